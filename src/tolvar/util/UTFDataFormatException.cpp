@@ -1,0 +1,9 @@
+#include <tolvar/util/UTFDataFormatException.hpp>
+
+#include <tolvar/util/XMLUni.hpp>
+
+namespace tolvar {
+
+TOLVAR_IMPLEMENT_XML_EXCEPTION(UTFDataFormatException, XMLUni::fgUTFDataFormatException_Name)
+
+} // namespace tolvar

@@ -1,0 +1,13 @@
+#include <tolvar/util/XMLLCPTranscoder.hpp>
+
+namespace tolvar {
+
+XMLLCPTranscoder::XMLLCPTranscoder()
+{
+}
+
+XMLLCPTranscoder::~XMLLCPTranscoder()
+{
+}
+
+} // namespace tolvar
