@@ -1,0 +1,13 @@
+#include <tolvar/util/BinInputStream.hpp>
+
+namespace tolvar {
+
+BinInputStream::BinInputStream()
+{
+}
+
+BinInputStream::~BinInputStream()
+{
+}
+
+} // namespace tolvar
