@@ -7,9 +7,15 @@
 
 namespace tolvar {
 
+class BinInputStream;
+class XMLURL;
+
 class XMLNetAccessor : public XMemory {
 public:
     virtual ~XMLNetAccessor() {}
+
+    // A stream on the URL's resource, owned by the caller.
+    virtual BinInputStream* makeNew(const XMLURL& urlSource) = 0;
 
 protected:
     XMLNetAccessor() {}
