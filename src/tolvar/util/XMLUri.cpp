@@ -460,8 +460,16 @@ void XMLUri::mergePathWith(const XMLUri& baseURI)
 // ---------------------------------------------------------------------------
 //  Component setters
 // ---------------------------------------------------------------------------
+// The text built before a change no longer matches the components.
+void XMLUri::dropFullText()
+{
+    fMemoryManager->deallocate(fFullText);
+    fFullText = 0;
+}
+
 void XMLUri::setScheme(const XMLCh* const newScheme)
 {
+    dropFullText();
     if (!newScheme)
         ThrowXML1(MalformedURLException, XMLExcepts::NotSetNull, kScheme);
     if (!isConformantSchemeName(newScheme))
@@ -474,6 +482,7 @@ void XMLUri::setScheme(const XMLCh* const newScheme)
 
 void XMLUri::setUserInfo(const XMLCh* const newUserInfo)
 {
+    dropFullText();
     if (newUserInfo && !fHost)
         ThrowXML2(MalformedURLException, XMLExcepts::MayNotSpecifiedIfHostNot, kUserinfo, newUserInfo);
     isConformantUserInfo(newUserInfo);
@@ -484,6 +493,7 @@ void XMLUri::setUserInfo(const XMLCh* const newUserInfo)
 
 void XMLUri::setHost(const XMLCh* const newHost)
 {
+    dropFullText();
     if (!newHost || XMLString::isAllWhiteSpace(newHost)) {
         replaceString(fHost, 0, fMemoryManager);
         setUserInfo(0);
@@ -497,6 +507,7 @@ void XMLUri::setHost(const XMLCh* const newHost)
 
 void XMLUri::setPort(int newPort)
 {
+    dropFullText();
     if (newPort >= 0 && newPort <= 65535) {
         if (!fHost) {
             XMLCh digits[kMaxIntDigits + 2];
@@ -513,6 +524,7 @@ void XMLUri::setPort(int newPort)
 
 void XMLUri::setPath(const XMLCh* const newPath)
 {
+    dropFullText();
     if (!newPath) {
         replaceString(fPath, 0, fMemoryManager);
         setQueryString(0);
@@ -524,6 +536,7 @@ void XMLUri::setPath(const XMLCh* const newPath)
 
 void XMLUri::setQueryString(const XMLCh* const newQueryString)
 {
+    dropFullText();
     if (!newQueryString) {
         replaceString(fQuery, 0, fMemoryManager);
         return;
@@ -539,6 +552,7 @@ void XMLUri::setQueryString(const XMLCh* const newQueryString)
 
 void XMLUri::setFragment(const XMLCh* const newFragment)
 {
+    dropFullText();
     if (!newFragment) {
         replaceString(fFragment, 0, fMemoryManager);
         return;

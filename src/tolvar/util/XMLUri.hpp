@@ -67,6 +67,7 @@ private:
     void resolveAgainst(const XMLUri& baseURI);
     void mergePathWith(const XMLUri& baseURI);
     void buildFullText() const;
+    void dropFullText();
     void cleanUp();
 
     XMLCh* fScheme;
