@@ -69,8 +69,9 @@ TEST_F(BitSetTest, GrowingKeepsBitsAndZeroesNewUnits)
     EXPECT_TRUE(bits.get(31));
     EXPECT_TRUE(bits.get(100));
     for (unsigned int bit = 32; bit < bits.size(); ++bit) {
-        if (bit != 100)
+        if (bit != 100) {
             EXPECT_FALSE(bits.get(bit)) << bit;
+        }
     }
     EXPECT_EQ(fManager.liveBlocks(), 1u);
 }
