@@ -234,7 +234,8 @@ TEST_F(Base64Test, IsDataNamesTheAlphabet)
     const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     for (unsigned int value = 0; value < 256; ++value) {
         const XMLByte octet = static_cast<XMLByte>(value);
-        EXPECT_EQ(Base64::isData(octet), alphabet.find(static_cast<char>(value)) != std::string::npos) << value;
+        const bool inAlphabet = alphabet.find(static_cast<char>(value)) != std::string::npos;
+        EXPECT_EQ(Base64::isData(octet), inAlphabet) << value;
     }
 }
 

@@ -105,7 +105,8 @@ TEST_F(BinMemInputStreamTest, CopiedBufferIgnoresLaterChanges)
 TEST_F(BinMemInputStreamTest, StreamsAreDeletedThroughTheBase)
 {
     const XMLByte data[] = { 'a' };
-    BinInputStream* stream = new (&fManager) BinMemInputStream(data, 1, BinMemInputStream::CopyBuffer, &fManager);
+    BinInputStream* stream
+        = new (&fManager) BinMemInputStream(data, 1, BinMemInputStream::CopyBuffer, &fManager);
     EXPECT_EQ(fManager.liveBlocks(), 2u);
     delete stream;
     EXPECT_EQ(fManager.liveBlocks(), 0u);

@@ -42,7 +42,8 @@ TEST_F(HexBinTest, IsHexOverAllUnits)
 {
     for (unsigned int unit = 0; unit < 0x10000; ++unit) {
         const XMLCh ch = static_cast<XMLCh>(unit);
-        const bool hex = (unit >= '0' && unit <= '9') || (unit >= 'a' && unit <= 'f') || (unit >= 'A' && unit <= 'F');
+        const bool hex
+            = (unit >= '0' && unit <= '9') || (unit >= 'a' && unit <= 'f') || (unit >= 'A' && unit <= 'F');
         ASSERT_EQ(HexBin::isHex(ch), hex) << unit;
     }
 }

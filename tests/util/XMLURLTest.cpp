@@ -57,8 +57,8 @@ TEST_F(XMLURLTest, SplitsAtTheDelimiters)
         const char16_t* fragment;
     };
     const Case cases[] = {
-        { u"http://user@host:8080/a/b.xml?x=1#top", XMLURL::HTTP, u"user", 0, u"host", 8080, u"/a/b.xml", u"x=1",
-            u"top" },
+        { u"http://user@host:8080/a/b.xml?x=1#top", XMLURL::HTTP, u"user", 0, u"host", 8080, u"/a/b.xml",
+            u"x=1", u"top" },
         { u"ftp://u:p:q@h/x", XMLURL::FTP, u"u", u"p:q", u"h", 0, u"/x", 0, 0 },
         { u"dir/a.xml", XMLURL::Unknown, 0, 0, 0, 0, u"dir/a.xml", 0, 0 },
         { u"/dir/a.xml", XMLURL::Unknown, 0, 0, 0, 0, u"/dir/a.xml", 0, 0 },
@@ -83,7 +83,8 @@ TEST_F(XMLURLTest, SplitsAtTheDelimiters)
         EXPECT_EQ(u16(url.getPassword()), c.password ? c.password : u"") << name;
         EXPECT_EQ(u16(url.getHost()), c.host ? c.host : u"") << name;
         EXPECT_EQ(url.getHost() == 0, c.host == 0) << name;
-        EXPECT_EQ(url.getPortNum(), c.port ? c.port : (c.protocol == XMLURL::HTTP ? 80u : c.protocol == XMLURL::FTP ? 21u : 0u)) << name;
+        const unsigned int defaultPort = c.protocol == XMLURL::HTTP ? 80 : c.protocol == XMLURL::FTP ? 21 : 0;
+        EXPECT_EQ(url.getPortNum(), c.port ? c.port : defaultPort) << name;
         EXPECT_EQ(u16(url.getPath()), c.path ? c.path : u"") << name;
         EXPECT_EQ(url.getPath() == 0, c.path == 0) << name;
         EXPECT_EQ(u16(url.getQuery()), c.query ? c.query : u"") << name;
@@ -240,7 +241,8 @@ TEST_F(XMLURLTest, ResolvesAgainstAnHttpBase)
 TEST_F(XMLURLTest, RelativeBaseText)
 {
     XMLURL url(&fManager);
-    const Thrown thrown = catchThrown<MalformedURLException>([&] { url.setURL(XStr(u"rel/base.xml"), XStr(u"x.xml")); });
+    const Thrown thrown
+        = catchThrown<MalformedURLException>([&] { url.setURL(XStr(u"rel/base.xml"), XStr(u"x.xml")); });
     EXPECT_EQ(thrown.code, XMLExcepts::BasePartURLCannotRelative);
     EXPECT_EQ(url.getProtocol(), XMLURL::Unknown);
     EXPECT_EQ(url.getPath(), nullptr);

@@ -141,7 +141,8 @@ TEST_F(XMLUriTest, MalformedReferences)
         { u"http://h.3com/", XMLExcepts::NOTConformance, u"'h.3com'" },
         { u"http://h_x/", XMLExcepts::NOTConformance, u"'Host'" },
         { u"http://h\u00E9/", XMLExcepts::NOTConformance, u"'Host'" },
-        { u"http://h/a%2g", XMLExcepts::ContainsInvalidEscapeSequence, u"'Path' contains invalid escape sequence '%2g'" },
+        { u"http://h/a%2g", XMLExcepts::ContainsInvalidEscapeSequence,
+            u"'Path' contains invalid escape sequence '%2g'" },
         { u"http://h/a%", XMLExcepts::ContainsInvalidEscapeSequence, u"sequence '%'" },
         { u"http://h/a%4", XMLExcepts::ContainsInvalidEscapeSequence, u"sequence '%4'" },
         { u"http://h/a b", XMLExcepts::ContainsInvalidChar, u"'Path' contains invalid char ' '" },
@@ -151,7 +152,8 @@ TEST_F(XMLUriTest, MalformedReferences)
         { u"http://h/a#b#c", XMLExcepts::ContainsInvalidChar, u"'Fragment' contains invalid char '#'" },
         { u"http://h/a#%1", XMLExcepts::ContainsInvalidEscapeSequence, u"'Fragment'" },
         { u"http://us er@h/", XMLExcepts::ContainsInvalidChar, u"'Userinfo' contains invalid char 'us er'" },
-        { u"http://u%zz@h/", XMLExcepts::ContainsInvalidEscapeSequence, u"'Userinfo' contains invalid escape sequence '%zz'" },
+        { u"http://u%zz@h/", XMLExcepts::ContainsInvalidEscapeSequence,
+            u"'Userinfo' contains invalid escape sequence '%zz'" },
     };
     for (const Case& c : cases) {
         const Thrown thrown = parseFailure(c.text);

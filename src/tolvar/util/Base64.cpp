@@ -130,7 +130,8 @@ XMLByte* Base64::encode(const XMLByte* const inputData, const unsigned int input
     return encoded;
 }
 
-XMLByte* Base64::decode(const XMLByte* const inputData, unsigned int* decodedLength, MemoryManager* const manager)
+XMLByte* Base64::decode(const XMLByte* const inputData, unsigned int* decodedLength,
+    MemoryManager* const manager)
 {
     init();
     if (!inputData || !*inputData)
@@ -159,8 +160,9 @@ XMLCh* Base64::decode(const XMLCh* const inputData, unsigned int* decodedLength,
     init();
 
     const std::size_t inputLength = XMLString::stringLen(inputData);
-    XMLByte* const narrow = static_cast<XMLByte*>(XMLPlatformUtils::fgMemoryManager->allocate(inputLength + 1));
-    ArrayJanitor<XMLByte> janNarrow(narrow, XMLPlatformUtils::fgMemoryManager);
+    MemoryManager* const scratch = XMLPlatformUtils::fgMemoryManager;
+    XMLByte* const narrow = static_cast<XMLByte*>(scratch->allocate(inputLength + 1));
+    ArrayJanitor<XMLByte> janNarrow(narrow, scratch);
     for (std::size_t i = 0; i < inputLength; ++i) {
         if (inputData[i] > 0xFF)
             return 0;

@@ -102,10 +102,10 @@ XMLCh* XMLStringTokenizer::nextToken()
     if (!found)
         return 0;
 
-    const unsigned int length = end - start;
-    XMLCh* const token = static_cast<XMLCh*>(fMemoryManager->allocate((static_cast<std::size_t>(length) + 1) * sizeof(XMLCh)));
+    const std::size_t length = end - start;
+    XMLCh* const token = static_cast<XMLCh*>(fMemoryManager->allocate((length + 1) * sizeof(XMLCh)));
     ArrayJanitor<XMLCh> janToken(token, fMemoryManager);
-    for (unsigned int i = 0; i < length; ++i)
+    for (std::size_t i = 0; i < length; ++i)
         token[i] = fString[start + i];
     token[length] = 0;
     fTokens->addElement(token);

@@ -154,7 +154,8 @@ std::size_t widenEscapedBytes(const XMLByte* const bytes, const std::size_t coun
     const XMLCh* const badEscape, MemoryManager* const manager)
 {
     const std::size_t restCount = XMLString::stringLen(badEscape);
-    XMLCh* const path = static_cast<XMLCh*>(manager->allocate((decodedCount + restCount + 1) * sizeof(XMLCh)));
+    const std::size_t pathCount = decodedCount + restCount;
+    XMLCh* const path = static_cast<XMLCh*>(manager->allocate((pathCount + 1) * sizeof(XMLCh)));
     ArrayJanitor<XMLCh> janPath(path, manager);
     for (std::size_t i = 0; i < decodedCount; ++i)
         path[i] = decoded[i];
@@ -694,7 +695,8 @@ XMLCh* XMLURL::decodedPath() const
         while (in < length && fPath[in] == '%') {
             const XMLCh* const escape = fPath + in;
             const bool wellFormed = XMLString::isHex(escape[1]) && XMLString::isHex(escape[2]);
-            const XMLByte byte = wellFormed ? static_cast<XMLByte>((hexValue(escape[1]) << 4) | hexValue(escape[2])) : 0;
+            const XMLByte byte
+                = wellFormed ? static_cast<XMLByte>((hexValue(escape[1]) << 4) | hexValue(escape[2])) : 0;
             if (!wellFormed || byte == 0) {
                 out += widenEscapedBytes(run, runCount, decoded + out);
                 throwBadEscape(decoded, out, escape, manager);

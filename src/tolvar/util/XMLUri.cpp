@@ -358,7 +358,8 @@ void XMLUri::initializeAuthority(const XMLCh* const uriSpec)
 
     const XMLCh* const hostAndPort = uriSpec + hostStart;
     const long colon = XMLString::indexOf(hostAndPort, ':');
-    const std::size_t hostLength = colon == -1 ? XMLString::stringLen(hostAndPort) : static_cast<std::size_t>(colon);
+    const std::size_t hostLength
+        = colon == -1 ? XMLString::stringLen(hostAndPort) : static_cast<std::size_t>(colon);
     XMLCh* const host = copyRange(hostAndPort, hostLength, manager);
     ArrayJanitor<XMLCh> janHost(host, manager);
 
@@ -446,14 +447,15 @@ void XMLUri::mergePathWith(const XMLUri& baseURI)
     const std::size_t baseLength = static_cast<std::size_t>(lastSlash + 1);
     const std::size_t ownLength = XMLString::stringLen(fPath);
 
-    XMLCh* const merged = static_cast<XMLCh*>(fMemoryManager->allocate((baseLength + ownLength + 1) * sizeof(XMLCh)));
+    const std::size_t mergedLength = baseLength + ownLength;
+    XMLCh* const merged = static_cast<XMLCh*>(fMemoryManager->allocate((mergedLength + 1) * sizeof(XMLCh)));
     for (std::size_t i = 0; i < baseLength; ++i)
         merged[i] = basePath[i];
     for (std::size_t i = 0; i < ownLength; ++i)
         merged[baseLength + i] = fPath[i];
-    merged[baseLength + ownLength] = 0;
+    merged[mergedLength] = 0;
 
-    removeDotSegments(merged, baseLength + ownLength);
+    removeDotSegments(merged, mergedLength);
     replaceString(fPath, merged, fMemoryManager);
 }
 
@@ -487,8 +489,8 @@ void XMLUri::setUserInfo(const XMLCh* const newUserInfo)
         ThrowXML2(MalformedURLException, XMLExcepts::MayNotSpecifiedIfHostNot, kUserinfo, newUserInfo);
     isConformantUserInfo(newUserInfo);
 
-    XMLCh* const userInfo = (newUserInfo && *newUserInfo) ? XMLString::replicate(newUserInfo, fMemoryManager) : 0;
-    replaceString(fUserInfo, userInfo, fMemoryManager);
+    const bool keep = newUserInfo && *newUserInfo;
+    replaceString(fUserInfo, keep ? XMLString::replicate(newUserInfo, fMemoryManager) : 0, fMemoryManager);
 }
 
 void XMLUri::setHost(const XMLCh* const newHost)
@@ -641,7 +643,10 @@ bool XMLUri::isWellFormedAddress(const XMLCh* const address)
 
     long lastDot = XMLString::lastIndexOf(address, '.');
     if (lastDot == length - 1) {
-        lastDot = lastDot > 0 ? XMLString::lastIndexOf(address, '.', static_cast<unsigned int>(lastDot - 1)) : -1;
+        if (lastDot > 0)
+            lastDot = XMLString::lastIndexOf(address, '.', static_cast<unsigned int>(lastDot - 1));
+        else
+            lastDot = -1;
         if (XMLString::isDigit(address[lastDot + 1]))
             return false;
     }
