@@ -27,6 +27,7 @@ const XMLCh kQuery[] = { 'Q', 'u', 'e', 'r', 'y', 0 };
 const XMLCh kFragment[] = { 'F', 'r', 'a', 'g', 'm', 'e', 'n', 't', 0 };
 
 const XMLCh kSchemeEnders[] = { ':', '/', '?', '#', 0 };
+const XMLCh kAuthorityEnders[] = { '/', '?', '#', 0 };
 const XMLCh kFileScheme[] = { 'f', 'i', 'l', 'e', 0 };
 
 // Digits of the largest int; a buffer for one also holds a sign and the
@@ -308,7 +309,7 @@ void XMLUri::initialize(const XMLUri* const baseURI, const XMLCh* const uriSpec)
     // '/', '?' or '#', so that "a.xml?t=1:2" is a relative reference.
     std::size_t index = 0;
     const long colon = XMLString::indexOf(trimmed, ':');
-    const std::size_t delimiter = scanTo(trimmed, 0, kSchemeEnders + 1);
+    const std::size_t delimiter = scanTo(trimmed, 0, kAuthorityEnders);
     if (colon < 2 || delimiter < static_cast<std::size_t>(colon)) {
         if (!baseURI && trimmed[0] != '#')
             ThrowXML(MalformedURLException, XMLExcepts::NoSchemeFoundURI);
@@ -322,7 +323,7 @@ void XMLUri::initialize(const XMLUri* const baseURI, const XMLCh* const uriSpec)
     if (length - index >= 2 && trimmed[index] == '/' && trimmed[index + 1] == '/') {
         index += 2;
         const std::size_t start = index;
-        index = scanTo(trimmed, index, kSchemeEnders + 1);
+        index = scanTo(trimmed, index, kAuthorityEnders);
         if (index > start) {
             XMLCh* const authority = copyRange(trimmed + start, index - start, manager);
             ArrayJanitor<XMLCh> janAuthority(authority, manager);
