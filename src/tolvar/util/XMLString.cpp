@@ -571,4 +571,37 @@ unsigned int XMLString::replaceTokens(XMLCh* const errText, const unsigned int m
     return outIndex;
 }
 
+// ---------------------------------------------------------------------------
+//  Conversion through the local code page
+// ---------------------------------------------------------------------------
+bool XMLString::transcode(const char* const toTranscode, XMLCh* const toFill, const unsigned int maxChars)
+{
+    return fgLCPTranscoder->transcode(toTranscode, toFill, maxChars);
+}
+
+XMLCh* XMLString::transcode(const char* const toTranscode, MemoryManager* const manager)
+{
+    return fgLCPTranscoder->transcode(toTranscode, manager);
+}
+
+XMLCh* XMLString::transcode(const char* const toTranscode)
+{
+    return fgLCPTranscoder->transcode(toTranscode);
+}
+
+bool XMLString::transcode(const XMLCh* const toTranscode, char* const toFill, const unsigned int maxChars)
+{
+    return fgLCPTranscoder->transcode(toTranscode, toFill, maxChars);
+}
+
+char* XMLString::transcode(const XMLCh* const toTranscode, MemoryManager* const manager)
+{
+    return fgLCPTranscoder->transcode(toTranscode, manager);
+}
+
+char* XMLString::transcode(const XMLCh* const toTranscode)
+{
+    return fgLCPTranscoder->transcode(toTranscode);
+}
+
 } // namespace tolvar
