@@ -168,7 +168,7 @@ TEST_F(HashTableTest, RemovingAndOrphaning)
         [&] { table.orphanKey(key("zz")); }, XMLExcepts::KeyCouldNotFoundHashTable, kTableSource));
     EXPECT_TRUE(throwsXML<NoSuchElementException>(
         [&] { table.transferElement(key("zz"), key("a1")); }, XMLExcepts::KeyCouldNotFoundHashTable, kTableSource));
-    EXPECT_EQ(entryCount(table), 3u);
+    EXPECT_EQ(entryCount(table), 4u);
     EXPECT_TRUE(destroyedIds().empty());
 
     // A null value is an entry like any other.
