@@ -74,6 +74,16 @@ XMLMsgLoader* getExceptionMsgLoader()
     return sMsgLoader;
 }
 
+// Loads the text of a code with its replacement texts (XMLCh or char) into
+// a buffer of kLongMsgSize + 1 units.
+template <class TText>
+bool loadWithTexts(const XMLExcepts::Codes toLoad, XMLCh* const text, const TText* const text1,
+    const TText* const text2, const TText* const text3, const TText* const text4)
+{
+    XMLMsgLoader* loader = getExceptionMsgLoader();
+    return loader && loader->loadMsg(toLoad, text, kLongMsgSize, text1, text2, text3, text4);
+}
+
 char* copySrcFile(const char* const srcFile)
 {
     return srcFile ? XMLString::replicate(srcFile, XMLPlatformUtils::fgMemoryManager) : 0;
@@ -170,11 +180,7 @@ void XMLException::loadExceptText(const XMLExcepts::Codes toLoad, const XMLCh* c
 {
     fCode = toLoad;
     XMLCh text[kLongMsgSize + 1];
-    XMLMsgLoader* loader = getExceptionMsgLoader();
-    if (loader && loader->loadMsg(toLoad, text, kLongMsgSize, text1, text2, text3, text4))
-        adoptMessage(text);
-    else
-        adoptMessage(gDefaultMsg);
+    adoptMessage(loadWithTexts(toLoad, text, text1, text2, text3, text4) ? text : gDefaultMsg);
 }
 
 void XMLException::loadExceptText(const XMLExcepts::Codes toLoad, const char* const text1,
@@ -182,11 +188,7 @@ void XMLException::loadExceptText(const XMLExcepts::Codes toLoad, const char* co
 {
     fCode = toLoad;
     XMLCh text[kLongMsgSize + 1];
-    XMLMsgLoader* loader = getExceptionMsgLoader();
-    if (loader && loader->loadMsg(toLoad, text, kLongMsgSize, text1, text2, text3, text4))
-        adoptMessage(text);
-    else
-        adoptMessage(gDefaultMsg);
+    adoptMessage(loadWithTexts(toLoad, text, text1, text2, text3, text4) ? text : gDefaultMsg);
 }
 
 } // namespace tolvar
