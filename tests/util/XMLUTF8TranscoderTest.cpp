@@ -109,6 +109,16 @@ TEST_F(XMLUTF8TranscoderTest, MalformedOverlongAndSurrogateSequencesThrow)
             [&] { decode(utf8(), c.src); }, XMLExcepts::InvalidByteByteSequence, &info));
         EXPECT_NE(info.message.find(c.expected), std::u16string::npos) << narrow(XStr(info.message.c_str()));
         EXPECT_EQ(info.srcFile, "util/XMLUTF8Transcoder");
+
+        // The same inside longer text, where the word-at-a-time path meets it.
+        Bytes embedded(17, 'x');
+        embedded.push_back(0xC3);
+        embedded.push_back(0xA9);
+        embedded.insert(embedded.end(), c.src.begin(), c.src.end());
+        embedded.insert(embedded.end(), 9, 'y');
+        EXPECT_TRUE(throwsCode<UTFDataFormatException>(
+            [&] { decode(utf8(), embedded); }, XMLExcepts::InvalidByteByteSequence, &info));
+        EXPECT_NE(info.message.find(c.expected), std::u16string::npos) << narrow(XStr(info.message.c_str()));
     }
 }
 

@@ -48,6 +48,92 @@ bool isTrailing(const unsigned int byte)
     return (byte & 0xC0) == 0x80;
 }
 
+// Index of the first byte with its high bit set in a word loaded from
+// memory; the word has at least one.
+inline unsigned int firstHighByte(const std::uint64_t highBitsOfWord)
+{
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    return static_cast<unsigned int>(__builtin_ctzll(highBitsOfWord)) / 8;
+#else
+    return static_cast<unsigned int>(__builtin_clzll(highBitsOfWord)) / 8;
+#endif
+}
+
+// Decodes while at least eight bytes and eight units of room remain, the
+// common forms only: ASCII eight bytes at a time, then the ASCII bytes
+// before the first other byte, then two- and three-byte characters up to
+// the next ASCII byte.
+// Stops before anything else (four-byte forms and every error), which the
+// careful path then takes. The cursors are copied into locals because the
+// size bytes are unsigned char, and stores through them could otherwise
+// alias the caller's pointers.
+inline void decodeCommonForms(const XMLByte*& srcCursor, const XMLByte* const srcEnd, XMLCh*& outCursor,
+    XMLCh* const outEnd, unsigned char*& sizesCursor)
+{
+    const std::uint64_t highBits = 0x8080808080808080ull;
+    const XMLByte* src = srcCursor;
+    XMLCh* out = outCursor;
+    unsigned char* sizes = sizesCursor;
+    while (srcEnd - src >= 8 && outEnd - out >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, src, sizeof(word));
+        // All eight are widened; only the ASCII ones count. The rest of the
+        // room is written again by what follows.
+        for (int k = 0; k < 8; ++k)
+            out[k] = src[k];
+        std::memset(sizes, 1, 8);
+        const std::uint64_t high = word & highBits;
+        if (!high) {
+            src += 8;
+            out += 8;
+            sizes += 8;
+            continue;
+        }
+        const unsigned int ascii = firstHighByte(high);
+        src += ascii;
+        out += ascii;
+        sizes += ascii;
+
+        // Then multi-byte characters until the next ASCII byte.
+        bool uncommon = false;
+        while (srcEnd - src >= 3 && out < outEnd) {
+            const unsigned int lead = src[0];
+            const unsigned int b1 = src[1];
+            if (lead < 0x80)
+                break;
+            if (lead < 0xE0) {
+                // A continuation byte or C0/C1 as lead, or a bad second byte.
+                if ((lead < 0xC2) | !isTrailing(b1)) {
+                    uncommon = true;
+                    break;
+                }
+                *out++ = static_cast<XMLCh>(((lead & 0x1F) << 6) | (b1 & 0x3F));
+                *sizes++ = 2;
+                src += 2;
+                continue;
+            }
+            if (lead >= 0xF0) {
+                uncommon = true;
+                break;
+            }
+            const unsigned int b2 = src[2];
+            const unsigned int value = ((lead & 0x0F) << 12) | ((b1 & 0x3F) << 6) | (b2 & 0x3F);
+            if (!isTrailing(b1) || !isTrailing(b2) || value < 0x800 || (value >= 0xD800 && value <= 0xDFFF)) {
+                uncommon = true;
+                break;
+            }
+            *out++ = static_cast<XMLCh>(value);
+            *sizes++ = 3;
+            src += 3;
+        }
+        if (uncommon || srcEnd - src < 3 || out == outEnd)
+            break;
+    }
+    srcCursor = src;
+    outCursor = out;
+    sizesCursor = sizes;
+}
+
 } // namespace
 
 XMLUTF8Transcoder::XMLUTF8Transcoder(const XMLCh* const encodingName, const unsigned int blockSize)
@@ -72,6 +158,10 @@ unsigned int XMLUTF8Transcoder::transcodeFrom(const XMLByte* const srcData, cons
     unsigned char* sizes = charSizes;
 
     while (src < srcEnd && out < outEnd) {
+        decodeCommonForms(src, srcEnd, out, outEnd, sizes);
+        if (src == srcEnd || out == outEnd)
+            break;
+
         const unsigned int lead = *src;
         if (lead < 0x80) {
             const std::size_t room = std::min<std::size_t>(srcEnd - src, outEnd - out);
