@@ -1,40 +1,36 @@
-// Checks that a call throws a library exception of one type and code, and
-// hands back its message and source file.
+// Checks that a call throws a given XMLException subclass with a given code
+// from a given source file of the library ("util/XMLString").
 #ifndef TOLVAR_TESTS_SUPPORT_EXPECTXMLEXCEPTION_HPP
 #define TOLVAR_TESTS_SUPPORT_EXPECTXMLEXCEPTION_HPP
+
+#include "support/TestStrings.hpp"
 
 #include <tolvar/util/XMLException.hpp>
 
 #include <gtest/gtest.h>
 
-#include <string>
+#include <cstring>
 
 namespace tolvar::test {
 
-struct ThrownInfo {
-    std::u16string message;
-    std::string srcFile;
-};
-
+// Use as EXPECT_TRUE(throwsXML<IllegalArgumentException>([&] { ... }, code, "util/XMLString")).
 template <class TException, class TCall>
-::testing::AssertionResult throwsCode(TCall&& call, const XMLExcepts::Codes code, ThrownInfo* info = 0)
+::testing::AssertionResult throwsXML(TCall&& call, const XMLExcepts::Codes code, const char* const srcFile)
 {
     try {
         call();
     } catch (const TException& e) {
-        if (info) {
-            info->message.clear();
-            for (const XMLCh* p = e.getMessage(); p && *p; ++p)
-                info->message.push_back(static_cast<char16_t>(*p));
-            info->srcFile = e.getSrcFile() ? e.getSrcFile() : "";
-        }
-        if (e.getCode() == code)
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "threw code " << e.getCode() << ", expected " << code;
+        if (e.getCode() != code)
+            return ::testing::AssertionFailure() << "code " << e.getCode() << ", expected " << code;
+        const char* const thrownFrom = e.getSrcFile() ? e.getSrcFile() : "(none)";
+        if (std::strcmp(thrownFrom, srcFile) != 0)
+            return ::testing::AssertionFailure() << "thrown from " << thrownFrom << ", expected " << srcFile;
+        return ::testing::AssertionSuccess();
     } catch (const XMLException& e) {
-        return ::testing::AssertionFailure() << "threw another exception type, code " << e.getCode();
+        return ::testing::AssertionFailure()
+            << "threw " << narrow(e.getType()) << " with code " << e.getCode() << " instead";
     }
-    return ::testing::AssertionFailure() << "did not throw";
+    return ::testing::AssertionFailure() << "nothing was thrown";
 }
 
 } // namespace tolvar::test

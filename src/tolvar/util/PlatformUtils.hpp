@@ -88,6 +88,10 @@ public:
 private:
     XMLPlatformUtils() = delete;
 
+    // Destroys what the outermost Initialize made after raising the count,
+    // in Terminate's order, but leaves the memory manager installed.
+    static void tearDown();
+
     // Provided by the platform port.
     static void platformInit();
     static void platformTerm();
