@@ -5,6 +5,7 @@
 #include <tolvar/util/EEndianNameMapFor.hpp>
 #include <tolvar/util/ENameMapFor.hpp>
 #include <tolvar/util/EncodingValidator.hpp>
+#include <tolvar/util/Janitor.hpp>
 #include <tolvar/util/PlatformUtils.hpp>
 #include <tolvar/util/RefHashTableOf.hpp>
 #include <tolvar/util/RefVectorOf.hpp>
@@ -73,17 +74,24 @@ XMLCh asciiUpper(const XMLCh ch)
     return (ch >= 'a' && ch <= 'z') ? static_cast<XMLCh>(ch - 'a' + 'A') : ch;
 }
 
+// The entry is ours until the table holds it, which can fail for memory.
+void addOwnedEncoding(const XMLCh* const name, ENameMap* const entry)
+{
+    Janitor<ENameMap> guard(entry);
+    XMLTransService::addEncoding(name, entry);
+    guard.orphan();
+}
+
 template <class TTranscoder>
 void addName(const XMLCh* const name)
 {
-    XMLTransService::addEncoding(name, new (XMLPlatformUtils::fgMemoryManager) ENameMapFor<TTranscoder>(name));
+    addOwnedEncoding(name, new (XMLPlatformUtils::fgMemoryManager) ENameMapFor<TTranscoder>(name));
 }
 
 template <class TTranscoder>
 void addEndianName(const XMLCh* const name, const bool swapped)
 {
-    XMLTransService::addEncoding(
-        name, new (XMLPlatformUtils::fgMemoryManager) EEndianNameMapFor<TTranscoder>(name, swapped));
+    addOwnedEncoding(name, new (XMLPlatformUtils::fgMemoryManager) EEndianNameMapFor<TTranscoder>(name, swapped));
 }
 
 XMLTranscoder* makeFromEntry(const ENameMap* const entry, XMLTransService::Codes& resValue,
