@@ -21,6 +21,8 @@ namespace {
 // need be aligned.
 void copyUnits(const void* const src, void* const dst, const std::size_t count, const bool swap)
 {
+    if (!count)
+        return;
     if (!swap) {
         std::memcpy(dst, src, count * sizeof(XMLCh));
         return;
