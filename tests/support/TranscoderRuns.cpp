@@ -4,6 +4,13 @@
 
 namespace tolvar::test {
 
+Bytes operator+(Bytes first, const Bytes& second)
+{
+    for (const unsigned char b : second)
+        first.push_back(b);
+    return first;
+}
+
 DecodeRun decode(XMLTranscoder& transcoder, const Bytes& src, unsigned int maxChars)
 {
     std::vector<XMLCh> out(maxChars + 1, 0xFFFF);

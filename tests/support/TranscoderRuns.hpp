@@ -15,6 +15,9 @@ typedef std::vector<unsigned char> Bytes;
 // The value a run's eaten count holds when the call did not write it.
 constexpr unsigned int kNotWritten = 0xDEADBEEF;
 
+// The bytes of both, in order.
+Bytes operator+(Bytes first, const Bytes& second);
+
 struct DecodeRun {
     std::u16string units;
     std::vector<unsigned int> sizes;

@@ -111,11 +111,7 @@ TEST_F(XMLUTF8TranscoderTest, MalformedOverlongAndSurrogateSequencesThrow)
         EXPECT_EQ(info.srcFile, "util/XMLUTF8Transcoder");
 
         // The same inside longer text, where the word-at-a-time path meets it.
-        Bytes embedded(17, 'x');
-        embedded.push_back(0xC3);
-        embedded.push_back(0xA9);
-        embedded.insert(embedded.end(), c.src.begin(), c.src.end());
-        embedded.insert(embedded.end(), 9, 'y');
+        const Bytes embedded = Bytes(17, 'x') + Bytes { 0xC3, 0xA9 } + c.src + Bytes(9, 'y');
         EXPECT_TRUE(throwsCode<UTFDataFormatException>(
             [&] { decode(utf8(), embedded); }, XMLExcepts::InvalidByteByteSequence, &info));
         EXPECT_NE(info.message.find(c.expected), std::u16string::npos) << narrow(XStr(info.message.c_str()));
@@ -130,8 +126,7 @@ TEST_F(XMLUTF8TranscoderTest, ValueAboveUnicodeThrowsUnlessTextCameBeforeIt)
 
     // With more than 32 units out, the call ends before the bad sequence so
     // the caller gets the text first; the next call reports it.
-    Bytes after33(33, 'a');
-    after33.insert(after33.end(), tooHigh.begin(), tooHigh.end());
+    const Bytes after33 = Bytes(33, 'a') + tooHigh;
     const DecodeRun run = decode(utf8(), after33);
     EXPECT_EQ(run.units, std::u16string(33, u'a'));
     EXPECT_EQ(run.eaten, 33u);
@@ -139,8 +134,7 @@ TEST_F(XMLUTF8TranscoderTest, ValueAboveUnicodeThrowsUnlessTextCameBeforeIt)
     EXPECT_TRUE(throwsCode<TranscodingException>(
         [&] { decode(utf8(), rest); }, XMLExcepts::InvalidMultiByteSourceTextSequence));
 
-    Bytes after32(32, 'a');
-    after32.insert(after32.end(), tooHigh.begin(), tooHigh.end());
+    const Bytes after32 = Bytes(32, 'a') + tooHigh;
     EXPECT_TRUE(throwsCode<TranscodingException>(
         [&] { decode(utf8(), after32); }, XMLExcepts::InvalidMultiByteSourceTextSequence));
 }
