@@ -3,21 +3,19 @@
 #ifndef TOLVAR_TESTS_SUPPORT_SCOPEDLOCALE_HPP
 #define TOLVAR_TESTS_SUPPORT_SCOPEDLOCALE_HPP
 
-#include <clocale>
 #include <string>
 
 namespace tolvar::test {
 
 class ScopedLocale {
 public:
-    explicit ScopedLocale(const char* name)
-        : fPrevious(std::setlocale(LC_ALL, 0))
-        , fActive(std::setlocale(LC_ALL, name) != 0)
-    {
-    }
-    ~ScopedLocale() { std::setlocale(LC_ALL, fPrevious.c_str()); }
+    // A UTF-8 locale such as "tr_TR.UTF-8" that the machine lacks is
+    // compiled from the system's locale sources into a scratch folder first,
+    // where localedef and the sources exist.
+    explicit ScopedLocale(const char* name);
+    ~ScopedLocale();
 
-    // False when this machine has no such locale.
+    // False when this machine has no such locale and cannot make one.
     bool active() const { return fActive; }
 
 private:
