@@ -41,15 +41,17 @@ TEST_F(CleanupEntryTest, NewestEntryRunsFirst)
 
 TEST_F(CleanupEntryTest, TheOnlyEntryIsNotLinkedTwice)
 {
+    // Initialize's own entries (the encoding registry's) come after ours.
+    CleanupEntry* const initialHead = gXMLCleanupList;
     gEntryA.enlist(cleanA);
     gEntryA.enlist(cleanA);
     EXPECT_EQ(gXMLCleanupList, &gEntryA);
-    EXPECT_EQ(gEntryA.getNext(), nullptr);
+    EXPECT_EQ(gEntryA.getNext(), initialHead);
     gEntryB.enlist(cleanB);
     gEntryA.enlist(cleanA);
     EXPECT_EQ(gXMLCleanupList, &gEntryB);
     EXPECT_EQ(gEntryB.getNext(), &gEntryA);
-    EXPECT_EQ(gEntryA.getNext(), nullptr);
+    EXPECT_EQ(gEntryA.getNext(), initialHead);
     XMLPlatformUtils::Terminate();
     EXPECT_EQ(gRun, "ba");
     XMLPlatformUtils::Initialize();

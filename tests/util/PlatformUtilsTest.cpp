@@ -118,13 +118,15 @@ TEST(PlatformUtilsTest, ObjectsMadeOnFirstUseAreMadeAgainAfterANewInitialize)
 {
     for (int cycle = 0; cycle < 2; ++cycle) {
         XMLPlatformUtils::Initialize();
-        EXPECT_EQ(gXMLCleanupList, nullptr);
+        // Initialize enlists the encoding registry; the exception loader
+        // comes on first use.
+        CleanupEntry* const initialHead = gXMLCleanupList;
         try {
             ThrowXML(RuntimeException, XMLExcepts::IndexBeyondArrayBounds);
         } catch (const XMLException& e) {
             EXPECT_EQ(test::u16(e.getMessage()), u"The index is beyond the array bounds ");
         }
-        EXPECT_NE(gXMLCleanupList, nullptr);
+        EXPECT_NE(gXMLCleanupList, initialHead);
         XMLPlatformUtils::Terminate();
         EXPECT_EQ(gXMLCleanupList, nullptr);
     }
@@ -136,7 +138,7 @@ TEST(PlatformUtilsTest, FailedInitializeUndoesItsStepsAndCanBeRepeated)
     // Let the n-th allocation of the start-up fail, for every n until one
     // start-up gets through; each failure must leave nothing behind.
     bool started = false;
-    for (long n = 0; n < 64 && !started; ++n) {
+    for (long n = 0; n < 4096 && !started; ++n) {
         manager.failAfter(n);
         try {
             XMLPlatformUtils::Initialize(0, 0, 0, &manager);

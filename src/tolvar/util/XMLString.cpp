@@ -1,12 +1,18 @@
 #include <tolvar/util/XMLString.hpp>
 
 #include <tolvar/util/ArrayIndexOutOfBoundsException.hpp>
+#include <tolvar/util/ArrayJanitor.hpp>
 #include <tolvar/util/IllegalArgumentException.hpp>
+#include <tolvar/util/Janitor.hpp>
+#include <tolvar/util/NumberFormatException.hpp>
 #include <tolvar/util/PlatformUtils.hpp>
+#include <tolvar/util/RefArrayVectorOf.hpp>
 #include <tolvar/util/RuntimeException.hpp>
+#include <tolvar/util/XMLChar1_0.hpp>
 #include <tolvar/util/XMLLCPTranscoder.hpp>
 #include <tolvar/util/XMLTransService.hpp>
 
+#include <cctype>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -602,6 +608,365 @@ char* XMLString::transcode(const XMLCh* const toTranscode, MemoryManager* const 
 char* XMLString::transcode(const XMLCh* const toTranscode)
 {
     return fgLCPTranscoder->transcode(toTranscode);
+}
+
+// ---------------------------------------------------------------------------
+//  Text to numbers
+// ---------------------------------------------------------------------------
+namespace {
+
+bool isSchemaSpace(const XMLCh ch)
+{
+    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r';
+}
+
+bool isReplacedSpace(const XMLCh ch)
+{
+    return ch == '\t' || ch == '\n' || ch == '\r';
+}
+
+// The part of a string between the leading and trailing units that the
+// transcoding service calls white space.
+struct TrimmedRange {
+    const XMLCh* begin;
+    const XMLCh* end;
+};
+
+TrimmedRange trimmedRange(const XMLCh* const str)
+{
+    const XMLTransService* const service = XMLPlatformUtils::fgTransService;
+    TrimmedRange range = { str, str + unitCount(str) };
+    while (range.begin < range.end && service->isSpace(*range.begin))
+        ++range.begin;
+    while (range.end > range.begin && service->isSpace(range.end[-1]))
+        --range.end;
+    return range;
+}
+
+// A decimal number as the C library's strtol and strtoul read it in base
+// 10: an optional sign, then digits. `complete` says whether the digits ran
+// to the end of the range; the magnitude saturates instead of wrapping.
+struct DecimalText {
+    bool negative;
+    bool complete;
+    unsigned long long magnitude;
+};
+
+DecimalText readDecimal(const TrimmedRange range)
+{
+    const unsigned long long kSaturated = 0xFFFFFFFFFFull;
+    DecimalText number = { false, false, 0 };
+    const XMLCh* p = range.begin;
+    if (p < range.end && (*p == '+' || *p == '-')) {
+        number.negative = *p == '-';
+        ++p;
+    }
+    const XMLCh* const digits = p;
+    for (; p < range.end && XMLString::isDigit(*p); ++p) {
+        if (number.magnitude < kSaturated)
+            number.magnitude = number.magnitude * 10 + (*p - '0');
+    }
+    number.complete = p != digits && p == range.end;
+    return number;
+}
+
+} // namespace
+
+int XMLString::parseInt(const XMLCh* const toConvert)
+{
+    if (!toConvert || !*toConvert)
+        ThrowXML(NumberFormatException, XMLExcepts::NullPointerEncountered);
+    const TrimmedRange range = trimmedRange(toConvert);
+    if (range.begin == range.end)
+        ThrowXML(NumberFormatException, XMLExcepts::NullPointerEncountered);
+
+    const DecimalText number = readDecimal(range);
+    if (!number.complete)
+        ThrowXML(NumberFormatException, XMLExcepts::InvalidCharsEncountered);
+    // int is 32 bits whatever the width of long.
+    const unsigned long long limit = number.negative ? 0x80000000ull : 0x7FFFFFFFull;
+    if (number.magnitude > limit)
+        ThrowXML(NumberFormatException, XMLExcepts::RepresentedValueOverflowedOutputBinaryResult);
+    const long long value = number.negative ? -static_cast<long long>(number.magnitude)
+                                            : static_cast<long long>(number.magnitude);
+    return static_cast<int>(value);
+}
+
+bool XMLString::textToBin(const XMLCh* const toConvert, unsigned int& toFill)
+{
+    toFill = 0;
+    if (!toConvert || !*toConvert)
+        return false;
+    const TrimmedRange range = trimmedRange(toConvert);
+    if (range.begin == range.end)
+        return false;
+    for (const XMLCh* p = range.begin; p < range.end; ++p) {
+        if (*p == '-')
+            return false;
+    }
+
+    // As strtoul: the digits that were read count even when the text goes
+    // on, and a value past 32 bits reads as the largest one.
+    const DecimalText number = readDecimal(range);
+    const bool inRange = number.magnitude <= 0xFFFFFFFFull;
+    toFill = inRange ? static_cast<unsigned int>(number.magnitude) : 0xFFFFFFFFu;
+    return number.complete && inRange;
+}
+
+// ---------------------------------------------------------------------------
+//  White space, trimming, splitting
+// ---------------------------------------------------------------------------
+bool XMLString::isWSReplaced(const XMLCh* const toCheck)
+{
+    if (!toCheck)
+        return true;
+    for (const XMLCh* p = toCheck; *p; ++p) {
+        if (isReplacedSpace(*p))
+            return false;
+    }
+    return true;
+}
+
+bool XMLString::isWSCollapsed(const XMLCh* const toCheck)
+{
+    if (!toCheck || !*toCheck)
+        return true;
+    if (!isWSReplaced(toCheck) || toCheck[0] == ' ')
+        return false;
+    const XMLCh* p = toCheck;
+    for (; p[1]; ++p) {
+        if (p[0] == ' ' && p[1] == ' ')
+            return false;
+    }
+    return *p != ' ';
+}
+
+void XMLString::replaceWS(XMLCh* const toConvert)
+{
+    if (!toConvert)
+        return;
+    for (XMLCh* p = toConvert; *p; ++p) {
+        if (isReplacedSpace(*p))
+            *p = ' ';
+    }
+}
+
+void XMLString::collapseWS(XMLCh* const toConvert)
+{
+    if (!toConvert || !*toConvert)
+        return;
+    replaceWS(toConvert);
+
+    // In place: the output never runs ahead of the input. A string of
+    // spaces only becomes empty, so that it is collapsed too.
+    const XMLCh* in = toConvert;
+    XMLCh* out = toConvert;
+    while (*in == ' ')
+        ++in;
+    while (*in) {
+        if (*in == ' ') {
+            while (*in == ' ')
+                ++in;
+            if (!*in)
+                break;
+            *out++ = ' ';
+        }
+        *out++ = *in++;
+    }
+    *out = 0;
+}
+
+void XMLString::removeWS(XMLCh* const toConvert)
+{
+    if (!toConvert)
+        return;
+    XMLCh* out = toConvert;
+    for (const XMLCh* in = toConvert; *in; ++in) {
+        if (!isSchemaSpace(*in))
+            *out++ = *in;
+    }
+    *out = 0;
+}
+
+void XMLString::trim(XMLCh* const toTrim)
+{
+    if (!toTrim)
+        return;
+    const TrimmedRange range = trimmedRange(toTrim);
+    const std::size_t length = static_cast<std::size_t>(range.end - range.begin);
+    std::memmove(toTrim, range.begin, length * sizeof(XMLCh));
+    toTrim[length] = 0;
+}
+
+void XMLString::trim(char* const toTrim)
+{
+    std::size_t end = std::strlen(toTrim);
+    std::size_t begin = 0;
+    while (begin < end && std::isspace(static_cast<unsigned char>(toTrim[begin])))
+        ++begin;
+    while (end > begin && std::isspace(static_cast<unsigned char>(toTrim[end - 1])))
+        --end;
+    std::memmove(toTrim, toTrim + begin, end - begin);
+    toTrim[end - begin] = 0;
+}
+
+bool XMLString::isAllWhiteSpace(const XMLCh* const toCheck)
+{
+    const unsigned int length = stringLen(toCheck);
+    return !length || XMLChar1_0::isAllSpaces(toCheck, length);
+}
+
+RefArrayVectorOf<XMLCh>* XMLString::tokenizeString(const XMLCh* const tokenizeSrc)
+{
+    MemoryManager* const manager = XMLPlatformUtils::fgMemoryManager;
+    RefArrayVectorOf<XMLCh>* const tokens = new (manager) RefArrayVectorOf<XMLCh>(16, true, manager);
+    Janitor<RefArrayVectorOf<XMLCh>> guard(tokens);
+    if (tokenizeSrc) {
+        const XMLTransService* const service = XMLPlatformUtils::fgTransService;
+        const XMLCh* p = tokenizeSrc;
+        for (;;) {
+            while (*p && service->isSpace(*p))
+                ++p;
+            if (!*p)
+                break;
+            const XMLCh* const start = p;
+            while (*p && !service->isSpace(*p))
+                ++p;
+            const std::size_t length = static_cast<std::size_t>(p - start);
+            XMLCh* const token = static_cast<XMLCh*>(fgMemoryManager->allocate((length + 1) * sizeof(XMLCh)));
+            copyUnits(token, start, static_cast<unsigned int>(length));
+            token[length] = 0;
+            ArrayJanitor<XMLCh> tokenGuard(token, fgMemoryManager);
+            tokens->addElement(token);
+            tokenGuard.release();
+        }
+    }
+    return guard.orphan();
+}
+
+// ---------------------------------------------------------------------------
+//  Names, URIs and lists
+// ---------------------------------------------------------------------------
+bool XMLString::isValidName(const XMLCh* const name)
+{
+    return XMLChar1_0::isValidName(name, stringLen(name));
+}
+
+bool XMLString::isValidNCName(const XMLCh* const name)
+{
+    return XMLChar1_0::isValidNCName(name, stringLen(name));
+}
+
+bool XMLString::isValidQName(const XMLCh* const name)
+{
+    return XMLChar1_0::isValidQName(name, stringLen(name));
+}
+
+bool XMLString::isValidEncName(const XMLCh* const name)
+{
+    if (!name || !isAlpha(*name))
+        return false;
+    for (const XMLCh* p = name + 1; *p; ++p) {
+        if (!isAlphaNum(*p) && *p != '.' && *p != '_' && *p != '-')
+            return false;
+    }
+    return true;
+}
+
+void XMLString::fixURI(const XMLCh* const str, XMLCh* const target)
+{
+    if (!str || !*str)
+        return;
+
+    static const XMLCh fileScheme[] = { 'f', 'i', 'l', 'e', ':', '/', '/', 0 };
+    const int colon = indexOf(str, ':');
+    XMLCh* out = target;
+    if (colon == -1 && str[0] == '/') {
+        for (const XMLCh* p = fileScheme; *p; ++p)
+            *out++ = *p;
+        copyString(out, str);
+        return;
+    }
+    if (colon == 1 && isAlpha(str[0])) {
+        // A drive letter: every kind of backslash becomes a slash.
+        for (const XMLCh* p = fileScheme; *p; ++p)
+            *out++ = *p;
+        *out++ = '/';
+        for (const XMLCh* p = str; *p; ++p)
+            *out++ = (*p == '\\' || *p == 0x00A5 || *p == 0x20A9) ? static_cast<XMLCh>('/') : *p;
+        *out = 0;
+        return;
+    }
+    copyString(target, str);
+}
+
+XMLCh* XMLString::makeUName(const XMLCh* const pszURI, const XMLCh* const pszName)
+{
+    const unsigned int uriLength = stringLen(pszURI);
+    if (!uriLength)
+        return replicate(pszName);
+
+    const unsigned int nameLength = stringLen(pszName);
+    XMLCh* const result = new XMLCh[static_cast<std::size_t>(uriLength) + nameLength + 3];
+    XMLCh* out = result;
+    *out++ = '{';
+    copyUnits(out, pszURI, uriLength);
+    out += uriLength;
+    *out++ = '}';
+    copyUnits(out, pszName, nameLength);
+    out[nameLength] = 0;
+    return result;
+}
+
+bool XMLString::isInList(const XMLCh* const toFind, const XMLCh* const enumList)
+{
+    if (!enumList)
+        return false;
+    const std::size_t findLength = toFind ? unitCount(toFind) : 0;
+    const XMLCh* item = enumList;
+    while (*item) {
+        // A mismatch stops at the list's terminator at the latest.
+        std::size_t i = 0;
+        while (i < findLength && item[i] == toFind[i])
+            ++i;
+        if (i == findLength && (item[i] == ' ' || !item[i]))
+            return true;
+        while (*item && *item != ' ')
+            ++item;
+        if (!*item)
+            break;
+        ++item;
+    }
+    return false;
+}
+
+int XMLString::patternMatch(const XMLCh* const toSearch, const XMLCh* const pattern)
+{
+    if (!toSearch || !*toSearch || !pattern || !*pattern)
+        return -1;
+    const std::size_t length = unitCount(toSearch);
+    const std::size_t patternLength = unitCount(pattern);
+    for (std::size_t start = 0; start + patternLength <= length; ++start) {
+        std::size_t i = 0;
+        while (i < patternLength && toSearch[start + i] == pattern[i])
+            ++i;
+        if (i == patternLength)
+            return static_cast<int>(start);
+    }
+    return -1;
+}
+
+// ---------------------------------------------------------------------------
+//  Case
+// ---------------------------------------------------------------------------
+void XMLString::upperCase(XMLCh* const toUpperCase)
+{
+    XMLPlatformUtils::fgTransService->upperCase(toUpperCase);
+}
+
+void XMLString::lowerCase(XMLCh* const toLowerCase)
+{
+    XMLPlatformUtils::fgTransService->lowerCase(toLowerCase);
 }
 
 } // namespace tolvar

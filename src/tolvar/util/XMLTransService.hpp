@@ -1,13 +1,16 @@
 // The process-wide transcoding service: case mapping and white space of the
-// platform, the local-code-page transcoder, and transcoders by encoding name.
+// platform, the local-code-page transcoder, and transcoders by encoding name
+// or sensed encoding family, made from a registry of built-in encodings.
 #ifndef TOLVAR_UTIL_XMLTRANSSERVICE_HPP
 #define TOLVAR_UTIL_XMLTRANSSERVICE_HPP
 
+#include <tolvar/framework/XMLRecognizer.hpp>
 #include <tolvar/util/TolvarDefs.hpp>
 #include <tolvar/util/XMemory.hpp>
 
 namespace tolvar {
 
+class ENameMap;
 class MemoryManager;
 class XMLLCPTranscoder;
 class XMLTranscoder;
@@ -18,6 +21,12 @@ public:
         Ok = 0,
         UnsupportedEncoding = 1,
         InternalFailure = 2
+    };
+
+    // One record of a single-byte encoding's table from Unicode to bytes.
+    struct TransRec {
+        XMLCh unicodeChar;
+        XMLByte byteValue;
     };
 
     virtual ~XMLTransService();
@@ -35,10 +44,19 @@ public:
     // Registers the built-in encodings; called once by Initialize.
     void initTransService();
 
-    // A new transcoder for the encoding, owned by the caller, or null with
-    // resValue saying why.
+    // A new transcoder, owned by the caller, or null with resValue saying
+    // why.
     XMLTranscoder* makeNewTranscoderFor(const XMLCh* const encodingName, Codes& resValue,
         const unsigned int blockSize, MemoryManager* const manager);
+    XMLTranscoder* makeNewTranscoderFor(const char* const encodingName, Codes& resValue,
+        const unsigned int blockSize, MemoryManager* const manager);
+    XMLTranscoder* makeNewTranscoderFor(XMLRecognizer::Encodings encodingEnum, Codes& resValue,
+        const unsigned int blockSize, MemoryManager* const manager);
+
+    // Puts the entry in the registry under the key pointer, which it keeps;
+    // an entry under an equal key is replaced and deleted. Only upper-case
+    // keys can be found.
+    static void addEncoding(const XMLCh* const encoding, ENameMap* const ownMapping);
 
     static void strictIANAEncoding(const bool onOff);
     static bool isStrictIANAEncoding();
@@ -51,6 +69,9 @@ protected:
         const unsigned int blockSize, MemoryManager* const manager) = 0;
 
 private:
+    XMLTranscoder* makeFromHook(const XMLCh* const encodingName, Codes& resValue, const unsigned int blockSize,
+        MemoryManager* const manager);
+
     XMLTransService(const XMLTransService&) = delete;
     XMLTransService& operator=(const XMLTransService&) = delete;
 };

@@ -1,37 +1,125 @@
-// ASCII-only conversions until the locale-based ones land: units and bytes
-// above 0x7F become '?'.
 #include <tolvar/util/lcp/IconvLCPTranscoder.hpp>
 
 #include <tolvar/util/MemoryManager.hpp>
 
+#include <climits>
 #include <cstring>
+#include <cwchar>
 
 namespace tolvar {
 
 namespace {
 
-std::size_t unitLen(const XMLCh* s)
+const std::size_t kFailed = static_cast<std::size_t>(-1);
+
+bool isHighSurrogate(const unsigned int unit)
 {
-    std::size_t n = 0;
-    while (s[n])
-        ++n;
-    return n;
+    return unit >= 0xD800 && unit <= 0xDBFF;
 }
 
-void narrowInto(const XMLCh* src, std::size_t len, char* out)
+bool isLowSurrogate(const unsigned int unit)
 {
-    for (std::size_t i = 0; i < len; ++i)
-        out[i] = src[i] < 0x80 ? static_cast<char>(src[i]) : '?';
-    out[len] = 0;
+    return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
-void widenInto(const char* src, std::size_t len, XMLCh* out)
+// The next character of an XMLCh text as one wide character: a surrogate
+// pair is joined, a lone surrogate stays as it is.
+wchar_t nextWide(const XMLCh*& src)
 {
-    for (std::size_t i = 0; i < len; ++i) {
-        const unsigned char b = static_cast<unsigned char>(src[i]);
-        out[i] = b < 0x80 ? b : '?';
+    unsigned int value = *src++;
+    if (isHighSurrogate(value) && isLowSurrogate(*src))
+        value = ((value - 0xD800) << 10) + (*src++ - 0xDC00) + 0x10000;
+    return static_cast<wchar_t>(value);
+}
+
+// Narrows characters of src into out while they fit in maxBytes; returns
+// the bytes written, or kFailed when a character has no narrow form. A null
+// out only counts.
+std::size_t narrowText(const XMLCh* src, char* const out, const std::size_t maxBytes)
+{
+    std::mbstate_t state;
+    std::memset(&state, 0, sizeof(state));
+    std::size_t written = 0;
+    char bytes[MB_LEN_MAX];
+    while (*src) {
+        const std::size_t n = std::wcrtomb(bytes, nextWide(src), &state);
+        if (n == kFailed)
+            return kFailed;
+        if (maxBytes - written < n)
+            break;
+        if (out)
+            std::memcpy(out + written, bytes, n);
+        written += n;
     }
-    out[len] = 0;
+    return written;
+}
+
+// Widens characters of src into out while they fit in maxUnits; returns
+// the units written, or kFailed when the locale cannot read a character. A
+// null out only counts.
+std::size_t widenText(const char* src, XMLCh* const out, const std::size_t maxUnits)
+{
+    std::mbstate_t state;
+    std::memset(&state, 0, sizeof(state));
+    std::size_t remaining = std::strlen(src);
+    std::size_t written = 0;
+    while (remaining) {
+        wchar_t wide;
+        const std::size_t n = std::mbrtowc(&wide, src, remaining, &state);
+        // Invalid (-1) or cut off at the end of the text (-2).
+        if (n == kFailed || n == static_cast<std::size_t>(-2))
+            return kFailed;
+        const unsigned long value = static_cast<unsigned long>(wide);
+        if (value > 0x10FFFF)
+            return kFailed;
+        const std::size_t units = value > 0xFFFF ? 2 : 1;
+        if (maxUnits - written < units)
+            break;
+        if (out) {
+            if (units == 2) {
+                out[written] = static_cast<XMLCh>(0xD800 + ((value - 0x10000) >> 10));
+                out[written + 1] = static_cast<XMLCh>(0xDC00 + ((value - 0x10000) & 0x3FF));
+            } else {
+                out[written] = static_cast<XMLCh>(value);
+            }
+        }
+        written += units;
+        src += n;
+        remaining -= n;
+    }
+    return written;
+}
+
+std::size_t toUnsigned(const std::size_t size)
+{
+    return (size == kFailed || size > UINT_MAX) ? 0 : size;
+}
+
+// Storage from the manager, or from the global array new without one.
+template <class T>
+T* allocateText(const std::size_t count, MemoryManager* const manager)
+{
+    if (manager)
+        return static_cast<T*>(manager->allocate(count * sizeof(T)));
+    return new T[count];
+}
+
+// A new string holding all of src converted by convert (narrowText or
+// widenText), or an empty one when the text does not convert.
+template <class TOut, class TIn>
+TOut* convertCopy(const TIn* const src, MemoryManager* const manager,
+    std::size_t (*convert)(const TIn*, TOut* const, const std::size_t))
+{
+    if (!src)
+        return 0;
+    std::size_t size = *src ? convert(src, 0, kFailed) : 0;
+    if (size == kFailed)
+        size = 0;
+    TOut* result = allocateText<TOut>(size + 1, manager);
+    if (size)
+        convert(src, result, size);
+    result[size] = 0;
+    return result;
 }
 
 } // namespace
@@ -46,77 +134,63 @@ IconvLCPTranscoder::~IconvLCPTranscoder()
 
 unsigned int IconvLCPTranscoder::calcRequiredSize(const char* const srcText)
 {
-    return srcText ? static_cast<unsigned int>(std::strlen(srcText)) : 0;
+    if (!srcText || !*srcText)
+        return 0;
+    return static_cast<unsigned int>(toUnsigned(widenText(srcText, 0, kFailed)));
 }
 
 unsigned int IconvLCPTranscoder::calcRequiredSize(const XMLCh* const srcText)
 {
-    return srcText ? static_cast<unsigned int>(unitLen(srcText)) : 0;
+    if (!srcText || !*srcText)
+        return 0;
+    return static_cast<unsigned int>(toUnsigned(narrowText(srcText, 0, kFailed)));
 }
 
 char* IconvLCPTranscoder::transcode(const XMLCh* const toTranscode)
 {
-    if (!toTranscode)
-        return 0;
-    const std::size_t len = unitLen(toTranscode);
-    char* out = new char[len + 1];
-    narrowInto(toTranscode, len, out);
-    return out;
+    return convertCopy(toTranscode, 0, narrowText);
 }
 
 char* IconvLCPTranscoder::transcode(const XMLCh* const toTranscode, MemoryManager* const manager)
 {
-    if (!toTranscode)
-        return 0;
-    const std::size_t len = unitLen(toTranscode);
-    char* out = static_cast<char*>(manager->allocate(len + 1));
-    narrowInto(toTranscode, len, out);
-    return out;
+    return convertCopy(toTranscode, manager, narrowText);
 }
 
 XMLCh* IconvLCPTranscoder::transcode(const char* const toTranscode)
 {
-    if (!toTranscode)
-        return 0;
-    const std::size_t len = std::strlen(toTranscode);
-    XMLCh* out = new XMLCh[len + 1];
-    widenInto(toTranscode, len, out);
-    return out;
+    return convertCopy(toTranscode, 0, widenText);
 }
 
 XMLCh* IconvLCPTranscoder::transcode(const char* const toTranscode, MemoryManager* const manager)
 {
-    if (!toTranscode)
-        return 0;
-    const std::size_t len = std::strlen(toTranscode);
-    XMLCh* out = static_cast<XMLCh*>(manager->allocate((len + 1) * sizeof(XMLCh)));
-    widenInto(toTranscode, len, out);
-    return out;
+    return convertCopy(toTranscode, manager, widenText);
 }
 
 bool IconvLCPTranscoder::transcode(const char* const toTranscode, XMLCh* const toFill, const unsigned int maxChars)
 {
-    if (!toTranscode) {
-        toFill[0] = 0;
+    toFill[0] = 0;
+    if (!toTranscode || !*toTranscode || !maxChars)
         return true;
+    const std::size_t written = widenText(toTranscode, toFill, maxChars);
+    if (written == kFailed) {
+        toFill[0] = 0;
+        return false;
     }
-    std::size_t len = std::strlen(toTranscode);
-    if (len > maxChars)
-        len = maxChars;
-    widenInto(toTranscode, len, toFill);
+    toFill[written] = 0;
     return true;
 }
 
 bool IconvLCPTranscoder::transcode(const XMLCh* const toTranscode, char* const toFill, const unsigned int maxBytes)
 {
-    if (!toTranscode) {
-        toFill[0] = 0;
+    toFill[0] = 0;
+    if (!toTranscode || !*toTranscode || !maxBytes)
         return true;
+    const std::size_t written = narrowText(toTranscode, toFill, maxBytes);
+    if (written == kFailed) {
+        toFill[0] = 0;
+        return false;
     }
-    std::size_t len = unitLen(toTranscode);
-    if (len > maxBytes)
-        len = maxBytes;
-    narrowInto(toTranscode, len, toFill);
+    toFill[written] = 0;
     return true;
 }
 

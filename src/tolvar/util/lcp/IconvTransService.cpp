@@ -1,8 +1,9 @@
-// ASCII-only service until the locale-based conversions land.
 #include <tolvar/util/lcp/IconvTransService.hpp>
 
 #include <tolvar/util/PlatformUtils.hpp>
 #include <tolvar/util/lcp/IconvLCPTranscoder.hpp>
+
+#include <cwctype>
 
 namespace tolvar {
 
@@ -10,14 +11,11 @@ namespace {
 
 const XMLCh gIconvId[] = { 'I', 'C', 'o', 'n', 'v', 0 };
 
-XMLCh asciiUpper(XMLCh c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<XMLCh>(c - 'a' + 'A') : c;
-}
+const XMLCh gEmpty[] = { 0 };
 
-XMLCh asciiLower(XMLCh c)
+int upper(const XMLCh ch)
 {
-    return (c >= 'A' && c <= 'Z') ? static_cast<XMLCh>(c - 'A' + 'a') : c;
+    return static_cast<int>(std::towupper(ch));
 }
 
 } // namespace
@@ -32,23 +30,25 @@ IconvTransService::~IconvTransService()
 
 int IconvTransService::compareIString(const XMLCh* const comp1, const XMLCh* const comp2)
 {
-    const XMLCh* a = comp1;
-    const XMLCh* b = comp2;
-    while (*a && *b && asciiUpper(*a) == asciiUpper(*b)) {
+    const XMLCh* a = comp1 ? comp1 : gEmpty;
+    const XMLCh* b = comp2 ? comp2 : gEmpty;
+    while (*a && *b && upper(*a) == upper(*b)) {
         ++a;
         ++b;
     }
-    return static_cast<int>(asciiUpper(*a)) - static_cast<int>(asciiUpper(*b));
+    return upper(*a) - upper(*b);
 }
 
 int IconvTransService::compareNIString(const XMLCh* const comp1, const XMLCh* const comp2,
     const unsigned int maxChars)
 {
+    const XMLCh* a = comp1 ? comp1 : gEmpty;
+    const XMLCh* b = comp2 ? comp2 : gEmpty;
     for (unsigned int i = 0; i < maxChars; ++i) {
-        const int diff = static_cast<int>(asciiUpper(comp1[i])) - static_cast<int>(asciiUpper(comp2[i]));
+        const int diff = upper(a[i]) - upper(b[i]);
         if (diff)
             return diff;
-        if (!comp1[i])
+        if (!a[i])
             return 0;
     }
     return 0;
@@ -61,7 +61,7 @@ const XMLCh* IconvTransService::getId() const
 
 bool IconvTransService::isSpace(const XMLCh toCheck) const
 {
-    return toCheck == ' ' || (toCheck >= 0x09 && toCheck <= 0x0D);
+    return std::iswspace(toCheck) != 0;
 }
 
 XMLLCPTranscoder* IconvTransService::makeNewLCPTranscoder()
@@ -76,14 +76,18 @@ bool IconvTransService::supportsSrcOfs() const
 
 void IconvTransService::upperCase(XMLCh* const toUpperCase) const
 {
+    if (!toUpperCase)
+        return;
     for (XMLCh* p = toUpperCase; *p; ++p)
-        *p = asciiUpper(*p);
+        *p = static_cast<XMLCh>(std::towupper(*p));
 }
 
 void IconvTransService::lowerCase(XMLCh* const toLowerCase) const
 {
+    if (!toLowerCase)
+        return;
     for (XMLCh* p = toLowerCase; *p; ++p)
-        *p = asciiLower(*p);
+        *p = static_cast<XMLCh>(std::towlower(*p));
 }
 
 XMLTranscoder* IconvTransService::makeNewXMLTranscoder(const XMLCh* const, Codes& resValue,

@@ -1,0 +1,290 @@
+#include <tolvar/util/XMLUTF8Transcoder.hpp>
+
+#include <tolvar/util/TranscodingException.hpp>
+#include <tolvar/util/UTFDataFormatException.hpp>
+
+#include <algorithm>
+
+namespace tolvar {
+
+namespace {
+
+// Trailing bytes after each lead byte, by the lead's high bits. 0x80-0xBF
+// and 0xFE-0xFF get counts too; their lead test fails.
+struct TrailingTable {
+    unsigned char count[256];
+
+    constexpr TrailingTable()
+        : count {}
+    {
+        for (unsigned int b = 0; b < 256; ++b)
+            count[b] = b < 0xC0 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : b < 0xF8 ? 3 : b < 0xFC ? 4 : 5;
+    }
+};
+
+constexpr TrailingTable kTrailing;
+
+// By trailing count: the lead byte's mask and mark, and the smallest value
+// that needs that many bytes (anything below is an overlong form).
+constexpr unsigned char kLeadMask[6] = { 0x80, 0xE0, 0xF0, 0xF8, 0xFC, 0xFE };
+constexpr unsigned char kLeadMark[6] = { 0x00, 0xC0, 0xE0, 0xF0, 0xF8, 0xFC };
+constexpr unsigned int kMinValue[6] = { 0, 0x80, 0x800, 0x10000, 0x200000, 0x4000000 };
+
+// Units already written in a call beyond which a character above U+10FFFF
+// is left for the next call, so the caller gets the good text first.
+constexpr std::ptrdiff_t kDeferErrorAfter = 32;
+
+// Byte `position` (1-based) of a `length`-byte sequence is wrong.
+[[noreturn]] void throwBadByte(const unsigned int position, const unsigned int byte, const unsigned int length)
+{
+    const char posText[2] = { static_cast<char>('0' + position), 0 };
+    const char byteText[2] = { static_cast<char>(byte), 0 };
+    const char lenText[2] = { static_cast<char>('0' + length), 0 };
+    ThrowXML3(UTFDataFormatException, XMLExcepts::InvalidByteByteSequence, posText, byteText, lenText);
+}
+
+bool isTrailing(const unsigned int byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
+
+// Index of the first byte with its high bit set in a word loaded from
+// memory; the word has at least one.
+inline unsigned int firstHighByte(const std::uint64_t highBitsOfWord)
+{
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    return static_cast<unsigned int>(__builtin_ctzll(highBitsOfWord)) / 8;
+#else
+    return static_cast<unsigned int>(__builtin_clzll(highBitsOfWord)) / 8;
+#endif
+}
+
+// Decodes while at least eight bytes and eight units of room remain, the
+// common forms only: ASCII eight bytes at a time, then the ASCII bytes
+// before the first other byte, then two- and three-byte characters up to
+// the next ASCII byte.
+// Stops before anything else (four-byte forms and every error), which the
+// careful path then takes. The cursors are copied into locals because the
+// size bytes are unsigned char, and stores through them could otherwise
+// alias the caller's pointers.
+inline void decodeCommonForms(const XMLByte*& srcCursor, const XMLByte* const srcEnd, XMLCh*& outCursor,
+    XMLCh* const outEnd, unsigned char*& sizesCursor)
+{
+    const std::uint64_t highBits = 0x8080808080808080ull;
+    const XMLByte* src = srcCursor;
+    XMLCh* out = outCursor;
+    unsigned char* sizes = sizesCursor;
+    while (srcEnd - src >= 8 && outEnd - out >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, src, sizeof(word));
+        // All eight are widened; only the ASCII ones count. The rest of the
+        // room is written again by what follows.
+        for (int k = 0; k < 8; ++k)
+            out[k] = src[k];
+        std::memset(sizes, 1, 8);
+        const std::uint64_t high = word & highBits;
+        if (!high) {
+            src += 8;
+            out += 8;
+            sizes += 8;
+            continue;
+        }
+        const unsigned int ascii = firstHighByte(high);
+        src += ascii;
+        out += ascii;
+        sizes += ascii;
+
+        // Then multi-byte characters until the next ASCII byte.
+        bool uncommon = false;
+        while (srcEnd - src >= 3 && out < outEnd) {
+            const unsigned int lead = src[0];
+            const unsigned int b1 = src[1];
+            if (lead < 0x80)
+                break;
+            if (lead < 0xE0) {
+                // A continuation byte or C0/C1 as lead, or a bad second byte.
+                if ((lead < 0xC2) | !isTrailing(b1)) {
+                    uncommon = true;
+                    break;
+                }
+                *out++ = static_cast<XMLCh>(((lead & 0x1F) << 6) | (b1 & 0x3F));
+                *sizes++ = 2;
+                src += 2;
+                continue;
+            }
+            if (lead >= 0xF0) {
+                uncommon = true;
+                break;
+            }
+            const unsigned int b2 = src[2];
+            const unsigned int value = ((lead & 0x0F) << 12) | ((b1 & 0x3F) << 6) | (b2 & 0x3F);
+            if (!isTrailing(b1) || !isTrailing(b2) || value < 0x800 || (value >= 0xD800 && value <= 0xDFFF)) {
+                uncommon = true;
+                break;
+            }
+            *out++ = static_cast<XMLCh>(value);
+            *sizes++ = 3;
+            src += 3;
+        }
+        if (uncommon || srcEnd - src < 3 || out == outEnd)
+            break;
+    }
+    srcCursor = src;
+    outCursor = out;
+    sizesCursor = sizes;
+}
+
+} // namespace
+
+XMLUTF8Transcoder::XMLUTF8Transcoder(const XMLCh* const encodingName, const unsigned int blockSize)
+    : XMLTranscoder(encodingName, blockSize, XMLPlatformUtils::fgMemoryManager)
+{
+}
+
+XMLUTF8Transcoder::~XMLUTF8Transcoder()
+{
+}
+
+unsigned int XMLUTF8Transcoder::transcodeFrom(const XMLByte* const srcData, const unsigned int srcCount,
+    XMLCh* const toFill, const unsigned int maxChars, unsigned int& bytesEaten, unsigned char* const charSizes)
+{
+    if (!srcCount || !maxChars)
+        return 0;
+
+    const XMLByte* src = srcData;
+    const XMLByte* const srcEnd = srcData + srcCount;
+    XMLCh* out = toFill;
+    XMLCh* const outEnd = toFill + maxChars;
+    unsigned char* sizes = charSizes;
+
+    while (src < srcEnd && out < outEnd) {
+        decodeCommonForms(src, srcEnd, out, outEnd, sizes);
+        if (src == srcEnd || out == outEnd)
+            break;
+
+        const unsigned int lead = *src;
+        if (lead < 0x80) {
+            const std::size_t room = std::min<std::size_t>(srcEnd - src, outEnd - out);
+            const std::size_t taken = widenASCIIRun(src, room, out, sizes);
+            src += taken;
+            out += taken;
+            sizes += taken;
+            continue;
+        }
+
+        const unsigned int trailing = kTrailing.count[lead];
+        if (trailing >= static_cast<std::size_t>(srcEnd - src))
+            break;
+        if ((lead & kLeadMask[trailing]) != kLeadMark[trailing])
+            throwBadByte(1, lead, trailing + 1);
+
+        if (trailing == 1) {
+            const unsigned int b1 = src[1];
+            if (!isTrailing(b1))
+                throwBadByte(2, b1, 2);
+            // C0 and C1 only start overlong forms.
+            if (lead < 0xC2)
+                throwBadByte(1, lead, 2);
+            *out++ = static_cast<XMLCh>(((lead & 0x1F) << 6) | (b1 & 0x3F));
+            *sizes++ = 2;
+            src += 2;
+            continue;
+        }
+
+        unsigned int value = lead & (0x7Fu >> (trailing + 1));
+        for (unsigned int k = 1; k <= trailing; ++k) {
+            const unsigned int b = src[k];
+            if (!isTrailing(b))
+                throwBadByte(k + 1, b, trailing + 1);
+            value = (value << 6) | (b & 0x3F);
+        }
+        if (value < kMinValue[trailing] || (value >= 0xD800 && value <= 0xDFFF))
+            throwBadByte(2, src[1], trailing + 1);
+
+        if (value <= 0xFFFF) {
+            *out++ = static_cast<XMLCh>(value);
+            *sizes++ = static_cast<unsigned char>(trailing + 1);
+            src += trailing + 1;
+            continue;
+        }
+
+        if (value > 0x10FFFF) {
+            if (out - toFill > kDeferErrorAfter)
+                break;
+            ThrowXML(TranscodingException, XMLExcepts::InvalidMultiByteSourceTextSequence);
+        }
+        if (outEnd - out < 2)
+            break;
+        writeSurrogatePair(value, out, sizes, trailing + 1);
+        out += 2;
+        sizes += 2;
+        src += trailing + 1;
+    }
+
+    bytesEaten = static_cast<unsigned int>(src - srcData);
+    return static_cast<unsigned int>(out - toFill);
+}
+
+unsigned int XMLUTF8Transcoder::transcodeTo(const XMLCh* const srcData, const unsigned int srcCount,
+    XMLByte* const toFill, const unsigned int maxBytes, unsigned int& charsEaten, const UnRepOpts)
+{
+    if (!srcCount || !maxBytes)
+        return 0;
+
+    const XMLCh* src = srcData;
+    const XMLCh* const srcEnd = srcData + srcCount;
+    XMLByte* out = toFill;
+    XMLByte* const outEnd = toFill + maxBytes;
+
+    while (src < srcEnd) {
+        unsigned int value = *src;
+        if (value < 0x80) {
+            if (out == outEnd)
+                break;
+            *out++ = static_cast<XMLByte>(value);
+            ++src;
+            continue;
+        }
+
+        unsigned int units = 1;
+        if (value >= 0xD800 && value <= 0xDBFF) {
+            if (src + 1 == srcEnd)
+                break;
+            const unsigned int low = src[1];
+            if (low < 0xDC00 || low > 0xDFFF)
+                ThrowXML(TranscodingException, XMLExcepts::LeadingSurrogateNotFollowedTrailing);
+            value = ((value - 0xD800) << 10) + (low - 0xDC00) + 0x10000;
+            units = 2;
+        }
+
+        const std::ptrdiff_t length = value < 0x800 ? 2 : value < 0x10000 ? 3 : 4;
+        if (outEnd - out < length)
+            break;
+        switch (length) {
+        case 4:
+            out[3] = static_cast<XMLByte>((value & 0x3F) | 0x80);
+            value >>= 6;
+            [[fallthrough]];
+        case 3:
+            out[2] = static_cast<XMLByte>((value & 0x3F) | 0x80);
+            value >>= 6;
+            [[fallthrough]];
+        default:
+            out[1] = static_cast<XMLByte>((value & 0x3F) | 0x80);
+            value >>= 6;
+            out[0] = static_cast<XMLByte>(value | kLeadMark[length - 1]);
+        }
+        out += length;
+        src += units;
+    }
+
+    charsEaten = static_cast<unsigned int>(src - srcData);
+    return static_cast<unsigned int>(out - toFill);
+}
+
+bool XMLUTF8Transcoder::canTranscodeTo(const unsigned int toCheck) const
+{
+    return toCheck < 0x110000;
+}
+
+} // namespace tolvar

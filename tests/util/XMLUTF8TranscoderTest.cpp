@@ -1,0 +1,255 @@
+#include <tolvar/util/TranscodingException.hpp>
+#include <tolvar/util/UTFDataFormatException.hpp>
+#include <tolvar/util/XMLUTF8Transcoder.hpp>
+#include <tolvar/util/XMLUni.hpp>
+
+#include "support/ExceptionCapture.hpp"
+#include "support/LibraryFixture.hpp"
+#include "support/TestStrings.hpp"
+#include "support/TranscoderRuns.hpp"
+
+#include <gtest/gtest.h>
+
+#include <iconv.h>
+
+#include <random>
+
+namespace tolvar::test {
+namespace {
+
+class XMLUTF8TranscoderTest : public LibraryFixture {
+protected:
+    void SetUp() override
+    {
+        LibraryFixture::SetUp();
+        fTranscoder = new XMLUTF8Transcoder(XMLUni::fgUTF8EncodingString, 16384);
+    }
+    void TearDown() override
+    {
+        delete fTranscoder;
+        LibraryFixture::TearDown();
+    }
+
+    XMLUTF8Transcoder& utf8() { return *fTranscoder; }
+
+private:
+    XMLUTF8Transcoder* fTranscoder = 0;
+};
+
+struct DecodeCase {
+    const char* what;
+    Bytes src;
+    unsigned int maxChars;
+    std::u16string units;
+    std::vector<unsigned int> sizes;
+    unsigned int eaten;
+};
+
+TEST_F(XMLUTF8TranscoderTest, DecodesWholeCharactersWithTheirSourceSizes)
+{
+    const DecodeCase cases[] = {
+        { "ASCII and a two-byte character", { 0x41, 0xC3, 0xA9 }, 8, u"A\u00E9", { 1, 2 }, 3 },
+        { "three bytes", { 0xE2, 0x82, 0xAC }, 8, u"\u20AC", { 3 }, 3 },
+        { "four bytes make a pair", { 0xF0, 0x9F, 0x98, 0x80 }, 8, u"\U0001F600", { 4, 0 }, 4 },
+        { "a pair needs two units of room", { 0xF0, 0x9F, 0x98, 0x80 }, 1, u"", {}, 0 },
+        { "a pair after a unit with one unit left", { 0x41, 0xF0, 0x9F, 0x98, 0x80 }, 2, u"A", { 1 }, 1 },
+        { "cut three-byte sequence waits", { 0x41, 0xE2, 0x82 }, 8, u"A", { 1 }, 1 },
+        { "cut four-byte sequence waits", { 0xF0, 0x9F, 0x98 }, 8, u"", {}, 0 },
+        { "0xFE without five more bytes waits", { 0x41, 0xFE, 0x80, 0x80, 0x80, 0x80 }, 8, u"A", { 1 }, 1 },
+        { "room bounds an ASCII run", { 'a', 'b', 'c', 'd', 'e' }, 3, u"abc", { 1, 1, 1 }, 3 },
+        { "last scalar value", { 0xF4, 0x8F, 0xBF, 0xBF }, 8, u"\U0010FFFF", { 4, 0 }, 4 },
+        { "non-characters still decode", { 0xEF, 0xBF, 0xBE, 0xEF, 0xBF, 0xBF }, 8, u"\uFFFE\uFFFF", { 3, 3 }, 6 },
+        { "last unit before the surrogates", { 0xED, 0x9F, 0xBF }, 8, u"\uD7FF", { 3 }, 3 },
+        { "NUL is text", { 0x00, 0x41 }, 8, std::u16string(u"\0A", 2), { 1, 1 }, 2 },
+    };
+    for (const DecodeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DecodeRun run = decode(utf8(), c.src, c.maxChars);
+        EXPECT_EQ(run.units, c.units);
+        EXPECT_EQ(run.sizes, c.sizes);
+        EXPECT_EQ(run.eaten, c.eaten);
+    }
+}
+
+TEST_F(XMLUTF8TranscoderTest, EmptySourceOrNoRoomReturnsAtOnce)
+{
+    EXPECT_EQ(decode(utf8(), {}, 8).eaten, kNotWritten);
+    EXPECT_EQ(decode(utf8(), { 0x41 }, 0).eaten, kNotWritten);
+    EXPECT_EQ(encode(utf8(), u"", 8).eaten, kNotWritten);
+    EXPECT_EQ(encode(utf8(), u"A", 0).eaten, kNotWritten);
+}
+
+struct BadByteCase {
+    const char* what;
+    Bytes src;
+    // The message texts: byte position, the byte, sequence length.
+    const char16_t* expected;
+};
+
+TEST_F(XMLUTF8TranscoderTest, MalformedOverlongAndSurrogateSequencesThrow)
+{
+    const BadByteCase cases[] = {
+        { "continuation byte as lead", { 0x80 }, u"invalid byte 1 " },
+        { "bad second byte", { 0xE2, 0x41, 0x41 }, u"invalid byte 2 (A) of a 3-byte sequence." },
+        { "0xFE lead", { 0xFE, 0x80, 0x80, 0x80, 0x80, 0x80 }, u"of a 6-byte sequence." },
+        { "0xFF lead", { 0xFF, 0x80, 0x80, 0x80, 0x80, 0x80 }, u"of a 6-byte sequence." },
+        { "overlong NUL", { 0xC0, 0x80 }, u"invalid byte 1 " },
+        { "overlong '<'", { 0xC0, 0xBC }, u"of a 2-byte sequence." },
+        { "overlong three bytes", { 0xE0, 0x80, 0xBC }, u"invalid byte 2 " },
+        { "overlong four bytes", { 0xF0, 0x80, 0x80, 0xBC }, u"of a 4-byte sequence." },
+        { "overlong five bytes", { 0xF8, 0x80, 0x80, 0x80, 0xBC }, u"of a 5-byte sequence." },
+        { "encoded high surrogate", { 0xED, 0xA0, 0x80 }, u"invalid byte 2 " },
+        { "encoded low surrogate", { 0xED, 0xBF, 0xBF }, u"of a 3-byte sequence." },
+        { "bad fourth byte", { 0xF0, 0x9F, 0x98, 0xC0 }, u"invalid byte 4 " },
+    };
+    for (const BadByteCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ThrownInfo info;
+        EXPECT_TRUE(throwsCode<UTFDataFormatException>(
+            [&] { decode(utf8(), c.src); }, XMLExcepts::InvalidByteByteSequence, &info));
+        EXPECT_NE(info.message.find(c.expected), std::u16string::npos) << narrow(XStr(info.message.c_str()));
+        EXPECT_EQ(info.srcFile, "util/XMLUTF8Transcoder");
+
+        // The same inside longer text, where the word-at-a-time path meets it.
+        const Bytes embedded = Bytes(17, 'x') + Bytes { 0xC3, 0xA9 } + c.src + Bytes(9, 'y');
+        EXPECT_TRUE(throwsCode<UTFDataFormatException>(
+            [&] { decode(utf8(), embedded); }, XMLExcepts::InvalidByteByteSequence, &info));
+        EXPECT_NE(info.message.find(c.expected), std::u16string::npos) << narrow(XStr(info.message.c_str()));
+    }
+}
+
+TEST_F(XMLUTF8TranscoderTest, ValueAboveUnicodeThrowsUnlessTextCameBeforeIt)
+{
+    const Bytes tooHigh = { 0xF4, 0x90, 0x80, 0x80 };
+    EXPECT_TRUE(throwsCode<TranscodingException>(
+        [&] { decode(utf8(), tooHigh); }, XMLExcepts::InvalidMultiByteSourceTextSequence));
+
+    // With more than 32 units out, the call ends before the bad sequence so
+    // the caller gets the text first; the next call reports it.
+    const Bytes after33 = Bytes(33, 'a') + tooHigh;
+    const DecodeRun run = decode(utf8(), after33);
+    EXPECT_EQ(run.units, std::u16string(33, u'a'));
+    EXPECT_EQ(run.eaten, 33u);
+    const Bytes rest(after33.begin() + run.eaten, after33.end());
+    EXPECT_TRUE(throwsCode<TranscodingException>(
+        [&] { decode(utf8(), rest); }, XMLExcepts::InvalidMultiByteSourceTextSequence));
+
+    const Bytes after32 = Bytes(32, 'a') + tooHigh;
+    EXPECT_TRUE(throwsCode<TranscodingException>(
+        [&] { decode(utf8(), after32); }, XMLExcepts::InvalidMultiByteSourceTextSequence));
+}
+
+// The same bytes through glibc's converter, as UTF-16 in host order.
+std::u16string iconvDecode(const Bytes& src)
+{
+    iconv_t cd = iconv_open("UTF-16LE", "UTF-8");
+    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
+    std::u16string out(src.size() + 1, u'\0');
+    char* in = const_cast<char*>(reinterpret_cast<const char*>(src.data()));
+    std::size_t inLeft = src.size();
+    char* outPtr = reinterpret_cast<char*>(&out[0]);
+    std::size_t outLeft = out.size() * 2;
+    EXPECT_NE(iconv(cd, &in, &inLeft, &outPtr, &outLeft), static_cast<std::size_t>(-1));
+    iconv_close(cd);
+    out.resize(out.size() - outLeft / 2);
+    return out;
+}
+
+// Mixed text of every sequence length, with ASCII runs of every length
+// around them so the word-at-a-time path meets every alignment.
+Bytes mixedText()
+{
+    const char* const pieces[] = { "a", "\xC3\xA9", "\xE6\x97\xA5", "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBF",
+        "\xC2\x80", "\xDF\xBF", "\xE0\xA0\x80", "\xEF\xBF\xBD", "\xF0\x90\x80\x80" };
+    std::mt19937 random(7);
+    Bytes text;
+    for (int i = 0; i < 3000; ++i) {
+        const unsigned int run = random() % 20;
+        text.insert(text.end(), run, static_cast<unsigned char>('A' + run));
+        const char* piece = pieces[random() % 10];
+        text.insert(text.end(), piece, piece + std::char_traits<char>::length(piece));
+    }
+    return text;
+}
+
+TEST_F(XMLUTF8TranscoderTest, AgreesWithIconvAcrossEveryBlockBoundary)
+{
+    const Bytes text = mixedText();
+    const std::u16string expected = iconvDecode(text);
+    // A pair needs two units of room, so room starts at 2.
+    const unsigned int shapes[][2] = { { 1, 2 }, { 3, 2 }, { 7, 5 }, { 64, 3 }, { 100, 1000 }, { 16384, 16384 } };
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(testing::Message() << "chunk " << shape[0] << ", room " << shape[1]);
+        std::size_t consumed = 0;
+        EXPECT_EQ(decodeInChunks(utf8(), text, shape[0], shape[1], consumed), expected);
+        EXPECT_EQ(consumed, text.size());
+    }
+}
+
+struct EncodeCase {
+    const char* what;
+    std::u16string src;
+    unsigned int maxBytes;
+    Bytes bytes;
+    unsigned int eaten;
+};
+
+TEST_F(XMLUTF8TranscoderTest, EncodesPairsAndLeavesWhatDoesNotFit)
+{
+    const EncodeCase cases[] = {
+        { "a pair", u"\U0001F600", 8, { 0xF0, 0x9F, 0x98, 0x80 }, 2 },
+        { "a lone low surrogate", u"\xDC00", 8, { 0xED, 0xB0, 0x80 }, 1 },
+        { "a trailing high surrogate waits", u"A\xD83D", 8, { 0x41 }, 1 },
+        { "two and three bytes", u"\u00E9\u20AC", 8, { 0xC3, 0xA9, 0xE2, 0x82, 0xAC }, 2 },
+        { "no room for the whole character", u"A\u20AC", 3, { 0x41 }, 1 },
+        { "no room for the pair", u"\U0001F600", 3, {}, 0 },
+    };
+    for (const EncodeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const EncodeRun run = encode(utf8(), c.src, c.maxBytes);
+        EXPECT_EQ(run.bytes, c.bytes);
+        EXPECT_EQ(run.eaten, c.eaten);
+    }
+}
+
+TEST_F(XMLUTF8TranscoderTest, HighSurrogateWithoutLowOneThrows)
+{
+    ThrownInfo info;
+    EXPECT_TRUE(throwsCode<TranscodingException>(
+        [&] { encode(utf8(), u"\xD83D" u"A"); }, XMLExcepts::LeadingSurrogateNotFollowedTrailing, &info));
+    EXPECT_EQ(info.srcFile, "util/XMLUTF8Transcoder");
+    EXPECT_TRUE(throwsCode<TranscodingException>(
+        [&] { encode(utf8(), u"\xD83D\xD83D\xDE00"); }, XMLExcepts::LeadingSurrogateNotFollowedTrailing));
+}
+
+TEST_F(XMLUTF8TranscoderTest, EveryScalarValueRoundTrips)
+{
+    std::u16string text;
+    for (char32_t c = 1; c < 0x110000; c += (c < 0x10000 ? 1 : 37)) {
+        if (c >= 0xD800 && c <= 0xDFFF)
+            continue;
+        if (c < 0x10000) {
+            text.push_back(static_cast<char16_t>(c));
+        } else {
+            text.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+            text.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+        }
+    }
+    const EncodeRun encoded = encode(utf8(), text, static_cast<unsigned int>(text.size() * 3));
+    ASSERT_EQ(encoded.eaten, text.size());
+    EXPECT_EQ(iconvDecode(encoded.bytes), text);
+    std::size_t consumed = 0;
+    EXPECT_EQ(decodeInChunks(utf8(), encoded.bytes, 4096, 4096, consumed), text);
+    EXPECT_EQ(consumed, encoded.bytes.size());
+}
+
+TEST_F(XMLUTF8TranscoderTest, CanTranscodeEveryCodePointBelowTheUnicodeLimit)
+{
+    EXPECT_TRUE(utf8().canTranscodeTo(0));
+    EXPECT_TRUE(utf8().canTranscodeTo(0x10FFFF));
+    EXPECT_FALSE(utf8().canTranscodeTo(0x110000));
+    EXPECT_EQ(u16(utf8().getEncodingName()), u"UTF-8");
+}
+
+} // namespace
+} // namespace tolvar::test

@@ -1,0 +1,155 @@
+#include <tolvar/util/lcp/IconvLCPTranscoder.hpp>
+
+#include "support/CountingMemoryManager.hpp"
+#include "support/ScopedLocale.hpp"
+#include "support/TestStrings.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace tolvar::test {
+namespace {
+
+class IconvLCPTranscoderTest : public ::testing::Test {
+protected:
+    IconvLCPTranscoderTest()
+        : fUTF8("C.UTF-8")
+    {
+    }
+
+    void SetUp() override
+    {
+        if (!fUTF8.active())
+            GTEST_SKIP() << "no C.UTF-8 locale";
+    }
+
+    // Narrow text to XMLCh through the new-string form.
+    std::u16string widen(const char* text)
+    {
+        XMLCh* made = fLCP.transcode(text);
+        const std::u16string result = u16(made);
+        delete[] made;
+        return result;
+    }
+
+    std::string narrowText(const std::u16string& text)
+    {
+        char* made = fLCP.transcode(XStr(text.c_str()).get());
+        const std::string result = made;
+        delete[] made;
+        return result;
+    }
+
+    ScopedLocale fUTF8;
+    IconvLCPTranscoder fLCP;
+};
+
+TEST_F(IconvLCPTranscoderTest, SizesAreExactForMixedCharacterLengths)
+{
+    // A two-byte first character must not make the estimate halve the text.
+    EXPECT_EQ(fLCP.calcRequiredSize("\xC3\xA9.xml"), 5u);
+    EXPECT_EQ(widen("\xC3\xA9.xml"), u"\u00E9.xml");
+    EXPECT_EQ(fLCP.calcRequiredSize("a\xF0\x9F\x98\x80"), 3u);
+    EXPECT_EQ(fLCP.calcRequiredSize(""), 0u);
+    EXPECT_EQ(fLCP.calcRequiredSize(static_cast<const char*>(0)), 0u);
+
+    EXPECT_EQ(fLCP.calcRequiredSize(XStr(u"\u00E9.xml")), 6u);
+    EXPECT_EQ(fLCP.calcRequiredSize(XStr(u"\U0001F600")), 4u);
+    EXPECT_EQ(fLCP.calcRequiredSize(static_cast<const XMLCh*>(0)), 0u);
+}
+
+TEST_F(IconvLCPTranscoderTest, CharactersAboveTheBMPRoundTripAsPairs)
+{
+    EXPECT_EQ(widen("x\xF0\x9F\x98\x80y"), u"x\U0001F600y");
+    EXPECT_EQ(narrowText(u"x\U0001F600y"), "x\xF0\x9F\x98\x80y");
+
+    XMLCh units[8];
+    ASSERT_TRUE(fLCP.transcode("\xF0\x9F\x98\x80", units, 7));
+    EXPECT_EQ(u16(units), u"\U0001F600");
+    char bytes[8];
+    ASSERT_TRUE(fLCP.transcode(XStr(u"\U0001F600"), bytes, 7));
+    EXPECT_STREQ(bytes, "\xF0\x9F\x98\x80");
+}
+
+TEST_F(IconvLCPTranscoderTest, TextTheLocaleCannotConvertComesBackEmpty)
+{
+    EXPECT_EQ(fLCP.calcRequiredSize("ab\xFF"), 0u);
+    EXPECT_EQ(widen("ab\xFF"), u"");
+    EXPECT_EQ(widen("ab\xC3"), u"");
+    // A lone surrogate has no narrow form.
+    EXPECT_EQ(fLCP.calcRequiredSize(XStr(u"a\xD800")), 0u);
+    EXPECT_EQ(narrowText(u"a\xD800"), "");
+
+    XMLCh units[8] = { 'x', 'x', 'x' };
+    EXPECT_FALSE(fLCP.transcode("ab\xFF", units, 7));
+    EXPECT_EQ(units[0], 0);
+    char bytes[8] = "xxx";
+    EXPECT_FALSE(fLCP.transcode(XStr(u"a\xDC00"), bytes, 7));
+    EXPECT_EQ(bytes[0], 0);
+}
+
+TEST_F(IconvLCPTranscoderTest, BufferFormsStopAtTheirLimitOnAWholeCharacter)
+{
+    XMLCh units[8] = { 'x' };
+    EXPECT_TRUE(fLCP.transcode("abc", units, 0));
+    EXPECT_EQ(u16(units), u"");
+    EXPECT_TRUE(fLCP.transcode("abcdef", units, 3));
+    EXPECT_EQ(u16(units), u"abc");
+    // Only one unit of room left: the pair is not split.
+    EXPECT_TRUE(fLCP.transcode("a\xF0\x9F\x98\x80", units, 2));
+    EXPECT_EQ(u16(units), u"a");
+
+    char bytes[8];
+    std::memset(bytes, 'x', sizeof(bytes));
+    EXPECT_TRUE(fLCP.transcode(XStr(u"abcde"), bytes, 3));
+    EXPECT_STREQ(bytes, "abc");
+    EXPECT_TRUE(fLCP.transcode(XStr(u"a\u00E9"), bytes, 2));
+    EXPECT_STREQ(bytes, "a");
+    EXPECT_TRUE(fLCP.transcode(XStr(u"abc"), bytes, 0));
+    EXPECT_STREQ(bytes, "");
+}
+
+TEST_F(IconvLCPTranscoderTest, NullAndEmptyGiveNullAndEmptyStrings)
+{
+    EXPECT_EQ(fLCP.transcode(static_cast<const char*>(0)), nullptr);
+    EXPECT_EQ(fLCP.transcode(static_cast<const XMLCh*>(0)), nullptr);
+    EXPECT_EQ(widen(""), u"");
+    EXPECT_EQ(narrowText(u""), "");
+}
+
+TEST_F(IconvLCPTranscoderTest, ManagerFormsAllocateFromTheManager)
+{
+    CountingMemoryManager manager;
+    XMLCh* wide = fLCP.transcode("\xC3\xA9t\xC3\xA9", &manager);
+    EXPECT_TRUE(manager.owns(wide));
+    EXPECT_EQ(u16(wide), u"\u00E9t\u00E9");
+    char* narrowed = fLCP.transcode(wide, &manager);
+    EXPECT_TRUE(manager.owns(narrowed));
+    EXPECT_STREQ(narrowed, "\xC3\xA9t\xC3\xA9");
+    manager.deallocate(wide);
+    manager.deallocate(narrowed);
+
+    // Long texts need no scratch storage of their own.
+    const std::u16string longText(5000, u'\u00E9');
+    char* longNarrow = fLCP.transcode(XStr(longText.c_str()), &manager);
+    EXPECT_EQ(manager.liveBlocks(), 1u);
+    EXPECT_EQ(std::string(longNarrow).size(), 10000u);
+    manager.deallocate(longNarrow);
+}
+
+TEST(IconvLCPTranscoderCTest, TheCLocaleHoldsOnlyASCII)
+{
+    ScopedLocale c("C");
+    IconvLCPTranscoder lcp;
+    XMLCh* made = lcp.transcode("plain.xml");
+    EXPECT_EQ(u16(made), u"plain.xml");
+    delete[] made;
+    EXPECT_EQ(lcp.calcRequiredSize(XStr(u"\u00E9")), 0u);
+    char bytes[4];
+    EXPECT_FALSE(lcp.transcode(XStr(u"\u00E9"), bytes, 3));
+}
+
+} // namespace
+} // namespace tolvar::test
