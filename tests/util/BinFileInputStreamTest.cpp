@@ -4,7 +4,7 @@
 #include "support/CountingMemoryManager.hpp"
 #include "support/LibraryFixture.hpp"
 #include "support/TestStrings.hpp"
-#include "support/ThrownException.hpp"
+#include "support/ExceptionCapture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@
 #include <unistd.h>
 
 using namespace tolvar;
-using tolvar::test::catchThrown;
+using tolvar::test::throwsCode;
 using tolvar::test::CountingMemoryManager;
 using tolvar::test::XStr;
 
@@ -114,8 +114,8 @@ TEST_F(BinFileInputStreamTest, SizeBeyond32BitsThrows)
     {
         BinFileInputStream stream(pattern);
         ASSERT_TRUE(stream.isOpen());
-        EXPECT_EQ(catchThrown<XMLPlatformUtilsException>([&] { stream.getSize(); }).code,
-            XMLExcepts::CouldNotAscertainFileSize);
+        EXPECT_TRUE(throwsCode<XMLPlatformUtilsException>(
+            [&] { stream.getSize(); }, XMLExcepts::CouldNotAscertainFileSize));
     }
     std::filesystem::remove(pattern);
 }

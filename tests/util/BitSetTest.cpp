@@ -3,12 +3,12 @@
 
 #include "support/CountingMemoryManager.hpp"
 #include "support/LibraryFixture.hpp"
-#include "support/ThrownException.hpp"
+#include "support/ExceptionCapture.hpp"
 
 #include <gtest/gtest.h>
 
 using namespace tolvar;
-using tolvar::test::catchThrown;
+using tolvar::test::throwsCode;
 using tolvar::test::CountingMemoryManager;
 
 namespace {
@@ -195,15 +195,15 @@ TEST_F(BitSetTest, IndexBeyondA32BitSizeIsRefused)
 
     const unsigned int tooFar[] = { 0xFFFFFFFFu, 0xFFFFFFE0u };
     for (unsigned int index : tooFar) {
-        EXPECT_EQ(catchThrown<ArrayIndexOutOfBoundsException>([&] { bits.set(index); }).code,
-            XMLExcepts::BitIndexBeyondSetSize)
+        EXPECT_TRUE(throwsCode<ArrayIndexOutOfBoundsException>(
+            [&] { bits.set(index); }, XMLExcepts::BitIndexBeyondSetSize))
             << index;
-        EXPECT_EQ(catchThrown<ArrayIndexOutOfBoundsException>([&] { bits.clear(index); }).code,
-            XMLExcepts::BitIndexBeyondSetSize)
+        EXPECT_TRUE(throwsCode<ArrayIndexOutOfBoundsException>(
+            [&] { bits.clear(index); }, XMLExcepts::BitIndexBeyondSetSize))
             << index;
     }
-    EXPECT_EQ(catchThrown<ArrayIndexOutOfBoundsException>([&] { bits.ensureCapacity(0xFFFFFFFFu); }).code,
-        XMLExcepts::BitIndexBeyondSetSize);
+    EXPECT_TRUE(throwsCode<ArrayIndexOutOfBoundsException>(
+        [&] { bits.ensureCapacity(0xFFFFFFFFu); }, XMLExcepts::BitIndexBeyondSetSize));
 
     EXPECT_EQ(fManager.allocations(), allocationsBefore);
     EXPECT_EQ(bits.size(), 32u);

@@ -5,12 +5,12 @@
 
 #include "support/CountingMemoryManager.hpp"
 #include "support/LibraryFixture.hpp"
+#include "support/ScopedLocale.hpp"
 #include "support/TestStrings.hpp"
-#include "support/ThrownException.hpp"
+#include "support/ExceptionCapture.hpp"
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,10 +18,10 @@
 #include <string>
 
 using namespace tolvar;
-using tolvar::test::catchThrown;
+using tolvar::test::throwsCode;
 using tolvar::test::CountingMemoryManager;
 using tolvar::test::narrow;
-using tolvar::test::Thrown;
+using tolvar::test::ThrownInfo;
 using tolvar::test::u16;
 using tolvar::test::XStr;
 
@@ -29,9 +29,10 @@ namespace {
 
 class XMLURLTest : public tolvar::test::LibraryFixture {
 protected:
-    Thrown parseFailure(const char16_t* text)
+    // A call that makes the URL, for the exception checks.
+    auto parse(const char16_t* text)
     {
-        return catchThrown<MalformedURLException>([&] { XMLURL url(XStr(text), &fManager); });
+        return [this, text] { XMLURL url(XStr(text), &fManager); };
     }
 
     std::u16string resolve(const char16_t* base, const char16_t* relative)
@@ -116,9 +117,11 @@ TEST_F(XMLURLTest, Malformed)
         { u"http://h:99999999999/", XMLExcepts::PortFieldMust16BitDecimal, u"" },
     };
     for (const Case& c : cases) {
-        const Thrown thrown = parseFailure(c.text);
-        EXPECT_EQ(thrown.code, c.code) << narrow(XStr(c.text));
+        ThrownInfo thrown;
+        EXPECT_TRUE(throwsCode<MalformedURLException>(parse(c.text), c.code, &thrown))
+            << narrow(XStr(c.text));
         EXPECT_NE(thrown.message.find(c.shown), std::u16string::npos) << narrow(XStr(c.text));
+        EXPECT_EQ(thrown.srcFile, "util/XMLURL") << narrow(XStr(c.text));
     }
     EXPECT_EQ(fManager.liveBlocks(), 0u);
 }
@@ -193,8 +196,8 @@ TEST_F(XMLURLTest, RelativeAndProtocolNames)
     EXPECT_EQ(u16(XMLURL(XStr(u"FILE:a"), &fManager).getProtocolName()), u"file");
 
     XMLURL relative(XStr(u"a.xml"), &fManager);
-    EXPECT_EQ(catchThrown<MalformedURLException>([&] { relative.getProtocolName(); }).code,
-        XMLExcepts::NoProtocolPrefixPresent);
+    EXPECT_TRUE(throwsCode<MalformedURLException>(
+        [&] { relative.getProtocolName(); }, XMLExcepts::NoProtocolPrefixPresent));
 }
 
 TEST_F(XMLURLTest, ResolvesAgainstAFileBase)
@@ -241,9 +244,8 @@ TEST_F(XMLURLTest, ResolvesAgainstAnHttpBase)
 TEST_F(XMLURLTest, RelativeBaseText)
 {
     XMLURL url(&fManager);
-    const Thrown thrown
-        = catchThrown<MalformedURLException>([&] { url.setURL(XStr(u"rel/base.xml"), XStr(u"x.xml")); });
-    EXPECT_EQ(thrown.code, XMLExcepts::BasePartURLCannotRelative);
+    EXPECT_TRUE(throwsCode<MalformedURLException>(
+        [&] { url.setURL(XStr(u"rel/base.xml"), XStr(u"x.xml")); }, XMLExcepts::BasePartURLCannotRelative));
     EXPECT_EQ(url.getProtocol(), XMLURL::Unknown);
     EXPECT_EQ(url.getPath(), nullptr);
 
@@ -254,11 +256,11 @@ TEST_F(XMLURLTest, RelativeBaseText)
     EXPECT_TRUE(nullBase.isRelative());
 
     const XMLURL relativeBase(XStr(u"rel/base.xml"), &fManager);
-    EXPECT_EQ(catchThrown<MalformedURLException>([&] { XMLURL url(relativeBase, XStr(u"x.xml")); }).code,
-        XMLExcepts::BasePartURLCannotRelative);
+    EXPECT_TRUE(throwsCode<MalformedURLException>(
+        [&] { XMLURL url(relativeBase, XStr(u"x.xml")); }, XMLExcepts::BasePartURLCannotRelative));
     XMLURL later(XStr(u"x.xml"), &fManager);
-    EXPECT_EQ(catchThrown<MalformedURLException>([&] { later.makeRelativeTo(relativeBase); }).code,
-        XMLExcepts::BasePartURLCannotRelative);
+    EXPECT_TRUE(throwsCode<MalformedURLException>(
+        [&] { later.makeRelativeTo(relativeBase); }, XMLExcepts::BasePartURLCannotRelative));
     later.makeRelativeTo(XStr(u"file:///d/"));
     EXPECT_EQ(u16(later.getFullText()), u"file:///d/x.xml");
 }
@@ -302,14 +304,14 @@ TEST_F(XMLURLTest, OnlyLocalFileURLsOpen)
     const char16_t* remote[] = { u"http://h/x", u"file://server/x", u"ftp://h/x", u"dir/a.xml", u"#f" };
     for (const char16_t* text : remote) {
         XMLURL url(XStr(text), &fManager);
-        EXPECT_EQ(catchThrown<MalformedURLException>([&] { delete url.makeNewStream(); }).code,
-            XMLExcepts::URLUsedUnsupportedProtocol)
+        EXPECT_TRUE(throwsCode<MalformedURLException>(
+            [&] { delete url.makeNewStream(); }, XMLExcepts::URLUsedUnsupportedProtocol))
             << narrow(XStr(text));
     }
 
     XMLURL noPath(XStr(u"file://localhost"), &fManager);
-    EXPECT_EQ(catchThrown<ArrayIndexOutOfBoundsException>([&] { delete noPath.makeNewStream(); }).code,
-        XMLExcepts::StartIndexPastEndString);
+    EXPECT_TRUE(throwsCode<ArrayIndexOutOfBoundsException>(
+        [&] { delete noPath.makeNewStream(); }, XMLExcepts::StartIndexPastEndString));
 }
 
 // Files in a fresh directory, opened through file URLs.
@@ -348,10 +350,15 @@ protected:
         return content;
     }
 
-    Thrown openFailure(const std::string& urlText)
+    // The message of the refusal (code 261) to open the URL.
+    std::u16string refusal(const std::string& urlText)
     {
         XMLURL url(urlText.c_str(), &fManager);
-        return catchThrown<MalformedURLException>([&] { delete url.makeNewStream(); });
+        ThrownInfo thrown;
+        EXPECT_TRUE(throwsCode<MalformedURLException>(
+            [&] { delete url.makeNewStream(); }, XMLExcepts::ContainsInvalidEscapeSequence, &thrown))
+            << urlText;
+        return thrown.message;
     }
 
     std::string fDir;
@@ -386,14 +393,11 @@ TEST_F(XMLURLOpenTest, BadEscapesAreRefused)
         { "/a%20%zz", u"'%zz'" },
     };
     for (const Case& c : cases) {
-        const Thrown thrown = openFailure("file://" + fDir + c.tail);
-        EXPECT_EQ(thrown.code, XMLExcepts::ContainsInvalidEscapeSequence) << c.tail;
-        EXPECT_NE(thrown.message.find(c.sequence), std::u16string::npos) << c.tail;
+        EXPECT_NE(refusal("file://" + fDir + c.tail).find(c.sequence), std::u16string::npos) << c.tail;
     }
 
     // The path in the message has the escapes before the bad one decoded.
-    const Thrown thrown = openFailure("file:///x%20y/%2");
-    EXPECT_NE(thrown.message.find(u"'/x y/%2'"), std::u16string::npos);
+    EXPECT_NE(refusal("file:///x%20y/%2").find(u"'/x y/%2'"), std::u16string::npos);
     EXPECT_EQ(fManager.liveBlocks(), 0u);
 }
 
@@ -402,10 +406,8 @@ TEST_F(XMLURLOpenTest, BadEscapesAreRefused)
 TEST_F(XMLURLOpenTest, EscapedZeroByteIsRefused)
 {
     write("secret", "secret");
-    const Thrown thrown = openFailure("file://" + fDir + "/secret%00.xml");
-    EXPECT_EQ(thrown.code, XMLExcepts::ContainsInvalidEscapeSequence);
-    EXPECT_NE(thrown.message.find(u"'%00'"), std::u16string::npos);
-    EXPECT_EQ(openFailure("file:///etc/passwd%00.xml").code, XMLExcepts::ContainsInvalidEscapeSequence);
+    EXPECT_NE(refusal("file://" + fDir + "/secret%00.xml").find(u"'%00'"), std::u16string::npos);
+    EXPECT_NE(refusal("file:///etc/passwd%00.xml").find(u"'%00'"), std::u16string::npos);
 }
 
 // Escapes are bytes: a run of them that is UTF-8 reads as UTF-8, any other
@@ -431,16 +433,18 @@ TEST_F(XMLURLOpenTest, EscapeRunsDecodeAsUtf8OrLatin1)
     };
     for (const Case& c : cases) {
         const std::u16string expected = u"'" + std::u16string(c.decoded) + u"/%zz'";
-        const Thrown thrown = openFailure(std::string("file://") + c.path + "/%zz");
-        EXPECT_NE(thrown.message.find(expected), std::u16string::npos)
-            << c.path << ": " << narrow(XStr(thrown.message.c_str()));
+        const std::u16string message = refusal(std::string("file://") + c.path + "/%zz");
+        EXPECT_NE(message.find(expected), std::u16string::npos)
+            << c.path << ": " << narrow(XStr(message.c_str()));
     }
 }
 
 // So both spellings of "café.xml" name the same file.
 TEST_F(XMLURLOpenTest, EscapedBytesNameFilesInUtf8)
 {
-    ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
+    const tolvar::test::ScopedLocale utf8("C.UTF-8");
+    if (!utf8.active())
+        GTEST_SKIP() << "no UTF-8 locale";
     write("caf\xC3\xA9.xml", "accent");
     write("\xE2\x82\xAC.xml", "euro");
     write("\xF0\x9F\x98\x80.xml", "smile");
@@ -449,7 +453,6 @@ TEST_F(XMLURLOpenTest, EscapedBytesNameFilesInUtf8)
     EXPECT_EQ(read("file://" + fDir + "/caf%E9.xml"), "accent");
     EXPECT_EQ(read("file://" + fDir + "/%E2%82%AC.xml"), "euro");
     EXPECT_EQ(read("file://" + fDir + "/%F0%9F%98%80.xml"), "smile");
-    std::setlocale(LC_ALL, "C");
 }
 
 } // namespace

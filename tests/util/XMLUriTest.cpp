@@ -5,7 +5,7 @@
 #include "support/CountingMemoryManager.hpp"
 #include "support/LibraryFixture.hpp"
 #include "support/TestStrings.hpp"
-#include "support/ThrownException.hpp"
+#include "support/ExceptionCapture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +13,10 @@
 #include <string>
 
 using namespace tolvar;
-using tolvar::test::catchThrown;
+using tolvar::test::throwsCode;
 using tolvar::test::CountingMemoryManager;
 using tolvar::test::narrow;
-using tolvar::test::Thrown;
+using tolvar::test::ThrownInfo;
 using tolvar::test::u16;
 using tolvar::test::XStr;
 
@@ -24,9 +24,10 @@ namespace {
 
 class XMLUriTest : public tolvar::test::LibraryFixture {
 protected:
-    Thrown parseFailure(const char16_t* text, const XMLUri* base = 0)
+    // A call that makes the URI, for the exception checks.
+    auto parse(const char16_t* text, const XMLUri* base = 0)
     {
-        return catchThrown<MalformedURLException>([&] { XMLUri uri(base, XStr(text), &fManager); });
+        return [this, text, base] { XMLUri uri(base, XStr(text), &fManager); };
     }
 
     std::u16string resolve(const XMLUri& base, const char16_t* text)
@@ -110,7 +111,7 @@ TEST_F(XMLUriTest, AcceptedAddresses)
         u"http://3com.h/",
     };
     for (const char16_t* text : texts)
-        EXPECT_EQ(parseFailure(text).code, XMLExcepts::NoError) << narrow(XStr(text));
+        EXPECT_NO_THROW(parse(text)()) << narrow(XStr(text));
 }
 
 TEST_F(XMLUriTest, MalformedReferences)
@@ -156,10 +157,12 @@ TEST_F(XMLUriTest, MalformedReferences)
             u"'Userinfo' contains invalid escape sequence '%zz'" },
     };
     for (const Case& c : cases) {
-        const Thrown thrown = parseFailure(c.text);
-        EXPECT_EQ(thrown.code, c.code) << narrow(XStr(c.text));
+        ThrownInfo thrown;
+        EXPECT_TRUE(throwsCode<MalformedURLException>(parse(c.text), c.code, &thrown))
+            << narrow(XStr(c.text));
         EXPECT_NE(thrown.message.find(c.shown), std::u16string::npos)
             << narrow(XStr(c.text)) << ": " << narrow(XStr(thrown.message.c_str()));
+        EXPECT_EQ(thrown.srcFile, "util/XMLUri") << narrow(XStr(c.text));
     }
     EXPECT_EQ(fManager.liveBlocks(), 0u);
 }
@@ -251,7 +254,6 @@ TEST_F(XMLUriTest, ResolutionTakesTheBaseParts)
     EXPECT_EQ(u16(fragment.getFullText()), u"http://u@a:81/b/c?q#g");
 
     // A relative reference resolves against a base without a scheme.
-    EXPECT_EQ(parseFailure(u"c:/dir/x.xml", &base).code, XMLExcepts::NoError);
     EXPECT_EQ(resolve(base, u"c:/dir/x.xml"), u"http://u@a:81/b/c:/dir/x.xml");
 }
 
@@ -285,8 +287,9 @@ TEST_F(XMLUriTest, SettersCheckBeforeReplacing)
 {
     XMLUri uri(XStr(u"http://h/p"), &fManager);
 
-    Thrown thrown = catchThrown<MalformedURLException>([&] { uri.setFragment(XStr(u"a#b")); });
-    EXPECT_EQ(thrown.code, XMLExcepts::ContainsInvalidChar);
+    ThrownInfo thrown;
+    EXPECT_TRUE(throwsCode<MalformedURLException>(
+        [&] { uri.setFragment(XStr(u"a#b")); }, XMLExcepts::ContainsInvalidChar, &thrown));
     EXPECT_NE(thrown.message.find(u"'Fragment' contains invalid char 'a#b'"), std::u16string::npos);
     EXPECT_EQ(uri.getFragment(), nullptr);
 
@@ -294,15 +297,14 @@ TEST_F(XMLUriTest, SettersCheckBeforeReplacing)
     uri.setQueryString(XStr(u"k=v"));
     EXPECT_EQ(u16(uri.getFullText()), u"http://h/p?k=v#top");
 
-    EXPECT_EQ(catchThrown<MalformedURLException>([&] { uri.setScheme(0); }).code, XMLExcepts::NotSetNull);
-    EXPECT_EQ(catchThrown<MalformedURLException>([&] { uri.setScheme(XStr(u"9p")); }).code,
-        XMLExcepts::NOTConformance);
-    EXPECT_EQ(catchThrown<MalformedURLException>([&] { uri.setPort(65536); }).code,
-        XMLExcepts::PortNoShall065535);
-    EXPECT_EQ(catchThrown<MalformedURLException>([&] { uri.setPort(-2); }).code,
-        XMLExcepts::PortNoShall065535);
-    EXPECT_EQ(catchThrown<MalformedURLException>([&] { uri.setHost(XStr(u"a..b")); }).code,
-        XMLExcepts::NOTConformance);
+    EXPECT_TRUE(throwsCode<MalformedURLException>([&] { uri.setScheme(0); }, XMLExcepts::NotSetNull));
+    EXPECT_TRUE(throwsCode<MalformedURLException>(
+        [&] { uri.setScheme(XStr(u"9p")); }, XMLExcepts::NOTConformance));
+    EXPECT_TRUE(throwsCode<MalformedURLException>(
+        [&] { uri.setPort(65536); }, XMLExcepts::PortNoShall065535));
+    EXPECT_TRUE(throwsCode<MalformedURLException>([&] { uri.setPort(-2); }, XMLExcepts::PortNoShall065535));
+    EXPECT_TRUE(throwsCode<MalformedURLException>(
+        [&] { uri.setHost(XStr(u"a..b")); }, XMLExcepts::NOTConformance));
     EXPECT_EQ(u16(uri.getHost()), u"h");
     EXPECT_EQ(u16(uri.getScheme()), u"http");
     EXPECT_EQ(uri.getPort(), -1);
@@ -319,20 +321,21 @@ TEST_F(XMLUriTest, SettersCheckBeforeReplacing)
 TEST_F(XMLUriTest, GenericPartsNeedAHost)
 {
     XMLUri urn(XStr(u"urn:x"), &fManager);
-    Thrown thrown = catchThrown<MalformedURLException>([&] { urn.setFragment(XStr(u"f")); });
-    EXPECT_EQ(thrown.code, XMLExcepts::OnlySetGenericURI);
+    ThrownInfo thrown;
+    EXPECT_TRUE(throwsCode<MalformedURLException>(
+        [&] { urn.setFragment(XStr(u"f")); }, XMLExcepts::OnlySetGenericURI, &thrown));
     EXPECT_NE(thrown.message.find(u"'Fragment', 'f'"), std::u16string::npos);
-    EXPECT_EQ(catchThrown<MalformedURLException>([&] { urn.setQueryString(XStr(u"q")); }).code,
-        XMLExcepts::OnlySetGenericURI);
-    EXPECT_EQ(catchThrown<MalformedURLException>([&] { urn.setPort(80); }).code,
-        XMLExcepts::MayNotSpecifiedIfHostNot);
-    EXPECT_EQ(catchThrown<MalformedURLException>([&] { urn.setUserInfo(XStr(u"u")); }).code,
-        XMLExcepts::MayNotSpecifiedIfHostNot);
+    EXPECT_TRUE(throwsCode<MalformedURLException>(
+        [&] { urn.setQueryString(XStr(u"q")); }, XMLExcepts::OnlySetGenericURI));
+    EXPECT_TRUE(throwsCode<MalformedURLException>(
+        [&] { urn.setPort(80); }, XMLExcepts::MayNotSpecifiedIfHostNot));
+    EXPECT_TRUE(throwsCode<MalformedURLException>(
+        [&] { urn.setUserInfo(XStr(u"u")); }, XMLExcepts::MayNotSpecifiedIfHostNot));
 
     XMLUri noPath(XStr(u"http://h"), &fManager);
     EXPECT_EQ(noPath.getPath(), nullptr);
-    EXPECT_EQ(catchThrown<MalformedURLException>([&] { noPath.setQueryString(XStr(u"q")); }).code,
-        XMLExcepts::MayNotSpecifiedIfPathNot);
+    EXPECT_TRUE(throwsCode<MalformedURLException>(
+        [&] { noPath.setQueryString(XStr(u"q")); }, XMLExcepts::MayNotSpecifiedIfPathNot));
 }
 
 TEST_F(XMLUriTest, ClearingHostOrUserInfoLeavesAUsableURI)
