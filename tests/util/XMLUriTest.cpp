@@ -119,7 +119,7 @@ TEST_F(XMLUriTest, MalformedReferences)
     struct Case {
         const char16_t* text;
         XMLExcepts::Codes code;
-        // Part of the message that shows the substituted texts.
+        // Text of the message that shows the substituted texts.
         const char16_t* shown;
     };
     const Case cases[] = {
