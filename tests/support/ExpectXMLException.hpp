@@ -1,5 +1,6 @@
-// Checks that a call throws a given XMLException subclass with a given code
-// from a given source file of the library ("util/XMLString").
+// Checks that a call throws a given XMLException subclass with a given code,
+// optionally from a given source file of the library ("util/XMLString"),
+// and hands back its message and source file for further checks.
 #ifndef TOLVAR_TESTS_SUPPORT_EXPECTXMLEXCEPTION_HPP
 #define TOLVAR_TESTS_SUPPORT_EXPECTXMLEXCEPTION_HPP
 
@@ -9,28 +10,45 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <string>
 
 namespace tolvar::test {
 
-// Use as EXPECT_TRUE(throwsXML<IllegalArgumentException>([&] { ... }, code, "util/XMLString")).
+struct ThrownInfo {
+    std::u16string message;
+    std::string srcFile;
+};
+
+// Use as EXPECT_TRUE(throwsCode<TranscodingException>([&] { ... }, code, &info)).
 template <class TException, class TCall>
-::testing::AssertionResult throwsXML(TCall&& call, const XMLExcepts::Codes code, const char* const srcFile)
+::testing::AssertionResult throwsCode(TCall&& call, const XMLExcepts::Codes code, ThrownInfo* info = 0)
 {
     try {
         call();
     } catch (const TException& e) {
+        if (info) {
+            info->message = u16(e.getMessage());
+            info->srcFile = e.getSrcFile() ? e.getSrcFile() : "";
+        }
         if (e.getCode() != code)
             return ::testing::AssertionFailure() << "code " << e.getCode() << ", expected " << code;
-        const char* const thrownFrom = e.getSrcFile() ? e.getSrcFile() : "(none)";
-        if (std::strcmp(thrownFrom, srcFile) != 0)
-            return ::testing::AssertionFailure() << "thrown from " << thrownFrom << ", expected " << srcFile;
         return ::testing::AssertionSuccess();
     } catch (const XMLException& e) {
         return ::testing::AssertionFailure()
             << "threw " << narrow(e.getType()) << " with code " << e.getCode() << " instead";
     }
     return ::testing::AssertionFailure() << "nothing was thrown";
+}
+
+// Use as EXPECT_TRUE(throwsXML<IllegalArgumentException>([&] { ... }, code, "util/XMLString")).
+template <class TException, class TCall>
+::testing::AssertionResult throwsXML(TCall&& call, const XMLExcepts::Codes code, const char* const srcFile)
+{
+    ThrownInfo info;
+    ::testing::AssertionResult result = throwsCode<TException>(call, code, &info);
+    if (result && info.srcFile != srcFile)
+        return ::testing::AssertionFailure() << "thrown from " << info.srcFile << ", expected " << srcFile;
+    return result;
 }
 
 } // namespace tolvar::test

@@ -4,7 +4,7 @@
 #include "support/CountingMemoryManager.hpp"
 #include "support/LibraryFixture.hpp"
 #include "support/TestStrings.hpp"
-#include "support/ExceptionCapture.hpp"
+#include "support/ExpectXMLException.hpp"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "support/RecordingMemoryManager.hpp"
 #include "support/StandInElements.hpp"
 #include "support/TestHashers.hpp"
-#include "support/XMLExceptionChecks.hpp"
+#include "support/ExpectXMLException.hpp"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "support/LibraryFixture.hpp"
 #include "support/StandInElements.hpp"
 #include "support/TestHashers.hpp"
-#include "support/XMLExceptionChecks.hpp"
+#include "support/ExpectXMLException.hpp"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "support/LibraryFixture.hpp"
 #include "support/TestHashers.hpp"
 #include "support/TestStrings.hpp"
-#include "support/XMLExceptionChecks.hpp"
+#include "support/ExpectXMLException.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "support/CountingMemoryManager.hpp"
 #include "support/LibraryFixture.hpp"
-#include "support/XMLExceptionChecks.hpp"
+#include "support/ExpectXMLException.hpp"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <tolvar/util/XMLUni.hpp>
 #include <tolvar/util/XMLWin1252Transcoder.hpp>
 
-#include "support/ExceptionCapture.hpp"
+#include "support/ExpectXMLException.hpp"
 #include "support/LibraryFixture.hpp"
 #include "support/TestStrings.hpp"
 #include "support/TranscoderRuns.hpp"

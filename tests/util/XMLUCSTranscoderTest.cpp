@@ -2,7 +2,7 @@
 #include <tolvar/util/XMLUCSTranscoder.hpp>
 #include <tolvar/util/XMLUni.hpp>
 
-#include "support/ExceptionCapture.hpp"
+#include "support/ExpectXMLException.hpp"
 #include "support/LibraryFixture.hpp"
 #include "support/TranscoderRuns.hpp"
 

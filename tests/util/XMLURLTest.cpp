@@ -7,7 +7,7 @@
 #include "support/LibraryFixture.hpp"
 #include "support/ScopedLocale.hpp"
 #include "support/TestStrings.hpp"
-#include "support/ExceptionCapture.hpp"
+#include "support/ExpectXMLException.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <tolvar/util/XMLUTF8Transcoder.hpp>
 #include <tolvar/util/XMLUni.hpp>
 
-#include "support/ExceptionCapture.hpp"
+#include "support/ExpectXMLException.hpp"
 #include "support/LibraryFixture.hpp"
 #include "support/TestStrings.hpp"
 #include "support/TranscoderRuns.hpp"
