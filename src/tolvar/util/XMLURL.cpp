@@ -188,15 +188,12 @@ XMLURL::XMLURL(MemoryManager* const manager)
 {
 }
 
+// The constructors below delegate to this one, so the destructor frees
+// whatever a failing parse leaves behind.
 XMLURL::XMLURL(const XMLCh* const urlText, MemoryManager* const manager)
     : XMLURL(manager)
 {
-    try {
-        setURL(urlText);
-    } catch (...) {
-        cleanup();
-        throw;
-    }
+    setURL(urlText);
 }
 
 XMLURL::XMLURL(const char* const urlText, MemoryManager* const manager)
@@ -204,23 +201,13 @@ XMLURL::XMLURL(const char* const urlText, MemoryManager* const manager)
 {
     XMLCh* const text = XMLString::transcode(urlText, manager);
     ArrayJanitor<XMLCh> janText(text, manager);
-    try {
-        setURL(text);
-    } catch (...) {
-        cleanup();
-        throw;
-    }
+    setURL(text);
 }
 
 XMLURL::XMLURL(const XMLCh* const baseURL, const XMLCh* const relativeURL, MemoryManager* const manager)
     : XMLURL(manager)
 {
-    try {
-        setURL(baseURL, relativeURL);
-    } catch (...) {
-        cleanup();
-        throw;
-    }
+    setURL(baseURL, relativeURL);
 }
 
 XMLURL::XMLURL(const XMLCh* const baseURL, const char* const relativeURL, MemoryManager* const manager)
@@ -228,23 +215,13 @@ XMLURL::XMLURL(const XMLCh* const baseURL, const char* const relativeURL, Memory
 {
     XMLCh* const text = XMLString::transcode(relativeURL, manager);
     ArrayJanitor<XMLCh> janText(text, manager);
-    try {
-        setURL(baseURL, text);
-    } catch (...) {
-        cleanup();
-        throw;
-    }
+    setURL(baseURL, text);
 }
 
 XMLURL::XMLURL(const XMLURL& baseURL, const XMLCh* const relativeURL)
     : XMLURL(baseURL.fMemoryManager)
 {
-    try {
-        setURL(baseURL, relativeURL);
-    } catch (...) {
-        cleanup();
-        throw;
-    }
+    setURL(baseURL, relativeURL);
 }
 
 XMLURL::XMLURL(const XMLURL& baseURL, const char* const relativeURL)
@@ -252,34 +229,13 @@ XMLURL::XMLURL(const XMLURL& baseURL, const char* const relativeURL)
 {
     XMLCh* const text = XMLString::transcode(relativeURL, fMemoryManager);
     ArrayJanitor<XMLCh> janText(text, fMemoryManager);
-    try {
-        setURL(baseURL, text);
-    } catch (...) {
-        cleanup();
-        throw;
-    }
+    setURL(baseURL, text);
 }
 
 XMLURL::XMLURL(const XMLURL& toCopy)
-    : XMemory(toCopy)
-    , fMemoryManager(toCopy.fMemoryManager)
-    , fFragment(0)
-    , fHost(0)
-    , fPassword(0)
-    , fPath(0)
-    , fPortNum(0)
-    , fProtocol(Unknown)
-    , fQuery(0)
-    , fUser(0)
-    , fFullText(0)
-    , fInvalidChars(0)
+    : XMLURL(toCopy.fMemoryManager)
 {
-    try {
-        copyComponentsOf(toCopy);
-    } catch (...) {
-        cleanup();
-        throw;
-    }
+    copyComponentsOf(toCopy);
 }
 
 XMLURL::~XMLURL()

@@ -539,34 +539,28 @@ void XMLUri::setPath(const XMLCh* const newPath)
 
 void XMLUri::setQueryString(const XMLCh* const newQueryString)
 {
-    dropFullText();
-    if (!newQueryString) {
-        replaceString(fQuery, 0, fMemoryManager);
-        return;
-    }
-    if (!fHost)
-        ThrowXML2(MalformedURLException, XMLExcepts::OnlySetGenericURI, kQuery, newQueryString);
-    if (!fPath)
-        ThrowXML2(MalformedURLException, XMLExcepts::MayNotSpecifiedIfPathNot, kQuery, newQueryString);
-    if (!isURIString(newQueryString))
-        ThrowXML2(MalformedURLException, XMLExcepts::ContainsInvalidChar, kQuery, newQueryString);
-    replaceString(fQuery, XMLString::replicate(newQueryString, fMemoryManager), fMemoryManager);
+    setQueryOrFragment(fQuery, newQueryString, kQuery);
 }
 
 void XMLUri::setFragment(const XMLCh* const newFragment)
 {
+    setQueryOrFragment(fFragment, newFragment, kFragment);
+}
+
+void XMLUri::setQueryOrFragment(XMLCh*& part, const XMLCh* const newValue, const XMLCh* const label)
+{
     dropFullText();
-    if (!newFragment) {
-        replaceString(fFragment, 0, fMemoryManager);
+    if (!newValue) {
+        replaceString(part, 0, fMemoryManager);
         return;
     }
     if (!fHost)
-        ThrowXML2(MalformedURLException, XMLExcepts::OnlySetGenericURI, kFragment, newFragment);
+        ThrowXML2(MalformedURLException, XMLExcepts::OnlySetGenericURI, label, newValue);
     if (!fPath)
-        ThrowXML2(MalformedURLException, XMLExcepts::MayNotSpecifiedIfPathNot, kFragment, newFragment);
-    if (!isURIString(newFragment))
-        ThrowXML2(MalformedURLException, XMLExcepts::ContainsInvalidChar, kFragment, newFragment);
-    replaceString(fFragment, XMLString::replicate(newFragment, fMemoryManager), fMemoryManager);
+        ThrowXML2(MalformedURLException, XMLExcepts::MayNotSpecifiedIfPathNot, label, newValue);
+    if (!isURIString(newValue))
+        ThrowXML2(MalformedURLException, XMLExcepts::ContainsInvalidChar, label, newValue);
+    replaceString(part, XMLString::replicate(newValue, fMemoryManager), fMemoryManager);
 }
 
 // ---------------------------------------------------------------------------

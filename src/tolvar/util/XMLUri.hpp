@@ -68,6 +68,8 @@ private:
     void mergePathWith(const XMLUri& baseURI);
     void buildFullText() const;
     void dropFullText();
+    // Query and fragment share their rules; label names the part in errors.
+    void setQueryOrFragment(XMLCh*& part, const XMLCh* const newValue, const XMLCh* const label);
     void cleanUp();
 
     XMLCh* fScheme;
