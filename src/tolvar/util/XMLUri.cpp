@@ -189,22 +189,8 @@ void appendString(XMLCh*& to, const XMLCh* from)
 //  Construction and assignment
 // ---------------------------------------------------------------------------
 XMLUri::XMLUri(const XMLCh* const uriSpec, MemoryManager* const manager)
-    : fScheme(0)
-    , fUserInfo(0)
-    , fHost(0)
-    , fPort(-1)
-    , fPath(0)
-    , fQuery(0)
-    , fFragment(0)
-    , fFullText(0)
-    , fMemoryManager(manager)
+    : XMLUri(0, uriSpec, manager)
 {
-    try {
-        initialize(0, uriSpec);
-    } catch (...) {
-        cleanUp();
-        throw;
-    }
 }
 
 XMLUri::XMLUri(const XMLUri* const baseURI, const XMLCh* const uriSpec, MemoryManager* const manager)
