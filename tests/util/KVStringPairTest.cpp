@@ -54,6 +54,16 @@ TEST_F(KVStringPairTest, NullTextsAreStoredAsEmptyOnes)
     EXPECT_NE(copied.getKey(), source.getKey());
 }
 
+TEST_F(KVStringPairTest, ATailOfItsOwnTextCanBeSetInPlace)
+{
+    KVStringPair pair(XStr("  key"), XStr("   a value of some length"), &mm);
+    pair.setKey(pair.getKey() + 2);
+    pair.setValue(pair.getValue() + 3);
+    EXPECT_EQ(u16(pair.getKey()), u"key");
+    EXPECT_EQ(u16(pair.getValue()), u"a value of some length");
+    EXPECT_EQ(mm.allocations(), 2u);
+}
+
 TEST_F(KVStringPairTest, AFailingConstructorGivesBackWhatItTook)
 {
     mm.failAfter(1);

@@ -68,8 +68,9 @@ void KVStringPair::setBuffer(XMLCh*& buffer, unsigned int& capacity, const XMLCh
         buffer = newBuffer;
         capacity = newCapacity;
     }
+    // The text may be a tail of the buffer itself.
     if (len)
-        std::memcpy(buffer, text, len * sizeof(XMLCh));
+        std::memmove(buffer, text, len * sizeof(XMLCh));
     buffer[len] = 0;
 }
 
