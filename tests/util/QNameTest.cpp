@@ -124,6 +124,28 @@ TEST_F(QNameTest, BuffersGrowWithEightUnitsOfSlackAndAreReused)
     EXPECT_EQ(copy.getURI(), 1u);
 }
 
+TEST_F(QNameTest, APartCanBeSetFromATailOfItself)
+{
+    struct Case {
+        const char* what;
+        void (*set)(QName&);
+        const char16_t* prefix;
+        const char16_t* localPart;
+    };
+    const Case cases[] = {
+        {"setPrefix", [](QName& n) { n.setPrefix(n.getPrefix() + 2); }, u"prefix", u"a local part"},
+        {"setLocalPart", [](QName& n) { n.setLocalPart(n.getLocalPart() + 2); }, u"  prefix", u"local part"},
+        {"setNPrefix", [](QName& n) { n.setNPrefix(n.getPrefix() + 2, 3); }, u"pre", u"a local part"},
+        {"setNLocalPart", [](QName& n) { n.setNLocalPart(n.getLocalPart() + 2, 5); }, u"  prefix", u"local"},
+    };
+    for (const Case& c : cases) {
+        QName name(XStr("  prefix"), XStr("a local part"), 1, &mm);
+        c.set(name);
+        EXPECT_EQ(u16(name.getPrefix()), c.prefix) << c.what;
+        EXPECT_EQ(u16(name.getLocalPart()), c.localPart) << c.what;
+    }
+}
+
 TEST_F(QNameTest, AFailingConstructorGivesBackWhatItTook)
 {
     for (long successes : {0L, 1L, 2L}) {

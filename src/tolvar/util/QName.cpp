@@ -105,8 +105,9 @@ void QName::setBuffer(XMLCh*& buffer, unsigned int& capacity, const XMLCh* const
         buffer = newBuffer;
         capacity = newCapacity;
     }
+    // The source may be a tail of the buffer itself.
     if (count)
-        std::memcpy(buffer, source, count * sizeof(XMLCh));
+        std::memmove(buffer, source, count * sizeof(XMLCh));
     buffer[count] = 0;
 }
 
