@@ -184,6 +184,8 @@ TEST_F(VectorTest, AFailedGrowthLeavesTheVectorAsItWas)
     PlainElem a(1), b(2), c(3);
     RefVectorOf<PlainElem> vector(2, false, &mm);
     vector.addElement(&a);
+    // A request past what a 32-bit count can hold fails as an allocation would.
+    EXPECT_THROW(vector.ensureExtraCapacity(0xFFFFFFFF), std::bad_alloc);
     mm.failAfter(0);
     EXPECT_THROW(vector.addElement(&b), std::bad_alloc);
     EXPECT_THROW(vector.insertElementAt(&c, 0), std::bad_alloc);

@@ -176,6 +176,8 @@ TEST_F(ValueVectorTest, FailedReallocationsLeaveTheVectorAsItWas)
     ValueVectorOf<int> source = filled(12, 10, &mm);
     ValueVectorOf<int> target = filled(4, 2, &mm);
 
+    // A request past what a 32-bit count can hold fails as an allocation would.
+    EXPECT_THROW(target.ensureExtraCapacity(0xFFFFFFFF), std::bad_alloc);
     mm.failAfter(0);
     EXPECT_THROW(target = source, std::bad_alloc);
     EXPECT_THROW(target.ensureExtraCapacity(10), std::bad_alloc);
