@@ -75,7 +75,7 @@ struct Library {
     ~Library() { tolvar::XMLPlatformUtils::Terminate(); }
 };
 
-void decodeWithTolvar(benchmark::State& state, const Text kind)
+void BM_UTF8DecodeTolvar(benchmark::State& state, const Text kind)
 {
     static Library library;
     const std::string& text = sampleText(kind);
@@ -98,7 +98,7 @@ void decodeWithTolvar(benchmark::State& state, const Text kind)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
-void decodeWithIconv(benchmark::State& state, const Text kind)
+void BM_UTF8DecodeIconv(benchmark::State& state, const Text kind)
 {
     const std::string& text = sampleText(kind);
     iconv_t cd = iconv_open("UTF-16LE", "UTF-8");
@@ -121,11 +121,11 @@ void decodeWithIconv(benchmark::State& state, const Text kind)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
-BENCHMARK_CAPTURE(decodeWithTolvar, ascii, Text::ASCII);
-BENCHMARK_CAPTURE(decodeWithIconv, ascii, Text::ASCII);
-BENCHMARK_CAPTURE(decodeWithTolvar, latin1, Text::Latin1);
-BENCHMARK_CAPTURE(decodeWithIconv, latin1, Text::Latin1);
-BENCHMARK_CAPTURE(decodeWithTolvar, cjk, Text::CJK);
-BENCHMARK_CAPTURE(decodeWithIconv, cjk, Text::CJK);
+BENCHMARK_CAPTURE(BM_UTF8DecodeTolvar, ascii, Text::ASCII);
+BENCHMARK_CAPTURE(BM_UTF8DecodeIconv, ascii, Text::ASCII);
+BENCHMARK_CAPTURE(BM_UTF8DecodeTolvar, latin1, Text::Latin1);
+BENCHMARK_CAPTURE(BM_UTF8DecodeIconv, latin1, Text::Latin1);
+BENCHMARK_CAPTURE(BM_UTF8DecodeTolvar, cjk, Text::CJK);
+BENCHMARK_CAPTURE(BM_UTF8DecodeIconv, cjk, Text::CJK);
 
 } // namespace

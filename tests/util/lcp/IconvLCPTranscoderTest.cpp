@@ -100,6 +100,9 @@ TEST_F(IconvLCPTranscoderTest, BufferFormsStopAtTheirLimitOnAWholeCharacter)
     // Only one unit of room left: the pair is not split.
     EXPECT_TRUE(fLCP.transcode("a\xF0\x9F\x98\x80", units, 2));
     EXPECT_EQ(u16(units), u"a");
+    // Nothing past a full buffer is read, so it cannot fail the call.
+    EXPECT_TRUE(fLCP.transcode("abc\xFF", units, 3));
+    EXPECT_EQ(u16(units), u"abc");
 
     char bytes[8];
     std::memset(bytes, 'x', sizeof(bytes));
@@ -107,6 +110,8 @@ TEST_F(IconvLCPTranscoderTest, BufferFormsStopAtTheirLimitOnAWholeCharacter)
     EXPECT_STREQ(bytes, "abc");
     EXPECT_TRUE(fLCP.transcode(XStr(u"a\u00E9"), bytes, 2));
     EXPECT_STREQ(bytes, "a");
+    EXPECT_TRUE(fLCP.transcode(XStr(u"abc\xD800"), bytes, 3));
+    EXPECT_STREQ(bytes, "abc");
     EXPECT_TRUE(fLCP.transcode(XStr(u"abc"), bytes, 0));
     EXPECT_STREQ(bytes, "");
 }

@@ -33,15 +33,15 @@ wchar_t nextWide(const XMLCh*& src)
 }
 
 // Narrows characters of src into out while they fit in maxBytes; returns
-// the bytes written, or kFailed when a character has no narrow form. A null
-// out only counts.
+// the bytes written, or kFailed when a character has no narrow form. Once
+// out is full the rest of src is not looked at. A null out only counts.
 std::size_t narrowText(const XMLCh* src, char* const out, const std::size_t maxBytes)
 {
     std::mbstate_t state;
     std::memset(&state, 0, sizeof(state));
     std::size_t written = 0;
     char bytes[MB_LEN_MAX];
-    while (*src) {
+    while (*src && written < maxBytes) {
         const std::size_t n = std::wcrtomb(bytes, nextWide(src), &state);
         if (n == kFailed)
             return kFailed;
@@ -55,15 +55,15 @@ std::size_t narrowText(const XMLCh* src, char* const out, const std::size_t maxB
 }
 
 // Widens characters of src into out while they fit in maxUnits; returns
-// the units written, or kFailed when the locale cannot read a character. A
-// null out only counts.
+// the units written, or kFailed when the locale cannot read a character.
+// Once out is full the rest of src is not looked at. A null out only counts.
 std::size_t widenText(const char* src, XMLCh* const out, const std::size_t maxUnits)
 {
     std::mbstate_t state;
     std::memset(&state, 0, sizeof(state));
     std::size_t remaining = std::strlen(src);
     std::size_t written = 0;
-    while (remaining) {
+    while (remaining && written < maxUnits) {
         wchar_t wide;
         const std::size_t n = std::mbrtowc(&wide, src, remaining, &state);
         // Invalid (-1) or cut off at the end of the text (-2).
