@@ -309,9 +309,17 @@ TEST_F(XMLURLTest, OnlyLocalFileURLsOpen)
             << narrow(XStr(text));
     }
 
-    XMLURL noPath(XStr(u"file://localhost"), &fManager);
-    EXPECT_TRUE(throwsCode<ArrayIndexOutOfBoundsException>(
-        [&] { delete noPath.makeNewStream(); }, XMLExcepts::StartIndexPastEndString));
+    // No path is an index error of the string search past the end of an
+    // empty text.
+    const char16_t* pathless[] = { u"file://localhost", u"file:", u"file:?q" };
+    for (const char16_t* text : pathless) {
+        XMLURL url(XStr(text), &fManager);
+        ThrownInfo thrown;
+        EXPECT_TRUE(throwsCode<ArrayIndexOutOfBoundsException>(
+            [&] { delete url.makeNewStream(); }, XMLExcepts::StartIndexPastEndString, &thrown))
+            << narrow(XStr(text));
+        EXPECT_EQ(thrown.srcFile, "util/XMLString") << narrow(XStr(text));
+    }
 }
 
 // Files in a fresh directory, opened through file URLs.

@@ -1,6 +1,5 @@
 #include <tolvar/util/XMLURL.hpp>
 
-#include <tolvar/util/ArrayIndexOutOfBoundsException.hpp>
 #include <tolvar/util/ArrayJanitor.hpp>
 #include <tolvar/util/BinFileInputStream.hpp>
 #include <tolvar/util/MalformedURLException.hpp>
@@ -628,12 +627,13 @@ BinInputStream* XMLURL::makeNewStream() const
 // it would cut the name short at the platform.
 XMLCh* XMLURL::decodedPath() const
 {
-    // No path to decode is an index error, as a search past the end of an
-    // empty string is.
-    if (!fPath || !*fPath)
-        ThrowXML(ArrayIndexOutOfBoundsException, XMLExcepts::StartIndexPastEndString);
-
+    // The search for the first escape throws for a missing or empty path,
+    // as a start index past the end of an empty string; a path without
+    // escapes opens as it is.
     MemoryManager* const manager = fMemoryManager;
+    if (XMLString::indexOf(fPath, '%', 0) == -1)
+        return XMLString::replicate(fPath, manager);
+
     const std::size_t length = XMLString::stringLen(fPath);
     XMLCh* const decoded = static_cast<XMLCh*>(manager->allocate((length + 1) * sizeof(XMLCh)));
     ArrayJanitor<XMLCh> janDecoded(decoded, manager);
