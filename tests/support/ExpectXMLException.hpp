@@ -28,7 +28,7 @@ template <class TException, class TCall>
     } catch (const TException& e) {
         if (info) {
             info->message = u16(e.getMessage());
-            info->srcFile = e.getSrcFile() ? e.getSrcFile() : "";
+            info->srcFile = e.getSourceFile() ? e.getSourceFile() : "";
         }
         if (e.getCode() != code)
             return ::testing::AssertionFailure() << "code " << e.getCode() << ", expected " << code;

@@ -69,7 +69,7 @@ TYPED_TEST(NameIdPoolTest, RefusesASecondElementOfAName)
         FAIL() << "nothing thrown";
     } catch (const IllegalArgumentException& e) {
         EXPECT_EQ(e.getCode(), XMLExcepts::ElementAlreadyExists);
-        EXPECT_STREQ(e.getSrcFile(), kPoolSource);
+        EXPECT_STREQ(e.getSourceFile(), kPoolSource);
         EXPECT_EQ(u16(e.getMessage()), u"The element a already exists");
     }
     EXPECT_EQ(pool.getByKey(XStr("a"))->logId(), 1);

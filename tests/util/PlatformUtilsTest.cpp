@@ -1,5 +1,6 @@
 #include <tolvar/framework/MemoryManagerImpl.hpp>
 #include <tolvar/util/CleanupEntry.hpp>
+#include <tolvar/util/DefaultPanicHandler.hpp>
 #include <tolvar/util/PlatformUtils.hpp>
 #include <tolvar/util/RuntimeException.hpp>
 #include <tolvar/util/XMLChar1_0.hpp>
@@ -28,9 +29,14 @@ bool isInitialised()
 TEST(PlatformUtilsTest, NestedCallsCountAndTheLastTerminateTearsDown)
 {
     XMLPlatformUtils::Initialize();
+    // Without an application handler the library makes its own.
+    const DefaultPanicHandler* const handler = XMLPlatformUtils::fgDefaultPanicHandler;
+    EXPECT_NE(handler, nullptr);
+    EXPECT_EQ(XMLPlatformUtils::fgUserPanicHandler, nullptr);
     XMLPlatformUtils::Initialize();
     XMLPlatformUtils::Terminate();
     EXPECT_TRUE(isInitialised());
+    EXPECT_EQ(XMLPlatformUtils::fgDefaultPanicHandler, handler);
     EXPECT_NE(XMLPlatformUtils::fgMemoryManager, nullptr);
     EXPECT_NE(gXMLCleanupListMutex, nullptr);
     XMLPlatformUtils::Terminate();

@@ -58,7 +58,7 @@ TEST_F(ValueHashTableTest, AMissingKeyThrowsOnGetButNotOnContainsKey)
         FAIL() << "nothing thrown";
     } catch (const NoSuchElementException& e) {
         EXPECT_EQ(e.getCode(), XMLExcepts::KeyCouldNotFoundHashTable);
-        EXPECT_STREQ(e.getSrcFile(), kTableSource);
+        EXPECT_STREQ(e.getSourceFile(), kTableSource);
         EXPECT_EQ(u16(e.getMessage()), u"The key '{0}' could not be found in the hash table");
     }
     EXPECT_EQ(table.get(gt), 1);

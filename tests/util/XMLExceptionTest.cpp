@@ -73,9 +73,9 @@ TEST_F(XMLExceptionTest, ThrownExceptionCarriesCodeTextFileAndLine)
         EXPECT_EQ(e.getCode(), 6);
         EXPECT_EQ(u16(e.getMessage()), u"The index is beyond the array bounds ");
         EXPECT_EQ(u16(e.getType()), u"ArrayIndexOutofBoundsException");
-        EXPECT_NE(std::string(e.getSrcFile()).find("tests/util/XMLExceptionTest"), std::string::npos);
-        EXPECT_EQ(std::string(e.getSrcFile()).find(".cpp"), std::string::npos);
-        EXPECT_EQ(e.getSrcLine(), line);
+        EXPECT_NE(std::string(e.getSourceFile()).find("tests/util/XMLExceptionTest"), std::string::npos);
+        EXPECT_EQ(std::string(e.getSourceFile()).find(".cpp"), std::string::npos);
+        EXPECT_EQ(e.getSourceLine(), line);
         return;
     }
     FAIL() << "nothing was thrown";
@@ -136,8 +136,8 @@ TEST_F(XMLExceptionTest, CopiesOwnTheirStrings)
     std::unique_ptr<IOException> cloned(first->clone());
     first.reset();
     EXPECT_EQ(u16(copy.getMessage()), u"Could not close the file");
-    EXPECT_STREQ(copy.getSrcFile(), "util/Example");
-    EXPECT_EQ(copy.getSrcLine(), 12u);
+    EXPECT_STREQ(copy.getSourceFile(), "util/Example");
+    EXPECT_EQ(copy.getSourceLine(), 12u);
     EXPECT_EQ(u16(cloned->getMessage()), u"Could not close the file");
     EXPECT_EQ(u16(cloned->getType()), u"IOException");
 }
@@ -148,24 +148,24 @@ TEST_F(XMLExceptionTest, AssignmentCopiesAndSelfAssignmentChangesNothing)
     IOException b("b", 2, XMLExcepts::CouldNotReadDataFromFile);
     a = b;
     EXPECT_EQ(a.getCode(), XMLExcepts::CouldNotReadDataFromFile);
-    EXPECT_STREQ(a.getSrcFile(), "b");
-    EXPECT_EQ(a.getSrcLine(), 2u);
+    EXPECT_STREQ(a.getSourceFile(), "b");
+    EXPECT_EQ(a.getSourceLine(), 2u);
     EXPECT_EQ(u16(a.getMessage()), u16(b.getMessage()));
     IOException& self = a;
     a = self;
     EXPECT_EQ(u16(a.getMessage()), u"Could not read data from file");
-    EXPECT_STREQ(a.getSrcFile(), "b");
+    EXPECT_STREQ(a.getSourceFile(), "b");
 }
 
 TEST_F(XMLExceptionTest, SetPositionReplacesTheFileAndLine)
 {
     RuntimeException e("first", 1, XMLExcepts::NoError);
     e.setPosition("second", 99);
-    EXPECT_STREQ(e.getSrcFile(), "second");
-    EXPECT_EQ(e.getSrcLine(), 99u);
+    EXPECT_STREQ(e.getSourceFile(), "second");
+    EXPECT_EQ(e.getSourceLine(), 99u);
     e.setPosition(0, 3);
-    EXPECT_EQ(e.getSrcFile(), nullptr);
-    EXPECT_EQ(e.getSrcLine(), 3u);
+    EXPECT_EQ(e.getSourceFile(), nullptr);
+    EXPECT_EQ(e.getSourceLine(), 3u);
 }
 
 } // namespace

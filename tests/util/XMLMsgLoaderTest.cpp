@@ -42,4 +42,18 @@ TEST_F(XMLMsgLoaderTest, HomeIsCopied)
     EXPECT_EQ(XMLMsgLoader::getNLSHome(), nullptr);
 }
 
+// The stored copy is released only after the new one is made, so handing
+// back what the getters return keeps the values.
+TEST_F(XMLMsgLoaderTest, SettingTheStoredValueAgainKeepsIt)
+{
+    XMLMsgLoader::setLocale("de_CH");
+    XMLMsgLoader::setNLSHome("/opt/nls");
+    XMLMsgLoader::setLocale(XMLMsgLoader::getLocale());
+    XMLMsgLoader::setNLSHome(XMLMsgLoader::getNLSHome());
+    EXPECT_STREQ(XMLMsgLoader::getLocale(), "de_CH");
+    EXPECT_STREQ(XMLMsgLoader::getNLSHome(), "/opt/nls");
+    std::unique_ptr<XMLMsgLoader> loader(XMLPlatformUtils::loadMsgSet(XMLUni::fgExceptDomain));
+    EXPECT_EQ(u16(loader->getLanguageName()), u"de");
+}
+
 } // namespace

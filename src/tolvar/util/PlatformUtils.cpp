@@ -20,7 +20,7 @@ bool XMLPlatformUtils::fgMemMgrAdopted = true;
 XMLTransService* XMLPlatformUtils::fgTransService = 0;
 XMLNetAccessor* XMLPlatformUtils::fgNetAccessor = 0;
 PanicHandler* XMLPlatformUtils::fgUserPanicHandler = 0;
-PanicHandler* XMLPlatformUtils::fgDefaultPanicHandler = 0;
+DefaultPanicHandler* XMLPlatformUtils::fgDefaultPanicHandler = 0;
 
 namespace {
 

@@ -10,6 +10,7 @@
 
 namespace tolvar {
 
+class DefaultPanicHandler;
 class MemoryManager;
 class XMLMsgLoader;
 class XMLNetAccessor;
@@ -24,7 +25,7 @@ public:
     static XMLTransService* fgTransService;
     static XMLNetAccessor* fgNetAccessor;
     static PanicHandler* fgUserPanicHandler;
-    static PanicHandler* fgDefaultPanicHandler;
+    static DefaultPanicHandler* fgDefaultPanicHandler;
 
     // Start and stop; calls nest, and only the outermost pair does the work.
     static void Initialize(const char* const locale = XMLUni::fgTolvarcDefaultLocale,

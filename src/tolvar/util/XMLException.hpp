@@ -23,8 +23,8 @@ public:
 
     XMLExcepts::Codes getCode() const { return fCode; }
     const XMLCh* getMessage() const { return fMsg; }
-    const char* getSrcFile() const { return fSrcFile; }
-    unsigned int getSrcLine() const { return fSrcLine; }
+    const char* getSourceFile() const { return fSrcFile; }
+    unsigned int getSourceLine() const { return fSrcLine; }
 
     // Replaces the file-name copy (null leaves none) and the line.
     void setPosition(const char* const file, const unsigned int line);

@@ -12,15 +12,14 @@ XMLCh XMLMsgLoader::fLanguage[3] = { 'e', 'n', 0 };
 
 namespace {
 
-// Replaces a stored copy; null leaves none.
+// Replaces a stored copy; null leaves none. The new copy is made first, as
+// the text may be the stored copy itself.
 void replaceCopy(char*& stored, const char* const text)
 {
-    if (stored) {
+    char* const copy = text ? XMLString::replicate(text, XMLPlatformUtils::fgMemoryManager) : 0;
+    if (stored)
         XMLPlatformUtils::fgMemoryManager->deallocate(stored);
-        stored = 0;
-    }
-    if (text)
-        stored = XMLString::replicate(text, XMLPlatformUtils::fgMemoryManager);
+    stored = copy;
 }
 
 } // namespace
@@ -41,11 +40,11 @@ const XMLCh* XMLMsgLoader::getLanguageName() const
 void XMLMsgLoader::setLocale(const char* const localeToAdopt)
 {
     replaceCopy(fLocale, localeToAdopt);
-    if (!localeToAdopt)
+    if (!fLocale)
         return;
     char language[3] = { 0, 0, 0 };
-    for (int i = 0; i < 2 && localeToAdopt[i]; ++i)
-        language[i] = localeToAdopt[i];
+    for (int i = 0; i < 2 && fLocale[i]; ++i)
+        language[i] = fLocale[i];
     XMLString::transcode(language, fLanguage, 2);
     fLanguage[2] = 0;
 }

@@ -51,8 +51,8 @@ template <class Call>
     } catch (const XMLPlatformUtilsException& e) {
         if (e.getCode() != code)
             return ::testing::AssertionFailure() << "code " << e.getCode() << ", expected " << code;
-        if (std::string(e.getSrcFile()) != "util/Platforms/OS2/OS2PlatformUtils")
-            return ::testing::AssertionFailure() << "source file " << e.getSrcFile();
+        if (std::string(e.getSourceFile()) != "util/Platforms/OS2/OS2PlatformUtils")
+            return ::testing::AssertionFailure() << "source file " << e.getSourceFile();
         return ::testing::AssertionSuccess();
     }
     return ::testing::AssertionFailure() << "nothing thrown, expected code " << code;
