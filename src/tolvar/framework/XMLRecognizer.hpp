@@ -11,7 +11,7 @@ class XMLRecognizer {
 public:
     // Values 0 to 7 are contiguous: they index the name table and the
     // transcoding service's per-family slots.
-    enum Encodings {
+    enum Encodings : int {
         EBCDIC = 0,
         UCS4_BE = 1,
         UCS4_LE = 2,

@@ -7,7 +7,7 @@ namespace tolvar {
 
 class PanicHandler {
 public:
-    enum PanicReasons {
+    enum PanicReasons : int {
         Panic_TransServiceMissing = 0,
         Panic_LocalTranscoderMissing = 1,
         Panic_LibraryNotFound = 2,

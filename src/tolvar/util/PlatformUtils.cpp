@@ -49,14 +49,14 @@ void XMLPlatformUtils::Initialize(const char* const locale, const char* const nl
     if (++initializeCount > 1)
         return;
 
-    if (panicHandler)
-        fgUserPanicHandler = panicHandler;
-    else
-        fgDefaultPanicHandler = new DefaultPanicHandler();
-
     // A step that fails leaves nothing behind but the memory manager, so a
     // later Initialize starts afresh.
     try {
+        if (panicHandler)
+            fgUserPanicHandler = panicHandler;
+        else
+            fgDefaultPanicHandler = new DefaultPanicHandler();
+
         platformInit();
         gXMLCleanupListMutex = new XMLMutex();
 
