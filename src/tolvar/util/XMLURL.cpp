@@ -4,6 +4,7 @@
 #include <tolvar/util/BinFileInputStream.hpp>
 #include <tolvar/util/MalformedURLException.hpp>
 #include <tolvar/util/MemoryManager.hpp>
+#include <tolvar/util/URITextSupport.hpp>
 #include <tolvar/util/XMLNetAccessor.hpp>
 #include <tolvar/util/XMLString.hpp>
 #include <tolvar/util/XMLTransService.hpp>
@@ -13,6 +14,10 @@
 #include <cstddef>
 
 namespace tolvar {
+
+using detail::appendPathQueryFragment;
+using detail::appendString;
+using detail::copyRange;
 
 namespace {
 
@@ -38,25 +43,10 @@ const std::size_t kMaxProtoLen = 4;
 // Digits of the largest port, and of any unsigned int.
 const unsigned int kMaxPortDigits = 10;
 
-XMLCh* copyRange(const XMLCh* const text, const std::size_t count, MemoryManager* const manager)
-{
-    XMLCh* copy = static_cast<XMLCh*>(manager->allocate((count + 1) * sizeof(XMLCh)));
-    for (std::size_t i = 0; i < count; ++i)
-        copy[i] = text[i];
-    copy[count] = 0;
-    return copy;
-}
-
 void releaseString(XMLCh*& string, MemoryManager* const manager)
 {
     manager->deallocate(string);
     string = 0;
-}
-
-void appendString(XMLCh*& to, const XMLCh* from)
-{
-    while (*from)
-        *to++ = *from++;
 }
 
 inline unsigned int hexValue(const XMLCh digit)
@@ -584,16 +574,7 @@ void XMLURL::buildFullText() const
             appendString(out, digits);
         }
     }
-    if (fPath)
-        appendString(out, fPath);
-    if (fQuery) {
-        *out++ = '?';
-        appendString(out, fQuery);
-    }
-    if (fFragment) {
-        *out++ = '#';
-        appendString(out, fFragment);
-    }
+    appendPathQueryFragment(out, fPath, fQuery, fFragment);
     *out = 0;
     fFullText = text;
 }

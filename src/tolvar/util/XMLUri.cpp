@@ -3,11 +3,16 @@
 #include <tolvar/util/ArrayJanitor.hpp>
 #include <tolvar/util/MalformedURLException.hpp>
 #include <tolvar/util/MemoryManager.hpp>
+#include <tolvar/util/URITextSupport.hpp>
 #include <tolvar/util/XMLString.hpp>
 
 #include <cstddef>
 
 namespace tolvar {
+
+using detail::appendPathQueryFragment;
+using detail::appendString;
+using detail::copyRange;
 
 const XMLCh XMLUri::RESERVED_CHARACTERS[] = { ';', '/', '?', ':', '@', '&', '=', '+', '$', ',', 0 };
 const XMLCh XMLUri::MARK_CHARACTERS[] = { '-', '_', '.', '!', '~', '*', '\'', '(', ')', 0 };
@@ -53,15 +58,6 @@ inline bool isReservedOrUnreserved(const XMLCh ch)
 inline bool isEscape(const XMLCh* const text, const std::size_t at)
 {
     return XMLString::isHex(text[at + 1]) && XMLString::isHex(text[at + 2]);
-}
-
-XMLCh* copyRange(const XMLCh* const text, const std::size_t count, MemoryManager* const manager)
-{
-    XMLCh* copy = static_cast<XMLCh*>(manager->allocate((count + 1) * sizeof(XMLCh)));
-    for (std::size_t i = 0; i < count; ++i)
-        copy[i] = text[i];
-    copy[count] = 0;
-    return copy;
 }
 
 void replaceString(XMLCh*& target, XMLCh* const newValue, MemoryManager* const manager)
@@ -175,12 +171,6 @@ std::size_t removeDotSegments(XMLCh* const path, std::size_t length)
     }
     path[length] = 0;
     return length;
-}
-
-void appendString(XMLCh*& to, const XMLCh* from)
-{
-    while (*from)
-        *to++ = *from++;
 }
 
 } // namespace
@@ -706,16 +696,7 @@ void XMLUri::buildFullText() const
             appendString(out, digits);
         }
     }
-    if (fPath)
-        appendString(out, fPath);
-    if (fQuery) {
-        *out++ = '?';
-        appendString(out, fQuery);
-    }
-    if (fFragment) {
-        *out++ = '#';
-        appendString(out, fFragment);
-    }
+    appendPathQueryFragment(out, fPath, fQuery, fFragment);
     *out = 0;
     fFullText = text;
 }
