@@ -36,49 +36,29 @@ QName::QName(MemoryManager* const manager)
 {
 }
 
+// The constructors below delegate to this one, so the destructor frees
+// whatever a failing copy leaves behind.
 QName::QName(const XMLCh* const prefix, const XMLCh* const localPart, const unsigned int uriId,
     MemoryManager* const manager)
     : QName(manager)
 {
-    try {
-        setName(prefix, localPart, uriId);
-    } catch (...) {
-        cleanUp();
-        throw;
-    }
+    setName(prefix, localPart, uriId);
 }
 
 QName::QName(const XMLCh* const rawName, const unsigned int uriId, MemoryManager* const manager)
     : QName(manager)
 {
-    try {
-        setName(rawName, uriId);
-    } catch (...) {
-        cleanUp();
-        throw;
-    }
+    setName(rawName, uriId);
 }
 
 QName::QName(const QName& qname)
-    : XMemory(qname)
-    , fMemoryManager(qname.fMemoryManager)
-    , fPrefix(0)
-    , fPrefixCapacity(0)
-    , fLocalPart(0)
-    , fLocalPartCapacity(0)
-    , fRawName(0)
-    , fRawNameCapacity(0)
-    , fURIId(qname.fURIId)
+    : QName(qname.fMemoryManager)
 {
-    try {
-        if (qname.fLocalPart)
-            setLocalPart(qname.fLocalPart);
-        if (qname.fPrefix)
-            setPrefix(qname.fPrefix);
-    } catch (...) {
-        cleanUp();
-        throw;
-    }
+    fURIId = qname.fURIId;
+    if (qname.fLocalPart)
+        setLocalPart(qname.fLocalPart);
+    if (qname.fPrefix)
+        setPrefix(qname.fPrefix);
 }
 
 QName::~QName()

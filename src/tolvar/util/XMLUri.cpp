@@ -183,7 +183,7 @@ XMLUri::XMLUri(const XMLCh* const uriSpec, MemoryManager* const manager)
 {
 }
 
-XMLUri::XMLUri(const XMLUri* const baseURI, const XMLCh* const uriSpec, MemoryManager* const manager)
+XMLUri::XMLUri(EmptyTag, MemoryManager* const manager)
     : fScheme(0)
     , fUserInfo(0)
     , fHost(0)
@@ -194,32 +194,18 @@ XMLUri::XMLUri(const XMLUri* const baseURI, const XMLCh* const uriSpec, MemoryMa
     , fFullText(0)
     , fMemoryManager(manager)
 {
-    try {
-        initialize(baseURI, uriSpec);
-    } catch (...) {
-        cleanUp();
-        throw;
-    }
+}
+
+XMLUri::XMLUri(const XMLUri* const baseURI, const XMLCh* const uriSpec, MemoryManager* const manager)
+    : XMLUri(EmptyTag(), manager)
+{
+    initialize(baseURI, uriSpec);
 }
 
 XMLUri::XMLUri(const XMLUri& toCopy)
-    : XMemory(toCopy)
-    , fScheme(0)
-    , fUserInfo(0)
-    , fHost(0)
-    , fPort(-1)
-    , fPath(0)
-    , fQuery(0)
-    , fFragment(0)
-    , fFullText(0)
-    , fMemoryManager(toCopy.fMemoryManager)
+    : XMLUri(EmptyTag(), toCopy.fMemoryManager)
 {
-    try {
-        initialize(toCopy);
-    } catch (...) {
-        cleanUp();
-        throw;
-    }
+    initialize(toCopy);
 }
 
 XMLUri& XMLUri::operator=(const XMLUri& toAssign)

@@ -59,6 +59,13 @@ public:
     static const XMLCh USERINFO_CHARACTERS[];
 
 private:
+    // An empty reference; the public constructors delegate to it, so the
+    // destructor frees whatever a failing parse or copy leaves behind.
+    // The tag keeps XMLUri(0) resolving to the parsing constructor.
+    struct EmptyTag {
+    };
+    XMLUri(EmptyTag, MemoryManager* const manager);
+
     void initialize(const XMLUri& toCopy);
     void initialize(const XMLUri* const baseURI, const XMLCh* const uriSpec);
     void initializeScheme(const XMLCh* const uriSpec);
