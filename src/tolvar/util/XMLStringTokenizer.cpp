@@ -15,14 +15,8 @@ const unsigned int kInitialTokens = 4;
 } // namespace
 
 XMLStringTokenizer::XMLStringTokenizer(const XMLCh* const srcStr, MemoryManager* const manager)
-    : fOffset(0)
-    , fStringLen(XMLString::stringLen(srcStr))
-    , fString(0)
-    , fDelimeters(0)
-    , fTokens(0)
-    , fMemoryManager(manager)
+    : XMLStringTokenizer(srcStr, kDefaultDelimeters, manager)
 {
-    initialize(srcStr, kDefaultDelimeters);
 }
 
 XMLStringTokenizer::XMLStringTokenizer(const XMLCh* const srcStr, const XMLCh* const delim,
