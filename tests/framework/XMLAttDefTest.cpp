@@ -5,28 +5,13 @@
 #include "support/FailEachAllocation.hpp"
 #include "support/LibraryFixture.hpp"
 #include "support/RecordingMemoryManager.hpp"
+#include "support/StandInDecls.hpp"
 #include "support/TestStrings.hpp"
 
 #include <gtest/gtest.h>
 
-#include <utility>
-
 namespace tolvar::test {
 namespace {
-
-// The least definition that can be made: the base does all the work.
-class PlainAttDef : public XMLAttDef {
-public:
-    template <class... TArgs>
-    explicit PlainAttDef(TArgs&&... args)
-        : XMLAttDef(std::forward<TArgs>(args)...)
-    {
-    }
-    const XMLCh* getFullName() const override { return 0; }
-    void reset() override {}
-    const XMLCh* getTypeInfoNamespace() const override { return 0; }
-    const XMLCh* getTypeInfoName() const override { return 0; }
-};
 
 class XMLAttDefTest : public LibraryFixture {
 protected:
@@ -71,7 +56,7 @@ TEST_F(XMLAttDefTest, DefaultKindsBeyondTheDTDsFourPrintAsImplied)
 
 TEST_F(XMLAttDefTest, ANewDefinitionStartsUnnumberedAndUnflagged)
 {
-    PlainAttDef def(XStr(u"dflt"), XMLAttDef::Enumeration, XMLAttDef::Fixed, XStr(u"a b c"), &mm);
+    StandInAttDef def(XStr(u"dflt"), XMLAttDef::Enumeration, XMLAttDef::Fixed, XStr(u"a b c"), &mm);
     EXPECT_EQ(def.getType(), XMLAttDef::Enumeration);
     EXPECT_EQ(def.getDefType(), XMLAttDef::Fixed);
     EXPECT_EQ(def.getOrigin(), XMLAttDef::OriginNone);
@@ -83,7 +68,7 @@ TEST_F(XMLAttDefTest, ANewDefinitionStartsUnnumberedAndUnflagged)
     EXPECT_EQ(u16(def.getEnumValues()), u"a b c");
     EXPECT_EQ(def.getMemoryManager(), &mm);
 
-    const PlainAttDef bare(XMLAttDef::ID, XMLAttDef::Required, &mm);
+    const StandInAttDef bare(XMLAttDef::ID, XMLAttDef::Required, &mm);
     EXPECT_EQ(bare.getValue(), nullptr);
     EXPECT_EQ(bare.getEnumValues(), nullptr);
     EXPECT_EQ(bare.getType(), XMLAttDef::ID);
@@ -92,7 +77,7 @@ TEST_F(XMLAttDefTest, ANewDefinitionStartsUnnumberedAndUnflagged)
 TEST_F(XMLAttDefTest, SettersReplaceTheirCopies)
 {
     {
-        PlainAttDef def(XStr(u"one"), XMLAttDef::CDATA, XMLAttDef::Default, nullptr, &mm);
+        StandInAttDef def(XStr(u"one"), XMLAttDef::CDATA, XMLAttDef::Default, nullptr, &mm);
         def.setValue(XStr(u"two"));
         def.setValue(def.getValue());
         EXPECT_EQ(u16(def.getValue()), u"two");
@@ -117,7 +102,7 @@ TEST_F(XMLAttDefTest, SettersReplaceTheirCopies)
 
 TEST_F(XMLAttDefTest, AFailedCopyInTheConstructorLeavesNothingBehind)
 {
-    EXPECT_EQ(failEachAllocation(mm, [&] { PlainAttDef(XStr(u"v"), XMLAttDef::CDATA, XMLAttDef::Default, XStr(u"e"), &mm); }), 2);
+    EXPECT_EQ(failEachAllocation(mm, [&] { StandInAttDef(XStr(u"v"), XMLAttDef::CDATA, XMLAttDef::Default, XStr(u"e"), &mm); }), 2);
 }
 
 } // namespace

@@ -8,52 +8,13 @@
 
 #include "support/LibraryFixture.hpp"
 #include "support/RecordingHandlers.hpp"
+#include "support/StandInDecls.hpp"
 #include "support/TestStrings.hpp"
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
-#include <utility>
-
 namespace tolvar::test {
 namespace {
-
-class NamedElementDecl : public XMLElementDecl {
-public:
-    explicit NamedElementDecl(const char* rawName)
-    {
-        setElementName(XStr(rawName), 0);
-    }
-    XMLAttDef* findAttr(const XMLCh* const, const unsigned int, const XMLCh* const, const XMLCh* const,
-        const LookupOpts, bool& wasAdded) const override
-    {
-        wasAdded = false;
-        return 0;
-    }
-    XMLAttDefList& getAttDefList() const override { throw std::logic_error("no list"); }
-    CharDataRules getCharDataOpts() const override { return CharDataAll; }
-    bool hasAttDefs() const override { return false; }
-    bool resetDefs() override { return false; }
-    const ContentSpecNode* getContentSpec() const override { return 0; }
-    ContentSpecNode* getContentSpec() override { return 0; }
-    void setContentSpec(ContentSpecNode*) override {}
-    XMLContentModel* getContentModel() override { return 0; }
-    void setContentModel(XMLContentModel* const) override {}
-    const XMLCh* getFormattedContentModel() const override { return 0; }
-    const XMLCh* getTypeInfoNamespace() const override { return 0; }
-    const XMLCh* getTypeInfoName() const override { return 0; }
-};
-
-class NamedEntityDecl : public XMLEntityDecl {
-public:
-    explicit NamedEntityDecl(const char* entName)
-        : XMLEntityDecl(XStr(entName).get())
-    {
-    }
-    bool isDeclaredInIntSubset() const override { return true; }
-    bool isParameterEntity() const override { return false; }
-    bool isSpecialChar() const override { return false; }
-};
 
 using XMLDocumentHandlerTest = LibraryFixture;
 
@@ -61,9 +22,9 @@ TEST_F(XMLDocumentHandlerTest, EveryEventBecomesOneRecord)
 {
     RecordingDocumentHandler recorder;
     XMLDocumentHandler& handler = recorder;
-    NamedElementDecl root("p:root");
-    NamedElementDecl child("child");
-    NamedEntityDecl ent("ent");
+    const StandInElementDecl root("p:root");
+    const StandInElementDecl child("child");
+    const StandInEntityDecl ent(XStr(u"ent").get());
 
     // Only the first attrCount entries belong to the tag.
     RefVectorOf<XMLAttr> attrs(4, true);

@@ -3,42 +3,13 @@
 #include "support/FailEachAllocation.hpp"
 #include "support/LibraryFixture.hpp"
 #include "support/RecordingMemoryManager.hpp"
+#include "support/StandInDecls.hpp"
 #include "support/TestStrings.hpp"
 
 #include <gtest/gtest.h>
 
-#include <utility>
-
 namespace tolvar::test {
 namespace {
-
-// Only the name handling of the base is under test.
-class NameOnlyElementDecl : public XMLElementDecl {
-public:
-    template <class... TArgs>
-    explicit NameOnlyElementDecl(TArgs&&... args)
-        : XMLElementDecl(std::forward<TArgs>(args)...)
-    {
-    }
-    XMLAttDef* findAttr(const XMLCh* const, const unsigned int, const XMLCh* const, const XMLCh* const,
-        const LookupOpts, bool& wasAdded) const override
-    {
-        wasAdded = false;
-        return 0;
-    }
-    XMLAttDefList& getAttDefList() const override { throw 0; }
-    CharDataRules getCharDataOpts() const override { return CharDataAll; }
-    bool hasAttDefs() const override { return false; }
-    bool resetDefs() override { return false; }
-    const ContentSpecNode* getContentSpec() const override { return 0; }
-    ContentSpecNode* getContentSpec() override { return 0; }
-    void setContentSpec(ContentSpecNode*) override {}
-    XMLContentModel* getContentModel() override { return 0; }
-    void setContentModel(XMLContentModel* const) override {}
-    const XMLCh* getFormattedContentModel() const override { return 0; }
-    const XMLCh* getTypeInfoNamespace() const override { return 0; }
-    const XMLCh* getTypeInfoName() const override { return 0; }
-};
 
 class XMLElementDeclTest : public LibraryFixture {
 protected:
@@ -47,7 +18,7 @@ protected:
 
 TEST_F(XMLElementDeclTest, ANewDeclarationHasNoNameOriginOrId)
 {
-    const NameOnlyElementDecl decl(&mm);
+    const StandInElementDecl decl(&mm);
     EXPECT_EQ(decl.getElementName(), nullptr);
     EXPECT_EQ(decl.getFullName(), nullptr);
     EXPECT_EQ(decl.getOrigin(), XMLElementDecl::NoOrigin);
@@ -62,7 +33,7 @@ TEST_F(XMLElementDeclTest, ANewDeclarationHasNoNameOriginOrId)
 
 TEST_F(XMLElementDeclTest, EverySetElementNameFormReusesTheSameQName)
 {
-    NameOnlyElementDecl decl(&mm);
+    StandInElementDecl decl(&mm);
     decl.setElementName(XStr(u"p"), XStr(u"a"), 3);
     const QName* const name = decl.getElementName();
     ASSERT_NE(name, nullptr);
@@ -84,7 +55,7 @@ TEST_F(XMLElementDeclTest, EverySetElementNameFormReusesTheSameQName)
 
 TEST_F(XMLElementDeclTest, TheFirstNameIsMadeInEachForm)
 {
-    NameOnlyElementDecl fromRaw(&mm);
+    StandInElementDecl fromRaw(&mm);
     fromRaw.setElementName(XStr(u"x:y"), 1);
     EXPECT_EQ(u16(fromRaw.getElementName()->getPrefix()), u"x");
     EXPECT_EQ(u16(fromRaw.getLocalPart()), u"y");
@@ -92,7 +63,7 @@ TEST_F(XMLElementDeclTest, TheFirstNameIsMadeInEachForm)
     // A copy of another name lives in this declaration's manager.
     CountingMemoryManager otherMM;
     const QName other(XStr(u"z:w"), 6, &otherMM);
-    NameOnlyElementDecl fromQName(&mm);
+    StandInElementDecl fromQName(&mm);
     const std::size_t before = otherMM.allocations();
     fromQName.setElementName(&other);
     EXPECT_EQ(otherMM.allocations(), before);
@@ -104,7 +75,7 @@ TEST_F(XMLElementDeclTest, TheFirstNameIsMadeInEachForm)
 TEST_F(XMLElementDeclTest, SettersAndReleaseThroughTheManager)
 {
     {
-        NameOnlyElementDecl decl(&mm);
+        StandInElementDecl decl(&mm);
         decl.setOrigin(XMLElementDecl::FromContentModel);
         decl.setId(12);
         decl.setExternalDecl(true);
@@ -114,13 +85,13 @@ TEST_F(XMLElementDeclTest, SettersAndReleaseThroughTheManager)
         decl.setElementName(XStr(u"a:b"), 0);
     }
     {
-        NameOnlyElementDecl empty(&mm);
+        StandInElementDecl empty(&mm);
     }
     EXPECT_EQ(mm.liveBlocks(), 0u);
 
     const QName other(XStr(u"z:w"), 6, &mm);
     failEachAllocation(mm, [&] {
-        NameOnlyElementDecl decl(&mm);
+        StandInElementDecl decl(&mm);
         decl.setElementName(&other);
     });
 }

@@ -3,26 +3,13 @@
 #include "support/FailEachAllocation.hpp"
 #include "support/LibraryFixture.hpp"
 #include "support/RecordingMemoryManager.hpp"
+#include "support/StandInDecls.hpp"
 #include "support/TestStrings.hpp"
 
 #include <gtest/gtest.h>
 
-#include <utility>
-
 namespace tolvar::test {
 namespace {
-
-class GeneralEntityDecl : public XMLEntityDecl {
-public:
-    template <class... TArgs>
-    explicit GeneralEntityDecl(TArgs&&... args)
-        : XMLEntityDecl(std::forward<TArgs>(args)...)
-    {
-    }
-    bool isDeclaredInIntSubset() const override { return true; }
-    bool isParameterEntity() const override { return false; }
-    bool isSpecialChar() const override { return false; }
-};
 
 class XMLEntityDeclTest : public LibraryFixture {
 protected:
@@ -31,31 +18,31 @@ protected:
 
 TEST_F(XMLEntityDeclTest, EachConstructorSetsNameAndValue)
 {
-    const GeneralEntityDecl empty(&mm);
+    const StandInEntityDecl empty(&mm);
     EXPECT_EQ(empty.getName(), nullptr);
     EXPECT_EQ(empty.getValue(), nullptr);
     EXPECT_EQ(empty.getValueLen(), 0u);
     EXPECT_EQ(empty.getId(), 0u);
 
-    const GeneralEntityDecl named(XStr(u"ent"), &mm);
+    const StandInEntityDecl named(XStr(u"ent"), &mm);
     EXPECT_EQ(u16(named.getName()), u"ent");
     EXPECT_EQ(named.getKey(), named.getName());
     EXPECT_EQ(named.getValue(), nullptr);
 
-    const GeneralEntityDecl nullValue(XStr(u"ent"), static_cast<const XMLCh*>(0), &mm);
+    const StandInEntityDecl nullValue(XStr(u"ent"), static_cast<const XMLCh*>(0), &mm);
     EXPECT_EQ(nullValue.getValueLen(), 0u);
     EXPECT_EQ(nullValue.getValue(), nullptr);
 
-    const GeneralEntityDecl emptyValue(XStr(u"ent"), XStr(u"").get(), &mm);
+    const StandInEntityDecl emptyValue(XStr(u"ent"), XStr(u"").get(), &mm);
     EXPECT_EQ(emptyValue.getValueLen(), 0u);
     EXPECT_EQ(u16(emptyValue.getValue()), u"");
 
-    const GeneralEntityDecl text(XStr(u"ent"), XStr(u"replacement").get(), &mm);
+    const StandInEntityDecl text(XStr(u"ent"), XStr(u"replacement").get(), &mm);
     EXPECT_EQ(text.getValueLen(), 11u);
     EXPECT_EQ(u16(text.getValue()), u"replacement");
 
     for (const XMLCh c : { XMLCh('<'), XMLCh(0) }) {
-        const GeneralEntityDecl single(XStr(u"lt"), c, &mm);
+        const StandInEntityDecl single(XStr(u"lt"), c, &mm);
         EXPECT_EQ(single.getValueLen(), 1u);
         EXPECT_EQ(single.getValue()[0], c);
         EXPECT_EQ(single.getValue()[1], 0);
@@ -64,7 +51,7 @@ TEST_F(XMLEntityDeclTest, EachConstructorSetsNameAndValue)
 
 TEST_F(XMLEntityDeclTest, ExternalAndUnparsedFollowTheIds)
 {
-    GeneralEntityDecl decl(XStr(u"e"), &mm);
+    StandInEntityDecl decl(XStr(u"e"), &mm);
     EXPECT_FALSE(decl.isExternal());
     EXPECT_FALSE(decl.isUnparsed());
     decl.setSystemId(XStr(u"e.xml"));
@@ -83,7 +70,7 @@ TEST_F(XMLEntityDeclTest, ExternalAndUnparsedFollowTheIds)
 TEST_F(XMLEntityDeclTest, SettingTheValueSetsItsLength)
 {
     {
-        GeneralEntityDecl decl(XStr(u"e"), XMLCh('x'), &mm);
+        StandInEntityDecl decl(XStr(u"e"), XMLCh('x'), &mm);
         decl.setValue(XStr(u"four"));
         EXPECT_EQ(decl.getValueLen(), 4u);
         decl.setValue(decl.getValue());
@@ -106,8 +93,8 @@ TEST_F(XMLEntityDeclTest, SettingTheValueSetsItsLength)
 
 TEST_F(XMLEntityDeclTest, AFailedConstructorGivesBackWhatItCopied)
 {
-    EXPECT_EQ(failEachAllocation(mm, [&] { GeneralEntityDecl(XStr(u"n"), XStr(u"v").get(), &mm); }), 2);
-    EXPECT_EQ(failEachAllocation(mm, [&] { GeneralEntityDecl(XStr(u"n"), XMLCh('v'), &mm); }), 2);
+    EXPECT_EQ(failEachAllocation(mm, [&] { StandInEntityDecl(XStr(u"n"), XStr(u"v").get(), &mm); }), 2);
+    EXPECT_EQ(failEachAllocation(mm, [&] { StandInEntityDecl(XStr(u"n"), XMLCh('v'), &mm); }), 2);
 }
 
 } // namespace

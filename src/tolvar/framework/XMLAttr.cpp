@@ -8,52 +8,39 @@
 
 namespace tolvar {
 
-XMLAttr::XMLAttr(MemoryManager* const manager)
-    : fSpecified(false)
-    , fType(XMLAttDef::CDATA)
+// The fields only; the others delegate here, so a failure after it runs
+// the destructor, which frees whatever was made.
+XMLAttr::XMLAttr(MemoryManager* const manager, const XMLAttDef::AttTypes type, const bool specified)
+    : fSpecified(specified)
+    , fType(type)
     , fValueCapacity(0)
     , fValue(0)
     , fAttName(0)
     , fMemoryManager(manager)
+{
+}
+
+XMLAttr::XMLAttr(MemoryManager* const manager)
+    : XMLAttr(manager, XMLAttDef::CDATA, false)
 {
     fAttName = new (manager) QName(manager);
 }
 
 XMLAttr::XMLAttr(const unsigned int uriId, const XMLCh* const rawName, const XMLCh* const attrValue,
     const XMLAttDef::AttTypes type, const bool specified, MemoryManager* const manager)
-    : fSpecified(specified)
-    , fType(type)
-    , fValueCapacity(0)
-    , fValue(0)
-    , fAttName(0)
-    , fMemoryManager(manager)
+    : XMLAttr(manager, type, specified)
 {
-    try {
-        fAttName = new (manager) QName(rawName, uriId, manager);
-        setValue(attrValue);
-    } catch (...) {
-        cleanUp();
-        throw;
-    }
+    fAttName = new (manager) QName(rawName, uriId, manager);
+    setValue(attrValue);
 }
 
 XMLAttr::XMLAttr(const unsigned int uriId, const XMLCh* const attrName, const XMLCh* const attrPrefix,
     const XMLCh* const attrValue, const XMLAttDef::AttTypes type, const bool specified,
     MemoryManager* const manager)
-    : fSpecified(specified)
-    , fType(type)
-    , fValueCapacity(0)
-    , fValue(0)
-    , fAttName(0)
-    , fMemoryManager(manager)
+    : XMLAttr(manager, type, specified)
 {
-    try {
-        fAttName = new (manager) QName(attrPrefix, attrName, uriId, manager);
-        setValue(attrValue);
-    } catch (...) {
-        cleanUp();
-        throw;
-    }
+    fAttName = new (manager) QName(attrPrefix, attrName, uriId, manager);
+    setValue(attrValue);
 }
 
 XMLAttr::~XMLAttr()

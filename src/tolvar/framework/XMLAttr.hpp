@@ -48,6 +48,7 @@ public:
     void setSpecified(const bool newValue) { fSpecified = newValue; }
 
 private:
+    XMLAttr(MemoryManager* const manager, const XMLAttDef::AttTypes type, const bool specified);
     void cleanUp();
 
     bool fSpecified;

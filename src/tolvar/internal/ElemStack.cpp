@@ -3,22 +3,14 @@
 #include <tolvar/util/CollectionSupport.hpp>
 #include <tolvar/util/EmptyStackException.hpp>
 #include <tolvar/util/NoSuchElementException.hpp>
-#include <tolvar/util/XMLUni.hpp>
 
 namespace tolvar {
 
 ElemStack::ElemStack(MemoryManager* const manager)
-    : fEmptyNamespaceId(0)
-    , fEmptyPrefixId(0)
-    , fPrefixPool(109, manager)
+    : fPrefixPool(109, manager)
     , fLevels(detail::allocateZeroed<StackElem*>(manager, 32))
     , fLevelCapacity(32)
     , fLevelCount(0)
-    , fUnknownNamespaceId(0)
-    , fXMLNamespaceId(0)
-    , fXMLPrefixId(0)
-    , fXMLNSNamespaceId(0)
-    , fXMLNSPrefixId(0)
     , fMemoryManager(manager)
 {
 }
@@ -94,44 +86,27 @@ void ElemStack::addPrefix(const XMLCh* const prefixToAdd, const unsigned int uri
 
 unsigned int ElemStack::mapPrefixToURI(const XMLCh* const prefixToMap, const MapModes mode, bool& unknown) const
 {
-    unknown = false;
-    const unsigned int prefId = fPrefixPool.getId(prefixToMap);
-    if (prefId) {
-        if (prefId == fEmptyPrefixId && mode == Mode_Attribute)
-            return fEmptyNamespaceId;
-        if (prefId == fXMLPrefixId)
-            return fXMLNamespaceId;
-        if (prefId == fXMLNSPrefixId)
-            return fXMLNSNamespaceId;
-
+    // Innermost level first; within a level, the first binding made.
+    auto findBinding = [this](const unsigned int prefId, unsigned int& uriId) {
         for (unsigned int depth = fLevelCount; depth > 0; --depth) {
             const StackElem* const level = fLevels[depth - 1];
             for (unsigned int index = 0; index < level->fBindingCount; ++index) {
-                if (level->fBindings[index].fPrefId == prefId)
-                    return level->fBindings[index].fURIId;
+                if (level->fBindings[index].fPrefId == prefId) {
+                    uriId = level->fBindings[index].fURIId;
+                    return true;
+                }
             }
         }
-        if (prefId == fEmptyPrefixId)
-            return fEmptyNamespaceId;
-    }
-    unknown = true;
-    return fUnknownNamespaceId;
+        return false;
+    };
+    return fIds.map(fPrefixPool, prefixToMap, mode == Mode_Attribute, findBinding, unknown);
 }
 
 void ElemStack::reset(const unsigned int emptyId, const unsigned int unknownId, const unsigned int xmlId,
     const unsigned int xmlNSId)
 {
     fLevelCount = 0;
-    // The pool is never emptied, so its ids for these three stay valid.
-    if (!fEmptyPrefixId) {
-        fEmptyPrefixId = fPrefixPool.addOrFind(XMLUni::fgZeroLenString);
-        fXMLPrefixId = fPrefixPool.addOrFind(XMLUni::fgXMLString);
-        fXMLNSPrefixId = fPrefixPool.addOrFind(XMLUni::fgXMLNSString);
-    }
-    fEmptyNamespaceId = emptyId;
-    fUnknownNamespaceId = unknownId;
-    fXMLNamespaceId = xmlId;
-    fXMLNSNamespaceId = xmlNSId;
+    fIds.reset(fPrefixPool, emptyId, unknownId, xmlId, xmlNSId);
 }
 
 void ElemStack::throwEmpty()

@@ -7,6 +7,7 @@
 #ifndef TOLVAR_INTERNAL_ELEMSTACK_HPP
 #define TOLVAR_INTERNAL_ELEMSTACK_HPP
 
+#include <tolvar/internal/ElemStackSupport.hpp>
 #include <tolvar/util/PlatformUtils.hpp>
 #include <tolvar/util/StringPool.hpp>
 #include <tolvar/util/TolvarDefs.hpp>
@@ -125,7 +126,7 @@ private:
         level->fValidating = false;
         level->fScope = -1;
         level->fLevelGrammar = 0;
-        level->fElementURIId = fUnknownNamespaceId;
+        level->fElementURIId = fIds.fUnknownNamespaceId;
         return fLevelCount++;
     }
 
@@ -135,17 +136,12 @@ private:
     [[noreturn]] static void throwEmpty();
     [[noreturn]] static void throwPopEmpty();
 
-    unsigned int fEmptyNamespaceId;
-    unsigned int fEmptyPrefixId;
+    // The prefix and URI ids the lookup answers with.
+    detail::ElemStackIds fIds;
     XMLStringPool fPrefixPool;
     StackElem** fLevels;
     unsigned int fLevelCapacity;
     unsigned int fLevelCount;
-    unsigned int fUnknownNamespaceId;
-    unsigned int fXMLNamespaceId;
-    unsigned int fXMLPrefixId;
-    unsigned int fXMLNSNamespaceId;
-    unsigned int fXMLNSPrefixId;
     MemoryManager* fMemoryManager;
 };
 

@@ -2,7 +2,6 @@
 
 #include <tolvar/util/CollectionSupport.hpp>
 #include <tolvar/util/EmptyStackException.hpp>
-#include <tolvar/util/XMLUni.hpp>
 
 #include <climits>
 #include <cstring>
@@ -10,15 +9,8 @@
 namespace tolvar {
 
 WFElemStack::WFElemStack(MemoryManager* const manager)
-    : fEmptyNamespaceId(0)
-    , fEmptyPrefixId(0)
-    , fLevelCapacity(32)
+    : fLevelCapacity(32)
     , fLevelCount(0)
-    , fUnknownNamespaceId(0)
-    , fXMLNamespaceId(0)
-    , fXMLPrefixId(0)
-    , fXMLNSNamespaceId(0)
-    , fXMLNSPrefixId(0)
     , fBindingCapacity(0)
     , fBindings(0)
     , fLevels(detail::allocateZeroed<StackElem*>(manager, 32))
@@ -52,7 +44,7 @@ WFElemStack::StackElem* WFElemStack::pushLevel(const unsigned int readerNum)
         fLevels[fLevelCount] = level;
     }
     level->fLastBinding = fLevelCount ? fLevels[fLevelCount - 1]->fLastBinding : -1;
-    level->fElementURIId = fUnknownNamespaceId;
+    level->fElementURIId = fIds.fUnknownNamespaceId;
     level->fReaderNumber = readerNum;
     return level;
 }
@@ -113,42 +105,26 @@ void WFElemStack::addPrefix(const XMLCh* const prefixToAdd, const unsigned int u
 
 unsigned int WFElemStack::mapPrefixToURI(const XMLCh* const prefixToMap, const MapModes mode, bool& unknown) const
 {
-    unknown = false;
-    const unsigned int prefId = fPrefixPool.getId(prefixToMap);
-    if (prefId) {
-        if (prefId == fEmptyPrefixId && mode == Mode_Attribute)
-            return fEmptyNamespaceId;
-        if (prefId == fXMLPrefixId)
-            return fXMLNamespaceId;
-        if (prefId == fXMLNSPrefixId)
-            return fXMLNSNamespaceId;
-
-        if (fLevelCount) {
-            for (int index = fLevels[fLevelCount - 1]->fLastBinding; index >= 0; --index) {
-                if (fBindings[index].fPrefId == prefId)
-                    return fBindings[index].fURIId;
+    // From the top level's last binding down: the innermost one counts.
+    auto findBinding = [this](const unsigned int prefId, unsigned int& uriId) {
+        if (!fLevelCount)
+            return false;
+        for (int index = fLevels[fLevelCount - 1]->fLastBinding; index >= 0; --index) {
+            if (fBindings[index].fPrefId == prefId) {
+                uriId = fBindings[index].fURIId;
+                return true;
             }
         }
-        if (prefId == fEmptyPrefixId)
-            return fEmptyNamespaceId;
-    }
-    unknown = true;
-    return fUnknownNamespaceId;
+        return false;
+    };
+    return fIds.map(fPrefixPool, prefixToMap, mode == Mode_Attribute, findBinding, unknown);
 }
 
 void WFElemStack::reset(const unsigned int emptyId, const unsigned int unknownId, const unsigned int xmlId,
     const unsigned int xmlNSId)
 {
     fLevelCount = 0;
-    if (!fEmptyPrefixId) {
-        fEmptyPrefixId = fPrefixPool.addOrFind(XMLUni::fgZeroLenString);
-        fXMLPrefixId = fPrefixPool.addOrFind(XMLUni::fgXMLString);
-        fXMLNSPrefixId = fPrefixPool.addOrFind(XMLUni::fgXMLNSString);
-    }
-    fEmptyNamespaceId = emptyId;
-    fUnknownNamespaceId = unknownId;
-    fXMLNamespaceId = xmlId;
-    fXMLNSNamespaceId = xmlNSId;
+    fIds.reset(fPrefixPool, emptyId, unknownId, xmlId, xmlNSId);
 }
 
 void WFElemStack::throwEmpty()

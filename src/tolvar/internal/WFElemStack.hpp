@@ -5,6 +5,7 @@
 #ifndef TOLVAR_INTERNAL_WFELEMSTACK_HPP
 #define TOLVAR_INTERNAL_WFELEMSTACK_HPP
 
+#include <tolvar/internal/ElemStackSupport.hpp>
 #include <tolvar/util/PlatformUtils.hpp>
 #include <tolvar/util/StringPool.hpp>
 #include <tolvar/util/TolvarDefs.hpp>
@@ -88,15 +89,10 @@ private:
     [[noreturn]] static void throwEmpty();
     [[noreturn]] static void throwPopEmpty();
 
-    unsigned int fEmptyNamespaceId;
-    unsigned int fEmptyPrefixId;
+    // The prefix and URI ids the lookup answers with.
+    detail::ElemStackIds fIds;
     unsigned int fLevelCapacity;
     unsigned int fLevelCount;
-    unsigned int fUnknownNamespaceId;
-    unsigned int fXMLNamespaceId;
-    unsigned int fXMLPrefixId;
-    unsigned int fXMLNSNamespaceId;
-    unsigned int fXMLNSPrefixId;
     unsigned int fBindingCapacity;
     PrefMapElem* fBindings;
     StackElem** fLevels;
