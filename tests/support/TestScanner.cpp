@@ -193,13 +193,36 @@ Grammar* TestScanner::loadGrammar(const InputSource&, const short, const bool)
     return 0;
 }
 
+namespace {
+
+// Sets the reader manager's throw-at-entity-end flag for a scope.
+class ThrowEOEScope {
+public:
+    ThrowEOEScope(ReaderMgr& mgr, const bool value)
+        : fMgr(mgr)
+        , fOld(mgr.getThrowEOE())
+    {
+        mgr.setThrowEOE(value);
+    }
+    ~ThrowEOEScope() { fMgr.setThrowEOE(fOld); }
+    ThrowEOEScope(const ThrowEOEScope&) = delete;
+    ThrowEOEScope& operator=(const ThrowEOEScope&) = delete;
+
+private:
+    ReaderMgr& fMgr;
+    bool fOld;
+};
+
+} // namespace
+
 bool TestScanner::scanContentStep()
 {
-    const bool oldThrow = fReaderMgr.getThrowEOE();
-    fReaderMgr.setThrowEOE(true);
     try {
-        const XMLCh next = fReaderMgr.peekNextChar();
-        fReaderMgr.setThrowEOE(oldThrow);
+        XMLCh next;
+        {
+            ThrowEOEScope scope(fReaderMgr, fReportEntityEnds);
+            next = fReaderMgr.peekNextChar();
+        }
         if (!next)
             return false;
         if (next == chAmpersand) {
@@ -212,14 +235,10 @@ bool TestScanner::scanContentStep()
             scanCharData(fCharDataBuffer);
         }
     } catch (const EndOfEntityException& ended) {
-        fReaderMgr.setThrowEOE(oldThrow);
         ++fEntityEnds;
         sendCharData(fCharDataBuffer);
         if (fDocHandler && ended.getEntity())
             fDocHandler->endEntityReference(*ended.getEntity());
-    } catch (...) {
-        fReaderMgr.setThrowEOE(oldThrow);
-        throw;
     }
     return true;
 }
@@ -229,9 +248,8 @@ bool TestScanner::scanContentStep()
 void TestScanner::scanCharData(XMLBuffer& toToUse)
 {
     toToUse.clear();
-    const bool oldThrow = fReaderMgr.getThrowEOE();
-    fReaderMgr.setThrowEOE(true);
-    try {
+    {
+        ThrowEOEScope scope(fReaderMgr, fReportEntityEnds);
         for (;;) {
             fReaderMgr.movePlainRun(toToUse);
             const XMLCh next = fReaderMgr.peekNextChar();
@@ -239,11 +257,7 @@ void TestScanner::scanCharData(XMLBuffer& toToUse)
                 break;
             toToUse.append(fReaderMgr.getNextChar());
         }
-    } catch (...) {
-        fReaderMgr.setThrowEOE(oldThrow);
-        throw;
     }
-    fReaderMgr.setThrowEOE(oldThrow);
     sendCharData(toToUse);
 }
 

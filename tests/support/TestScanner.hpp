@@ -78,8 +78,10 @@ public:
     void scanDocTypeDecl() override {}
     void sendCharData(XMLBuffer& toSend) override;
 
-    // Entity ends seen by the content loop.
+    // Entity ends seen by the content loop, where the reader manager
+    // throws at them (on by default); off, entities end silently.
     unsigned int entityEnds() const { return fEntityEnds; }
+    void setReportEntityEnds(bool report) { fReportEntityEnds = report; }
 
 private:
     // One piece of content (a run of characters or a reference); false
@@ -88,6 +90,7 @@ private:
 
     std::vector<std::unique_ptr<TestEntityDecl>> fEntities;
     unsigned int fEntityEnds = 0;
+    bool fReportEntityEnds = true;
 };
 
 } // namespace tolvar::test
