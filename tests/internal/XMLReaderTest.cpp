@@ -616,6 +616,33 @@ TEST_F(XMLReaderTest, InternalReaderReadsTheTextInPlace)
     EXPECT_EQ(readAll(copied), u"entity text");
 }
 
+TEST_F(XMLReaderTest, ReadingAllocatesNothingOnceTheEncodingIsSettled)
+{
+    CountingMemoryManager manager;
+    const std::string body = std::string(3 * kBuf, 'x') + "\r\n<a>";
+    for (const std::string& bytes : { body, utf16LEBytes(u"<a/>", true) }) {
+        XMLReader reader(0, 0, streamOf(bytes), XMLReader::RefFromNonLiteral, XMLReader::TypeGeneral,
+            XMLReader::SourceExternal, false, true, XMLReader::XMLVersion1_0, &manager);
+        const std::size_t made = manager.allocations();
+        readAll(reader);
+        EXPECT_EQ(manager.allocations(), made);
+    }
+    // With a declaration the transcoder waits for the encoding it names.
+    XMLReader declared(0, 0, streamOf("<?xml version='1.0'?>" + body), XMLReader::RefFromNonLiteral,
+        XMLReader::TypeGeneral, XMLReader::SourceExternal, false, true, XMLReader::XMLVersion1_0, &manager);
+    std::size_t made = manager.allocations();
+    XMLCh ch;
+    do
+        ASSERT_TRUE(declared.getNextChar(ch));
+    while (ch != u'>');
+    EXPECT_EQ(manager.allocations(), made);
+    EXPECT_TRUE(declared.setEncoding(XStr("UTF-8")));
+    EXPECT_GT(manager.allocations(), made);
+    made = manager.allocations();
+    readAll(declared);
+    EXPECT_EQ(manager.allocations(), made);
+}
+
 TEST_F(XMLReaderTest, SourceOffsets)
 {
     ReaderPtr reader = sensedReader(utf8Bytes(u"a\u00E9\u20AC\U00010000b", true));

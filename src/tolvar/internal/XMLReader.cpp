@@ -85,6 +85,18 @@ bool isUTF16(const XMLRecognizer::Encodings encoding)
     return encoding == XMLRecognizer::UTF16_LE || encoding == XMLRecognizer::UTF16_BE;
 }
 
+// Appends a run taken from the buffer; short runs (most names) one unit at
+// a time, which costs less than a block copy.
+inline void appendRun(XMLBuffer& toFill, const XMLCh* const run, const unsigned int count)
+{
+    if (count > 16) {
+        toFill.append(run, count);
+        return;
+    }
+    for (unsigned int i = 0; i < count; ++i)
+        toFill.append(run[i]);
+}
+
 bool isUCS4(const XMLRecognizer::Encodings encoding)
 {
     return encoding == XMLRecognizer::UCS4_LE || encoding == XMLRecognizer::UCS4_BE;
@@ -105,7 +117,7 @@ XMLReader::XMLReader(const RefFrom from, const Types type, const Sources source,
     , fCharsAvail(0)
     , fCharStore(0)
     , fCharSizeBuf(0)
-    , fCurCol(1)
+    , fColBias(1)
     , fCurLine(1)
     , fEncoding(XMLRecognizer::UTF8)
     , fEncodingStr(0)
@@ -208,7 +220,13 @@ XMLReader::XMLReader(const XMLCh* const pubId, const XMLCh* const sysId, BinInpu
         // The space before a parameter entity's text comes before its text
         // declaration too, where the subset scanner looks for it.
         addLeadingSpace();
+        const unsigned int before = fCharsAvail;
         doInitDecode();
+        // Nothing decoded by hand means no declaration can name another
+        // encoding before the first refill, which would make this same
+        // transcoder: make it now, so reading allocates nothing.
+        if (fCharsAvail == before && fEncoding != XMLRecognizer::EBCDIC)
+            makeTranscoderByName();
     } catch (...) {
         fStream = 0;
         throw;
@@ -482,6 +500,7 @@ bool XMLReader::refreshCharBuffer()
         ThrowXML(TranscodingException, XMLExcepts::InvalidMultiByteSourceTextSequence);
 
     fCharsAvail = kept + made;
+    fColBias += fCharIndex;
     fCharIndex = 0;
     fCharsDecoded += made;
 
@@ -492,9 +511,11 @@ bool XMLReader::refreshCharBuffer()
         fSentTrailingSpace = true;
     }
 
-    if (fCharsAvail && !kept && fCurLine == 1 && fCurCol == 1 && isUTF16(fEncoding)
-        && (fCharStore[0] == 0xFEFF || fCharStore[0] == 0xFFFE))
+    if (fCharsAvail && !kept && fCurLine == 1 && getColumnNumber() == 1 && isUTF16(fEncoding)
+        && (fCharStore[0] == 0xFEFF || fCharStore[0] == 0xFFFE)) {
         fCharIndex = 1;
+        --fColBias;
+    }
 
     if (!fCharsAvail)
         fNoMore = true;
@@ -511,6 +532,7 @@ bool XMLReader::refreshInternal()
         fSrcOfsBase = fTextLength * 2;
         fCharBuf = gSpaceText;
         fCharsAvail = 1;
+        fColBias += fCharIndex;
         fCharIndex = 0;
         fLeadSkip = 1;
         fSentTrailingSpace = true;
@@ -539,24 +561,23 @@ XMLCh XMLReader::takeWithLineEnd()
     const XMLCh ch = fCharBuf[fCharIndex++];
     if (ch == chCR) {
         ++fCurLine;
-        fCurCol = 1;
-        if (fSource != SourceExternal)
-            return chCR;
-        if (fCharIndex >= fCharsAvail)
-            refreshCharBuffer();
-        if (fCharIndex < fCharsAvail) {
-            const XMLCh next = fCharBuf[fCharIndex];
-            if (next == chLF || (fNELEnabled && next == chNEL))
-                ++fCharIndex;
+        if (fSource == SourceExternal) {
+            if (fCharIndex >= fCharsAvail)
+                refreshCharBuffer();
+            if (fCharIndex < fCharsAvail) {
+                const XMLCh next = fCharBuf[fCharIndex];
+                if (next == chLF || (fNELEnabled && next == chNEL))
+                    ++fCharIndex;
+            }
         }
-        return chLF;
+        startLine();
+        return fSource == SourceExternal ? chLF : chCR;
     }
     if (ch == chLF || (fNELEnabled && (ch == chNEL || ch == chLineSeparator))) {
         ++fCurLine;
-        fCurCol = 1;
+        startLine();
         return chLF;
     }
-    ++fCurCol;
     return ch;
 }
 
@@ -569,12 +590,12 @@ bool XMLReader::getNextCharSlow(XMLCh& chGotten)
     const XMLCh ch = fCharBuf[fCharIndex];
     if (isPositionPlain(ch)) {
         ++fCharIndex;
-        ++fCurCol;
         chGotten = ch;
         return true;
     }
     if (ch == chNull) {
         ++fCharIndex;
+        --fColBias;
         chGotten = ch;
         return true;
     }
@@ -613,7 +634,6 @@ bool XMLReader::skippedChar(const XMLCh toSkip)
     if (fCharBuf[fCharIndex] != toSkip)
         return false;
     ++fCharIndex;
-    ++fCurCol;
     return true;
 }
 
@@ -627,7 +647,6 @@ bool XMLReader::skipIfQuote(XMLCh& chGotten)
     if (ch != chDoubleQuote && ch != chSingleQuote)
         return false;
     ++fCharIndex;
-    ++fCurCol;
     chGotten = ch;
     return true;
 }
@@ -647,7 +666,7 @@ bool XMLReader::skippedSpace()
 bool XMLReader::skipSpaces(bool& skippedSomething)
 {
     const unsigned int startLine = fCurLine;
-    const unsigned int startCol = fCurCol;
+    const unsigned int startCol = getColumnNumber();
     bool nonSpaceFollows = false;
     for (;;) {
         while (fCharIndex < fCharsAvail) {
@@ -658,7 +677,6 @@ bool XMLReader::skipSpaces(bool& skippedSomething)
             }
             if (ch == chSpace || ch == chTab) {
                 ++fCharIndex;
-                ++fCurCol;
             } else {
                 takeWithLineEnd();
             }
@@ -666,7 +684,7 @@ bool XMLReader::skipSpaces(bool& skippedSomething)
         if (nonSpaceFollows || !refreshCharBuffer())
             break;
     }
-    skippedSomething = fCurLine != startLine || fCurCol != startCol;
+    skippedSomething = fCurLine != startLine || getColumnNumber() != startCol;
     return nonSpaceFollows;
 }
 
@@ -679,7 +697,6 @@ bool XMLReader::getSpaces(XMLBuffer& toFill)
                 return true;
             if (ch == chSpace || ch == chTab) {
                 ++fCharIndex;
-                ++fCurCol;
                 toFill.append(ch);
             } else {
                 toFill.append(takeWithLineEnd());
@@ -705,8 +722,7 @@ bool XMLReader::getUpToCharOrWS(XMLBuffer& toFill, const XMLCh toCheck)
             ++i;
         }
         if (i > start) {
-            toFill.append(fCharBuf + start, i - start);
-            fCurCol += i - start;
+            appendRun(toFill, fCharBuf + start, i - start);
             fCharIndex = i;
         }
         if (stopped)
@@ -729,39 +745,48 @@ bool XMLReader::getName(XMLBuffer& toFill, const bool token)
     bool needStart = !token;
 
     for (;;) {
-        if (fCharIndex >= fCharsAvail && !refreshCharBuffer())
-            break;
+        while (fCharIndex >= fCharsAvail) {
+            if (!refreshCharBuffer())
+                return toFill.length() > lenBefore;
+        }
         const unsigned int start = fCharIndex;
+        const unsigned int end = fCharsAvail;
         unsigned int i = start;
         bool stopped = false;
         bool partnerMissing = false;
-        while (i < fCharsAvail) {
+        if (needStart) {
             const XMLCh ch = fCharBuf[i];
-            if (table[ch] & (needStart ? XMLChar1_0::fgNameStartFlag : XMLChar1_0::fgNameFlag)) {
+            if (table[ch] & XMLChar1_0::fgNameStartFlag) {
                 ++i;
                 needStart = false;
-                while (i < fCharsAvail && (table[fCharBuf[i]] & XMLChar1_0::fgNameFlag))
-                    ++i;
+            } else if (!pairsAllowed || ch < 0xD800 || ch > 0xDB7F) {
+                return false;
+            }
+        }
+        while (i < end) {
+            const XMLCh ch = fCharBuf[i];
+            if (table[ch] & XMLChar1_0::fgNameFlag) {
+                ++i;
                 continue;
             }
-            if (pairsAllowed && ch >= 0xD800 && ch <= 0xDB7F) {
-                if (i + 1 >= fCharsAvail) {
-                    partnerMissing = true;
-                    break;
-                }
-                const XMLCh low = fCharBuf[i + 1];
-                if (low >= 0xDC00 && low <= 0xDFFF) {
-                    i += 2;
-                    needStart = false;
-                    continue;
-                }
+            if (!pairsAllowed || ch < 0xD800 || ch > 0xDB7F) {
+                stopped = true;
+                break;
             }
-            stopped = true;
-            break;
+            if (i + 1 >= end) {
+                partnerMissing = true;
+                break;
+            }
+            const XMLCh low = fCharBuf[i + 1];
+            if (low < 0xDC00 || low > 0xDFFF) {
+                stopped = true;
+                break;
+            }
+            i += 2;
+            needStart = false;
         }
         if (i > start) {
-            toFill.append(fCharBuf + start, i - start);
-            fCurCol += i - start;
+            appendRun(toFill, fCharBuf + start, i - start);
             fCharIndex = i;
         }
         if (stopped)
@@ -783,7 +808,6 @@ bool XMLReader::skippedString(const XMLCh* const toSkip)
     if (std::memcmp(fCharBuf + fCharIndex, toSkip, static_cast<std::size_t>(len) * sizeof(XMLCh)) != 0)
         return false;
     fCharIndex += len;
-    fCurCol += len;
     return true;
 }
 
@@ -814,7 +838,6 @@ unsigned int XMLReader::movePlainRun(XMLBuffer& toFill)
     if (count) {
         toFill.append(fCharBuf + start, count);
         fCharIndex = i;
-        fCurCol += count;
     }
     return count;
 }

@@ -92,7 +92,6 @@ public:
             const XMLCh ch = fCharBuf[fCharIndex];
             if (isPositionPlain(ch)) {
                 ++fCharIndex;
-                ++fCurCol;
                 chGotten = ch;
                 return true;
             }
@@ -149,7 +148,7 @@ public:
     // Byte offset in the source of the next character.
     unsigned int getSrcOffset() const;
 
-    unsigned int getColumnNumber() const { return fCurCol; }
+    unsigned int getColumnNumber() const { return fCharIndex + fColBias; }
     unsigned int getLineNumber() const { return fCurLine; }
     unsigned int getReaderNum() const { return fReaderNum; }
     void setReaderNum(const unsigned int newNum) { fReaderNum = newNum; }
@@ -175,14 +174,14 @@ private:
     XMLReader(const RefFrom from, const Types type, const Sources source, const bool throwAtEnd,
         const bool calculateSrcOfs, MemoryManager* const manager);
 
-    // A character that only moves the column: above CR and below NEL, or
-    // any other that is not a line end in force. NUL does not move it, so
-    // it takes the slow path too.
+    // A character that only moves the column: above CR and below NEL (one
+    // compare), or above NEL and not a line end in force. NUL does not move
+    // it and NEL may be a line end, so both take the slow path.
     bool isPositionPlain(const XMLCh ch) const
     {
-        if (ch < 0x85)
-            return ch > 0x0D;
-        return !fNELEnabled || (ch != 0x85 && ch != 0x2028);
+        if (static_cast<XMLCh>(ch - 0x0E) < 0x85 - 0x0E)
+            return true;
+        return ch > 0x85 && (ch != 0x2028 || !fNELEnabled);
     }
     bool isLineEndChar(const XMLCh ch) const
     {
@@ -206,6 +205,8 @@ private:
     // and returns what is delivered for it.
     XMLCh takeWithLineEnd();
     bool ensureBuffered(const unsigned int count);
+    // The character at fCharIndex starts a line: its column is 1.
+    void startLine() { fColBias = 1 - fCharIndex; }
 
     unsigned int fCharIndex;
     // The characters: the reader's own buffer, or an internal entity's text.
@@ -215,7 +216,9 @@ private:
     // and the raw bytes, in one block; null for an internal reader.
     XMLCh* fCharStore;
     unsigned char* fCharSizeBuf;
-    unsigned int fCurCol;
+    // The column of the next character is fCharIndex + fColBias (in 32-bit
+    // arithmetic), so taking a character only moves the index.
+    unsigned int fColBias;
     unsigned int fCurLine;
     XMLRecognizer::Encodings fEncoding;
     XMLCh* fEncodingStr;
