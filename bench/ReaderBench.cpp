@@ -18,6 +18,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchText.hpp"
+
 #include <memory>
 #include <new>
 #include <random>
@@ -32,19 +34,7 @@ constexpr std::size_t kInputBytes = std::size_t(16) << 20;
 
 enum class Input { ASCII, MixedUTF8, UTF16LE };
 
-void appendUTF8(std::string& out, const char32_t c)
-{
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
+using tolvar::bench::appendUTF8;
 
 // Words of 2 to 10 letters separated by a space, a line end after every
 // twelfth. In the mixed text a third of the letters are Latin-1 or Greek
@@ -169,7 +159,10 @@ void BM_ReaderBareTranscoder(benchmark::State& state, const Input kind)
     finish(state, kind, 0);
 }
 
-void BM_ReaderGetNextChar(benchmark::State& state, const Input kind)
+// Times body over a fresh reader of the sample per iteration; the reader's
+// making is not timed, and the allocations after it are counted.
+template <class TBody>
+void overSample(benchmark::State& state, const Input kind, TBody&& body)
 {
     ensureLibrary();
     std::size_t allocations = 0;
@@ -177,12 +170,10 @@ void BM_ReaderGetNextChar(benchmark::State& state, const Input kind)
         state.PauseTiming();
         CountingManager manager;
         auto reader = std::make_unique<SampleReader>(kind, manager);
+        XMLBuffer buffer(1023, &manager);
         const std::size_t before = manager.fAllocations;
         state.ResumeTiming();
-        unsigned int sum = 0;
-        while (const XMLCh ch = reader->fMgr.getNextChar())
-            sum += ch;
-        benchmark::DoNotOptimize(sum);
+        body(reader->fMgr, buffer);
         state.PauseTiming();
         allocations += manager.fAllocations - before;
         reader.reset();
@@ -191,35 +182,30 @@ void BM_ReaderGetNextChar(benchmark::State& state, const Input kind)
     finish(state, kind, allocations);
 }
 
+void BM_ReaderGetNextChar(benchmark::State& state, const Input kind)
+{
+    overSample(state, kind, [](ReaderMgr& mgr, XMLBuffer&) {
+        unsigned int sum = 0;
+        while (const XMLCh ch = mgr.getNextChar())
+            sum += ch;
+        benchmark::DoNotOptimize(sum);
+    });
+}
+
 void BM_ReaderNamesAndSpaces(benchmark::State& state, const Input kind)
 {
-    ensureLibrary();
-    std::size_t allocations = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        CountingManager manager;
-        auto reader = std::make_unique<SampleReader>(kind, manager);
-        XMLBuffer name(1023, &manager);
-        const std::size_t before = manager.fAllocations;
-        state.ResumeTiming();
-        XMLReader& current = *reader->fMgr.getCurrentReader();
+    overSample(state, kind, [](ReaderMgr& mgr, XMLBuffer& name) {
+        XMLReader& current = *mgr.getCurrentReader();
         std::size_t names = 0;
         bool skipped = false;
-        for (;;) {
-            if (!current.getName(name, false))
-                break;
+        while (current.getName(name, false)) {
             ++names;
             name.clear();
             if (!current.skipSpaces(skipped))
                 break;
         }
         benchmark::DoNotOptimize(names);
-        state.PauseTiming();
-        allocations += manager.fAllocations - before;
-        reader.reset();
-        state.ResumeTiming();
-    }
-    finish(state, kind, allocations);
+    });
 }
 
 // An internal entity's text read in place through getNextChar: the reader's

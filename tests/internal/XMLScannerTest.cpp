@@ -452,6 +452,22 @@ TEST_F(XMLScannerTest, RunawayExpansionEndsWithTheLimitError)
     EXPECT_EQ(allowed.getErrorCount(), 0);
 }
 
+TEST_F(XMLScannerTest, SecurityManagerLimitsTheNumberOfExpansions)
+{
+    SecurityManager security;
+    security.setEntityExpansionLimit(2);
+    RecordingErrorReporter errors;
+    TestScanner scanner(0, 0, 0, &errors);
+    scanner.setSecurityManager(&security);
+    scanner.addEntity(u"e", u"x");
+    const Doc doc("&e;&e;&e;");
+    scanner.scanDocument(doc);
+    EXPECT_EQ(errors.briefs(), (std::vector<std::string> { "fatal 172 1:10" }));
+    EXPECT_EQ(errors.reports()[0].text,
+        u"The parser has encountered more than '2' entity expansions in this document; this is the limit imposed "
+        u"by the application.");
+}
+
 TEST_F(XMLScannerTest, BillionLaughsStopsAtTheGuardQuickly)
 {
     RecordingErrorReporter errors;

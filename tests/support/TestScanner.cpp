@@ -157,15 +157,10 @@ void TestScanner::scanDocument(const InputSource& src)
 {
     ++fSequenceId;
     runGuarded([&] {
-        scanReset(src);
-        if (fDocHandler)
-            fDocHandler->startDocument();
-        scanProlog();
-        if (fReaderMgr.atEOF())
-            emitError(XMLErrs::MainXMLDocumentCannotEmpty);
-        else
+        if (beginDocument(src)) {
             while (scanContentStep()) {
             }
+        }
         if (fDocHandler)
             fDocHandler->endDocument();
         fReaderMgr.reset();
@@ -273,6 +268,13 @@ XMLScanner::EntityExpRes TestScanner::scanEntityRef(const bool, XMLCh& firstCh, 
     }
     if (!fReaderMgr.skippedChar(chSemiColon))
         emitError(XMLErrs::UnterminatedEntityReference);
+    // The application's limit on expansions, as the scanners count them.
+    if (fSecurityManager && ++fEntityExpansionCount > fEntityExpansionLimit) {
+        XMLCh limit[16];
+        XMLString::binToText(fEntityExpansionLimit, limit, 15, 10);
+        emitError(XMLErrs::ParserEncounteredMoreEntityExpansionsDocument, limit);
+        fEntityExpansionCount = 0;
+    }
     TestEntityDecl* const entity = findEntity(fTagNameBuffer.terminatedText());
     if (!entity) {
         emitError(XMLErrs::EntityNotFound, fTagNameBuffer.terminatedText());

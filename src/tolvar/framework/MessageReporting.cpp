@@ -60,9 +60,12 @@ void reportMessage(XMLErrorReporter& reporter, XMLMsgLoader& loader, const Reade
     deliver(reporter, readerMgr, domain, code, type, text);
 }
 
-void reportMessage(XMLErrorReporter& reporter, XMLMsgLoader& loader, const ReaderMgr& readerMgr,
-    const XMLCh* const domain, const unsigned int code, const XMLErrorReporter::ErrTypes type,
-    const XMLCh* const text1, const XMLCh* const text2, const XMLCh* const text3, const XMLCh* const text4)
+namespace {
+
+template <class TText>
+void reportWithTexts(XMLErrorReporter& reporter, XMLMsgLoader& loader, const ReaderMgr& readerMgr,
+    const XMLCh* const domain, const unsigned int code, const XMLErrorReporter::ErrTypes type, const TText* const text1,
+    const TText* const text2, const TText* const text3, const TText* const text4)
 {
     XMLCh text[kLongMsgChars + 1];
     text[0] = 0;
@@ -70,14 +73,20 @@ void reportMessage(XMLErrorReporter& reporter, XMLMsgLoader& loader, const Reade
     deliver(reporter, readerMgr, domain, code, type, text);
 }
 
+} // namespace
+
+void reportMessage(XMLErrorReporter& reporter, XMLMsgLoader& loader, const ReaderMgr& readerMgr,
+    const XMLCh* const domain, const unsigned int code, const XMLErrorReporter::ErrTypes type,
+    const XMLCh* const text1, const XMLCh* const text2, const XMLCh* const text3, const XMLCh* const text4)
+{
+    reportWithTexts(reporter, loader, readerMgr, domain, code, type, text1, text2, text3, text4);
+}
+
 void reportMessage(XMLErrorReporter& reporter, XMLMsgLoader& loader, const ReaderMgr& readerMgr,
     const XMLCh* const domain, const unsigned int code, const XMLErrorReporter::ErrTypes type,
     const char* const text1, const char* const text2, const char* const text3, const char* const text4)
 {
-    XMLCh text[kLongMsgChars + 1];
-    text[0] = 0;
-    loader.loadMsg(code, text, kLongMsgChars, text1, text2, text3, text4);
-    deliver(reporter, readerMgr, domain, code, type, text);
+    reportWithTexts(reporter, loader, readerMgr, domain, code, type, text1, text2, text3, text4);
 }
 
 } // namespace detail

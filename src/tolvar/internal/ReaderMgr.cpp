@@ -292,7 +292,11 @@ void ReaderMgr::reset()
 //  Reading across readers
 // ---------------------------------------------------------------------------
 
-XMLCh ReaderMgr::getNextCharSlow()
+// After the current reader had nothing: pop finished readers until one
+// gives a character (read with the reader operation given), 0 when none is
+// left.
+template <bool (XMLReader::*TRead)(XMLCh&)>
+XMLCh ReaderMgr::readAfterPops()
 {
     if (!fCurReader)
         return 0;
@@ -300,55 +304,48 @@ XMLCh ReaderMgr::getNextCharSlow()
     for (;;) {
         if (!popReader())
             return 0;
-        if (fCurReader->getNextChar(ch))
+        if ((fCurReader->*TRead)(ch))
             return ch;
     }
+}
+
+XMLCh ReaderMgr::getNextCharSlow()
+{
+    return readAfterPops<&XMLReader::getNextChar>();
 }
 
 XMLCh ReaderMgr::peekNextCharSlow()
 {
-    if (!fCurReader)
-        return 0;
-    XMLCh ch;
-    for (;;) {
-        if (!popReader())
-            return 0;
-        if (fCurReader->peekNextChar(ch))
-            return ch;
+    return readAfterPops<&XMLReader::peekNextChar>();
+}
+
+// Asks the current reader; while it says no because it is exhausted, pops
+// it and asks the next one.
+template <class TAsk>
+bool ReaderMgr::askAcrossEnds(TAsk&& ask)
+{
+    while (fCurReader) {
+        if (ask(*fCurReader))
+            return true;
+        if (!fCurReader->getNoMoreFlag() || !popReader())
+            return false;
     }
+    return false;
 }
 
 bool ReaderMgr::skippedChar(const XMLCh toSkip)
 {
-    while (fCurReader) {
-        if (fCurReader->skippedChar(toSkip))
-            return true;
-        if (!fCurReader->getNoMoreFlag() || !popReader())
-            return false;
-    }
-    return false;
+    return askAcrossEnds([toSkip](XMLReader& reader) { return reader.skippedChar(toSkip); });
 }
 
 bool ReaderMgr::skippedSpace()
 {
-    while (fCurReader) {
-        if (fCurReader->skippedSpace())
-            return true;
-        if (!fCurReader->getNoMoreFlag() || !popReader())
-            return false;
-    }
-    return false;
+    return askAcrossEnds([](XMLReader& reader) { return reader.skippedSpace(); });
 }
 
 bool ReaderMgr::skipIfQuote(XMLCh& chGotten)
 {
-    while (fCurReader) {
-        if (fCurReader->skipIfQuote(chGotten))
-            return true;
-        if (!fCurReader->getNoMoreFlag() || !popReader())
-            return false;
-    }
-    return false;
+    return askAcrossEnds([&chGotten](XMLReader& reader) { return reader.skipIfQuote(chGotten); });
 }
 
 bool ReaderMgr::skipPastSpaces()
@@ -364,11 +361,14 @@ bool ReaderMgr::skipPastSpaces()
     return skippedAny;
 }
 
-bool ReaderMgr::getSpaces(XMLBuffer& toFill)
+// Empties the buffer and fills it from reader after reader until one stops
+// for another reason than its end.
+template <class TFill>
+bool ReaderMgr::fillAcrossEnds(XMLBuffer& toFill, TFill&& fill)
 {
     toFill.clear();
     while (fCurReader) {
-        if (fCurReader->getSpaces(toFill))
+        if (fill(*fCurReader))
             return true;
         if (!popReader())
             break;
@@ -376,16 +376,15 @@ bool ReaderMgr::getSpaces(XMLBuffer& toFill)
     return false;
 }
 
+bool ReaderMgr::getSpaces(XMLBuffer& toFill)
+{
+    return fillAcrossEnds(toFill, [&toFill](XMLReader& reader) { return reader.getSpaces(toFill); });
+}
+
 bool ReaderMgr::getUpToCharOrWS(XMLBuffer& toFill, const XMLCh toCheck)
 {
-    toFill.clear();
-    while (fCurReader) {
-        if (fCurReader->getUpToCharOrWS(toFill, toCheck))
-            return true;
-        if (!popReader())
-            break;
-    }
-    return false;
+    return fillAcrossEnds(
+        toFill, [&toFill, toCheck](XMLReader& reader) { return reader.getUpToCharOrWS(toFill, toCheck); });
 }
 
 XMLCh ReaderMgr::skipUntilIn(const XMLCh* const listToSkip)

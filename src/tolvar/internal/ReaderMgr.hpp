@@ -163,6 +163,12 @@ private:
     bool popReader();
     XMLCh getNextCharSlow();
     XMLCh peekNextCharSlow();
+    template <bool (XMLReader::*TRead)(XMLCh&)>
+    XMLCh readAfterPops();
+    template <class TAsk>
+    bool askAcrossEnds(TAsk&& ask);
+    template <class TFill>
+    bool fillAcrossEnds(XMLBuffer& toFill, TFill&& fill);
     const XMLReader* nearestExternalReader() const;
     void deleteReader(XMLReader* const reader);
     bool refuse(XMLReader* const reader, const RefusalReasons reason);

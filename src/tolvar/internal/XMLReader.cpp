@@ -152,24 +152,19 @@ XMLReader::XMLReader(const RefFrom from, const Types type, const Sources source,
 {
 }
 
-// The stream stays the caller's when construction fails.
-XMLReader::XMLReader(const XMLCh* const pubId, const XMLCh* const sysId, BinInputStream* const streamToAdopt,
-    const XMLRecognizer::Encodings encoding, const RefFrom from, const Types type, const Sources source,
-    const bool throwAtEnd, const bool calculateSrcOfs, const XMLVersion version, MemoryManager* const manager)
-    : XMLReader(from, type, source, throwAtEnd, calculateSrcOfs, manager)
+// Opens an external entity: ids, buffers and the first raw bytes, then the
+// encoding as the constructor's setup decides it. The stream stays the
+// caller's when construction fails.
+template <class TSetup>
+void XMLReader::openExternal(const XMLCh* const pubId, const XMLCh* const sysId, BinInputStream* const stream,
+    const XMLVersion version, TSetup&& setupEncoding)
 {
-    fStream = streamToAdopt;
+    fStream = stream;
     try {
         initCommon(pubId, sysId, version);
         makeExternalBuffers();
         refreshRawBuffer();
-        fForcedEncoding = true;
-        fEncoding = encoding;
-        fEncodingStr = XMLString::replicate(XMLRecognizer::nameForEncoding(encoding));
-        fEncodingStrOwned = true;
-        computeSwapped();
-        makeTranscoderByValue();
-        addLeadingSpace();
+        setupEncoding();
     } catch (...) {
         fStream = 0;
         throw;
@@ -177,15 +172,27 @@ XMLReader::XMLReader(const XMLCh* const pubId, const XMLCh* const sysId, BinInpu
 }
 
 XMLReader::XMLReader(const XMLCh* const pubId, const XMLCh* const sysId, BinInputStream* const streamToAdopt,
+    const XMLRecognizer::Encodings encoding, const RefFrom from, const Types type, const Sources source,
+    const bool throwAtEnd, const bool calculateSrcOfs, const XMLVersion version, MemoryManager* const manager)
+    : XMLReader(from, type, source, throwAtEnd, calculateSrcOfs, manager)
+{
+    openExternal(pubId, sysId, streamToAdopt, version, [&] {
+        fForcedEncoding = true;
+        fEncoding = encoding;
+        fEncodingStr = XMLString::replicate(XMLRecognizer::nameForEncoding(encoding));
+        fEncodingStrOwned = true;
+        computeSwapped();
+        makeTranscoderByValue();
+        addLeadingSpace();
+    });
+}
+
+XMLReader::XMLReader(const XMLCh* const pubId, const XMLCh* const sysId, BinInputStream* const streamToAdopt,
     const XMLCh* const encodingName, const RefFrom from, const Types type, const Sources source,
     const bool throwAtEnd, const bool calculateSrcOfs, const XMLVersion version, MemoryManager* const manager)
     : XMLReader(from, type, source, throwAtEnd, calculateSrcOfs, manager)
 {
-    fStream = streamToAdopt;
-    try {
-        initCommon(pubId, sysId, version);
-        makeExternalBuffers();
-        refreshRawBuffer();
+    openExternal(pubId, sysId, streamToAdopt, version, [&] {
         fForcedEncoding = true;
         fEncodingStr = XMLString::replicate(encodingName ? encodingName : XMLUni::fgZeroLenString);
         fEncodingStrOwned = true;
@@ -197,10 +204,7 @@ XMLReader::XMLReader(const XMLCh* const pubId, const XMLCh* const sysId, BinInpu
         else
             makeTranscoderByValue();
         addLeadingSpace();
-    } catch (...) {
-        fStream = 0;
-        throw;
-    }
+    });
 }
 
 XMLReader::XMLReader(const XMLCh* const pubId, const XMLCh* const sysId, BinInputStream* const streamToAdopt,
@@ -208,11 +212,7 @@ XMLReader::XMLReader(const XMLCh* const pubId, const XMLCh* const sysId, BinInpu
     const XMLVersion version, MemoryManager* const manager)
     : XMLReader(from, type, source, throwAtEnd, calculateSrcOfs, manager)
 {
-    fStream = streamToAdopt;
-    try {
-        initCommon(pubId, sysId, version);
-        makeExternalBuffers();
-        refreshRawBuffer();
+    openExternal(pubId, sysId, streamToAdopt, version, [&] {
         fEncoding = XMLRecognizer::basicEncodingProbe(fRawByteBuf, fRawBytesAvail);
         fEncodingStr = XMLString::replicate(XMLRecognizer::nameForEncoding(fEncoding));
         fEncodingStrOwned = true;
@@ -227,10 +227,7 @@ XMLReader::XMLReader(const XMLCh* const pubId, const XMLCh* const sysId, BinInpu
         // transcoder: make it now, so reading allocates nothing.
         if (fCharsAvail == before && fEncoding != XMLRecognizer::EBCDIC)
             makeTranscoderByName();
-    } catch (...) {
-        fStream = 0;
-        throw;
-    }
+    });
 }
 
 XMLReader::XMLReader(const XMLCh* const id, const XMLCh* const text, const unsigned int length, const bool copyText,
@@ -583,10 +580,8 @@ XMLCh XMLReader::takeWithLineEnd()
 
 bool XMLReader::getNextCharSlow(XMLCh& chGotten)
 {
-    while (fCharIndex >= fCharsAvail) {
-        if (!refreshCharBuffer())
-            return false;
-    }
+    if (!haveChar())
+        return false;
     const XMLCh ch = fCharBuf[fCharIndex];
     if (isPositionPlain(ch)) {
         ++fCharIndex;
@@ -605,10 +600,8 @@ bool XMLReader::getNextCharSlow(XMLCh& chGotten)
 
 bool XMLReader::peekNextCharSlow(XMLCh& chGotten)
 {
-    while (fCharIndex >= fCharsAvail) {
-        if (!refreshCharBuffer())
-            return false;
-    }
+    if (!haveChar())
+        return false;
     XMLCh ch = fCharBuf[fCharIndex];
     if (fSource == SourceExternal
         && (ch == chCR || (fNELEnabled && (ch == chNEL || ch == chLineSeparator))))
@@ -627,10 +620,8 @@ bool XMLReader::getNextCharIfNot(const XMLCh chNotToGet, XMLCh& chGotten)
 
 bool XMLReader::skippedChar(const XMLCh toSkip)
 {
-    while (fCharIndex >= fCharsAvail) {
-        if (!refreshCharBuffer())
-            return false;
-    }
+    if (!haveChar())
+        return false;
     if (fCharBuf[fCharIndex] != toSkip)
         return false;
     ++fCharIndex;
@@ -639,10 +630,8 @@ bool XMLReader::skippedChar(const XMLCh toSkip)
 
 bool XMLReader::skipIfQuote(XMLCh& chGotten)
 {
-    while (fCharIndex >= fCharsAvail) {
-        if (!refreshCharBuffer())
-            return false;
-    }
+    if (!haveChar())
+        return false;
     const XMLCh ch = fCharBuf[fCharIndex];
     if (ch != chDoubleQuote && ch != chSingleQuote)
         return false;
@@ -653,10 +642,8 @@ bool XMLReader::skipIfQuote(XMLCh& chGotten)
 
 bool XMLReader::skippedSpace()
 {
-    while (fCharIndex >= fCharsAvail) {
-        if (!refreshCharBuffer())
-            return false;
-    }
+    if (!haveChar())
+        return false;
     if (!isWhitespace(fCharBuf[fCharIndex]))
         return false;
     takeWithLineEnd();

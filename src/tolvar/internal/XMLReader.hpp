@@ -189,6 +189,9 @@ private:
     }
 
     void initCommon(const XMLCh* const pubId, const XMLCh* const sysId, const XMLVersion version);
+    template <class TSetup>
+    void openExternal(const XMLCh* const pubId, const XMLCh* const sysId, BinInputStream* const stream,
+        const XMLVersion version, TSetup&& setupEncoding);
     void makeExternalBuffers();
     void releaseOwned();
     void computeSwapped();
@@ -205,6 +208,15 @@ private:
     // and returns what is delivered for it.
     XMLCh takeWithLineEnd();
     bool ensureBuffered(const unsigned int count);
+    // A character is buffered at fCharIndex, refilling for it if need be.
+    bool haveChar()
+    {
+        while (fCharIndex >= fCharsAvail) {
+            if (!refreshCharBuffer())
+                return false;
+        }
+        return true;
+    }
     // The character at fCharIndex starts a line: its column is 1.
     void startLine() { fColBias = 1 - fCharIndex; }
 

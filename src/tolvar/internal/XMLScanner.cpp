@@ -385,18 +385,23 @@ Grammar* XMLScanner::loadGrammar(const char* const systemId, const short grammar
 bool XMLScanner::scanFirst(const InputSource& src, XMLPScanToken& toFill)
 {
     ++fSequenceId;
-    const bool started = runGuarded([&] {
-        scanReset(src);
-        if (fDocHandler)
-            fDocHandler->startDocument();
-        scanProlog();
-        if (fReaderMgr.atEOF())
-            emitError(XMLErrs::MainXMLDocumentCannotEmpty);
-    });
+    const bool started = runGuarded([&] { beginDocument(src); });
     if (!started)
         return false;
     toFill.set(fScannerId, fSequenceId);
     return true;
+}
+
+bool XMLScanner::beginDocument(const InputSource& src)
+{
+    scanReset(src);
+    if (fDocHandler)
+        fDocHandler->startDocument();
+    scanProlog();
+    if (!fReaderMgr.atEOF())
+        return true;
+    emitError(XMLErrs::MainXMLDocumentCannotEmpty);
+    return false;
 }
 
 bool XMLScanner::isLegalToken(const XMLPScanToken& toCheck) const

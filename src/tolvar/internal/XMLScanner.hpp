@@ -222,6 +222,11 @@ protected:
     // its severity) and marks the scanner as reporting one.
     void reportException(const XMLException& toReport);
 
+    // The start every document scan shares: reset for the source (its
+    // reader pushed), startDocument, the prolog; an input that ends there
+    // is reported as empty. True when content follows.
+    bool beginDocument(const InputSource& src);
+
     // Runs the body of a scanning entry point with its catch rules: a
     // thrown error code (the exit at the first fatal error) ends it quietly,
     // an XMLException is reported first; either way the readers are reset
