@@ -1,0 +1,104 @@
+// A character class: a set of code points held as closed (first, last)
+// pairs. TOK_RANGE matches the listed characters, TOK_NRANGE the others.
+// Code points below 256 are answered from a bit map built on the first match;
+// larger ones are searched in the pairs the map does not cover.
+#ifndef TOLVAR_UTIL_REGX_RANGETOKEN_HPP
+#define TOLVAR_UTIL_REGX_RANGETOKEN_HPP
+
+#include <tolvar/util/PlatformUtils.hpp>
+#include <tolvar/util/regx/Token.hpp>
+
+namespace tolvar {
+
+class MemoryManager;
+
+class RangeToken : public Token {
+public:
+    static const unsigned int INITIALSIZE = 16;
+    static const unsigned int MAPSIZE = 256;
+
+    RangeToken(const unsigned short tkType, MemoryManager* const manager = XMLPlatformUtils::fgMemoryManager);
+    ~RangeToken() override;
+
+    // Adds the range between the two values, in either order; the list stays
+    // sorted.
+    void addRange(const int rangeStart, const int rangeEnd) override;
+    // Union with a class of the same type (else IllegalArgumentException
+    // MergeRangesMismatchedType); overlapping pairs are not joined.
+    void mergeRanges(const Token* const tok) override;
+    void sortRanges() override;
+    // Joins overlapping and touching pairs; the list must be sorted.
+    void compactRanges() override;
+    // Removes the characters of tok (for a TOK_NRANGE class, keeps only the
+    // listed ones). Both classes end sorted and compacted.
+    void subtractRanges(RangeToken* const tok) override;
+    // Keeps the characters that tok lists, whatever its type.
+    void intersectRanges(RangeToken* const tok) override;
+
+    // A new TOK_RANGE class from tokFactory of the characters tok does not
+    // list; tok is sorted and compacted in place.
+    static RangeToken* complementRanges(RangeToken* const tok, TokenFactory* const tokFactory);
+
+    // The copy of this class used for case-insensitive matching, made through
+    // tokFactory on first request; it holds the same ranges.
+    RangeToken* getCaseInsensitiveToken(TokenFactory* const tokFactory);
+
+    bool match(const int ch);
+    void createMap();
+    // Grows the list to hold at least length more values.
+    void expand(const unsigned int length);
+    // Adopts rangeValues (count values, allocated from this class's manager).
+    void setRangeValues(int* const rangeValues, const unsigned int count);
+
+    // Readies a class that several threads will read: sorted, compacted, bit
+    // map and case-insensitive copy built, so that matching it, merging it
+    // into another class or taking its complement never writes to it.
+    void prepareForSharing(TokenFactory* const tokFactory);
+
+    // The pairs as stored: getElemCount values, two per pair.
+    const int* getRangeValues() const { return fRanges; }
+    unsigned int getElemCount() const { return fElemCount; }
+    unsigned int getMaxCount() const { return fMaxCount; }
+    unsigned int getNonMapIndex() const { return fNonMapIndex; }
+    bool isSorted() const { return fSorted; }
+    bool isCompacted() const { return fCompacted; }
+
+private:
+    // The capacity of a list that results from combining this class with
+    // tok: room for both lists.
+    unsigned int combinedCapacity(const RangeToken* const tok) const;
+    int* allocateRanges(const unsigned int count);
+    void replaceRanges(int* const newRanges, const unsigned int newElemCount, const unsigned int newMaxCount);
+    // Puts the pair (first, last) where it belongs in the sorted list.
+    void insertSortedPair(const int first, const int last);
+    bool containsAbove(const int ch) const;
+
+    bool fSorted;
+    bool fCompacted;
+    unsigned int fNonMapIndex;
+    unsigned int fElemCount;
+    unsigned int fMaxCount;
+    int* fMap;
+    int* fRanges;
+    RangeToken* fCaseIToken;
+    MemoryManager* fMemoryManager;
+};
+
+inline bool RangeToken::match(const int ch)
+{
+    if (!fMap)
+        createMap();
+
+    bool found;
+    if (static_cast<unsigned int>(ch) < MAPSIZE) {
+        const unsigned int bits = static_cast<unsigned int>(fMap[ch >> 5]);
+        found = (bits >> (ch & 0x1F)) & 1;
+    } else {
+        found = containsAbove(ch);
+    }
+    return getTokenType() == TOK_RANGE ? found : !found;
+}
+
+} // namespace tolvar
+
+#endif
