@@ -14,8 +14,8 @@ class MemoryManager;
 
 class RangeToken : public Token {
 public:
-    static const unsigned int INITIALSIZE = 16;
-    static const unsigned int MAPSIZE = 256;
+    static constexpr unsigned int INITIALSIZE = 16;
+    static constexpr unsigned int MAPSIZE = 256;
 
     RangeToken(const unsigned short tkType, MemoryManager* const manager = XMLPlatformUtils::fgMemoryManager);
     ~RangeToken() override;

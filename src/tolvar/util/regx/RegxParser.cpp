@@ -1121,8 +1121,20 @@ RangeToken* RegxParser::parseCharacterClass(const bool useNRange)
 
 RangeToken* RegxParser::parseSetOperations()
 {
+    // "(?[a-z]-[aeiou])" opens the first class with the "(?["; in
+    // "(?[[a-z]-[aeiou]])" the "(?[" brackets the whole expression, which
+    // then ends with "])". A first class that is a POSIX name keeps the
+    // first form.
+    const bool bracketed = fOffset < fStringLen && fString[fOffset] == '['
+        && !(fOffset + 1 < fStringLen && fString[fOffset + 1] == ':');
+    if (bracketed)
+        processNext();
+
     RangeToken* const tok = parseCharacterClass(false);
-    while (fState != REGX_T_RPAREN) {
+    const auto atEnd = [this, bracketed]() {
+        return bracketed ? fState == REGX_T_CHAR && fCharData == ']' : fState == REGX_T_RPAREN;
+    };
+    while (!atEnd()) {
         const bool isOperator = fState == REGX_T_PLUS
             || (fState == REGX_T_CHAR && (fCharData == '-' || fCharData == '&'));
         if (!isOperator)
@@ -1140,6 +1152,11 @@ RangeToken* RegxParser::parseSetOperations()
             tok->subtractRanges(operand);
         else
             tok->intersectRanges(operand);
+    }
+    if (bracketed) {
+        processNext();
+        if (fState != REGX_T_RPAREN)
+            ThrowXML(ParseException, XMLExcepts::Expected6);
     }
     processNext();
     return tok;

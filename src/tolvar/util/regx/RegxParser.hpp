@@ -49,15 +49,15 @@ public:
     };
 
     // Lexer contexts: outside or inside a character class.
-    static const unsigned short S_NORMAL = 0;
-    static const unsigned short S_INBRACKETS = 1;
-    static const unsigned short S_INXBRACKETS = 2;
+    static constexpr unsigned short S_NORMAL = 0;
+    static constexpr unsigned short S_INBRACKETS = 1;
+    static constexpr unsigned short S_INXBRACKETS = 2;
 
     // Groups, look-arounds, conditions, modifier groups and nested classes
     // may nest this deep; one more level is refused.
-    static const int MAX_NESTING = 256;
+    static constexpr int MAX_NESTING = 256;
     // The most operations the compiled program of a pattern may have.
-    static const unsigned long long MAX_OPERATIONS = 1000000;
+    static constexpr unsigned long long MAX_OPERATIONS = 1000000;
 
     // A back reference seen during the parse: the group it names and where
     // it stands.

@@ -39,12 +39,12 @@ public:
     };
 
     // The largest code point.
-    static const int UTF16_MAX = 0x10FFFF;
+    static constexpr int UTF16_MAX = 0x10FFFF;
 
     // Results of the first-character analysis.
-    static const short FC_CONTINUE = 0;
-    static const short FC_TERMINAL = 1;
-    static const short FC_ANY = 2;
+    static constexpr short FC_CONTINUE = 0;
+    static constexpr short FC_TERMINAL = 1;
+    static constexpr short FC_ANY = 2;
 
     explicit Token(const unsigned short tkType);
     virtual ~Token();

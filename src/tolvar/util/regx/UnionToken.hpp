@@ -11,7 +11,7 @@ namespace tolvar {
 
 class UnionToken : public Token {
 public:
-    static const unsigned int INITIALSIZE = 8;
+    static constexpr unsigned int INITIALSIZE = 8;
 
     explicit UnionToken(const unsigned short tkType);
     ~UnionToken() override;
