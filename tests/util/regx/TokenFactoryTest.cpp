@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace tolvar::test {
 namespace {
 
@@ -85,26 +87,27 @@ TEST_F(TokenFactoryTest, SharedTokensAreMadeOnce)
     EXPECT_NE(fFactory->createToken(Token::TOK_DOT), fFactory->createToken(Token::TOK_DOT));
     EXPECT_EQ(fFactory->getDot(), fFactory->getDot());
 
+    TokenFactory& f = *fFactory;
     const struct {
-        Token* (TokenFactory::*getter)();
+        std::function<Token*()> get;
         char letter;
     } anchors[] = {
-        { &TokenFactory::getLineBegin, '^' },
-        { &TokenFactory::getLineBegin2, '@' },
-        { &TokenFactory::getLineEnd, '$' },
-        { &TokenFactory::getStringBegin, 'A' },
-        { &TokenFactory::getStringEnd, 'z' },
-        { &TokenFactory::getStringEnd2, 'Z' },
-        { &TokenFactory::getWordEdge, 'b' },
-        { &TokenFactory::getNotWordEdge, 'B' },
-        { &TokenFactory::getWordBegin, '<' },
-        { &TokenFactory::getWordEnd, '>' },
+        { [&] { return f.getLineBegin(); }, '^' },
+        { [&] { return f.getLineBegin2(); }, '@' },
+        { [&] { return f.getLineEnd(); }, '$' },
+        { [&] { return f.getStringBegin(); }, 'A' },
+        { [&] { return f.getStringEnd(); }, 'z' },
+        { [&] { return f.getStringEnd2(); }, 'Z' },
+        { [&] { return f.getWordEdge(); }, 'b' },
+        { [&] { return f.getNotWordEdge(); }, 'B' },
+        { [&] { return f.getWordBegin(); }, '<' },
+        { [&] { return f.getWordEnd(); }, '>' },
     };
     for (const auto& anchor : anchors) {
-        Token* const tok = (fFactory->*anchor.getter)();
+        Token* const tok = anchor.get();
         EXPECT_EQ(tok->getTokenType(), Token::TOK_ANCHOR);
         EXPECT_EQ(tok->getCharValue(), anchor.letter);
-        EXPECT_EQ((fFactory->*anchor.getter)(), tok) << anchor.letter;
+        EXPECT_EQ(anchor.get(), tok) << anchor.letter;
     }
 }
 
