@@ -1,5 +1,6 @@
 #include <tolvar/util/regx/RegxParser.hpp>
 
+#include <tolvar/framework/XMLBuffer.hpp>
 #include <tolvar/util/ArrayJanitor.hpp>
 #include <tolvar/util/HashPtr.hpp>
 #include <tolvar/util/MemoryManager.hpp>
@@ -29,6 +30,8 @@ namespace tolvar {
 namespace {
 
 const unsigned int kInitialReferences = 8;
+// Room for the longest class keyword without growing.
+const unsigned int kNameUnits = 40;
 
 const char kNestingText[] = "The pattern nests more than 256 levels deep";
 
@@ -282,14 +285,12 @@ void RegxParser::checkSize(const Token* const root) const
         ThrowXML1(ParseException, XMLExcepts::InvalidQuantifierQuantityValueOverflow, fString);
 }
 
-XMLCh* RegxParser::copyOfRange(const int start, const int end) const
+const XMLCh* RegxParser::unitsOf(XMLBuffer& buffer, const int start, const int end) const
 {
-    const int length = end - start;
-    XMLCh* const copy = static_cast<XMLCh*>(fMemoryManager->allocate((length + 1) * sizeof(XMLCh)));
-    for (int i = 0; i < length; ++i)
-        copy[i] = fString[start + i];
-    copy[length] = 0;
-    return copy;
+    buffer.clear();
+    if (end > start)
+        buffer.append(fString + start, static_cast<unsigned int>(end - start));
+    return buffer.terminatedText();
 }
 
 void RegxParser::processNext()
@@ -972,9 +973,8 @@ RangeToken* RegxParser::processBacksolidus_pP(const int ch)
         ThrowXML(ParseException, XMLExcepts::PropertyNameNotClosed);
     fOffset = nameEnd + 1;
 
-    XMLCh* const name = copyOfRange(nameStart, nameEnd);
-    ArrayJanitor<XMLCh> janName(name, fMemoryManager);
-    return fTokenFactory->getRange(name, ch == 'P');
+    XMLBuffer name(kNameUnits, fMemoryManager);
+    return fTokenFactory->getRange(unitsOf(name, nameStart, nameEnd), ch == 'P');
 }
 
 void RegxParser::mergeClass(RangeToken* const tok, const RangeToken* const named)
@@ -1055,9 +1055,8 @@ RangeToken* RegxParser::parseCharacterClass(const bool useNRange)
                 fOffset++;
                 positive = false;
             }
-            XMLCh* const name = copyOfRange(fOffset, nameEnd);
-            ArrayJanitor<XMLCh> janName(name, fMemoryManager);
-            RangeToken* const named = fTokenFactory->getRange(name, !positive);
+            XMLBuffer name(kNameUnits, fMemoryManager);
+            RangeToken* const named = fTokenFactory->getRange(unitsOf(name, fOffset, nameEnd), !positive);
             if (!named)
                 ThrowXML(ParseException, XMLExcepts::UnknownNamePOSIXCharacterClass);
             mergeClass(tok, named);

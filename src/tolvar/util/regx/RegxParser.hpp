@@ -16,6 +16,7 @@ namespace tolvar {
 
 class RangeToken;
 class TokenFactory;
+class XMLBuffer;
 
 class RegxParser : public XMemory {
 public:
@@ -160,9 +161,8 @@ protected:
     MemoryManager* fMemoryManager;
 
 private:
-    // A new copy, from fMemoryManager, of the pattern's units from start up
-    // to end.
-    XMLCh* copyOfRange(const int start, const int end) const;
+    // The pattern's units from start up to end, terminated, in buffer.
+    const XMLCh* unitsOf(XMLBuffer& buffer, const int start, const int end) const;
     Token* parseQuantity(Token* const atom);
     Token* closeGroup(Token* const tok);
     void checkReferences();
