@@ -102,8 +102,16 @@ void RangeToken::replaceRanges(int* const newRanges, const unsigned int newElemC
 {
     fMemoryManager->deallocate(fRanges);
     fRanges = newRanges;
-    fElemCount = newElemCount;
+    setElemCount(newElemCount);
     fMaxCount = newMaxCount;
+}
+
+void RangeToken::setElemCount(const unsigned int newElemCount)
+{
+    fElemCount = newElemCount;
+    // A map built before the list shrank must not send the search past it.
+    if (fNonMapIndex > fElemCount)
+        fNonMapIndex = fElemCount;
 }
 
 unsigned int RangeToken::combinedCapacity(const RangeToken* const tok) const
@@ -214,7 +222,7 @@ void RangeToken::compactRanges()
         fRanges[target++] = first;
         fRanges[target++] = last;
     }
-    fElemCount = target;
+    setElemCount(target);
     fCompacted = true;
 }
 
@@ -325,7 +333,7 @@ void RangeToken::intersectRanges(RangeToken* const tok)
     // Nothing is common with a class that lists nothing.
     if (!tok->fRanges) {
         fCaseIToken = 0;
-        fElemCount = 0;
+        setElemCount(0);
         return;
     }
 
@@ -444,22 +452,8 @@ void RangeToken::createMap()
     fMap = map;
 }
 
-bool RangeToken::containsAbove(const int ch) const
+bool RangeToken::containsInOverlapping(const int ch) const
 {
-    if (fCompacted) {
-        // Pairs ascend and are apart: the last pair starting at or below ch
-        // is the only one that can hold it.
-        unsigned int lo = fNonMapIndex / 2;
-        unsigned int hi = fElemCount / 2;
-        while (lo < hi) {
-            const unsigned int mid = lo + (hi - lo) / 2;
-            if (fRanges[2 * mid] <= ch)
-                lo = mid + 1;
-            else
-                hi = mid;
-        }
-        return lo > fNonMapIndex / 2 && ch <= fRanges[2 * lo - 1];
-    }
     for (unsigned int i = fNonMapIndex; i < fElemCount; i += 2) {
         if (fRanges[i] <= ch && ch <= fRanges[i + 1])
             return true;
@@ -475,6 +469,7 @@ void RangeToken::setRangeValues(int* const rangeValues, const unsigned int count
     fRanges = rangeValues;
     fElemCount = count;
     fMaxCount = count;
+    fNonMapIndex = 0;
     fSorted = false;
     fCompacted = false;
 }

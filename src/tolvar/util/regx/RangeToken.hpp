@@ -69,9 +69,12 @@ private:
     unsigned int combinedCapacity(const RangeToken* const tok) const;
     int* allocateRanges(const unsigned int count);
     void replaceRanges(int* const newRanges, const unsigned int newElemCount, const unsigned int newMaxCount);
+    void setElemCount(const unsigned int newElemCount);
     // Puts the pair (first, last) where it belongs in the sorted list.
     void insertSortedPair(const int first, const int last);
     bool containsAbove(const int ch) const;
+    // The linear search of a list whose pairs may overlap.
+    bool containsInOverlapping(const int ch) const;
 
     bool fSorted;
     bool fCompacted;
@@ -84,19 +87,39 @@ private:
     MemoryManager* fMemoryManager;
 };
 
+inline bool RangeToken::containsAbove(const int ch) const
+{
+    // The pairs the map does not cover (fNonMapIndex never passes the count).
+    const unsigned int count = (fElemCount - fNonMapIndex) / 2;
+    if (count > 1 && !fCompacted)
+        return containsInOverlapping(ch);
+
+    // Pairs ascend and lie apart: find the last one that starts at or below
+    // ch without a branch per step, then test that one.
+    const int* pair = fRanges + fNonMapIndex;
+    unsigned int left = count;
+    while (left > 1) {
+        const unsigned int half = left / 2;
+        pair = pair[2 * half] <= ch ? pair + 2 * half : pair;
+        left -= half;
+    }
+    return (count != 0) & (pair[0] <= ch) & (ch <= pair[1]);
+}
+
+// Below 256 one bit of the map answers; the map is built on the first such
+// question. Above, the pairs are searched.
 inline bool RangeToken::match(const int ch)
 {
-    if (!fMap)
-        createMap();
-
     bool found;
     if (static_cast<unsigned int>(ch) < MAPSIZE) {
+        if (!fMap)
+            createMap();
         const unsigned int bits = static_cast<unsigned int>(fMap[ch >> 5]);
         found = (bits >> (ch & 0x1F)) & 1;
     } else {
         found = containsAbove(ch);
     }
-    return getTokenType() == TOK_RANGE ? found : !found;
+    return found != (getTokenType() != TOK_RANGE);
 }
 
 } // namespace tolvar
