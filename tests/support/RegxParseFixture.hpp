@@ -10,8 +10,8 @@
 #include <tolvar/util/regx/RegularExpression.hpp>
 #include <tolvar/util/regx/TokenFactory.hpp>
 
-#include "support/LibraryFixture.hpp"
 #include "support/TestStrings.hpp"
+#include "support/TokenFactoryFixture.hpp"
 #include "support/TokenText.hpp"
 
 #include <gtest/gtest.h>
@@ -38,20 +38,18 @@ inline int optionBits(const char* const letters)
 }
 
 template <class TParser>
-class RegxParseFixture : public LibraryFixture {
+class RegxParseFixture : public TokenFactoryFixture {
 protected:
     void SetUp() override
     {
-        LibraryFixture::SetUp();
-        fFactory = new TokenFactory();
+        TokenFactoryFixture::SetUp();
         fParser = new TParser();
         fParser->setTokenFactory(fFactory);
     }
     void TearDown() override
     {
         delete fParser;
-        delete fFactory;
-        LibraryFixture::TearDown();
+        TokenFactoryFixture::TearDown();
     }
 
     Token* parse(const char16_t* pattern, const char* options = "")
@@ -95,7 +93,6 @@ protected:
         return static_cast<RangeToken*>(tok);
     }
 
-    TokenFactory* fFactory = nullptr;
     TParser* fParser = nullptr;
 };
 

@@ -8,8 +8,8 @@
 #include <tolvar/util/regx/XMLUniCharacter.hpp>
 
 #include "support/ExpectXMLException.hpp"
-#include "support/LibraryFixture.hpp"
 #include "support/TestStrings.hpp"
+#include "support/TokenFactoryFixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -26,25 +26,12 @@ const char16_t* const kCategories[] = { u"Cn", u"Lu", u"Ll", u"Lt", u"Lm", u"Lo"
     u"Nl", u"No", u"Zs", u"Zl", u"Zp", u"Cc", u"Cf", u"Co", u"Cs", u"Pd", u"Ps", u"Pe", u"Pc", u"Po", u"Sm",
     u"Sc", u"Sk", u"So", u"Pi", u"Pf" };
 
-class RangeTokenMapTest : public LibraryFixture {
+class RangeTokenMapTest : public TokenFactoryFixture {
 protected:
-    void SetUp() override
-    {
-        LibraryFixture::SetUp();
-        fFactory = new TokenFactory();
-    }
-    void TearDown() override
-    {
-        delete fFactory;
-        LibraryFixture::TearDown();
-    }
-
     RangeToken* range(const char16_t* keyword, const bool complement = false)
     {
         return fFactory->getRange(XStr(keyword), complement);
     }
-
-    TokenFactory* fFactory = nullptr;
 };
 
 TEST_F(RangeTokenMapTest, ClassesAreBuiltOnceAndShared)

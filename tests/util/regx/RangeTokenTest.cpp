@@ -5,7 +5,7 @@
 #include <tolvar/util/regx/TokenFactory.hpp>
 
 #include "support/ExpectXMLException.hpp"
-#include "support/LibraryFixture.hpp"
+#include "support/TokenFactoryFixture.hpp"
 #include "support/TokenText.hpp"
 
 #include <gtest/gtest.h>
@@ -19,19 +19,8 @@ namespace {
 
 typedef std::vector<std::pair<int, int>> Pairs;
 
-class RangeTokenTest : public LibraryFixture {
+class RangeTokenTest : public TokenFactoryFixture {
 protected:
-    void SetUp() override
-    {
-        LibraryFixture::SetUp();
-        fFactory = new TokenFactory();
-    }
-    void TearDown() override
-    {
-        delete fFactory;
-        LibraryFixture::TearDown();
-    }
-
     // A class of the pairs, added one by one.
     RangeToken* make(const Pairs& pairs, const bool negated = false)
     {
@@ -42,8 +31,6 @@ protected:
     }
 
     static std::string text(const RangeToken* tok) { return rangeText(tok, 64); }
-
-    TokenFactory* fFactory = nullptr;
 };
 
 TEST_F(RangeTokenTest, AddRangeKeepsTheListSorted)
@@ -205,6 +192,11 @@ TEST_F(RangeTokenTest, MatchUsesTheMapBelow256AndThePairsAbove)
     RangeToken* const high = make({ { 'a', 'a' }, { 0x300, 0x310 }, { 0x1000, 0x1000 } });
     high->match('a');
     EXPECT_EQ(high->getNonMapIndex(), 2u);
+    // Shrinking the list after the map was built keeps the search inside it.
+    high->subtractRanges(make({ { 0x100, 0x2000 } }));
+    EXPECT_EQ(text(high), "a");
+    EXPECT_FALSE(high->match(0x1000));
+    EXPECT_LE(high->getNonMapIndex(), high->getElemCount());
 
     EXPECT_FALSE(fFactory->createRange()->match('a'));
     EXPECT_TRUE(fFactory->createRange(true)->match('a'));

@@ -102,14 +102,12 @@ int ParserForXMLSchema::decodeEscaped()
 
 Token* ParserForXMLSchema::processCaret()
 {
-    processNext();
-    return getTokenFactory()->createChar('^');
+    return nextWith(getTokenFactory()->createChar('^'));
 }
 
 Token* ParserForXMLSchema::processDollar()
 {
-    processNext();
-    return getTokenFactory()->createChar('$');
+    return nextWith(getTokenFactory()->createChar('$'));
 }
 
 Token* ParserForXMLSchema::processLook(const unsigned short)
@@ -154,9 +152,7 @@ Token* ParserForXMLSchema::processBacksolidus_gt()
 
 Token* ParserForXMLSchema::shorthandAtom()
 {
-    RangeToken* const tok = getTokenForShorthand(getCharData());
-    processNext();
-    return tok;
+    return nextWith(getTokenForShorthand(getCharData()));
 }
 
 Token* ParserForXMLSchema::processBacksolidus_c()
@@ -196,8 +192,7 @@ Token* ParserForXMLSchema::processBackReference()
 
 Token* ParserForXMLSchema::processStar(Token* const tok)
 {
-    processNext();
-    return getTokenFactory()->createClosure(tok);
+    return nextWith(getTokenFactory()->createClosure(tok));
 }
 
 Token* ParserForXMLSchema::processPlus(Token* const tok)
@@ -281,37 +276,7 @@ RangeToken* ParserForXMLSchema::parseCharacterClass(const bool)
         int ch = getCharData();
         bool end = false;
         if (getState() == REGX_T_BACKSOLIDUS) {
-            switch (ch) {
-            case 'd':
-            case 'D':
-            case 'w':
-            case 'W':
-            case 's':
-            case 'S':
-                mergeClass(tok, getTokenForShorthand(ch));
-                end = true;
-                break;
-            case 'i':
-            case 'I':
-            case 'c':
-            case 'C':
-                ch = processCInCharacterClass(tok, ch);
-                if (ch < 0)
-                    end = true;
-                break;
-            case 'p':
-            case 'P': {
-                RangeToken* const named = processBacksolidus_pP(ch);
-                if (!named)
-                    ThrowXML(ParseException, XMLExcepts::UnknownProperty);
-                mergeClass(tok, named);
-                end = true;
-                break;
-            }
-            default:
-                ch = decodeEscaped();
-                break;
-            }
+            end = processEscapeInClass(tok, ch);
         } else if (getState() == REGX_T_XMLSCHEMA_CC_SUBTRACTION) {
             // A class cannot begin with a subtraction: the '-' would be a
             // character and the '[' an unescaped one.

@@ -272,6 +272,17 @@ void RangeToken::mergeRanges(const Token* const tok)
     fCompacted = false;
 }
 
+int* RangeToken::startWalk(RangeToken* const tok, unsigned int& newMax)
+{
+    fCaseIToken = 0;
+    sortRanges();
+    compactRanges();
+    tok->sortRanges();
+    tok->compactRanges();
+    newMax = combinedCapacity(tok);
+    return allocateRanges(newMax);
+}
+
 void RangeToken::subtractRanges(RangeToken* const tok)
 {
     if (!fRanges || !tok->fRanges)
@@ -281,14 +292,8 @@ void RangeToken::subtractRanges(RangeToken* const tok)
         return;
     }
 
-    fCaseIToken = 0;
-    sortRanges();
-    compactRanges();
-    tok->sortRanges();
-    tok->compactRanges();
-
-    const unsigned int newMax = combinedCapacity(tok);
-    int* const result = allocateRanges(newMax);
+    unsigned int newMax;
+    int* const result = startWalk(tok, newMax);
     unsigned int newCount = 0;
     unsigned int src = 0;
     unsigned int sub = 0;
@@ -337,14 +342,8 @@ void RangeToken::intersectRanges(RangeToken* const tok)
         return;
     }
 
-    fCaseIToken = 0;
-    sortRanges();
-    compactRanges();
-    tok->sortRanges();
-    tok->compactRanges();
-
-    const unsigned int newMax = combinedCapacity(tok);
-    int* const result = allocateRanges(newMax);
+    unsigned int newMax;
+    int* const result = startWalk(tok, newMax);
     unsigned int newCount = 0;
     unsigned int src = 0;
     unsigned int tgt = 0;

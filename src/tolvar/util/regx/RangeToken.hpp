@@ -68,6 +68,9 @@ private:
     // tok: room for both lists.
     unsigned int combinedCapacity(const RangeToken* const tok) const;
     int* allocateRanges(const unsigned int count);
+    // Readies a subtraction or intersection walk: both lists sorted and
+    // compacted, and the result list allocated with room for both.
+    int* startWalk(RangeToken* const tok, unsigned int& newMax);
     void replaceRanges(int* const newRanges, const unsigned int newElemCount, const unsigned int newMaxCount);
     void setElemCount(const unsigned int newElemCount);
     // Puts the pair (first, last) where it belongs in the sorted list.

@@ -685,14 +685,18 @@ bool RegxParser::checkQuestion(const int off)
 
 Token* RegxParser::processCaret()
 {
-    processNext();
-    return fTokenFactory->getLineBegin();
+    return nextWith(fTokenFactory->getLineBegin());
 }
 
 Token* RegxParser::processDollar()
 {
+    return nextWith(fTokenFactory->getLineEnd());
+}
+
+Token* RegxParser::nextWith(Token* const tok)
+{
     processNext();
-    return fTokenFactory->getLineEnd();
+    return tok;
 }
 
 Token* RegxParser::closeGroup(Token* const tok)
@@ -713,44 +717,37 @@ Token* RegxParser::processLook(const unsigned short tkType)
 
 Token* RegxParser::processBacksolidus_A()
 {
-    processNext();
-    return fTokenFactory->getStringBegin();
+    return nextWith(fTokenFactory->getStringBegin());
 }
 
 Token* RegxParser::processBacksolidus_z()
 {
-    processNext();
-    return fTokenFactory->getStringEnd();
+    return nextWith(fTokenFactory->getStringEnd());
 }
 
 Token* RegxParser::processBacksolidus_Z()
 {
-    processNext();
-    return fTokenFactory->getStringEnd2();
+    return nextWith(fTokenFactory->getStringEnd2());
 }
 
 Token* RegxParser::processBacksolidus_b()
 {
-    processNext();
-    return fTokenFactory->getWordEdge();
+    return nextWith(fTokenFactory->getWordEdge());
 }
 
 Token* RegxParser::processBacksolidus_B()
 {
-    processNext();
-    return fTokenFactory->getNotWordEdge();
+    return nextWith(fTokenFactory->getNotWordEdge());
 }
 
 Token* RegxParser::processBacksolidus_lt()
 {
-    processNext();
-    return fTokenFactory->getWordBegin();
+    return nextWith(fTokenFactory->getWordBegin());
 }
 
 Token* RegxParser::processBacksolidus_gt()
 {
-    processNext();
-    return fTokenFactory->getWordEnd();
+    return nextWith(fTokenFactory->getWordEnd());
 }
 
 Token* RegxParser::processBacksolidus_c()
@@ -764,32 +761,27 @@ Token* RegxParser::processBacksolidus_c()
 
 Token* RegxParser::processBacksolidus_C()
 {
-    processNext();
-    return fTokenFactory->createChar('C');
+    return nextWith(fTokenFactory->createChar('C'));
 }
 
 Token* RegxParser::processBacksolidus_i()
 {
-    processNext();
-    return fTokenFactory->createChar('i');
+    return nextWith(fTokenFactory->createChar('i'));
 }
 
 Token* RegxParser::processBacksolidus_I()
 {
-    processNext();
-    return fTokenFactory->createChar('I');
+    return nextWith(fTokenFactory->createChar('I'));
 }
 
 Token* RegxParser::processBacksolidus_g()
 {
-    processNext();
-    return fTokenFactory->getGraphemePattern();
+    return nextWith(fTokenFactory->getGraphemePattern());
 }
 
 Token* RegxParser::processBacksolidus_X()
 {
-    processNext();
-    return fTokenFactory->getCombiningCharacterSequence();
+    return nextWith(fTokenFactory->getCombiningCharacterSequence());
 }
 
 Token* RegxParser::processBackReference()
@@ -977,6 +969,37 @@ RangeToken* RegxParser::processBacksolidus_pP(const int ch)
     return fTokenFactory->getRange(unitsOf(name, nameStart, nameEnd), ch == 'P');
 }
 
+bool RegxParser::processEscapeInClass(RangeToken* const tok, int& ch)
+{
+    switch (ch) {
+    case 'd':
+    case 'D':
+    case 'w':
+    case 'W':
+    case 's':
+    case 'S':
+        mergeClass(tok, getTokenForShorthand(ch));
+        return true;
+    case 'i':
+    case 'I':
+    case 'c':
+    case 'C':
+        ch = processCInCharacterClass(tok, ch);
+        return ch < 0;
+    case 'p':
+    case 'P': {
+        RangeToken* const named = processBacksolidus_pP(ch);
+        if (!named)
+            ThrowXML(ParseException, XMLExcepts::UnknownProperty);
+        mergeClass(tok, named);
+        return true;
+    }
+    default:
+        ch = decodeEscaped();
+        return false;
+    }
+}
+
 void RegxParser::mergeClass(RangeToken* const tok, const RangeToken* const named)
 {
     tok->mergeRanges(named);
@@ -1012,37 +1035,7 @@ RangeToken* RegxParser::parseCharacterClass(const bool useNRange)
         int ch = fCharData;
         bool end = false;
         if (fState == REGX_T_BACKSOLIDUS) {
-            switch (ch) {
-            case 'd':
-            case 'D':
-            case 'w':
-            case 'W':
-            case 's':
-            case 'S':
-                mergeClass(tok, getTokenForShorthand(ch));
-                end = true;
-                break;
-            case 'i':
-            case 'I':
-            case 'c':
-            case 'C':
-                ch = processCInCharacterClass(tok, ch);
-                if (ch < 0)
-                    end = true;
-                break;
-            case 'p':
-            case 'P': {
-                RangeToken* const named = processBacksolidus_pP(ch);
-                if (!named)
-                    ThrowXML(ParseException, XMLExcepts::UnknownProperty);
-                mergeClass(tok, named);
-                end = true;
-                break;
-            }
-            default:
-                ch = decodeEscaped();
-                break;
-            }
+            end = processEscapeInClass(tok, ch);
         } else if (fState == REGX_T_POSIX_CHARCLASS_START) {
             int nameEnd = fOffset;
             while (nameEnd < fStringLen && fString[nameEnd] != ':')

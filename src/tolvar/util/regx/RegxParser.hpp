@@ -146,6 +146,12 @@ protected:
     void processNext();
     RangeToken* processBacksolidus_pP(const int ch);
 
+    // A backslash item inside a class: a shorthand, "\i"-style or property
+    // class is merged into tok (true); any other escape leaves its character
+    // in ch (false).
+    bool processEscapeInClass(RangeToken* const tok, int& ch);
+    // Reads the next item and gives back tok.
+    Token* nextWith(Token* const tok);
     // Adds the characters of a named class to a class being built, keeping
     // the list compacted however many classes are merged.
     static void mergeClass(RangeToken* const tok, const RangeToken* const named);
