@@ -37,8 +37,7 @@ inline int optionBits(const char* const letters)
     return bits;
 }
 
-template <class TParser>
-class RegxParseFixture : public TokenFactoryFixture {
+template <class TParser> class RegxParseFixture : public TokenFactoryFixture {
 protected:
     void SetUp() override
     {

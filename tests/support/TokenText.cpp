@@ -1,7 +1,7 @@
 #include "support/TokenText.hpp"
 
-#include <tolvar/util/regx/ConditionToken.hpp>
 #include <tolvar/util/regx/ConcatToken.hpp>
+#include <tolvar/util/regx/ConditionToken.hpp>
 #include <tolvar/util/regx/ModifierToken.hpp>
 #include <tolvar/util/regx/RangeToken.hpp>
 #include <tolvar/util/regx/UnionToken.hpp>

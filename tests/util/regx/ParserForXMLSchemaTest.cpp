@@ -72,7 +72,8 @@ TEST_F(ParserForXMLSchemaTest, RefusalsCarryTheirCodeAndText)
         { u"[a--]", "ParseException", 135, nullptr },
         { u"[a--[b]]", "ParseException", 135, nullptr },
         { u"[-[a]]", "ParseException", 135, nullptr },
-        { u"[z-a]", "ParseException", 138, u"The range end code point 'a' is less than the start code point 'z'" },
+        { u"[z-a]", "ParseException", 138,
+            u"The range end code point 'a' is less than the start code point 'z'" },
         { u"[a", "ParseException", 131, u"Unexpected end of the pattern in a character class" },
         { u"[a-", "ParseException", 131, nullptr },
         { u"[a-z-[b]x]", "ParseException", 134, u"']' is expected" },
@@ -160,9 +161,11 @@ TEST_F(ParserForXMLSchemaTest, ClassesHoldWhatIsWrittenInThem)
     for (const auto& c : cases) {
         RangeToken* const tok = schemaClass(c.pattern);
         for (const char16_t* p = c.inside; *p; ++p)
-            EXPECT_TRUE(tok->match(*p)) << narrow(XStr(c.pattern)) << " should hold U+" << std::hex << int(*p);
+            EXPECT_TRUE(tok->match(*p))
+                << narrow(XStr(c.pattern)) << " should hold U+" << std::hex << int(*p);
         for (const char16_t* p = c.outside; *p; ++p)
-            EXPECT_FALSE(tok->match(*p)) << narrow(XStr(c.pattern)) << " should not hold U+" << std::hex << int(*p);
+            EXPECT_FALSE(tok->match(*p))
+                << narrow(XStr(c.pattern)) << " should not hold U+" << std::hex << int(*p);
         EXPECT_EQ(tok->getTokenType(), Token::TOK_RANGE);
     }
     EXPECT_EQ(schemaClass(u"[a-z-[aeiou]]")->getElemCount(), 10u);
@@ -256,7 +259,8 @@ TEST_F(ParserForXMLSchemaTest, NestingIsLimited)
 
 TEST_F(ParserForXMLSchemaTest, ProgramSizeIsLimited)
 {
-    EXPECT_EQ(schemaOutcome(u"((a{1000}){1000}){1000}").code, XMLExcepts::InvalidQuantifierQuantityValueOverflow);
+    EXPECT_EQ(
+        schemaOutcome(u"((a{1000}){1000}){1000}").code, XMLExcepts::InvalidQuantifierQuantityValueOverflow);
     EXPECT_EQ(schemaOutcome(u"[^<>]{1,65535}").type, "");
     EXPECT_EQ(schemaOutcome(u".{0,4000}").type, "");
 }

@@ -51,7 +51,8 @@ TEST_F(RangeTokenMapTest, ClassesAreBuiltOnceAndShared)
     EXPECT_EQ(other.getRange(XStr(u"Lu")), lu);
     EXPECT_EQ(other.getRange(XStr(u"Lu"), true), notLu);
 
-    for (RangeToken* const tok : { lu, notLu, range(u"IsGreek"), range(u"xml:isSpace"), range(u"ascii:isWord") }) {
+    for (RangeToken* const tok :
+        { lu, notLu, range(u"IsGreek"), range(u"xml:isSpace"), range(u"ascii:isWord") }) {
         EXPECT_TRUE(tok->isSorted());
         EXPECT_TRUE(tok->isCompacted() || tok->getElemCount() <= 2);
         EXPECT_NE(tok->getCaseInsensitiveToken(0), nullptr);
@@ -140,7 +141,8 @@ TEST_F(RangeTokenMapTest, KeywordsHoldTheirCharacters)
 
 TEST_F(RangeTokenMapTest, UnknownKeywordsGiveNothing)
 {
-    for (const char16_t* keyword : { u"NoSuchClass", u"lu", u"LU", u"isBasicLatin", u"", u"XML", u"xml:isspace" }) {
+    for (const char16_t* keyword :
+        { u"NoSuchClass", u"lu", u"LU", u"isBasicLatin", u"", u"XML", u"xml:isspace" }) {
         EXPECT_EQ(range(keyword), nullptr) << narrow(XStr(keyword));
         EXPECT_EQ(range(keyword, true), nullptr) << narrow(XStr(keyword));
     }
@@ -167,7 +169,8 @@ TEST_F(RangeTokenMapTest, CategoryClassesFollowTheTable)
     for (unsigned int u = 0; u < 0x10000; ++u) {
         const unsigned short type = XMLUniCharacter::getType(static_cast<XMLCh>(u));
         for (int i = 0; i < 30; ++i)
-            ASSERT_EQ(classes[i]->match(u), i == type) << narrow(XStr(kCategories[i])) << " U+" << std::hex << u;
+            ASSERT_EQ(classes[i]->match(u), i == type)
+                << narrow(XStr(kCategories[i])) << " U+" << std::hex << u;
     }
     for (const auto& major : majors) {
         RangeToken* const tok = range(major.keyword);
@@ -190,7 +193,8 @@ TEST_F(RangeTokenMapTest, XMLClassesAgreeWithTheCharacterTable)
         ASSERT_EQ(nameChar->match(u), (flags & XMLChar1_0::fgNameFlag) != 0) << std::hex << u;
         ASSERT_EQ(initial->match(u), (flags & XMLChar1_0::fgNameStartFlag) != 0) << std::hex << u;
         ASSERT_EQ(space->match(u), (flags & XMLChar1_0::fgSpaceFlag) != 0) << std::hex << u;
-        ASSERT_EQ(word->match(u), (flags & XMLChar1_0::fgLetterFlag) != 0 || digit->match(u)) << std::hex << u;
+        ASSERT_EQ(word->match(u), (flags & XMLChar1_0::fgLetterFlag) != 0 || digit->match(u))
+            << std::hex << u;
     }
     EXPECT_EQ(digit->getElemCount(), 30u) << "fifteen ranges";
     EXPECT_FALSE(nameChar->match(0x10000));
@@ -232,13 +236,14 @@ TEST_F(RangeTokenMapTest, RegistryChecksNamesItIsGiven)
     fFactory->initializeRegistry();
     RangeTokenMap* const registry = RangeTokenMap::instance();
     ThrownInfo info;
-    EXPECT_TRUE(throwsCode<RuntimeException>([&] { registry->addKeywordMap(XStr(u"Foo"), XStr(u"NoCategory")); },
-        XMLExcepts::InvalidCategoryName, &info));
+    EXPECT_TRUE(
+        throwsCode<RuntimeException>([&] { registry->addKeywordMap(XStr(u"Foo"), XStr(u"NoCategory")); },
+            XMLExcepts::InvalidCategoryName, &info));
     EXPECT_EQ(info.message, u"Invalid category name: NoCategory");
 
     RangeToken* const tok = registry->getTokenFactory()->createRange();
-    EXPECT_TRUE(throwsCode<RuntimeException>([&] { registry->setRangeToken(XStr(u"Foo"), tok); },
-        XMLExcepts::KeywordNotFound, &info));
+    EXPECT_TRUE(throwsCode<RuntimeException>(
+        [&] { registry->setRangeToken(XStr(u"Foo"), tok); }, XMLExcepts::KeywordNotFound, &info));
     EXPECT_EQ(info.message, u"Keyword 'Foo' not found");
 }
 
@@ -268,8 +273,7 @@ TEST_F(RangeTokenMapTest, ThreadsSettingUpTogetherGetTheSameClasses)
         threads.emplace_back([&, t] {
             TokenFactory factory;
             --waiting;
-            while (waiting.load() > 0) {
-            }
+            while (waiting.load() > 0) { }
             for (unsigned int k = 0; k < keywordCount; ++k) {
                 const unsigned int which = (k + t) % keywordCount;
                 seen[t][2 * which] = factory.getRange(XStr(keywords[which]));

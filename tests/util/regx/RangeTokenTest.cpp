@@ -118,11 +118,11 @@ TEST_F(RangeTokenTest, MergingDifferentTypesIsRefused)
     RangeToken* const pos = make({ { 'a', 'z' } });
     RangeToken* const neg = make({ { '0', '9' } }, true);
     ThrownInfo info;
-    EXPECT_TRUE(throwsCode<IllegalArgumentException>([&] { pos->mergeRanges(neg); },
-        XMLExcepts::MergeRangesMismatchedType, &info));
+    EXPECT_TRUE(throwsCode<IllegalArgumentException>(
+        [&] { pos->mergeRanges(neg); }, XMLExcepts::MergeRangesMismatchedType, &info));
     EXPECT_EQ(info.message, u"Merge Ranges - Mismatched type");
-    EXPECT_TRUE(throwsCode<IllegalArgumentException>([&] { pos->mergeRanges(fFactory->createChar('a')); },
-        XMLExcepts::MergeRangesMismatchedType));
+    EXPECT_TRUE(throwsCode<IllegalArgumentException>(
+        [&] { pos->mergeRanges(fFactory->createChar('a')); }, XMLExcepts::MergeRangesMismatchedType));
     EXPECT_EQ(text(pos), "a-z");
 }
 
@@ -166,13 +166,15 @@ TEST_F(RangeTokenTest, ComplementListsWhatIsNotListed)
     EXPECT_TRUE(comp->isCompacted());
 
     EXPECT_EQ(text(RangeToken::complementRanges(fFactory->createRange(), fFactory)), "U+0000-U+10FFFF");
-    EXPECT_EQ(text(RangeToken::complementRanges(make({ { 'b', 'c' }, { 'a', 'a' }, { 'x', 'y' } }, true), fFactory)),
+    EXPECT_EQ(text(RangeToken::complementRanges(
+                  make({ { 'b', 'c' }, { 'a', 'a' }, { 'x', 'y' } }, true), fFactory)),
         "U+0000-`,d-w,z-U+10FFFF");
     EXPECT_EQ(text(RangeToken::complementRanges(make({ { 0, Token::UTF16_MAX } }), fFactory)), "");
 
     RangeToken notAClass(Token::TOK_CHAR, XMLPlatformUtils::fgMemoryManager);
-    EXPECT_TRUE(throwsCode<IllegalArgumentException>([&] { RangeToken::complementRanges(&notAClass, fFactory); },
-        XMLExcepts::ComplementRangesArgumentMustRangeToken));
+    EXPECT_TRUE(
+        throwsCode<IllegalArgumentException>([&] { RangeToken::complementRanges(&notAClass, fFactory); },
+            XMLExcepts::ComplementRangesArgumentMustRangeToken));
 }
 
 TEST_F(RangeTokenTest, MatchUsesTheMapBelow256AndThePairsAbove)
@@ -255,7 +257,8 @@ TEST_F(RangeTokenTest, SharedClassesAreNotWrittenByReaders)
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->getCaseInsensitiveToken(fFactory), copy);
 
-    const std::vector<int> before(shared->getRangeValues(), shared->getRangeValues() + shared->getElemCount());
+    const std::vector<int> before(
+        shared->getRangeValues(), shared->getRangeValues() + shared->getElemCount());
     RangeToken* const user = make({ { 'x', 'x' } });
     user->mergeRanges(shared);
     user->subtractRanges(shared);
@@ -263,7 +266,8 @@ TEST_F(RangeTokenTest, SharedClassesAreNotWrittenByReaders)
     RangeToken::complementRanges(shared, fFactory);
     shared->match(0x450);
     EXPECT_EQ(shared->getCaseInsensitiveToken(fFactory), copy);
-    EXPECT_EQ(std::vector<int>(shared->getRangeValues(), shared->getRangeValues() + shared->getElemCount()), before);
+    EXPECT_EQ(std::vector<int>(shared->getRangeValues(), shared->getRangeValues() + shared->getElemCount()),
+        before);
 }
 
 // Every operation against a plain set model, over random classes that reach

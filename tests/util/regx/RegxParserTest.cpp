@@ -174,7 +174,8 @@ TEST_F(RegxParserTest, RefusalsCarryTheirCodeAndText)
         { u"(?(1", 122, nullptr },
         { u"(?(1a)", 119, nullptr },
         { u"(?(a)b)", 123,
-            u"A back reference or an anchor or a lookahead or a lookbehind is expected in a conditional pattern" },
+            u"A back reference or an anchor or a lookahead or a lookbehind is expected in a conditional "
+            u"pattern" },
         { u"(?(?:a)b)", 123, nullptr },
         { u"(?(^a)b)", 119, nullptr },
         { u"(?(1)a|b|c)", 124, u"There are more than three choices in a conditional group" },
@@ -400,7 +401,8 @@ TEST_F(RegxParserTest, ProgramSizeIsLimited)
         EXPECT_EQ(out.type.empty(), c.accepted) << narrow(XStr(c.pattern));
         if (!c.accepted) {
             EXPECT_EQ(out.code, XMLExcepts::InvalidQuantifierQuantityValueOverflow);
-            EXPECT_EQ(out.message, u"Invalid quantifier in '" + std::u16string(c.pattern) + u"'. A quantity value overflow");
+            EXPECT_EQ(out.message,
+                u"Invalid quantifier in '" + std::u16string(c.pattern) + u"'. A quantity value overflow");
         }
         EXPECT_LT(seconds, 5.0) << narrow(XStr(c.pattern));
     }

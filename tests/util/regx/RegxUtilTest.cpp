@@ -35,7 +35,8 @@ TEST_F(RegxUtilTest, StripExtendedCommentDropsWhiteSpaceAndComments)
         { u"", u"" },
     };
     for (const auto& c : cases) {
-        XMLCh* const stripped = RegxUtil::stripExtendedComment(XStr(c.pattern), XMLPlatformUtils::fgMemoryManager);
+        XMLCh* const stripped
+            = RegxUtil::stripExtendedComment(XStr(c.pattern), XMLPlatformUtils::fgMemoryManager);
         EXPECT_EQ(u16(stripped), c.stripped) << narrow(XStr(c.pattern));
         XMLPlatformUtils::fgMemoryManager->deallocate(stripped);
     }

@@ -179,7 +179,8 @@ TEST_F(TokenFactoryTest, ChildAccessFollowsEachKind)
     EXPECT_EQ(withNo->getCondition(), cond);
     EXPECT_EQ(withNo->getBackRefNo(), -1);
     ThrownInfo info;
-    EXPECT_TRUE(throwsCode<RuntimeException>([&] { withNo->getChildAt(2); }, XMLExcepts::InvalidChildIndex, &info));
+    EXPECT_TRUE(
+        throwsCode<RuntimeException>([&] { withNo->getChildAt(2); }, XMLExcepts::InvalidChildIndex, &info));
     EXPECT_EQ(info.message, u"Invalid child index");
     EXPECT_TRUE(throwsCode<RuntimeException>([&] { withNo->getChildAt(-1); }, XMLExcepts::InvalidChildIndex));
     EXPECT_EQ(fFactory->createCondition(3, 0, a, 0)->getChildCount(), 1);
@@ -194,11 +195,11 @@ TEST_F(TokenFactoryTest, ChildAccessFollowsEachKind)
 
     UnionToken* const none = fFactory->createUnion();
     EXPECT_EQ(none->getChildCount(), 0);
-    EXPECT_TRUE(throwsCode<ArrayIndexOutOfBoundsException>([&] { none->getChildAt(0); },
-        XMLExcepts::PassedIndexPastEndVector));
+    EXPECT_TRUE(throwsCode<ArrayIndexOutOfBoundsException>(
+        [&] { none->getChildAt(0); }, XMLExcepts::PassedIndexPastEndVector));
     UnionToken* const two = listOf(false, { a, b });
-    EXPECT_TRUE(throwsCode<ArrayIndexOutOfBoundsException>([&] { two->getChildAt(2); },
-        XMLExcepts::PassedIndexPastEndVector));
+    EXPECT_TRUE(throwsCode<ArrayIndexOutOfBoundsException>(
+        [&] { two->getChildAt(2); }, XMLExcepts::PassedIndexPastEndVector));
 }
 
 TEST_F(TokenFactoryTest, TokensReportTheirData)
@@ -241,15 +242,18 @@ TEST_F(TokenFactoryTest, OnlyClassesTakeRangesAndOnlyListsTakeChildren)
     Token* const ch = fFactory->createChar('a');
     RangeToken* const range = fFactory->createRange();
     ThrownInfo info;
-    EXPECT_TRUE(throwsCode<RuntimeException>([&] { empty->addRange(0, 1); }, XMLExcepts::NotSupported, &info));
+    EXPECT_TRUE(
+        throwsCode<RuntimeException>([&] { empty->addRange(0, 1); }, XMLExcepts::NotSupported, &info));
     EXPECT_EQ(info.message, u"Not supported");
     EXPECT_TRUE(throwsCode<RuntimeException>([&] { ch->mergeRanges(range); }, XMLExcepts::NotSupported));
     EXPECT_TRUE(throwsCode<RuntimeException>([&] { ch->sortRanges(); }, XMLExcepts::NotSupported));
     EXPECT_TRUE(throwsCode<RuntimeException>([&] { ch->compactRanges(); }, XMLExcepts::NotSupported));
     EXPECT_TRUE(throwsCode<RuntimeException>([&] { ch->subtractRanges(range); }, XMLExcepts::NotSupported));
     EXPECT_TRUE(throwsCode<RuntimeException>([&] { ch->intersectRanges(range); }, XMLExcepts::NotSupported));
-    EXPECT_TRUE(throwsCode<RuntimeException>([&] { ch->addChild(empty, fFactory); }, XMLExcepts::NotSupported));
-    EXPECT_TRUE(throwsCode<RuntimeException>([&] { range->addChild(empty, fFactory); }, XMLExcepts::NotSupported));
+    EXPECT_TRUE(
+        throwsCode<RuntimeException>([&] { ch->addChild(empty, fFactory); }, XMLExcepts::NotSupported));
+    EXPECT_TRUE(
+        throwsCode<RuntimeException>([&] { range->addChild(empty, fFactory); }, XMLExcepts::NotSupported));
 }
 
 TEST_F(TokenFactoryTest, CombiningSequenceIsANonMarkThenMarks)

@@ -18,13 +18,9 @@ const XMLCh* const kKeywords[] = { kIsSpace, kIsDigit, kIsWord, kIsXDigit, kIsAs
 
 const XMLCh ASCIIRangeFactory::fgCategoryName[] = { 'A', 'S', 'C', 'I', 'I', 0 };
 
-ASCIIRangeFactory::ASCIIRangeFactory()
-{
-}
+ASCIIRangeFactory::ASCIIRangeFactory() { }
 
-ASCIIRangeFactory::~ASCIIRangeFactory()
-{
-}
+ASCIIRangeFactory::~ASCIIRangeFactory() { }
 
 void ASCIIRangeFactory::initializeKeywordMap()
 {

@@ -15,13 +15,9 @@ const XMLCh kIsPrivateUse[] = { 'I', 's', 'P', 'r', 'i', 'v', 'a', 't', 'e', 'U'
 
 const XMLCh BlockRangeFactory::fgCategoryName[] = { 'B', 'L', 'O', 'C', 'K', 0 };
 
-BlockRangeFactory::BlockRangeFactory()
-{
-}
+BlockRangeFactory::BlockRangeFactory() { }
 
-BlockRangeFactory::~BlockRangeFactory()
-{
-}
+BlockRangeFactory::~BlockRangeFactory() { }
 
 void BlockRangeFactory::initializeKeywordMap()
 {

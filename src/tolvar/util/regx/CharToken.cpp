@@ -8,9 +8,7 @@ CharToken::CharToken(const unsigned short tkType, const int ch)
 {
 }
 
-CharToken::~CharToken()
-{
-}
+CharToken::~CharToken() { }
 
 int CharToken::getCharValue() const
 {

@@ -10,9 +10,7 @@ ClosureToken::ClosureToken(const unsigned short tkType, Token* const tok)
 {
 }
 
-ClosureToken::~ClosureToken()
-{
-}
+ClosureToken::~ClosureToken() { }
 
 Token* ClosureToken::getChildAt(const int) const
 {

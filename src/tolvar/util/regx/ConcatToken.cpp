@@ -9,9 +9,7 @@ ConcatToken::ConcatToken(Token* const tok1, Token* const tok2)
 {
 }
 
-ConcatToken::~ConcatToken()
-{
-}
+ConcatToken::~ConcatToken() { }
 
 Token* ConcatToken::getChildAt(const int index) const
 {

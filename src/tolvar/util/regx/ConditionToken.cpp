@@ -4,8 +4,8 @@
 
 namespace tolvar {
 
-ConditionToken::ConditionToken(const unsigned int refNo, Token* const condTok, Token* const yesTok,
-    Token* const noTok)
+ConditionToken::ConditionToken(
+    const unsigned int refNo, Token* const condTok, Token* const yesTok, Token* const noTok)
     : Token(TOK_CONDITION)
     , fRefNo(refNo)
     , fCondition(condTok)
@@ -14,9 +14,7 @@ ConditionToken::ConditionToken(const unsigned int refNo, Token* const condTok, T
 {
 }
 
-ConditionToken::~ConditionToken()
-{
-}
+ConditionToken::~ConditionToken() { }
 
 Token* ConditionToken::getChildAt(const int index) const
 {

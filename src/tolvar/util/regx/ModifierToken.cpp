@@ -10,9 +10,7 @@ ModifierToken::ModifierToken(Token* const child, const int options, const int ma
 {
 }
 
-ModifierToken::~ModifierToken()
-{
-}
+ModifierToken::~ModifierToken() { }
 
 Token* ModifierToken::getChildAt(const int) const
 {

@@ -9,9 +9,7 @@ ParenToken::ParenToken(const unsigned short tkType, Token* const tok, const int 
 {
 }
 
-ParenToken::~ParenToken()
-{
-}
+ParenToken::~ParenToken() { }
 
 Token* ParenToken::getChildAt(const int) const
 {

@@ -18,8 +18,8 @@ namespace {
 const XMLCh kUniDigit[] = { 'N', 'd', 0 };
 const XMLCh kXMLSpace[] = { 'x', 'm', 'l', ':', 'i', 's', 'S', 'p', 'a', 'c', 'e', 0 };
 const XMLCh kXMLNameChar[] = { 'x', 'm', 'l', ':', 'i', 's', 'N', 'a', 'm', 'e', 'C', 'h', 'a', 'r', 0 };
-const XMLCh kXMLInitialNameChar[] = { 'x', 'm', 'l', ':', 'i', 's', 'I', 'n', 'i', 't', 'i', 'a', 'l', 'N', 'a',
-    'm', 'e', 'C', 'h', 'a', 'r', 0 };
+const XMLCh kXMLInitialNameChar[] = { 'x', 'm', 'l', ':', 'i', 's', 'I', 'n', 'i', 't', 'i', 'a', 'l', 'N',
+    'a', 'm', 'e', 'C', 'h', 'a', 'r', 0 };
 
 // A code point as the text of a message: one unit, or its surrogate pair.
 struct CharText {
@@ -51,9 +51,7 @@ ParserForXMLSchema::ParserForXMLSchema(MemoryManager* const manager)
 {
 }
 
-ParserForXMLSchema::~ParserForXMLSchema()
-{
-}
+ParserForXMLSchema::~ParserForXMLSchema() { }
 
 void ParserForXMLSchema::notSupported()
 {
@@ -342,7 +340,8 @@ RangeToken* ParserForXMLSchema::parseCharacterClass(const bool)
         if (rangeEnd < ch) {
             const CharText endText(rangeEnd);
             const CharText startText(ch);
-            ThrowXML2(ParseException, XMLExcepts::RangeEndCodePointLessStart, endText.fUnits, startText.fUnits);
+            ThrowXML2(
+                ParseException, XMLExcepts::RangeEndCodePointLessStart, endText.fUnits, startText.fUnits);
         }
         tok->addRange(ch, rangeEnd);
     }

@@ -11,12 +11,10 @@ RangeFactory::RangeFactory()
 {
 }
 
-RangeFactory::~RangeFactory()
-{
-}
+RangeFactory::~RangeFactory() { }
 
-void RangeFactory::registerKeywords(const XMLCh* const* const keywords, const unsigned int count,
-    const XMLCh* const category)
+void RangeFactory::registerKeywords(
+    const XMLCh* const* const keywords, const unsigned int count, const XMLCh* const category)
 {
     if (fKeywordsInitialized)
         return;

@@ -27,8 +27,8 @@ protected:
     RangeFactory();
 
     // Registers count keywords under the category (when not done yet).
-    void registerKeywords(const XMLCh* const* const keywords, const unsigned int count,
-        const XMLCh* const category);
+    void registerKeywords(
+        const XMLCh* const* const keywords, const unsigned int count, const XMLCh* const category);
     // A new empty class of the registry's factory.
     static RangeToken* newRange();
     static void storeRange(const XMLCh* const keyword, RangeToken* const tok);

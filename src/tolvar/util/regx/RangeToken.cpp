@@ -98,7 +98,8 @@ int* RangeToken::allocateRanges(const unsigned int count)
     return static_cast<int*>(fMemoryManager->allocate(static_cast<std::size_t>(count) * sizeof(int)));
 }
 
-void RangeToken::replaceRanges(int* const newRanges, const unsigned int newElemCount, const unsigned int newMaxCount)
+void RangeToken::replaceRanges(
+    int* const newRanges, const unsigned int newElemCount, const unsigned int newMaxCount)
 {
     fMemoryManager->deallocate(fRanges);
     fRanges = newRanges;
@@ -214,7 +215,8 @@ void RangeToken::compactRanges()
         const int first = fRanges[base];
         int last = fRanges[base + 1];
         base += 2;
-        while (base < fElemCount && static_cast<long long>(fRanges[base]) <= static_cast<long long>(last) + 1) {
+        while (
+            base < fElemCount && static_cast<long long>(fRanges[base]) <= static_cast<long long>(last) + 1) {
             if (fRanges[base + 1] > last)
                 last = fRanges[base + 1];
             base += 2;

@@ -9,9 +9,7 @@ RangeTokenElemMap::RangeTokenElemMap(const unsigned int categoryId)
 {
 }
 
-RangeTokenElemMap::~RangeTokenElemMap()
-{
-}
+RangeTokenElemMap::~RangeTokenElemMap() { }
 
 void RangeTokenElemMap::setRangeToken(RangeToken* const tok, const bool complement)
 {

@@ -322,7 +322,8 @@ void RegxParser::processNext()
             }
             break;
         case '[':
-            if (!isSet(RegularExpression::XMLSCHEMA_MODE) && fOffset < fStringLen && fString[fOffset] == ':') {
+            if (!isSet(RegularExpression::XMLSCHEMA_MODE) && fOffset < fStringLen
+                && fString[fOffset] == ':') {
                 fOffset++;
                 fState = REGX_T_POSIX_CHARCLASS_START;
                 return;
@@ -790,7 +791,8 @@ Token* RegxParser::processBackReference()
     Token* const tok = fTokenFactory->createBackReference(refNo);
     fHasBackReferences = true;
     if (!fReferences)
-        fReferences = new (fMemoryManager) RefVectorOf<ReferencePosition>(kInitialReferences, true, fMemoryManager);
+        fReferences
+            = new (fMemoryManager) RefVectorOf<ReferencePosition>(kInitialReferences, true, fMemoryManager);
     fReferences->addElement(new (fMemoryManager) ReferencePosition(refNo, fOffset - 2));
     processNext();
     return tok;
@@ -861,8 +863,8 @@ Token* RegxParser::processCondition()
         refNo = ch - '0';
         fHasBackReferences = true;
         if (!fReferences)
-            fReferences
-                = new (fMemoryManager) RefVectorOf<ReferencePosition>(kInitialReferences, true, fMemoryManager);
+            fReferences = new (fMemoryManager)
+                RefVectorOf<ReferencePosition>(kInitialReferences, true, fMemoryManager);
         fReferences->addElement(new (fMemoryManager) ReferencePosition(refNo, fOffset));
         fOffset++;
         if (fString[fOffset] != ')')
@@ -1127,8 +1129,8 @@ RangeToken* RegxParser::parseSetOperations()
         return bracketed ? fState == REGX_T_CHAR && fCharData == ']' : fState == REGX_T_RPAREN;
     };
     while (!atEnd()) {
-        const bool isOperator = fState == REGX_T_PLUS
-            || (fState == REGX_T_CHAR && (fCharData == '-' || fCharData == '&'));
+        const bool isOperator
+            = fState == REGX_T_PLUS || (fState == REGX_T_CHAR && (fCharData == '-' || fCharData == '&'));
         if (!isOperator)
             ThrowXML(ParseException, XMLExcepts::Expected6);
         const bool isUnion = fState == REGX_T_PLUS;

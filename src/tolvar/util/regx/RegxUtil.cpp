@@ -32,8 +32,8 @@ XMLCh* RegxUtil::stripExtendedComment(const XMLCh* const expression, MemoryManag
         return 0;
 
     const std::size_t len = XMLString::stringLen(expression);
-    XMLCh* const out = manager ? static_cast<XMLCh*>(manager->allocate((len + 1) * sizeof(XMLCh)))
-                               : new XMLCh[len + 1];
+    XMLCh* const out
+        = manager ? static_cast<XMLCh*>(manager->allocate((len + 1) * sizeof(XMLCh))) : new XMLCh[len + 1];
     std::size_t to = 0;
     std::size_t at = 0;
     while (at < len) {

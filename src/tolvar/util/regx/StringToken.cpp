@@ -8,8 +8,8 @@
 
 namespace tolvar {
 
-StringToken::StringToken(const unsigned short tkType, const XMLCh* const str, const int refNo,
-    MemoryManager* const manager)
+StringToken::StringToken(
+    const unsigned short tkType, const XMLCh* const str, const int refNo, MemoryManager* const manager)
     : Token(tkType)
     , fRefNo(refNo)
     , fString(XMLString::replicate(str, manager))

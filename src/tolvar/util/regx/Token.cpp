@@ -9,9 +9,7 @@ Token::Token(const unsigned short tkType)
 {
 }
 
-Token::~Token()
-{
-}
+Token::~Token() { }
 
 Token* Token::getChildAt(const int) const
 {
@@ -53,13 +51,9 @@ int Token::getCharValue() const
     return -1;
 }
 
-void Token::setMinOccurs(const int)
-{
-}
+void Token::setMinOccurs(const int) { }
 
-void Token::setMaxOccurs(const int)
-{
-}
+void Token::setMaxOccurs(const int) { }
 
 void Token::addRange(const int, const int)
 {

@@ -29,7 +29,8 @@ const XMLCh kOthers[] = { 'C', 0 };
 const XMLCh kLetters[] = { 'L', 0 };
 
 // Viramas, which join the letters on either side into one grapheme.
-const int kViramas[] = { 0x094D, 0x09CD, 0x0A4D, 0x0ACD, 0x0B4D, 0x0BCD, 0x0C4D, 0x0CCD, 0x0D4D, 0x0E3A, 0x0F84 };
+const int kViramas[]
+    = { 0x094D, 0x09CD, 0x0A4D, 0x0ACD, 0x0B4D, 0x0BCD, 0x0C4D, 0x0CCD, 0x0D4D, 0x0E3A, 0x0F84 };
 
 template <class TFactory>
 void registerCategory(RangeTokenMap* const rangeTokMap, const XMLCh* const categoryName)
@@ -79,8 +80,7 @@ TokenFactory::~TokenFactory()
     delete fTokens;
 }
 
-template <class TToken>
-TToken* TokenFactory::adopt(TToken* const tok)
+template <class TToken> TToken* TokenFactory::adopt(TToken* const tok)
 {
     Janitor<Token> owned(tok);
     fTokens->addElement(tok);
@@ -90,14 +90,14 @@ TToken* TokenFactory::adopt(TToken* const tok)
 
 CharToken* TokenFactory::createChar(const unsigned int ch, const bool isAnchor)
 {
-    return adopt(new (fMemoryManager)
-            CharToken(isAnchor ? Token::TOK_ANCHOR : Token::TOK_CHAR, static_cast<int>(ch)));
+    return adopt(
+        new (fMemoryManager) CharToken(isAnchor ? Token::TOK_ANCHOR : Token::TOK_CHAR, static_cast<int>(ch)));
 }
 
 RangeToken* TokenFactory::createRange(const bool negRange)
 {
-    return adopt(new (fMemoryManager)
-            RangeToken(negRange ? Token::TOK_NRANGE : Token::TOK_RANGE, fMemoryManager));
+    return adopt(
+        new (fMemoryManager) RangeToken(negRange ? Token::TOK_NRANGE : Token::TOK_RANGE, fMemoryManager));
 }
 
 UnionToken* TokenFactory::createUnion(const bool isConcat)
@@ -151,11 +151,11 @@ ModifierToken* TokenFactory::createModifierGroup(Token* const child, const int a
     return adopt(new (fMemoryManager) ModifierToken(child, add, mask));
 }
 
-ConditionToken* TokenFactory::createCondition(const int refNo, Token* const condition, Token* const yesFlow,
-    Token* const noFlow)
+ConditionToken* TokenFactory::createCondition(
+    const int refNo, Token* const condition, Token* const yesFlow, Token* const noFlow)
 {
-    return adopt(new (fMemoryManager)
-            ConditionToken(static_cast<unsigned int>(refNo), condition, yesFlow, noFlow));
+    return adopt(
+        new (fMemoryManager) ConditionToken(static_cast<unsigned int>(refNo), condition, yesFlow, noFlow));
 }
 
 Token* TokenFactory::anchor(Token*& slot, const XMLCh letter)

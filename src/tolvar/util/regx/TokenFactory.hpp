@@ -45,8 +45,8 @@ public:
     StringToken* createString(const XMLCh* const literal);
     StringToken* createBackReference(const int refNo);
     ModifierToken* createModifierGroup(Token* const child, const int add, const int mask);
-    ConditionToken* createCondition(const int refNo, Token* const condition, Token* const yesFlow,
-        Token* const noFlow);
+    ConditionToken* createCondition(
+        const int refNo, Token* const condition, Token* const yesFlow, Token* const noFlow);
 
     // The shared anchors.
     Token* getLineBegin();
@@ -84,8 +84,7 @@ public:
     TokenFactory& operator=(const TokenFactory&) = delete;
 
 private:
-    template <class TToken>
-    TToken* adopt(TToken* const tok);
+    template <class TToken> TToken* adopt(TToken* const tok);
     Token* anchor(Token*& slot, const XMLCh letter);
 
     XMLMutex fMutex;

@@ -56,11 +56,18 @@ const unsigned int kCategoryCount = 37;
 const unsigned int kGeneralCount = 30;
 
 const XMLCh* const kKeywords[] = { kCn, kLu, kLl, kLt, kLm, kLo, kMn, kMe, kMc, kNd, kNl, kNo, kZs, kZl, kZp,
-    kCc, kCf, kCo, kCs, kPd, kPs, kPe, kPc, kPo, kSm, kSc, kSk, kSo, kPi, kPf, kL, kM, kN, kZ, kC, kP, kS, kAll,
-    kIsAlpha, kIsAlnum, kIsWord, kAssigned };
+    kCc, kCf, kCo, kCs, kPd, kPs, kPe, kPc, kPo, kSm, kSc, kSk, kSo, kPi, kPf, kL, kM, kN, kZ, kC, kP, kS,
+    kAll, kIsAlpha, kIsAlnum, kIsWord, kAssigned };
 
-enum Major { kLetters = 30, kMarks = 31, kNumbers = 32, kSeparators = 33, kOthers = 34, kPunctuation = 35,
-    kSymbols = 36 };
+enum Major {
+    kLetters = 30,
+    kMarks = 31,
+    kNumbers = 32,
+    kSeparators = 33,
+    kOthers = 34,
+    kPunctuation = 35,
+    kSymbols = 36
+};
 
 // The major category of each general category.
 const unsigned char kMajorOf[kGeneralCount] = {
@@ -79,13 +86,9 @@ const unsigned char kMajorOf[kGeneralCount] = {
 
 const XMLCh UnicodeRangeFactory::fgCategoryName[] = { 'U', 'N', 'I', 'C', 'O', 'D', 'E', 0 };
 
-UnicodeRangeFactory::UnicodeRangeFactory()
-{
-}
+UnicodeRangeFactory::UnicodeRangeFactory() { }
 
-UnicodeRangeFactory::~UnicodeRangeFactory()
-{
-}
+UnicodeRangeFactory::~UnicodeRangeFactory() { }
 
 void UnicodeRangeFactory::initializeKeywordMap()
 {
@@ -139,8 +142,9 @@ void UnicodeRangeFactory::buildRanges()
     tok->addRange('_', '_');
     storeRange(kIsWord, tok);
 
-    storeRange(kAssigned, RangeToken::complementRanges(ranges[XMLUniCharacter::UNASSIGNED],
-                              RangeTokenMap::instance()->getTokenFactory()));
+    storeRange(kAssigned,
+        RangeToken::complementRanges(
+            ranges[XMLUniCharacter::UNASSIGNED], RangeTokenMap::instance()->getTokenFactory()));
 
     fRangesCreated = true;
 }

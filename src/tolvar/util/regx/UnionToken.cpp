@@ -1,10 +1,10 @@
 #include <tolvar/util/regx/UnionToken.hpp>
 
 #include <tolvar/util/ArrayIndexOutOfBoundsException.hpp>
+#include <tolvar/util/XMLString.hpp>
 #include <tolvar/util/regx/CharToken.hpp>
 #include <tolvar/util/regx/StringToken.hpp>
 #include <tolvar/util/regx/TokenFactory.hpp>
-#include <tolvar/util/XMLString.hpp>
 
 namespace tolvar {
 

@@ -16,8 +16,8 @@ const XMLCh kIsSpace[] = { 'x', 'm', 'l', ':', 'i', 's', 'S', 'p', 'a', 'c', 'e'
 const XMLCh kIsDigit[] = { 'x', 'm', 'l', ':', 'i', 's', 'D', 'i', 'g', 'i', 't', 0 };
 const XMLCh kIsWord[] = { 'x', 'm', 'l', ':', 'i', 's', 'W', 'o', 'r', 'd', 0 };
 const XMLCh kIsNameChar[] = { 'x', 'm', 'l', ':', 'i', 's', 'N', 'a', 'm', 'e', 'C', 'h', 'a', 'r', 0 };
-const XMLCh kIsInitialNameChar[] = { 'x', 'm', 'l', ':', 'i', 's', 'I', 'n', 'i', 't', 'i', 'a', 'l', 'N', 'a',
-    'm', 'e', 'C', 'h', 'a', 'r', 0 };
+const XMLCh kIsInitialNameChar[] = { 'x', 'm', 'l', ':', 'i', 's', 'I', 'n', 'i', 't', 'i', 'a', 'l', 'N',
+    'a', 'm', 'e', 'C', 'h', 'a', 'r', 0 };
 
 const XMLCh* const kKeywords[] = { kIsSpace, kIsDigit, kIsWord, kIsNameChar, kIsInitialNameChar };
 
@@ -55,13 +55,9 @@ unsigned int appendChar(int* const values, unsigned int at, const XMLCh ch)
 
 const XMLCh XMLRangeFactory::fgCategoryName[] = { 'X', 'M', 'L', 0 };
 
-XMLRangeFactory::XMLRangeFactory()
-{
-}
+XMLRangeFactory::XMLRangeFactory() { }
 
-XMLRangeFactory::~XMLRangeFactory()
-{
-}
+XMLRangeFactory::~XMLRangeFactory() { }
 
 void XMLRangeFactory::initializeKeywordMap()
 {
@@ -102,7 +98,8 @@ void XMLRangeFactory::buildRanges()
     at = appendValues(letters, at, gXMLIdeographicChars);
     appendValues(letters, at, gXMLDigitChars);
 
-    tok = classOfSize(letterCount + valueCount(gXMLCombiningChars) + valueCount(gXMLExtenderChars) + 8, values);
+    tok = classOfSize(
+        letterCount + valueCount(gXMLCombiningChars) + valueCount(gXMLExtenderChars) + 8, values);
     std::memcpy(values, letters, letterCount * sizeof(int));
     at = appendValues(values, letterCount, gXMLCombiningChars);
     at = appendValues(values, at, gXMLExtenderChars);
