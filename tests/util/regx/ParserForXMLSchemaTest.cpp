@@ -168,7 +168,11 @@ TEST_F(ParserForXMLSchemaTest, ClassesHoldWhatIsWrittenInThem)
                 << narrow(XStr(c.pattern)) << " should not hold U+" << std::hex << int(*p);
         EXPECT_EQ(tok->getTokenType(), Token::TOK_RANGE);
     }
-    EXPECT_EQ(schemaClass(u"[a-z-[aeiou]]")->getElemCount(), 10u);
+    RangeToken* const consonants = schemaClass(u"[a-z-[aeiou]]");
+    int letters = 0;
+    for (int ch = 0; ch < 0x300; ++ch)
+        letters += consonants->match(ch);
+    EXPECT_EQ(letters, 21);
 }
 
 TEST_F(ParserForXMLSchemaTest, EscapesNameTheSchemaClasses)

@@ -166,9 +166,11 @@ TEST_F(RangeTokenTest, ComplementListsWhatIsNotListed)
     EXPECT_TRUE(comp->isCompacted());
 
     EXPECT_EQ(text(RangeToken::complementRanges(fFactory->createRange(), fFactory)), "U+0000-U+10FFFF");
-    EXPECT_EQ(text(RangeToken::complementRanges(
-                  make({ { 'b', 'c' }, { 'a', 'a' }, { 'x', 'y' } }, true), fFactory)),
-        "U+0000-`,d-w,z-U+10FFFF");
+    // The argument is sorted and compacted in place; its type plays no part.
+    RangeToken* const unordered = make({ { 'x', 'y' }, { 'b', 'c' }, { 'a', 'a' } }, true);
+    EXPECT_EQ(text(RangeToken::complementRanges(unordered, fFactory)), "U+0000-`,d-w,z-U+10FFFF");
+    EXPECT_EQ(text(unordered), "a-c,x-y");
+    EXPECT_TRUE(unordered->isCompacted());
     EXPECT_EQ(text(RangeToken::complementRanges(make({ { 0, Token::UTF16_MAX } }), fFactory)), "");
 
     RangeToken notAClass(Token::TOK_CHAR, XMLPlatformUtils::fgMemoryManager);
