@@ -371,10 +371,19 @@ TEST_F(RegxParserTest, TwoHundredLevelsFitASmallStack)
     pattern += u"a";
     for (int i = 0; i < 200; ++i)
         pattern += u")*";
-    ParseOutcome out;
-    runOnSmallStack(256 * 1024, [&] { out = outcome(pattern.c_str()); });
-    EXPECT_EQ(out.type, "") << out.code;
+    // Only the parse runs on the small stack; the tree's text is not made.
+    Token* root = nullptr;
+    runOnSmallStack(256 * 1024, [&] { root = fParser->parse(XStr(pattern.c_str()), 0); });
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->getTokenType(), Token::TOK_CLOSURE);
     EXPECT_EQ(fParser->getNoGroups(), 41);
+
+    // The limit itself fits too.
+    std::u16string deepest(RegxParser::MAX_NESTING, u'(');
+    deepest += u"a|b" + std::u16string(RegxParser::MAX_NESTING, u')');
+    root = nullptr;
+    runOnSmallStack(256 * 1024, [&] { root = fParser->parse(XStr(deepest.c_str()), 0); });
+    EXPECT_NE(root, nullptr);
 }
 
 TEST_F(RegxParserTest, ProgramSizeIsLimited)
