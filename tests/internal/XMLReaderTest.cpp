@@ -369,8 +369,12 @@ TEST_F(XMLReaderTest, NELBecomesALineEndAfterEnableNELWS)
     EXPECT_EXIT(
         {
             XMLChar1_0::enableNELWS();
-            ReaderPtr reader = sensedReader(utf8Bytes(u"a\u0085b\u2028c"));
-            const bool ok = readAll(*reader) == u"a\nb\nc" && reader->getLineNumber() == 3;
+            bool ok = false;
+            {
+                ReaderPtr reader = sensedReader(utf8Bytes(u"a\u0085b\u2028c"));
+                ok = readAll(*reader) == u"a\nb\nc" && reader->getLineNumber() == 3;
+            }
+            XMLPlatformUtils::Terminate();
             std::exit(ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
