@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -673,6 +674,41 @@ TEST_F(XMLReaderTest, SourceOffsets)
     reader = sensedReader("ab", noOffsets);
     EXPECT_TRUE(throwsCode<RuntimeException>([&] { reader->getSrcOffset(); },
         XMLExcepts::CurrentTranscodingServiceDoesNotSupport));
+}
+
+TEST_F(XMLReaderTest, ArbitraryBytesReadToTheEndOrFailCleanly)
+{
+    // Starts that lead the probe to each family, then random bytes; every
+    // reader is read through, names and strings included, and may only
+    // end or throw a library exception.
+    const std::string starts[] = { "", "\xEF\xBB\xBF", "<?xml ", std::string("\xFF\xFE", 2),
+        std::string("\xFE\xFF", 2), std::string("\0\0\xFE\xFF", 4), std::string("\xFF\xFE\0\0", 4),
+        utf16LEBytes(u"<?xml "), ucs4BEBytes(u"<?xml "), encodedIn("IBM037", u"<?xml v") };
+    std::mt19937 random(10);
+    for (int round = 0; round < 600; ++round) {
+        std::string bytes = starts[round % (sizeof(starts) / sizeof(starts[0]))];
+        const int extra = static_cast<int>(random() % 300);
+        for (int i = 0; i < extra; ++i)
+            bytes.push_back(static_cast<char>(random() % 4 == 0 ? '>' : random() & 0xFF));
+        ReaderOptions opts;
+        opts.type = round % 3 == 0 ? XMLReader::TypePE : XMLReader::TypeGeneral;
+        opts.version = round % 2 ? XMLReader::XMLVersion1_1 : XMLReader::XMLVersion1_0;
+        try {
+            ReaderPtr reader = sensedReader(bytes, opts);
+            if (round % 5 == 0)
+                reader->setEncoding(XStr(round % 10 ? "UTF-8" : "ISO-8859-1"));
+            XMLBuffer buffer;
+            XMLCh ch;
+            bool skipped;
+            while (reader->getNextChar(ch)) {
+                reader->getName(buffer, round % 2 == 0);
+                reader->skipSpaces(skipped);
+                reader->peekString(XStr("<!--"));
+                buffer.clear();
+            }
+        } catch (const XMLException&) {
+        }
+    }
 }
 
 TEST_F(XMLReaderTest, AccessorsAndReaderNumber)
