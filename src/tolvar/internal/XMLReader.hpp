@@ -174,18 +174,16 @@ private:
     XMLReader(const RefFrom from, const Types type, const Sources source, const bool throwAtEnd,
         const bool calculateSrcOfs, MemoryManager* const manager);
 
-    // A character that only moves the column: above CR and below NEL (one
-    // compare), or above NEL and not a line end in force. NUL does not move
-    // it and NEL may be a line end, so both take the slow path.
+    // A character that only moves the column: anything from U+000E up but
+    // NEL and U+2028 where they are line ends. NUL does not move it. Each
+    // test is nearly always decided the same way, whatever the text mixes.
     bool isPositionPlain(const XMLCh ch) const
     {
-        if (static_cast<XMLCh>(ch - 0x0E) < 0x85 - 0x0E)
+        if (ch < 0x0E)
+            return false;
+        if (ch != 0x85 && ch != 0x2028)
             return true;
-        return ch > 0x85 && (ch != 0x2028 || !fNELEnabled);
-    }
-    bool isLineEndChar(const XMLCh ch) const
-    {
-        return ch == 0x0D || ch == 0x0A || (fNELEnabled && (ch == 0x85 || ch == 0x2028));
+        return !fNELEnabled;
     }
 
     void initCommon(const XMLCh* const pubId, const XMLCh* const sysId, const XMLVersion version);
