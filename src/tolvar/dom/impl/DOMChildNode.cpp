@@ -1,0 +1,33 @@
+#include <tolvar/dom/impl/DOMChildNode.hpp>
+
+#include <tolvar/dom/impl/DOMCasts.hpp>
+
+namespace tolvar {
+
+DOMChildNode::DOMChildNode()
+    : fPreviousSibling(0)
+    , fNextSibling(0)
+{
+}
+
+DOMChildNode::DOMChildNode(const DOMChildNode&)
+    : fPreviousSibling(0)
+    , fNextSibling(0)
+{
+}
+
+DOMChildNode::~DOMChildNode()
+{
+}
+
+DOMNode* DOMChildNode::getPreviousSibling(const DOMNode* node) const
+{
+    return castToNodeImpl(node)->isFirstChild() ? 0 : fPreviousSibling;
+}
+
+DOMNode* DOMChildNode::getParentNode(const DOMNode* node) const
+{
+    return parentOfChild(node);
+}
+
+} // namespace tolvar
