@@ -18,6 +18,8 @@
 
 namespace tolvar {
 
+static_assert(sizeof(DOMNode) == sizeof(void*), "an interface is its vtable pointer alone");
+
 inline DOMNodeImpl* castToNodeImpl(const DOMNode* node)
 {
     return reinterpret_cast<DOMNodeImpl*>(

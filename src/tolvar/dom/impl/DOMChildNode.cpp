@@ -4,22 +4,6 @@
 
 namespace tolvar {
 
-DOMChildNode::DOMChildNode()
-    : fPreviousSibling(0)
-    , fNextSibling(0)
-{
-}
-
-DOMChildNode::DOMChildNode(const DOMChildNode&)
-    : fPreviousSibling(0)
-    , fNextSibling(0)
-{
-}
-
-DOMChildNode::~DOMChildNode()
-{
-}
-
 DOMNode* DOMChildNode::getPreviousSibling(const DOMNode* node) const
 {
     return castToNodeImpl(node)->isFirstChild() ? 0 : fPreviousSibling;

@@ -10,10 +10,18 @@ class DOMNode;
 
 class DOMChildNode {
 public:
-    DOMChildNode();
+    DOMChildNode()
+        : fPreviousSibling(0)
+        , fNextSibling(0)
+    {
+    }
     // A copy is never linked.
-    DOMChildNode(const DOMChildNode& other);
-    ~DOMChildNode();
+    DOMChildNode(const DOMChildNode&)
+        : fPreviousSibling(0)
+        , fNextSibling(0)
+    {
+    }
+    ~DOMChildNode() {}
 
     DOMNode* getNextSibling() const { return fNextSibling; }
     // node is the node that embeds this part.

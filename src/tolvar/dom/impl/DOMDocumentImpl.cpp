@@ -297,8 +297,11 @@ bool DOMDocumentImpl::isXMLName(const XMLCh* s) const
 
 bool DOMDocumentImpl::isKidOK(const DOMNode* parent, const DOMNode* child)
 {
-    const short parentType = parent->getNodeType();
-    const short childType = child->getNodeType();
+    return isKidOK(parent->getNodeType(), child->getNodeType());
+}
+
+bool DOMDocumentImpl::isKidOK(short parentType, short childType)
+{
     if (parentType < 1 || parentType > 12 || childType < 1 || childType > 12)
         return false;
     return (kKidsOf[parentType] & typeBit(childType)) != 0;
@@ -381,7 +384,10 @@ void DOMDocumentImpl::transferUserData(DOMNodeImpl* n1, DOMNodeImpl* n2)
 void DOMDocumentImpl::releaseDocNotifyUserData(DOMNode* object)
 {
     // Every childless node under object, in document order, without
-    // recursion; nodes with children and attributes are not told.
+    // recursion; nodes with children and attributes are not told. Without
+    // user data there is nobody to tell.
+    if (!fUserDataTable || fUserDataTable->isEmpty())
+        return;
     DOMNode* node = object;
     for (;;) {
         if (DOMNode* const first = firstChildOf(node)) {
@@ -553,16 +559,6 @@ DOMTreeWalker* DOMDocumentImpl::createTreeWalker(DOMNode* root, unsigned long wh
         DOMTreeWalkerImpl(root, whatToShow, filter, entityReferenceExpansion);
 }
 
-RefVectorOf<DOMRangeImpl>* DOMDocumentImpl::getRanges() const
-{
-    return fRanges;
-}
-
-RefVectorOf<DOMNodeIteratorImpl>* DOMDocumentImpl::getNodeIterators() const
-{
-    return fNodeIterators;
-}
-
 void DOMDocumentImpl::removeRange(DOMRangeImpl* range)
 {
     if (!fRanges)
@@ -585,16 +581,6 @@ void DOMDocumentImpl::removeNodeIterator(DOMNodeIteratorImpl* nodeIterator)
             return;
         }
     }
-}
-
-void DOMDocumentImpl::changed()
-{
-    ++fChanges;
-}
-
-int DOMDocumentImpl::changes() const
-{
-    return fChanges;
 }
 
 // ---------------------------------------------------------------------------

@@ -136,13 +136,15 @@ public:
         const XMLCh* systemId);
     // For the DOM parser, whose scanner has checked the name already.
     virtual DOMElement* createElementNoCheck(const XMLCh* tagName);
-    virtual RefVectorOf<DOMRangeImpl>* getRanges() const;
-    virtual RefVectorOf<DOMNodeIteratorImpl>* getNodeIterators() const;
+    // The tree calls these four qualified (doc->DOMDocumentImpl::changed()),
+    // so that they inline on its hot paths.
+    virtual RefVectorOf<DOMRangeImpl>* getRanges() const { return fRanges; }
+    virtual RefVectorOf<DOMNodeIteratorImpl>* getNodeIterators() const { return fNodeIterators; }
     virtual void removeRange(DOMRangeImpl* range);
     virtual void removeNodeIterator(DOMNodeIteratorImpl* nodeIterator);
     // The change counter: one more for every child inserted or removed.
-    virtual void changed();
-    virtual int changes() const;
+    virtual void changed() { ++fChanges; }
+    virtual int changes() const { return fChanges; }
     virtual DOMNode* importNode(DOMNode* source, bool deep, bool cloningNode);
     // The builder's configuration, not owned.
     virtual void setDOMConfiguration(DOMConfiguration* config);
@@ -171,6 +173,7 @@ public:
     bool isXMLName(const XMLCh* s) const;
     // Whether the child's type may sit under the parent's type.
     static bool isKidOK(const DOMNode* parent, const DOMNode* child);
+    static bool isKidOK(short parentType, short childType);
 
     // The user data of the node that owns n.
     void* setUserData(DOMNodeImpl* n, const XMLCh* key, void* data, DOMUserDataHandler* handler);

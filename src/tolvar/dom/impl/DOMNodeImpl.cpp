@@ -22,19 +22,9 @@ DOMDocumentImpl* documentImplOf(const DOMNodeImpl* base)
 
 } // namespace
 
-DOMNodeImpl::DOMNodeImpl(DOMNode* ownerNode)
-    : fOwnerNode(ownerNode)
-    , fFlags(0)
-{
-}
-
 DOMNodeImpl::DOMNodeImpl(const DOMNodeImpl& other)
     : fOwnerNode(other.getOwnerDocument())
     , fFlags(static_cast<unsigned short>(other.fFlags & ~kNotCopied))
-{
-}
-
-DOMNodeImpl::~DOMNodeImpl()
 {
 }
 

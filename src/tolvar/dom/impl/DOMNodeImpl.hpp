@@ -38,12 +38,16 @@ public:
 
     // The owner is the owner document as a node (the document itself for
     // the document node).
-    explicit DOMNodeImpl(DOMNode* ownerNode);
+    explicit DOMNodeImpl(DOMNode* ownerNode)
+        : fOwnerNode(ownerNode)
+        , fFlags(0)
+    {
+    }
     // For clones: the flags of other without READONLY and OWNED, and (as a
     // copy is never linked nor being released) without FIRSTCHILD and
     // TOBERELEASED; the owner is other's owner document.
     DOMNodeImpl(const DOMNodeImpl& other);
-    ~DOMNodeImpl();
+    ~DOMNodeImpl() {}
 
     // Default answers of the DOMNode operations.
     DOMNode* appendChild(DOMNode* newChild);

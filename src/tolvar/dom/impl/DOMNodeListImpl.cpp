@@ -15,11 +15,6 @@ CleanupEntry gEmptyListCleanup;
 
 } // namespace
 
-DOMNodeListImpl::DOMNodeListImpl(DOMNode* node)
-    : fListNode(node)
-{
-}
-
 DOMNodeListImpl::~DOMNodeListImpl()
 {
 }

@@ -11,7 +11,10 @@ namespace tolvar {
 
 class DOMNodeListImpl : public DOMNodeList, public XMemory {
 public:
-    explicit DOMNodeListImpl(DOMNode* node);
+    explicit DOMNodeListImpl(DOMNode* node)
+        : fListNode(node)
+    {
+    }
     ~DOMNodeListImpl() override;
 
     DOMNode* item(unsigned long index) const override;

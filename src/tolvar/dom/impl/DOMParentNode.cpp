@@ -62,24 +62,6 @@ private:
 
 } // namespace
 
-DOMParentNode::DOMParentNode(DOMDocument* ownerDoc)
-    : fOwnerDocument(ownerDoc)
-    , fFirstChild(0)
-    , fChildNodeList(castToNode(this))
-{
-}
-
-DOMParentNode::DOMParentNode(const DOMParentNode& other)
-    : fOwnerDocument(other.fOwnerDocument)
-    , fFirstChild(0)
-    , fChildNodeList(castToNode(this))
-{
-}
-
-DOMParentNode::~DOMParentNode()
-{
-}
-
 DOMNodeList* DOMParentNode::getChildNodes() const
 {
     return const_cast<DOMNodeListImpl*>(&fChildNodeList);
@@ -119,10 +101,11 @@ DOMNode* DOMParentNode::insertBefore(DOMNode* newChild, DOMNode* refChild)
     if (refChild == newChild)
         return newChild;
 
-    if (newChild->getNodeType() == DOMNode::DOCUMENT_FRAGMENT_NODE) {
+    const short childType = newChild->getNodeType();
+    if (childType == DOMNode::DOCUMENT_FRAGMENT_NODE) {
         insertFragment(newChild, refChild);
     } else {
-        if (!DOMDocumentImpl::isKidOK(thisNode, newChild))
+        if (!DOMDocumentImpl::isKidOK(thisNode->getNodeType(), childType))
             throw DOMException(DOMException::HIERARCHY_REQUEST_ERR, 0);
         DOMNode* const oldParent = parentOfChild(newChild);
         if (oldParent)
@@ -196,7 +179,7 @@ DOMNode* DOMParentNode::removeChild(DOMNode* oldChild)
     // Iterators and ranges see the child while it is still linked.
     DOMDocumentImpl* const doc = implOf(fOwnerDocument);
     if (doc) {
-        if (RefVectorOf<DOMNodeIteratorImpl>* const iterators = doc->getNodeIterators()) {
+        if (RefVectorOf<DOMNodeIteratorImpl>* const iterators = doc->DOMDocumentImpl::getNodeIterators()) {
             for (unsigned int i = 0; i < iterators->size(); ++i) {
                 if (DOMNodeIteratorImpl* const iterator = iterators->elementAt(i))
                     iterator->removeNode(oldChild);
@@ -418,13 +401,13 @@ bool DOMParentNode::isEqualNode(const DOMNode* arg) const
 
 int DOMParentNode::changes() const
 {
-    return fOwnerDocument ? implOf(fOwnerDocument)->changes() : 0;
+    return fOwnerDocument ? implOf(fOwnerDocument)->DOMDocumentImpl::changes() : 0;
 }
 
 void DOMParentNode::changed()
 {
     if (fOwnerDocument)
-        implOf(fOwnerDocument)->changed();
+        implOf(fOwnerDocument)->DOMDocumentImpl::changed();
 }
 
 } // namespace tolvar

@@ -5,6 +5,7 @@
 #ifndef TOLVAR_DOM_IMPL_DOMPARENTNODE_HPP
 #define TOLVAR_DOM_IMPL_DOMPARENTNODE_HPP
 
+#include <tolvar/dom/impl/DOMNodeImpl.hpp>
 #include <tolvar/dom/impl/DOMNodeListImpl.hpp>
 
 namespace tolvar {
@@ -14,10 +15,20 @@ class DOMNode;
 
 class DOMParentNode {
 public:
-    explicit DOMParentNode(DOMDocument* ownerDoc);
+    explicit DOMParentNode(DOMDocument* ownerDoc)
+        : fOwnerDocument(ownerDoc)
+        , fFirstChild(0)
+        , fChildNodeList(embeddingNode())
+    {
+    }
     // Same owner document, no children (cloneChildren copies them).
-    DOMParentNode(const DOMParentNode& other);
-    ~DOMParentNode();
+    DOMParentNode(const DOMParentNode& other)
+        : fOwnerDocument(other.fOwnerDocument)
+        , fFirstChild(0)
+        , fChildNodeList(embeddingNode())
+    {
+    }
+    ~DOMParentNode() {}
 
     DOMDocument* getOwnerDocument() const { return fOwnerDocument; }
     DOMDocument* getDocument() const { return fOwnerDocument; }
@@ -52,6 +63,12 @@ public:
 
 private:
     DOMParentNode& operator=(const DOMParentNode&) = delete;
+
+    // The node whose node base sits right in front of this part.
+    DOMNode* embeddingNode()
+    {
+        return reinterpret_cast<DOMNode*>(reinterpret_cast<char*>(this) - sizeof(DOMNodeImpl) - sizeof(void*));
+    }
 
     void linkChild(DOMNode* newChild, DOMNode* refChild);
     void insertFragment(DOMNode* fragment, DOMNode* refChild);

@@ -12,7 +12,7 @@ namespace tolvar {
 template <class TNotice>
 void tellRanges(const DOMDocumentImpl* doc, TNotice notice)
 {
-    RefVectorOf<DOMRangeImpl>* const ranges = doc ? doc->getRanges() : 0;
+    RefVectorOf<DOMRangeImpl>* const ranges = doc ? doc->DOMDocumentImpl::getRanges() : 0;
     if (!ranges)
         return;
     for (unsigned int i = 0; i < ranges->size(); ++i) {
