@@ -9,12 +9,16 @@
 #include <tolvar/dom/impl/DOMCommentImpl.hpp>
 #include <tolvar/dom/impl/DOMProcessingInstructionImpl.hpp>
 #include <tolvar/dom/impl/DOMRangeImpl.hpp>
+#include <tolvar/dom/impl/DOMStringPool.hpp>
 #include <tolvar/dom/impl/DOMTextImpl.hpp>
+#include <tolvar/util/RuntimeException.hpp>
 
 #include "support/DOMTestSupport.hpp"
+#include "support/ExpectXMLException.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -332,6 +336,18 @@ TEST_F(DOMCharacterDataTest, BuffersStartWithSpareRoomAndGrowByAQuarter)
     EXPECT_EQ(u16(buffer.getRawBuffer()), u"cdef");
     buffer.append(buffer.getRawBuffer(), 4);
     EXPECT_EQ(u16(buffer.getRawBuffer()), u"cdefcdef");
+
+    // A capacity past 32 bits fails as the arena does, before anything is
+    // taken.
+    char* const position = static_cast<char*>(doc->allocate(0));
+    EXPECT_TRUE(throwsCode<RuntimeException>(
+        [&] { buffer.expandCapacity(0xFFFFFFFFu); }, XMLExcepts::OperatorNewFailsPossiblyRunningMemory));
+    EXPECT_TRUE(throwsCode<RuntimeException>(
+        [&] { buffer.append(buffer.getRawBuffer(), 0xFFFFFFF0u); }, XMLExcepts::OperatorNewFailsPossiblyRunningMemory));
+    EXPECT_EQ(static_cast<char*>(doc->allocate(0)), position);
+    EXPECT_EQ(u16(buffer.getRawBuffer()), u"cdefcdef");
+    EXPECT_TRUE(throwsCode<RuntimeException>(
+        [&] { DOMStringPool::entrySize(SIZE_MAX / 2); }, XMLExcepts::OperatorNewFailsPossiblyRunningMemory));
 
     DOMBuffer sized(doc, 5);
     EXPECT_EQ(sized.getCapacity(), 5u);

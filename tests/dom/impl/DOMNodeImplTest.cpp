@@ -45,6 +45,20 @@ TEST_F(DOMNodeImplTest, UserDataReplacesAndReturnsTheOldData)
     EXPECT_TRUE(handler.calls.empty());
 }
 
+TEST_F(DOMNodeImplTest, UserDataMovesToAnotherNode)
+{
+    DOMElement* const from = doc->createElement(XStr("from"));
+    DOMElement* const to = doc->createElement(XStr("to"));
+    from->setUserData(key, &d1, &handler);
+    doc->transferUserData(castToNodeImpl(from), castToNodeImpl(to));
+    EXPECT_FALSE(castToNodeImpl(from)->hasUserData());
+    EXPECT_EQ(from->getUserData(key), nullptr);
+    EXPECT_EQ(to->getUserData(key), &d1);
+    to->release();
+    ASSERT_EQ(handler.calls.size(), 1u);
+    EXPECT_EQ(handler.calls[0].operation, DOMUserDataHandler::NODE_DELETED);
+}
+
 TEST_F(DOMNodeImplTest, UserDataOfTheDocumentItself)
 {
     doc->setUserData(key, &d1, &handler);
