@@ -46,27 +46,32 @@ struct Library {
     ~Library() { tolvar::XMLPlatformUtils::Terminate(); }
 };
 
-// Counts the calls and bytes asked of it; blocks come from malloc.
+// Memory-manager calls and bytes asked during one build.
+struct Counts {
+    void add(const std::size_t size)
+    {
+        ++calls;
+        bytes += size;
+    }
+
+    std::size_t calls = 0;
+    std::size_t bytes = 0;
+};
+
+// Counts what it is asked for; blocks come from malloc.
 class CountingManager : public tolvar::MemoryManager {
 public:
     void* allocate(std::size_t size) override
     {
-        ++calls;
-        bytes += size;
+        counts.add(size);
         void* const p = std::malloc(size);
         if (!p)
             throw std::bad_alloc();
         return p;
     }
     void deallocate(void* p) override { std::free(p); }
-    void reset()
-    {
-        calls = 0;
-        bytes = 0;
-    }
 
-    std::size_t calls = 0;
-    std::size_t bytes = 0;
+    Counts counts;
 };
 
 struct Names {
@@ -83,10 +88,36 @@ struct Names {
     const XMLCh text[5] = { 't', 'e', 'x', 't', 0 };
 };
 
-void reportMemory(benchmark::State& state, std::size_t calls, std::size_t bytes)
+// Times build() of each round (free() untimed) and reports the memory asked
+// of counts while it ran.
+template <class TBuild, class TFree>
+void timeBuild(benchmark::State& state, Counts& counts, TBuild build, TFree free)
 {
-    state.counters["mm_calls"] = static_cast<double>(calls);
-    state.counters["bytes_per_node"] = static_cast<double>(bytes) / kNodes;
+    Counts seen;
+    for (auto _ : state) {
+        counts = Counts();
+        auto tree = build();
+        state.PauseTiming();
+        seen = counts;
+        free(tree);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kNodes));
+    state.counters["mm_calls"] = static_cast<double>(seen.calls);
+    state.counters["bytes_per_node"] = static_cast<double>(seen.bytes) / kNodes;
+}
+
+// Times free() of each round, the build untimed.
+template <class TBuild, class TFree>
+void timeRelease(benchmark::State& state, TBuild build, TFree free)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto tree = build();
+        state.ResumeTiming();
+        free(tree);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kNodes));
 }
 
 // ---------------------------------------------------------------------------
@@ -152,18 +183,7 @@ void BM_DOMTreeBuildTolvar(benchmark::State& state)
     static Library library;
     const Names names;
     CountingManager mm;
-    std::size_t calls = 0, bytes = 0;
-    for (auto _ : state) {
-        mm.reset();
-        DOMDocumentImpl* const doc = buildTolvarTree(mm, names);
-        state.PauseTiming();
-        calls = mm.calls;
-        bytes = mm.bytes;
-        doc->release();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kNodes));
-    reportMemory(state, calls, bytes);
+    timeBuild(state, mm.counts, [&] { return buildTolvarTree(mm, names); }, [](DOMDocumentImpl* doc) { doc->release(); });
 }
 BENCHMARK(BM_DOMTreeBuildTolvar)->Unit(benchmark::kMillisecond);
 
@@ -172,34 +192,23 @@ void BM_DOMTreeReleaseTolvar(benchmark::State& state)
     static Library library;
     const Names names;
     CountingManager mm;
-    for (auto _ : state) {
-        state.PauseTiming();
-        DOMDocumentImpl* const doc = buildTolvarTree(mm, names);
-        state.ResumeTiming();
-        doc->release();
-    }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kNodes));
+    timeRelease(state, [&] { return buildTolvarTree(mm, names); }, [](DOMDocumentImpl* doc) { doc->release(); });
 }
 BENCHMARK(BM_DOMTreeReleaseTolvar)->Unit(benchmark::kMillisecond);
 
 #ifdef TOLVAR_BENCH_HAVE_LIBXML2
 
-struct LibxmlCounts {
-    std::size_t calls = 0;
-    std::size_t bytes = 0;
-} gLibxml;
+Counts gLibxml;
 
 void* countMalloc(size_t size)
 {
-    ++gLibxml.calls;
-    gLibxml.bytes += size;
+    gLibxml.add(size);
     return std::malloc(size);
 }
 
 void* countRealloc(void* p, size_t size)
 {
-    ++gLibxml.calls;
-    gLibxml.bytes += size;
+    gLibxml.add(size);
     return std::realloc(p, size);
 }
 
@@ -241,30 +250,13 @@ xmlDocPtr buildLibxmlTree()
 
 void BM_DOMTreeBuildLibxml2(benchmark::State& state)
 {
-    std::size_t calls = 0, bytes = 0;
-    for (auto _ : state) {
-        gLibxml = LibxmlCounts();
-        xmlDocPtr const doc = buildLibxmlTree();
-        state.PauseTiming();
-        calls = gLibxml.calls;
-        bytes = gLibxml.bytes;
-        xmlFreeDoc(doc);
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kNodes));
-    reportMemory(state, calls, bytes);
+    timeBuild(state, gLibxml, buildLibxmlTree, xmlFreeDoc);
 }
 BENCHMARK(BM_DOMTreeBuildLibxml2)->Unit(benchmark::kMillisecond);
 
 void BM_DOMTreeReleaseLibxml2(benchmark::State& state)
 {
-    for (auto _ : state) {
-        state.PauseTiming();
-        xmlDocPtr const doc = buildLibxmlTree();
-        state.ResumeTiming();
-        xmlFreeDoc(doc);
-    }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kNodes));
+    timeRelease(state, buildLibxmlTree, xmlFreeDoc);
 }
 BENCHMARK(BM_DOMTreeReleaseLibxml2)->Unit(benchmark::kMillisecond);
 
@@ -272,15 +264,11 @@ BENCHMARK(BM_DOMTreeReleaseLibxml2)->Unit(benchmark::kMillisecond);
 
 #ifdef TOLVAR_BENCH_HAVE_PUGIXML
 
-struct PugiCounts {
-    std::size_t calls = 0;
-    std::size_t bytes = 0;
-} gPugi;
+Counts gPugi;
 
 void* pugiAllocate(size_t size)
 {
-    ++gPugi.calls;
-    gPugi.bytes += size;
+    gPugi.add(size);
     return std::malloc(size);
 }
 
@@ -288,10 +276,11 @@ struct PugiHooks {
     PugiHooks() { pugi::set_memory_management_functions(pugiAllocate, std::free); }
 };
 
-void buildPugiTree(pugi::xml_document& doc)
+pugi::xml_document* buildPugiTree()
 {
     static PugiHooks hooks;
-    pugi::xml_node root = doc.append_child("root");
+    pugi::xml_document* const doc = new pugi::xml_document();
+    pugi::xml_node root = doc->append_child("root");
     std::string tags[kNames];
     for (int i = 0; i < kNames; ++i)
         tags[i] = "item" + std::to_string(i);
@@ -299,36 +288,23 @@ void buildPugiTree(pugi::xml_document& doc)
         pugi::xml_node element = root.append_child(tags[i % kNames].c_str());
         element.append_child(pugi::node_pcdata).set_value("text");
     }
+    return doc;
+}
+
+void freePugiTree(pugi::xml_document* doc)
+{
+    delete doc;
 }
 
 void BM_DOMTreeBuildPugixml(benchmark::State& state)
 {
-    std::size_t calls = 0, bytes = 0;
-    for (auto _ : state) {
-        gPugi = PugiCounts();
-        pugi::xml_document* const doc = new pugi::xml_document();
-        buildPugiTree(*doc);
-        state.PauseTiming();
-        calls = gPugi.calls;
-        bytes = gPugi.bytes;
-        delete doc;
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kNodes));
-    reportMemory(state, calls, bytes);
+    timeBuild(state, gPugi, buildPugiTree, freePugiTree);
 }
 BENCHMARK(BM_DOMTreeBuildPugixml)->Unit(benchmark::kMillisecond);
 
 void BM_DOMTreeReleasePugixml(benchmark::State& state)
 {
-    for (auto _ : state) {
-        state.PauseTiming();
-        pugi::xml_document* const doc = new pugi::xml_document();
-        buildPugiTree(*doc);
-        state.ResumeTiming();
-        delete doc;
-    }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kNodes));
+    timeRelease(state, buildPugiTree, freePugiTree);
 }
 BENCHMARK(BM_DOMTreeReleasePugixml)->Unit(benchmark::kMillisecond);
 

@@ -4,8 +4,6 @@
 #include <tolvar/dom/impl/DOMCasts.hpp>
 #include <tolvar/dom/impl/DOMDocumentImpl.hpp>
 
-#include <new>
-
 namespace tolvar {
 
 namespace {
@@ -44,11 +42,7 @@ short DOMCDATASectionImpl::getNodeType() const
 
 DOMNode* DOMCDATASectionImpl::cloneNode(bool deep) const
 {
-    DOMDocumentImpl* const doc = fCharacterData.fDocument;
-    DOMCDATASectionImpl* const clone = new (doc->allocate(sizeof(DOMCDATASectionImpl), DOMDocumentImpl::KIND_CDATA))
-        DOMCDATASectionImpl(*this, deep);
-    fNode.callUserDataHandlers(DOMUserDataHandler::NODE_CLONED, this, clone);
-    return clone;
+    return fCharacterData.fDocument->cloneNodeOf(*this, DOMDocumentImpl::KIND_CDATA, deep);
 }
 
 void DOMCDATASectionImpl::release()

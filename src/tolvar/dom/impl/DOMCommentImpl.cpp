@@ -3,8 +3,6 @@
 #include <tolvar/dom/impl/DOMCasts.hpp>
 #include <tolvar/dom/impl/DOMDocumentImpl.hpp>
 
-#include <new>
-
 namespace tolvar {
 
 namespace {
@@ -42,11 +40,7 @@ short DOMCommentImpl::getNodeType() const
 
 DOMNode* DOMCommentImpl::cloneNode(bool deep) const
 {
-    DOMDocumentImpl* const doc = fCharacterData.fDocument;
-    DOMCommentImpl* const clone
-        = new (doc->allocate(sizeof(DOMCommentImpl), DOMDocumentImpl::KIND_COMMENT)) DOMCommentImpl(*this, deep);
-    fNode.callUserDataHandlers(DOMUserDataHandler::NODE_CLONED, this, clone);
-    return clone;
+    return fCharacterData.fDocument->cloneNodeOf(*this, DOMDocumentImpl::KIND_COMMENT, deep);
 }
 
 void DOMCommentImpl::release()

@@ -3,8 +3,6 @@
 #include <tolvar/dom/impl/DOMCasts.hpp>
 #include <tolvar/dom/impl/DOMDocumentImpl.hpp>
 
-#include <new>
-
 namespace tolvar {
 
 namespace {
@@ -45,10 +43,7 @@ short DOMDocumentFragmentImpl::getNodeType() const
 DOMNode* DOMDocumentFragmentImpl::cloneNode(bool deep) const
 {
     DOMDocumentImpl* const doc = static_cast<DOMDocumentImpl*>(fParent.fOwnerDocument);
-    DOMDocumentFragmentImpl* const clone = new (doc->allocate(sizeof(DOMDocumentFragmentImpl),
-        DOMDocumentImpl::KIND_FRAGMENT)) DOMDocumentFragmentImpl(*this, deep);
-    fNode.callUserDataHandlers(DOMUserDataHandler::NODE_CLONED, this, clone);
-    return clone;
+    return doc->cloneNodeOf(*this, DOMDocumentImpl::KIND_FRAGMENT, deep);
 }
 
 void DOMDocumentFragmentImpl::release()

@@ -10,12 +10,14 @@
 #define TOLVAR_DOM_IMPL_DOMDOCUMENTIMPL_HPP
 
 #include <tolvar/dom/DOMDocument.hpp>
+#include <tolvar/dom/impl/DOMCasts.hpp>
 #include <tolvar/dom/impl/DOMNodeBaseOf.hpp>
 #include <tolvar/dom/impl/DOMParentPartOf.hpp>
 #include <tolvar/util/PlatformUtils.hpp>
 #include <tolvar/util/XMemory.hpp>
 
 #include <cstddef>
+#include <new>
 
 namespace tolvar {
 
@@ -157,6 +159,16 @@ public:
     void* allocate(std::size_t amount, NodeObjectType type);
     // Parks a node that is being released.
     void release(DOMNode* object, NodeObjectType type);
+    // cloneNode of the node classes: a copy of source (TNode's copy
+    // constructor with the deep flag) in memory of the kind, then source's
+    // handlers told NODE_CLONED.
+    template <class TNode>
+    TNode* cloneNodeOf(const TNode& source, NodeObjectType type, bool deep)
+    {
+        TNode* const clone = new (allocate(sizeof(TNode), type)) TNode(source, deep);
+        castToNodeImpl(&source)->callUserDataHandlers(DOMUserDataHandler::NODE_CLONED, &source, clone);
+        return clone;
+    }
     DOMBuffer* popBuffer();
     void releaseBuffer(DOMBuffer* buffer);
     void deleteHeap();

@@ -74,11 +74,7 @@ bool DOMElementImpl::hasAttributes() const
 
 DOMNode* DOMElementImpl::cloneNode(bool deep) const
 {
-    DOMDocumentImpl* const doc = ownerImpl();
-    DOMElementImpl* const clone
-        = new (doc->allocate(sizeof(DOMElementImpl), DOMDocumentImpl::KIND_ELEMENT)) DOMElementImpl(*this, deep);
-    fNode.callUserDataHandlers(DOMUserDataHandler::NODE_CLONED, this, clone);
-    return clone;
+    return ownerImpl()->cloneNodeOf(*this, DOMDocumentImpl::KIND_ELEMENT, deep);
 }
 
 bool DOMElementImpl::isEqualNode(const DOMNode* arg) const

@@ -3,8 +3,6 @@
 #include <tolvar/dom/impl/DOMCasts.hpp>
 #include <tolvar/dom/impl/DOMDocumentImpl.hpp>
 
-#include <new>
-
 namespace tolvar {
 
 DOMProcessingInstructionImpl::DOMProcessingInstructionImpl(DOMDocument* ownerDoc, const XMLCh* target,
@@ -54,12 +52,7 @@ void DOMProcessingInstructionImpl::setNodeValue(const XMLCh* value)
 
 DOMNode* DOMProcessingInstructionImpl::cloneNode(bool deep) const
 {
-    DOMDocumentImpl* const doc = fCharacterData.fDocument;
-    DOMProcessingInstructionImpl* const clone
-        = new (doc->allocate(sizeof(DOMProcessingInstructionImpl), DOMDocumentImpl::KIND_PI))
-            DOMProcessingInstructionImpl(*this, deep);
-    fNode.callUserDataHandlers(DOMUserDataHandler::NODE_CLONED, this, clone);
-    return clone;
+    return fCharacterData.fDocument->cloneNodeOf(*this, DOMDocumentImpl::KIND_PI, deep);
 }
 
 const XMLCh* DOMProcessingInstructionImpl::getBaseURI() const

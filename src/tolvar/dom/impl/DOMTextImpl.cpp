@@ -4,8 +4,6 @@
 #include <tolvar/dom/impl/DOMCasts.hpp>
 #include <tolvar/dom/impl/DOMDocumentImpl.hpp>
 
-#include <new>
-
 namespace tolvar {
 
 namespace {
@@ -43,11 +41,7 @@ short DOMTextImpl::getNodeType() const
 
 DOMNode* DOMTextImpl::cloneNode(bool deep) const
 {
-    DOMDocumentImpl* const doc = fCharacterData.fDocument;
-    DOMTextImpl* const clone
-        = new (doc->allocate(sizeof(DOMTextImpl), DOMDocumentImpl::KIND_TEXT)) DOMTextImpl(*this, deep);
-    fNode.callUserDataHandlers(DOMUserDataHandler::NODE_CLONED, this, clone);
-    return clone;
+    return fCharacterData.fDocument->cloneNodeOf(*this, DOMDocumentImpl::KIND_TEXT, deep);
 }
 
 void DOMTextImpl::release()
