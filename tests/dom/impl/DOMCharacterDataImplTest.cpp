@@ -56,6 +56,9 @@ TEST_F(DOMCharacterDataTest, EditsOfFiveUnits)
         { "delete everything", [](DOMText* t) { t->deleteData(0, 5); }, u"" },
         { "replace", [](DOMText* t) { t->replaceData(1, 2, XStr("XYZ")); }, u"aXYZde" },
         { "append", [](DOMText* t) { t->appendData(XStr("fg")); }, u"abcdefg" },
+        { "append itself", [](DOMText* t) { t->appendData(t->getData()); }, u"abcdeabcde" },
+        { "insert itself", [](DOMText* t) { t->insertData(1, t->getData()); }, u"aabcdebcde" },
+        { "set a tail of itself", [](DOMText* t) { t->setData(t->getData() + 3); }, u"de" },
         { "set", [](DOMText* t) { t->setData(XStr("z")); }, u"z" },
         { "set null", [](DOMText* t) { t->setNodeValue(0); }, u"" },
     };

@@ -205,8 +205,15 @@ public:
 
     // A deep clone calls a copied node's NODE_CLONED handlers only after
     // its children are copied; while one node is being copied shallowly
-    // for it, its handlers are held.
-    void holdClonedHandlers(const DOMNodeImpl* node) { fHeldClonedNode = node; }
+    // for it, its handlers are held. Returns the node held before (clones
+    // nest: an element's copy clones its attributes' values), which the
+    // caller holds again when done.
+    const DOMNodeImpl* holdClonedHandlers(const DOMNodeImpl* node)
+    {
+        const DOMNodeImpl* const before = fHeldClonedNode;
+        fHeldClonedNode = node;
+        return before;
+    }
 
 private:
     typedef KeyRefPair<void, DOMUserDataHandler> UserDataPair;

@@ -46,18 +46,18 @@ class ClonedHandlersHold {
 public:
     ClonedHandlersHold(DOMDocumentImpl* doc, const DOMNode* node)
         : fDocument(doc)
+        , fBefore(doc ? doc->holdClonedHandlers(castToNodeImpl(node)) : 0)
     {
-        if (fDocument)
-            fDocument->holdClonedHandlers(castToNodeImpl(node));
     }
     ~ClonedHandlersHold()
     {
         if (fDocument)
-            fDocument->holdClonedHandlers(0);
+            fDocument->holdClonedHandlers(fBefore);
     }
 
 private:
     DOMDocumentImpl* fDocument;
+    const DOMNodeImpl* fBefore;
 };
 
 } // namespace
