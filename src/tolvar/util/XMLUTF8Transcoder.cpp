@@ -30,10 +30,6 @@ constexpr unsigned char kLeadMask[6] = { 0x80, 0xE0, 0xF0, 0xF8, 0xFC, 0xFE };
 constexpr unsigned char kLeadMark[6] = { 0x00, 0xC0, 0xE0, 0xF0, 0xF8, 0xFC };
 constexpr unsigned int kMinValue[6] = { 0, 0x80, 0x800, 0x10000, 0x200000, 0x4000000 };
 
-// Units already written in a call beyond which a character above U+10FFFF
-// is left for the next call, so the caller gets the good text first.
-constexpr std::ptrdiff_t kDeferErrorAfter = 32;
-
 // Byte `position` (1-based) of a `length`-byte sequence is wrong.
 [[noreturn]] void throwBadByte(const unsigned int position, const unsigned int byte, const unsigned int length)
 {
@@ -209,7 +205,7 @@ unsigned int XMLUTF8Transcoder::transcodeFrom(const XMLByte* const srcData, cons
         }
 
         if (value > 0x10FFFF) {
-            if (out - toFill > kDeferErrorAfter)
+            if (out - toFill > static_cast<std::ptrdiff_t>(kDeferErrorAfter))
                 break;
             ThrowXML(TranscodingException, XMLExcepts::InvalidMultiByteSourceTextSequence);
         }
@@ -246,8 +242,12 @@ unsigned int XMLUTF8Transcoder::transcodeTo(const XMLCh* const srcData, const un
             continue;
         }
 
+        // A surrogate is written only as half of a pair: a lone one of
+        // either kind has no UTF-8 form that a decoder accepts.
         unsigned int units = 1;
-        if (value >= 0xD800 && value <= 0xDBFF) {
+        if (value >= 0xD800 && value <= 0xDFFF) {
+            if (value >= 0xDC00)
+                ThrowXML(TranscodingException, XMLExcepts::LeadingSurrogateNotFollowedTrailing);
             if (src + 1 == srcEnd)
                 break;
             const unsigned int low = src[1];
