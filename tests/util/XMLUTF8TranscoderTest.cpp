@@ -172,6 +172,76 @@ Bytes mixedText()
     return text;
 }
 
+// All of src in calls of at most `window` bytes: the units, and the code
+// and message of the exception that ended it, if one did.
+struct WholeRun {
+    std::u16string units;
+    int code = 0;
+    std::u16string message;
+};
+
+WholeRun decodeAll(XMLTranscoder& transcoder, const Bytes& src, const std::size_t window)
+{
+    WholeRun run;
+    std::vector<XMLCh> out(4096);
+    std::vector<unsigned char> sizes(4096);
+    std::size_t pos = 0;
+    try {
+        while (pos < src.size()) {
+            unsigned int eaten = 0;
+            std::size_t avail = std::min(window, src.size() - pos);
+            unsigned int count = 0;
+            // A character cut by the window waits for a wider one.
+            while (!(count = transcoder.transcodeFrom(src.data() + pos, static_cast<unsigned int>(avail), out.data(),
+                         4096, eaten, sizes.data()))
+                && avail < src.size() - pos)
+                avail = std::min(avail * 2, src.size() - pos);
+            if (!count)
+                break;
+            run.units.append(out.begin(), out.begin() + count);
+            pos += eaten;
+        }
+    } catch (const XMLException& e) {
+        run.code = e.getCode();
+        run.message = u16(e.getMessage());
+    }
+    return run;
+}
+
+// Accented text (ASCII and two-byte forms, which the decoder takes a word
+// at a time) with now and then a longer form or a bad byte: the word path
+// gives the units, and the error at the same place, that the one-character
+// path gives when it is handed a byte at a time.
+TEST_F(XMLUTF8TranscoderTest, WordAtATimeAgreesWithOneCharacterAtATime)
+{
+    const Bytes oddOnes[] = { { 0x80 }, { 0xC0, 0xA9 }, { 0xC1, 0xBF }, { 0xC3 }, { 0xC3, 0x41 }, { 0xC3, 0xC3 },
+        { 0xE6, 0x97, 0xA5 }, { 0xF0, 0x9F, 0x98, 0x80 }, { 0xBF, 0xBF }, { 0xFF }, { 0xDF, 0xBF } };
+    std::mt19937 random(108);
+    for (int round = 0; round < 400; ++round) {
+        Bytes text;
+        const unsigned int length = 8 + random() % 120;
+        while (text.size() < length) {
+            if (random() % 2)
+                text.push_back(static_cast<unsigned char>('a' + random() % 26));
+            else
+                text.insert(text.end(), { 0xC3, static_cast<unsigned char>(0x80 + random() % 64) });
+            if (random() % 40 == 0) {
+                const Bytes& odd = oddOnes[random() % (sizeof(oddOnes) / sizeof(oddOnes[0]))];
+                text.insert(text.end(), odd.begin(), odd.end());
+            }
+        }
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        const WholeRun whole = decodeAll(utf8(), text, text.size());
+        const WholeRun careful = decodeAll(utf8(), text, 1);
+        EXPECT_EQ(whole.code, careful.code);
+        EXPECT_EQ(whole.message, careful.message);
+        if (!whole.code)
+            EXPECT_EQ(whole.units, careful.units);
+        else
+            EXPECT_EQ(careful.units.compare(0, whole.units.size(), whole.units), 0);
+    }
+}
+
 TEST_F(XMLUTF8TranscoderTest, AgreesWithIconvAcrossEveryBlockBoundary)
 {
     const Bytes text = mixedText();
