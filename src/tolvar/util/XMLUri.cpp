@@ -87,11 +87,6 @@ inline bool isOfClass(const XMLCh ch, const unsigned char charClass)
     return ch < 128 && (kCharClasses.flags[ch] & charClass) != 0;
 }
 
-inline bool isUnreserved(const XMLCh ch)
-{
-    return isOfClass(ch, kUnreserved);
-}
-
 inline bool isReservedOrUnreserved(const XMLCh ch)
 {
     return isOfClass(ch, kUnreserved | kReserved);
