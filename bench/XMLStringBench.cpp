@@ -1,8 +1,9 @@
 // The white-space walks of XMLString over attribute-sized and list-sized
 // values: trimming, number reading, splitting into tokens and collapsing.
-#include <tolvar/util/PlatformUtils.hpp>
 #include <tolvar/util/RefArrayVectorOf.hpp>
 #include <tolvar/util/XMLString.hpp>
+
+#include "BenchSupport.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -16,17 +17,8 @@ namespace {
 using tolvar::XMLCh;
 using tolvar::XMLString;
 
-struct Library {
-    Library() { tolvar::XMLPlatformUtils::Initialize(); }
-    ~Library() { tolvar::XMLPlatformUtils::Terminate(); }
-};
-
-std::vector<XMLCh> units(const std::string& text)
-{
-    std::vector<XMLCh> out(text.begin(), text.end());
-    out.push_back(0);
-    return out;
-}
+using tolvar::bench::Library;
+using tolvar::bench::units;
 
 // About 4 KB of NMTOKENS-like words of 2 to 12 letters, separated by runs
 // of one to three white-space characters.

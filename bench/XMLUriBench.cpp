@@ -1,7 +1,8 @@
 // Parsing, resolving and checking URI references of the kinds that
 // documents carry in xml:base and anyURI values.
-#include <tolvar/util/PlatformUtils.hpp>
 #include <tolvar/util/XMLUri.hpp>
+
+#include "BenchSupport.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -13,17 +14,8 @@ namespace {
 using tolvar::XMLCh;
 using tolvar::XMLUri;
 
-struct Library {
-    Library() { tolvar::XMLPlatformUtils::Initialize(); }
-    ~Library() { tolvar::XMLPlatformUtils::Terminate(); }
-};
-
-std::vector<XMLCh> units(const std::string& text)
-{
-    std::vector<XMLCh> out(text.begin(), text.end());
-    out.push_back(0);
-    return out;
-}
+using tolvar::bench::Library;
+using tolvar::bench::units;
 
 const char* const kAbsolute[] = {
     "http://www.example.com/schemas/2004/orders/purchase-order.xsd",

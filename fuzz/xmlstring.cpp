@@ -60,7 +60,7 @@ std::u16string asString(const Text& text)
     return units(text.data());
 }
 
-bool serviceSpace(const char16_t unit)
+bool serviceSpace(char16_t unit)
 {
     return XMLPlatformUtils::fgTransService->isSpace(unit);
 }
@@ -202,9 +202,28 @@ void checkBinToText(const std::uint8_t* data, std::size_t size)
         std::to_string(raw) + " radix " + std::to_string(radix) + " max " + std::to_string(maxChars) + ": " + got);
 }
 
-bool isXMLSpace(const char16_t unit)
+bool isXMLSpace(char16_t unit)
 {
     return unit == ' ' || unit == '\t' || unit == '\n' || unit == '\r';
+}
+
+// The runs of units between those that `isSpace` picks.
+std::vector<std::u16string> split(const std::u16string& text, bool (*isSpace)(char16_t))
+{
+    std::vector<std::u16string> runs;
+    std::u16string run;
+    for (const char16_t unit : text) {
+        if (!isSpace(unit)) {
+            run.push_back(unit);
+            continue;
+        }
+        if (!run.empty())
+            runs.push_back(run);
+        run.clear();
+    }
+    if (!run.empty())
+        runs.push_back(run);
+    return runs;
 }
 
 std::u16string inPlace(void (*function)(XMLCh* const), const std::u16string& text)
@@ -256,38 +275,14 @@ void checkWhiteSpace(const std::u16string& text)
     check(inPlace(XMLString::trim, text) == modelTrim(whole), "trim", show(whole));
 
     // Tokens: the runs between the service's white space.
-    std::vector<std::u16string> tokens;
-    std::u16string token;
-    for (const char16_t unit : whole) {
-        if (serviceSpace(unit)) {
-            if (!token.empty())
-                tokens.push_back(token);
-            token.clear();
-        } else {
-            token.push_back(unit);
-        }
-    }
-    if (!token.empty())
-        tokens.push_back(token);
+    const std::vector<std::u16string> tokens = split(whole, serviceSpace);
     std::unique_ptr<RefArrayVectorOf<XMLCh>> list(XMLString::tokenizeString(str.data()));
     check(list->size() == tokens.size(), "tokenizeString finds every token", show(whole));
     for (unsigned int i = 0; i < list->size(); ++i)
         check(units(list->elementAt(i)) == tokens[i], "tokenizeString copies each token");
 
     // The tokenizer's default delimiters are the four of XML.
-    std::vector<std::u16string> parts;
-    token.clear();
-    for (const char16_t unit : whole) {
-        if (isXMLSpace(unit)) {
-            if (!token.empty())
-                parts.push_back(token);
-            token.clear();
-        } else {
-            token.push_back(unit);
-        }
-    }
-    if (!token.empty())
-        parts.push_back(token);
+    const std::vector<std::u16string> parts = split(whole, isXMLSpace);
     XMLStringTokenizer tokenizer(str.data());
     for (const std::u16string& part : parts) {
         check(tokenizer.hasMoreTokens(), "the tokenizer has every token");
