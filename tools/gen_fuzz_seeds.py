@@ -54,6 +54,12 @@ def transcoder_seeds():
     write('transcoders', 'utf8-above-unicode', b'y' * 33 + b'\xf4\x90\x80\x80' + trailer(5))
     write('transcoders', 'ucs4-above-unicode', b'\x00\x11\x00\x00' + trailer(29))
     write('transcoders', 'ascii-high', b'plain text \xc3' + trailer(1))
+    # Kept from the first runs: U+0000, which the code page tables decode
+    # but never write; a lone high surrogate that UCS-4 decodes at the end;
+    # U+FF21, which Windows-1252 writes one way as the byte of 'A'.
+    write('transcoders', 'table-nul', b'a\x00b' + trailer(34))
+    write('transcoders', 'ucs4-high-surrogate-at-end', b'\x00\x00\x00\x41\x00\x00\xd8\x00' + trailer(29))
+    write('transcoders', 'table-one-way', b'\x21\xff\x41\x00' + trailer(40))
 
 
 def uri_seeds():
