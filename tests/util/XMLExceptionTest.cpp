@@ -81,6 +81,30 @@ TEST_F(XMLExceptionTest, ThrownExceptionCarriesCodeTextFileAndLine)
     FAIL() << "nothing was thrown";
 }
 
+TEST_F(XMLExceptionTest, TheCodesRangeGivesTheSeverity)
+{
+    struct Case {
+        int code;
+        XMLErrorReporter::ErrTypes expected;
+    };
+    const Case cases[] = {
+        { 0, XMLErrorReporter::ErrTypes_Unknown },
+        { 1, XMLErrorReporter::ErrType_Warning },
+        { 2, XMLErrorReporter::ErrType_Warning },
+        { 4, XMLErrorReporter::ErrType_Warning },
+        { 5, XMLErrorReporter::ErrType_Fatal },
+        { 13, XMLErrorReporter::ErrType_Fatal },
+        { 370, XMLErrorReporter::ErrType_Fatal },
+        { 371, XMLErrorReporter::ErrType_Error },
+        { 372, XMLErrorReporter::ErrType_Error },
+        { 373, XMLErrorReporter::ErrTypes_Unknown },
+    };
+    for (const Case& c : cases) {
+        const RuntimeException e("test", 1, static_cast<XMLExcepts::Codes>(c.code));
+        EXPECT_EQ(e.getErrorType(), c.expected) << c.code;
+    }
+}
+
 TEST_F(XMLExceptionTest, SourcePathIsCutAfterTheLastLibraryFolder)
 {
     static constexpr detail::SourcePath<sizeof("/home/x/src/tolvar/util/XMLString.cpp")> a(

@@ -62,6 +62,28 @@ inline unsigned int grownByHalf(const unsigned int size)
     return narrowCount(grown);
 }
 
+// size * 1.25 with the fraction dropped (32 -> 40 -> 50 -> 62), the growth
+// of the element stacks' arrays; at least one slot more, capped at 32 bits.
+inline unsigned int grownByQuarter(const unsigned int size)
+{
+    std::size_t grown = static_cast<std::size_t>(size) + (size >> 2);
+    if (grown <= size)
+        grown = static_cast<std::size_t>(size) + 1;
+    return narrowCount(grown);
+}
+
+// Moves count values of T into a new array of newCapacity (the rest zero)
+// and frees the old one, which goes back only after the new one exists.
+template <class T>
+void regrowArray(T*& array, const unsigned int count, const unsigned int newCapacity, MemoryManager* const manager)
+{
+    T* const grown = allocateZeroed<T>(manager, newCapacity);
+    if (count)
+        std::memcpy(static_cast<void*>(grown), array, count * sizeof(T));
+    manager->deallocate(array);
+    array = grown;
+}
+
 // Grows an id-indexed slot array by half: the old slots are copied to the
 // front and the new ones are null. The old array goes back only after the
 // new one exists, so a failure leaves the caller's array as it was.

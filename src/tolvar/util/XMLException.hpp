@@ -4,6 +4,7 @@
 #ifndef TOLVAR_UTIL_XMLEXCEPTION_HPP
 #define TOLVAR_UTIL_XMLEXCEPTION_HPP
 
+#include <tolvar/framework/XMLErrorReporter.hpp>
 #include <tolvar/util/TolvarDefs.hpp>
 #include <tolvar/util/XMLExcepts.hpp>
 #include <tolvar/util/XMemory.hpp>
@@ -22,6 +23,18 @@ public:
     virtual XMLException* clone() const = 0;
 
     XMLExcepts::Codes getCode() const { return fCode; }
+    // The severity the code's range gives: warnings 1 to 4, fatal errors 5
+    // to 370, errors 371 and 372, anything else unknown.
+    XMLErrorReporter::ErrTypes getErrorType() const
+    {
+        if (fCode >= XMLExcepts::W_Start && fCode <= XMLExcepts::W_End)
+            return XMLErrorReporter::ErrType_Warning;
+        if (fCode >= XMLExcepts::F_Start && fCode <= XMLExcepts::F_End)
+            return XMLErrorReporter::ErrType_Fatal;
+        if (fCode == XMLExcepts::F_End + 1 || fCode == XMLExcepts::F_End + 2)
+            return XMLErrorReporter::ErrType_Error;
+        return XMLErrorReporter::ErrTypes_Unknown;
+    }
     const XMLCh* getMessage() const { return fMsg; }
     const char* getSourceFile() const { return fSrcFile; }
     unsigned int getSourceLine() const { return fSrcLine; }
