@@ -5,7 +5,9 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
 
 namespace tolvar {
 
@@ -73,6 +75,14 @@ inline std::uint64_t zeroBytes(const std::uint64_t word)
 inline bool decodeOneAndTwoByteWord(const XMLByte*& src, XMLCh*& out, unsigned char*& sizes,
     const std::uint64_t word)
 {
+#if !defined(__SSE2__)
+    // Without SSE2 the general loop takes such words too.
+    (void)src;
+    (void)out;
+    (void)sizes;
+    (void)word;
+    return false;
+#else
     const std::uint64_t highBits = 0x8080808080808080ull;
     const std::uint64_t ones = 0x0101010101010101ull;
     const std::uint64_t high = word & highBits;
@@ -123,6 +133,7 @@ inline bool decodeOneAndTwoByteWord(const XMLByte*& src, XMLCh*& out, unsigned c
     out += written;
     sizes += written;
     return true;
+#endif
 }
 
 // Decodes while at least eight bytes and eight units of room remain, the
