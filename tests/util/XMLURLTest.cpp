@@ -212,22 +212,7 @@ TEST_F(XMLURLTest, EveryRebuiltTextReadsBackAsTheSameParts)
     std::mt19937 random(105);
     unsigned int parsed = 0;
     unsigned int resolved = 0;
-    auto readsBack = [this](const XMLURL& url) -> ::testing::AssertionResult {
-        const std::u16string text = u16(url.getFullText());
-        try {
-            const XMLURL again(XStr(text.c_str()), &fManager);
-            if (parts(again) != parts(url))
-                return ::testing::AssertionFailure() << narrow(XStr(text.c_str())) << " reads back as "
-                                                     << parts(again) << ", not " << parts(url);
-            if (u16(again.getFullText()) != text)
-                return ::testing::AssertionFailure() << narrow(XStr(text.c_str())) << " rebuilds as "
-                                                     << narrow(again.getFullText());
-        } catch (const XMLException& e) {
-            return ::testing::AssertionFailure() << narrow(XStr(text.c_str())) << " is refused: "
-                                                 << narrow(e.getMessage());
-        }
-        return ::testing::AssertionSuccess();
-    };
+    auto readsBack = [](const XMLURL& url) { return tolvar::test::readsBack(url, parts); };
     for (int round = 0; round < 20000; ++round) {
         const std::u16string text = tolvar::test::randomAbsoluteURI(random);
         std::unique_ptr<XMLURL> url;

@@ -431,23 +431,9 @@ std::string parts(const XMLUri& uri)
         + narrow(uri.getQueryString()) + " | " + narrow(uri.getFragment());
 }
 
-// The rebuilt text parses, without a base, into the same components and
-// rebuilds as itself.
 ::testing::AssertionResult readsBack(const XMLUri& uri)
 {
-    const std::u16string text = u16(uri.getFullText());
-    try {
-        const XMLUri again(XStr(text.c_str()));
-        if (parts(again) != parts(uri))
-            return ::testing::AssertionFailure() << narrow(XStr(text.c_str())) << " reads back as " << parts(again)
-                                                 << ", not " << parts(uri);
-        if (u16(again.getFullText()) != text)
-            return ::testing::AssertionFailure() << narrow(XStr(text.c_str())) << " rebuilds as "
-                                                 << narrow(again.getFullText());
-    } catch (const XMLException& e) {
-        return ::testing::AssertionFailure() << narrow(XStr(text.c_str())) << " is refused: " << narrow(e.getMessage());
-    }
-    return ::testing::AssertionSuccess();
+    return tolvar::test::readsBack(uri, parts);
 }
 
 // A path without an authority that begins with "//" keeps an empty
