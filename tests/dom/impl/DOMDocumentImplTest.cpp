@@ -5,6 +5,7 @@
 #include <tolvar/dom/DOMNodeList.hpp>
 #include <tolvar/dom/DOMProcessingInstruction.hpp>
 #include <tolvar/dom/DOMText.hpp>
+#include <tolvar/dom/DOMTreeWalker.hpp>
 #include <tolvar/dom/impl/DOMCasts.hpp>
 #include <tolvar/dom/impl/DOMDocumentImpl.hpp>
 #include <tolvar/dom/impl/DOMNodeIteratorImpl.hpp>
@@ -602,7 +603,13 @@ TEST_F(DOMDocumentTest, RangesAndIteratorsAreListedUntilDetached)
     ASSERT_EQ(doc->getNodeIterators()->size(), 1u);
     iterator->detach();
     EXPECT_EQ(doc->getNodeIterators()->size(), 0u);
-    EXPECT_NE(doc->createTreeWalker(root, 1, 0, false), nullptr);
+    DOMTreeWalker* const walker = doc->createTreeWalker(root, 1, 0, true);
+    EXPECT_EQ(walker->getRoot(), root);
+    EXPECT_EQ(walker->getCurrentNode(), root);
+    EXPECT_EQ(walker->getWhatToShow(), 1u);
+    EXPECT_EQ(walker->getFilter(), nullptr);
+    EXPECT_TRUE(walker->getExpandEntityReferences());
+    EXPECT_EQ(doc->getNodeIterators()->size(), 0u) << "walkers are not listed";
 }
 
 TEST_F(DOMDocumentTest, ADetachedIteratorRefusesToBeToldOfARemoval)

@@ -228,7 +228,8 @@ private:
     NodeUserDataTable* nodeUserDataTable(const DOMNodeImpl* n) const;
     DOMNode* insertFragment(DOMNode* fragment, DOMNode* refChild);
 
-    DOMNodeIDMap* fIdMap;
+    // Null until ID attributes and live element lists exist.
+    [[maybe_unused]] DOMNodeIDMap* fIdMap;
     const XMLCh* fActualEncoding;
     const XMLCh* fEncoding;
     bool fStandalone;
@@ -241,7 +242,7 @@ private:
     unsigned int fFreeBytes;
     RefArrayOf<RefStackOf<DOMNode>>* fRecycledNodes;
     RefStackOf<DOMBuffer>* fRecycledBuffers;
-    DOMDeepNodeListPool<DOMDeepNodeListImpl>* fDeepListPool;
+    [[maybe_unused]] DOMDeepNodeListPool<DOMDeepNodeListImpl>* fDeepListPool;
     DOMDocumentType* fDocType;
     DOMElement* fDocElement;
     DOMStringPool* fStringPool;

@@ -22,7 +22,7 @@ private:
     DOMNormalizer(const DOMNormalizer&) = delete;
     DOMNormalizer& operator=(const DOMNormalizer&) = delete;
 
-    MemoryManager* fMemoryManager;
+    [[maybe_unused]] MemoryManager* fMemoryManager;
 };
 
 } // namespace tolvar

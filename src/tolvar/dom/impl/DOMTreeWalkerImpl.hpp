@@ -16,6 +16,12 @@ public:
     DOMTreeWalkerImpl(DOMNode* root, unsigned long whatToShow, DOMNodeFilter* nodeFilter, bool expandEntityRef);
     ~DOMTreeWalkerImpl() override;
 
+    DOMNode* getRoot() override { return fRoot; }
+    unsigned long getWhatToShow() override { return fWhatToShow; }
+    DOMNodeFilter* getFilter() override { return fNodeFilter; }
+    bool getExpandEntityReferences() override { return fExpandEntityReferences; }
+    DOMNode* getCurrentNode() override { return fCurrentNode; }
+
 private:
     DOMTreeWalkerImpl(const DOMTreeWalkerImpl&) = delete;
     DOMTreeWalkerImpl& operator=(const DOMTreeWalkerImpl&) = delete;
