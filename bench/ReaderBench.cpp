@@ -18,7 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "BenchText.hpp"
+#include "BenchSupport.hpp"
 
 #include <memory>
 #include <new>
@@ -86,14 +86,9 @@ const Sample& sample(const Input kind)
     return s;
 }
 
-struct Library {
-    Library() { XMLPlatformUtils::Initialize(); }
-    ~Library() { XMLPlatformUtils::Terminate(); }
-};
-
 void ensureLibrary()
 {
-    static Library library;
+    static tolvar::bench::Library library;
 }
 
 // Counts allocations, passing them on to the global operators.

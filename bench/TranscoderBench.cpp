@@ -6,7 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "BenchText.hpp"
+#include "BenchSupport.hpp"
 
 #include <iconv.h>
 
