@@ -7,6 +7,13 @@
 
 namespace tolvar {
 
+namespace {
+
+// The bits of the twelve node types.
+constexpr unsigned long kAllTypes = 0xFFF;
+
+} // namespace
+
 DOMNodeIteratorImpl::DOMNodeIteratorImpl(DOMDocument* doc, DOMNode* root, unsigned long whatToShow,
     DOMNodeFilter* nodeFilter, bool expandEntityRef)
     : fRoot(root)
@@ -70,6 +77,9 @@ void DOMNodeIteratorImpl::release()
 
 bool DOMNodeIteratorImpl::acceptNode(const DOMNode* node) const
 {
+    // Every kind shown and no filter: no need to ask the node its type.
+    if (!fNodeFilter && (fWhatToShow & kAllTypes) == kAllTypes)
+        return true;
     // Node types run from 1 to 12; bits past 31 show nothing.
     const unsigned int bit = static_cast<unsigned int>(node->getNodeType() - 1);
     if (bit > 31 || !(fWhatToShow & (1UL << bit)))

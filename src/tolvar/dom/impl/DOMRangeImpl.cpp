@@ -973,7 +973,9 @@ DOMNode* DOMRangeImpl::traverseFullySelected(DOMNode* node, const TraversalType 
 {
     switch (how) {
     case EXTRACT_CONTENTS:
-        // Appending it to the result moves it out of the tree.
+        // Out of the tree as its own removal, which this range need not
+        // hear of (it collapses at the end); the caller appends it.
+        removeChild(node->getParentNode(), node);
         return node;
     case CLONE_CONTENTS:
         return node->cloneNode(true);

@@ -6,6 +6,13 @@
 
 namespace tolvar {
 
+namespace {
+
+// The bits of the twelve node types.
+constexpr unsigned long kAllTypes = 0xFFF;
+
+} // namespace
+
 DOMTreeWalkerImpl::DOMTreeWalkerImpl(DOMNode* root, unsigned long whatToShow, DOMNodeFilter* nodeFilter,
     bool expandEntityRef)
     : fWhatToShow(whatToShow)
@@ -55,6 +62,9 @@ void DOMTreeWalkerImpl::setCurrentNode(DOMNode* currentNode)
 
 DOMTreeWalkerImpl::Verdict DOMTreeWalkerImpl::acceptNode(const DOMNode* node) const
 {
+    // Every kind shown and no filter: no need to ask the node its type.
+    if (!fNodeFilter && (fWhatToShow & kAllTypes) == kAllTypes)
+        return ACCEPT;
     // Node types run from 1 to 12; bits past 31 show nothing.
     const unsigned int bit = static_cast<unsigned int>(node->getNodeType() - 1);
     const bool shown = bit <= 31 && (fWhatToShow & (1UL << bit));
