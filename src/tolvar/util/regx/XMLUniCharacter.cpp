@@ -1,0 +1,1 @@
+#include <tolvar/util/regx/XMLUniCharacter.hpp>
