@@ -5,6 +5,7 @@
 #include "support/ContentSpecText.hpp"
 #include "support/CountingMemoryManager.hpp"
 #include "support/ExpectXMLException.hpp"
+#include "support/FailEachAllocation.hpp"
 #include "support/LibraryFixture.hpp"
 
 #include <gtest/gtest.h>
@@ -115,6 +116,16 @@ TEST_F(MixedContentModelTest, ALongChainOfNamesIsCollectedWithoutRecursion)
     MixedContentModel model(true, tree.get());
     Children children("n19999 # n0 n1234", XMLPlatformUtils::fgMemoryManager);
     EXPECT_EQ(model.validateContent(children.data(), children.size(), 0), -1);
+    EXPECT_FALSE(model.hasDups());
+}
+
+TEST_F(MixedContentModelTest, AFailedBuildLeavesNothingBehind)
+{
+    std::unique_ptr<ContentSpecNode> tree(specOf("(#PCDATA|a|b|##other{2}|c)*", &mm));
+    for (const bool dtd : { true, false }) {
+        const long allocations = failEachAllocation(mm, [&] { MixedContentModel model(dtd, tree.get(), false, &mm); });
+        EXPECT_GT(allocations, 3);
+    }
 }
 
 TEST_F(MixedContentModelTest, CheckingAllocatesNothing)

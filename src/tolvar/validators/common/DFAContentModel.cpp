@@ -18,6 +18,7 @@
 #include <tolvar/validators/common/CMStateSetHasher.hpp>
 #include <tolvar/validators/common/CMUnaryOp.hpp>
 #include <tolvar/validators/common/ContentLeafNameTypeVector.hpp>
+#include <tolvar/validators/common/ContentModelNameIndex.hpp>
 #include <tolvar/validators/common/TreeWalkStack.hpp>
 #include <tolvar/validators/schema/SubstitutionGroupComparator.hpp>
 
@@ -133,6 +134,7 @@ DFAContentModel::DFAContentModel(
     , fDTD(dtd)
     , fIsMixed(isMixed)
     , fLeafNameTypeVector(0)
+    , fElemMapIndex(0)
     , fMemoryManager(manager)
 {
     try {
@@ -190,6 +192,8 @@ void DFAContentModel::cleanUp()
     fLeafListType = 0;
     delete fLeafNameTypeVector;
     fLeafNameTypeVector = 0;
+    delete fElemMapIndex;
+    fElemMapIndex = 0;
 }
 
 CMNode* DFAContentModel::buildSyntaxTree(ContentSpecNode* const curNode)
@@ -332,20 +336,18 @@ void DFAContentModel::calcFollowList(CMNode* const curNode)
     }
 }
 
-bool DFAContentModel::sameEntry(const QName& name, const NodeTypes type, const unsigned int entry) const
-{
-    const QName& other = *fElemMap[entry];
-    if (fDTD)
-        return XMLString::equals(name.getRawName(), other.getRawName());
-    return fElemMapType[entry] == type && name.getURI() == other.getURI()
-        && XMLString::equals(name.getLocalPart(), other.getLocalPart());
-}
-
 void DFAContentModel::buildElementMap(unsigned int* const leafToEntry)
 {
     fElemMap = detail::allocateZeroed<QName*>(fMemoryManager, fLeafCount);
     fElemMapType = detail::allocateZeroed<NodeTypes>(fMemoryManager, fLeafCount);
     fElemMapSize = 0;
+
+    // Leaves fall into one entry when their raw names are equal (DTD), or
+    // their types, URI ids and local parts.
+    ContentModelNameIndex* const index = new (fMemoryManager) ContentModelNameIndex(
+        fDTD ? ContentModelNameIndex::RawName : ContentModelNameIndex::NameAndType, fMemoryManager);
+    Janitor<ContentModelNameIndex> janIndex(index);
+    index->reset(fLeafCount);
 
     for (unsigned int position = 0; position < fLeafCount; ++position) {
         leafToEntry[position] = kNoEntry;
@@ -356,17 +358,15 @@ void DFAContentModel::buildElementMap(unsigned int* const leafToEntry)
         if ((type & 0x0F) != 0 && !fLeafNameTypeVector)
             fLeafNameTypeVector = new (fMemoryManager) ContentLeafNameTypeVector(fMemoryManager);
 
-        const QName& name = *leaf->getElement();
-        unsigned int entry = 0;
-        while (entry < fElemMapSize && !sameEntry(name, type, entry))
-            ++entry;
-        if (entry == fElemMapSize) {
+        unsigned int entry = index->find(*leaf->getElement(), type);
+        if (entry == ContentModelNameIndex::kNotFound) {
             QName* const entryName = new (fMemoryManager) QName(fMemoryManager);
             fElemMap[fElemMapSize] = entryName;
-            entryName->setValues(name);
+            entryName->setValues(*leaf->getElement());
             // Made now, so that checking never writes to the model.
             entryName->getRawName();
             fElemMapType[fElemMapSize] = type;
+            entry = index->add(*entryName, type, fElemMapSize);
             ++fElemMapSize;
         }
         leafToEntry[position] = entry;
@@ -374,6 +374,8 @@ void DFAContentModel::buildElementMap(unsigned int* const leafToEntry)
 
     if (fLeafNameTypeVector)
         fLeafNameTypeVector->setValues(fElemMap, fElemMapType, fElemMapSize);
+    if (fDTD)
+        fElemMapIndex = janIndex.orphan();
 }
 
 unsigned int* DFAContentModel::makeDefStateList() const
@@ -524,13 +526,11 @@ int DFAContentModel::validateContent(QName** const children, const unsigned int 
         const unsigned int* const row = fTransTable[curState];
         unsigned int next = gInvalidTrans;
         if (fDTD) {
-            const XMLCh* const rawName = child.getRawName();
-            for (unsigned int entry = 0; entry < fElemMapSize; ++entry) {
-                if (row[entry] != gInvalidTrans && XMLString::equals(rawName, fElemMap[entry]->getRawName())) {
-                    next = row[entry];
-                    break;
-                }
-            }
+            // Raw names are unique among the entries, so the first entry
+            // that matches is the only one.
+            const unsigned int entry = fElemMapIndex->find(child);
+            if (entry != ContentModelNameIndex::kNotFound)
+                next = row[entry];
         } else {
             for (unsigned int entry = 0; entry < fElemMapSize; ++entry) {
                 if (row[entry] != gInvalidTrans && entryAdmits(fElemMapType[entry], child, *fElemMap[entry])) {

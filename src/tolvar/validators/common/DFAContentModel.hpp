@@ -16,6 +16,7 @@ namespace tolvar {
 
 class CMElementLeaf;
 class CMNode;
+class ContentModelNameIndex;
 class CMStateSet;
 class MemoryManager;
 
@@ -51,8 +52,6 @@ private:
     // Takes the start set over.
     void buildStates(const unsigned int* const leafToEntry, Janitor<CMStateSet>& start);
     unsigned int* makeDefStateList() const;
-    // Whether two leaves fall into one element-map entry.
-    bool sameEntry(const QName& name, const ContentSpecNode::NodeTypes type, const unsigned int entry) const;
     void deleteConstructionData();
     void cleanUp();
 
@@ -72,6 +71,8 @@ private:
     bool fDTD;
     bool fIsMixed;
     ContentLeafNameTypeVector* fLeafNameTypeVector;
+    // Finds a child's entry by raw name in one probe (DTD models only).
+    ContentModelNameIndex* fElemMapIndex;
     MemoryManager* fMemoryManager;
 };
 

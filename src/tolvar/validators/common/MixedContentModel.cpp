@@ -5,7 +5,9 @@
 #include <tolvar/util/QName.hpp>
 #include <tolvar/util/RuntimeException.hpp>
 #include <tolvar/util/ValueVectorOf.hpp>
+#include <tolvar/util/Janitor.hpp>
 #include <tolvar/validators/common/ContentModelMatch.hpp>
+#include <tolvar/validators/common/ContentModelNameIndex.hpp>
 #include <tolvar/validators/common/TreeWalkStack.hpp>
 #include <tolvar/validators/schema/SubstitutionGroupComparator.hpp>
 
@@ -39,17 +41,35 @@ MixedContentModel::MixedContentModel(
     , fChildTypes(0)
     , fOrdered(ordered)
     , fDTD(dtd)
+    , fLeafIndex(0)
+    , fHasWildcards(false)
+    , fHasDups(false)
     , fMemoryManager(manager)
 {
     if (!parentContentSpec)
         ThrowXML(RuntimeException, XMLExcepts::ParentElementNoContentSpecNode);
-    buildChildList(parentContentSpec);
+    try {
+        buildChildList(parentContentSpec);
+        buildIndex();
+    } catch (...) {
+        cleanUp();
+        throw;
+    }
 }
 
 MixedContentModel::~MixedContentModel()
 {
+    cleanUp();
+}
+
+void MixedContentModel::cleanUp()
+{
+    delete fLeafIndex;
+    fLeafIndex = 0;
     fMemoryManager->deallocate(fChildren);
+    fChildren = 0;
     fMemoryManager->deallocate(fChildTypes);
+    fChildTypes = 0;
 }
 
 void MixedContentModel::buildChildList(ContentSpecNode* const curNode)
@@ -111,18 +131,36 @@ void MixedContentModel::buildChildList(ContentSpecNode* const curNode)
     }
 }
 
+void MixedContentModel::buildIndex()
+{
+    const ContentModelNameIndex::KeyKinds kind = fDTD ? ContentModelNameIndex::RawName : ContentModelNameIndex::Name;
+
+    // Two entries of any type that match each other are duplicates.
+    ContentModelNameIndex all(kind, fMemoryManager);
+    all.reset(fCount);
+    bool dups = false;
+    for (unsigned int index = 0; index < fCount && !dups; ++index)
+        dups = all.add(*fChildren[index], ContentSpecNode::Leaf, index) != index;
+
+    ContentModelNameIndex* const leaves = new (fMemoryManager) ContentModelNameIndex(kind, fMemoryManager);
+    Janitor<ContentModelNameIndex> janLeaves(leaves);
+    leaves->reset(fCount);
+    bool wildcards = false;
+    for (unsigned int index = 0; index < fCount; ++index) {
+        if (fChildTypes[index] == ContentSpecNode::Leaf)
+            leaves->add(*fChildren[index], ContentSpecNode::Leaf, index);
+        else
+            wildcards = true;
+    }
+    delete fLeafIndex;
+    fLeafIndex = janLeaves.orphan();
+    fHasWildcards = wildcards;
+    fHasDups = dups;
+}
+
 bool MixedContentModel::hasDups() const
 {
-    // Both matches are symmetric, so each unordered pair is tried once.
-    for (unsigned int first = 0; first < fCount; ++first) {
-        const QName& name = *fChildren[first];
-        for (unsigned int second = first + 1; second < fCount; ++second) {
-            const QName& other = *fChildren[second];
-            if (fDTD ? detail::dtdMatch(name, other) : detail::namespaceMatch(name, other))
-                return true;
-        }
-    }
-    return false;
+    return fHasDups;
 }
 
 template <class TLeafMatch>
@@ -164,9 +202,27 @@ int MixedContentModel::validateWith(QName** const children, const unsigned int c
 
 int MixedContentModel::validateContent(QName** const children, const unsigned int childCount, const unsigned int) const
 {
-    if (fDTD)
-        return validateWith(children, childCount, detail::dtdMatch);
-    return validateWith(children, childCount, detail::namespaceMatch);
+    if (fOrdered) {
+        if (fDTD)
+            return validateWith(children, childCount, detail::dtdMatch);
+        return validateWith(children, childCount, detail::namespaceMatch);
+    }
+
+    // Any entry that admits the child will do, so the leaf entries are
+    // looked up by name before the wildcards are tried in list order.
+    for (unsigned int index = 0; index < childCount; ++index) {
+        const QName& child = *children[index];
+        if (child.getURI() == XMLElementDecl::fgPCDataElemId)
+            continue;
+        if (fLeafIndex->find(child) != ContentModelNameIndex::kNotFound)
+            continue;
+        bool found = false;
+        for (unsigned int entry = 0; fHasWildcards && entry < fCount && !found; ++entry)
+            found = wildcardAdmits(fChildTypes[entry], child, *fChildren[entry]);
+        if (!found)
+            return static_cast<int>(index);
+    }
+    return -1;
 }
 
 int MixedContentModel::validateContentSpecial(QName** const children, const unsigned int childCount,
@@ -193,6 +249,7 @@ void MixedContentModel::checkUniqueParticleAttribution(SchemaGrammar* const, Gra
             && uriId != XMLElementDecl::fgPCDataElemId)
             fChildren[index]->setURI(pContentSpecOrgURI[uriId]);
     }
+    buildIndex();
 }
 
 } // namespace tolvar

@@ -10,6 +10,7 @@
 
 namespace tolvar {
 
+class ContentModelNameIndex;
 class MemoryManager;
 
 class MixedContentModel : public XMLContentModel {
@@ -36,6 +37,10 @@ public:
 
 private:
     void buildChildList(ContentSpecNode* const curNode);
+    // The index of the leaf entries and the duplicate flag, made again
+    // when the entries' URI ids change.
+    void buildIndex();
+    void cleanUp();
     template <class TLeafMatch>
     int validateWith(QName** const children, const unsigned int childCount, TLeafMatch leafMatches) const;
 
@@ -44,6 +49,11 @@ private:
     ContentSpecNode::NodeTypes* fChildTypes;
     bool fOrdered;
     bool fDTD;
+    // Finds a child's leaf entry in one probe; the wildcard entries, if
+    // any, are tried after it.
+    ContentModelNameIndex* fLeafIndex;
+    bool fHasWildcards;
+    bool fHasDups;
     MemoryManager* fMemoryManager;
 };
 
