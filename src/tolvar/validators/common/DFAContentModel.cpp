@@ -512,7 +512,8 @@ void DFAContentModel::buildDFA(ContentSpecNode* const curNode)
     deleteConstructionData();
 }
 
-int DFAContentModel::validateContent(QName** const children, const unsigned int childCount, const unsigned int) const
+template <class TNextState>
+int DFAContentModel::runChildren(QName** const children, const unsigned int childCount, TNextState nextState) const
 {
     if (childCount == 0)
         return fEmptyOk ? -1 : 0;
@@ -522,23 +523,7 @@ int DFAContentModel::validateContent(QName** const children, const unsigned int 
         QName& child = *children[index];
         if (fIsMixed && child.getURI() == XMLElementDecl::fgPCDataElemId)
             continue;
-
-        const unsigned int* const row = fTransTable[curState];
-        unsigned int next = gInvalidTrans;
-        if (fDTD) {
-            // Raw names are unique among the entries, so the first entry
-            // that matches is the only one.
-            const unsigned int entry = fElemMapIndex->find(child);
-            if (entry != ContentModelNameIndex::kNotFound)
-                next = row[entry];
-        } else {
-            for (unsigned int entry = 0; entry < fElemMapSize; ++entry) {
-                if (row[entry] != gInvalidTrans && entryAdmits(fElemMapType[entry], child, *fElemMap[entry])) {
-                    next = row[entry];
-                    break;
-                }
-            }
-        }
+        const unsigned int next = nextState(child, fTransTable[curState]);
         if (next == gInvalidTrans)
             return static_cast<int>(index);
         curState = next;
@@ -546,37 +531,40 @@ int DFAContentModel::validateContent(QName** const children, const unsigned int 
     return fFinalStateFlags[curState] ? -1 : static_cast<int>(childCount);
 }
 
+int DFAContentModel::validateContent(QName** const children, const unsigned int childCount, const unsigned int) const
+{
+    if (fDTD) {
+        // Raw names are unique among the entries, so the first entry that
+        // matches is the only one.
+        return runChildren(children, childCount, [this](QName& child, const unsigned int* const row) {
+            const unsigned int entry = fElemMapIndex->find(child);
+            return entry == ContentModelNameIndex::kNotFound ? gInvalidTrans : row[entry];
+        });
+    }
+    return runChildren(children, childCount, [this](QName& child, const unsigned int* const row) {
+        for (unsigned int entry = 0; entry < fElemMapSize; ++entry) {
+            if (row[entry] != gInvalidTrans && entryAdmits(fElemMapType[entry], child, *fElemMap[entry]))
+                return row[entry];
+        }
+        return gInvalidTrans;
+    });
+}
+
 int DFAContentModel::validateContentSpecial(QName** const children, const unsigned int childCount,
     const unsigned int, GrammarResolver* const pGrammarResolver, XMLStringPool* const pStringPool) const
 {
-    if (childCount == 0)
-        return fEmptyOk ? -1 : 0;
-
     SubstitutionGroupComparator comparator(pGrammarResolver, pStringPool);
-    unsigned int curState = 0;
-    for (unsigned int index = 0; index < childCount; ++index) {
-        QName* const child = children[index];
-        if (fIsMixed && child->getURI() == XMLElementDecl::fgPCDataElemId)
-            continue;
-
-        const unsigned int* const row = fTransTable[curState];
-        unsigned int next = gInvalidTrans;
+    return runChildren(children, childCount, [this, &comparator](QName& child, const unsigned int* const row) {
         for (unsigned int entry = 0; entry < fElemMapSize; ++entry) {
             if (row[entry] == gInvalidTrans)
                 continue;
             const NodeTypes type = fElemMapType[entry];
-            const bool fits = type == ContentSpecNode::Leaf ? comparator.isEquivalentTo(child, fElemMap[entry])
-                                                            : entryAdmits(type, *child, *fElemMap[entry]);
-            if (fits) {
-                next = row[entry];
-                break;
-            }
+            if (type == ContentSpecNode::Leaf ? comparator.isEquivalentTo(&child, fElemMap[entry])
+                                              : entryAdmits(type, child, *fElemMap[entry]))
+                return row[entry];
         }
-        if (next == gInvalidTrans)
-            return static_cast<int>(index);
-        curState = next;
-    }
-    return fFinalStateFlags[curState] ? -1 : static_cast<int>(childCount);
+        return gInvalidTrans;
+    });
 }
 
 unsigned int DFAContentModel::getTransition(const unsigned int currentState, const unsigned int elementIndex) const

@@ -52,6 +52,10 @@ private:
     // Takes the start set over.
     void buildStates(const unsigned int* const leafToEntry, Janitor<CMStateSet>& start);
     unsigned int* makeDefStateList() const;
+    // Steps through the children; nextState gives the state after a child
+    // from the current state's row, or gInvalidTrans.
+    template <class TNextState>
+    int runChildren(QName** const children, const unsigned int childCount, TNextState nextState) const;
     void deleteConstructionData();
     void cleanUp();
 

@@ -59,15 +59,11 @@ int SimpleContentModel::validateWith(QName** const children, const unsigned int 
         if (childCount == 1 && !matches(*children[0], *fFirstChild))
             return 0;
         return childCount > 1 ? 1 : -1;
-    case ContentSpecNode::ZeroOrMore:
-        for (unsigned int index = 0; index < childCount; ++index) {
-            if (!matches(*children[index], *fFirstChild))
-                return static_cast<int>(index);
-        }
-        return -1;
     case ContentSpecNode::OneOrMore:
         if (childCount == 0)
             return 0;
+        [[fallthrough]];
+    case ContentSpecNode::ZeroOrMore:
         for (unsigned int index = 0; index < childCount; ++index) {
             if (!matches(*children[index], *fFirstChild))
                 return static_cast<int>(index);
