@@ -11,6 +11,8 @@
 #include <tolvar/validators/common/DFAContentModel.hpp>
 #include <tolvar/validators/common/MixedContentModel.hpp>
 
+#include "BenchSupport.hpp"
+
 #include <benchmark/benchmark.h>
 
 #if defined(TOLVAR_BENCH_HAVE_LIBXML2)
@@ -49,17 +51,8 @@ private:
     std::size_t fAllocations = 0;
 };
 
-struct Library {
-    Library() { tolvar::XMLPlatformUtils::Initialize(); }
-    ~Library() { tolvar::XMLPlatformUtils::Terminate(); }
-};
-
-std::vector<XMLCh> units(const std::string& text)
-{
-    std::vector<XMLCh> out(text.begin(), text.end());
-    out.push_back(0);
-    return out;
-}
+using tolvar::bench::Library;
+using tolvar::bench::units;
 
 ContentSpecNode* leaf(const std::string& raw, const unsigned int uri, tolvar::MemoryManager* manager)
 {
