@@ -34,7 +34,6 @@ SimpleContentModel::SimpleContentModel(const bool dtd, QName* const firstChild, 
     , fSecondChild(0)
     , fOp(cmOp)
     , fDTD(dtd)
-    , fMemoryManager(manager)
 {
     Janitor<QName> janFirst(copyOrPlaceholder(firstChild, manager));
     fSecondChild = copyOrPlaceholder(secondChild, manager);

@@ -40,7 +40,6 @@ private:
     QName* fSecondChild;
     ContentSpecNode::NodeTypes fOp;
     bool fDTD;
-    MemoryManager* fMemoryManager;
 };
 
 } // namespace tolvar
