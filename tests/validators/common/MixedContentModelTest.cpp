@@ -1,5 +1,7 @@
 #include <tolvar/validators/common/MixedContentModel.hpp>
 
+#include <tolvar/framework/XMLElementDecl.hpp>
+#include <tolvar/util/QName.hpp>
 #include <tolvar/util/RuntimeException.hpp>
 
 #include "support/ContentSpecText.hpp"
@@ -96,6 +98,21 @@ TEST_F(MixedContentModelTest, TheSpecialCheckMatchesLeavesBySubstitutionRules)
     EXPECT_TRUE(throwsCode<RuntimeException>(
         [&] { model.validateContentSpecial(other.data(), other.size(), 0, 0, 0); },
         XMLExcepts::SubstitutionGroupComparatorNoGrammarResolver));
+}
+
+TEST_F(MixedContentModelTest, TheUniqueParticleCheckOnlyPutsTheURIIdsBack)
+{
+    // The names carry indexes into the caller's table; character data keeps its id.
+    unsigned int orgURIs[] = { 50, 51, 52 };
+    std::unique_ptr<ContentSpecNode> tree(specOf("(#PCDATA|a{2}|b{1}|b{2})*", &mm));
+    MixedContentModel model(false, tree.get(), false, &mm);
+    EXPECT_FALSE(model.hasDups());
+    model.checkUniqueParticleAttribution(0, 0, 0, 0, orgURIs);
+    EXPECT_EQ(tree->getFirst()->getFirst()->getElement()->getURI(), XMLElementDecl::fgPCDataElemId);
+    Children children("a{52} b{51} b{52} #", &mm);
+    EXPECT_EQ(model.validateContent(children.data(), children.size(), 0), -1);
+    Children old("a{2}", &mm);
+    EXPECT_EQ(model.validateContent(old.data(), old.size(), 0), 0);
 }
 
 TEST_F(MixedContentModelTest, ANullTreeThrows)
