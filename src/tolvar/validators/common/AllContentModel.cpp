@@ -1,6 +1,7 @@
 #include <tolvar/validators/common/AllContentModel.hpp>
 
 #include <tolvar/framework/XMLElementDecl.hpp>
+#include <tolvar/framework/XMLValidator.hpp>
 #include <tolvar/util/ArrayJanitor.hpp>
 #include <tolvar/util/CollectionSupport.hpp>
 #include <tolvar/util/QName.hpp>
@@ -10,6 +11,7 @@
 #include <tolvar/validators/common/ContentSpecNode.hpp>
 #include <tolvar/validators/common/TreeWalkStack.hpp>
 #include <tolvar/validators/schema/SubstitutionGroupComparator.hpp>
+#include <tolvar/validators/schema/TolvarElementWildcard.hpp>
 
 #include <cstring>
 
@@ -135,15 +137,35 @@ int AllContentModel::validateContentSpecial(QName** const children, const unsign
     });
 }
 
-} // namespace tolvar
-
-namespace tolvar {
-
-// Lands with the validator base, through which the conflicts are reported.
-void AllContentModel::checkUniqueParticleAttribution(
-    SchemaGrammar* const, GrammarResolver* const, XMLStringPool* const, XMLValidator* const, unsigned int* const)
+void AllContentModel::checkUniqueParticleAttribution(SchemaGrammar* const pGrammar,
+    GrammarResolver* const pGrammarResolver, XMLStringPool* const pStringPool, XMLValidator* const pValidator,
+    unsigned int* const pContentSpecOrgURI)
 {
-    ThrowXML1(RuntimeException, XMLExcepts::Message, "The unique particle attribution check is not available");
+    // Members carry indexes into the caller's table; a reserved id is no
+    // index and would be read far past its end, so it stays as it is.
+    for (unsigned int index = 0; index < fCount; ++index) {
+        QName* const name = fChildren[index];
+        const unsigned int uriId = name->getURI();
+        if (uriId != gEOCFakeId && uriId != gEpsilonFakeId && uriId != XMLElementDecl::fgInvalidElemId
+            && uriId != XMLElementDecl::fgPCDataElemId)
+            name->setURI(pContentSpecOrgURI[uriId]);
+    }
+
+    SubstitutionGroupComparator comparator(pGrammarResolver, pStringPool);
+    for (unsigned int first = 0; first < fCount; ++first) {
+        for (unsigned int second = first + 1; second < fCount; ++second) {
+            QName* const name1 = fChildren[first];
+            QName* const name2 = fChildren[second];
+            if (fIsMixed
+                && (name1->getURI() == XMLElementDecl::fgPCDataElemId
+                    || name2->getURI() == XMLElementDecl::fgPCDataElemId))
+                continue;
+            if (TolvarElementWildcard::conflict(
+                    pGrammar, ContentSpecNode::Leaf, name1, ContentSpecNode::Leaf, name2, &comparator))
+                pValidator->emitError(
+                    XMLValid::ViolateUniqueParticleAttributionRule, name1->getRawName(), name2->getRawName());
+        }
+    }
 }
 
 } // namespace tolvar

@@ -1,6 +1,8 @@
 #include <tolvar/validators/common/DFAContentModel.hpp>
 
+#include <tolvar/framework/XMLBuffer.hpp>
 #include <tolvar/framework/XMLElementDecl.hpp>
+#include <tolvar/framework/XMLValidator.hpp>
 #include <tolvar/util/ArrayIndexOutOfBoundsException.hpp>
 #include <tolvar/util/ArrayJanitor.hpp>
 #include <tolvar/util/CollectionSupport.hpp>
@@ -21,6 +23,7 @@
 #include <tolvar/validators/common/ContentModelNameIndex.hpp>
 #include <tolvar/validators/common/TreeWalkStack.hpp>
 #include <tolvar/validators/schema/SubstitutionGroupComparator.hpp>
+#include <tolvar/validators/schema/TolvarElementWildcard.hpp>
 
 #include <cstddef>
 
@@ -38,6 +41,21 @@ const unsigned int kNoEntry = 0xFFFFFFFF;
 const std::size_t kMinStateCap = 65536;
 const std::size_t kMaxTransEntries = std::size_t(1) << 24;
 const char kTooComplex[] = "The content model is too complex to compile";
+
+const XMLCh kAnyText[] = { '#', '#', 'a', 'n', 'y', 0 };
+const XMLCh kOtherText[] = { '#', '#', 'o', 't', 'h', 'e', 'r', 0 };
+
+// How an element-map entry shows in a conflict report.
+void entryText(const NodeTypes type, const QName& name, XMLBuffer& toFill)
+{
+    const int kind = type & 0x0F;
+    if (kind == ContentSpecNode::Any || kind == ContentSpecNode::AnyNamespace)
+        toFill.set(kAnyText);
+    else if (kind == ContentSpecNode::AnyOther)
+        toFill.set(kOtherText);
+    else
+        toFill.set(name.getRawName());
+}
 
 bool isWildcard(const NodeTypes type)
 {
@@ -576,15 +594,59 @@ unsigned int DFAContentModel::getTransition(const unsigned int currentState, con
     return fTransTable[currentState][elementIndex];
 }
 
-} // namespace tolvar
-
-namespace tolvar {
-
-// Lands with the validator base, through which the conflicts are reported.
-void DFAContentModel::checkUniqueParticleAttribution(
-    SchemaGrammar* const, GrammarResolver* const, XMLStringPool* const, XMLValidator* const, unsigned int* const)
+void DFAContentModel::checkUniqueParticleAttribution(SchemaGrammar* const pGrammar,
+    GrammarResolver* const pGrammarResolver, XMLStringPool* const pStringPool, XMLValidator* const pValidator,
+    unsigned int* const pContentSpecOrgURI)
 {
-    ThrowXML1(RuntimeException, XMLExcepts::Message, "The unique particle attribution check is not available");
+    for (unsigned int entry = 0; entry < fElemMapSize; ++entry) {
+        const unsigned int uriId = fElemMap[entry]->getURI();
+        if (uriId != gEOCFakeId && uriId != gEpsilonFakeId && uriId != XMLElementDecl::fgInvalidElemId
+            && uriId != XMLElementDecl::fgPCDataElemId)
+            fElemMap[entry]->setURI(pContentSpecOrgURI[uriId]);
+    }
+
+    // Two bits per pair i < j: unchecked, free of conflict, or conflicting.
+    enum PairStates { Unchecked = 0, Free = 1, Conflicting = 2 };
+    const std::size_t pairs = static_cast<std::size_t>(fElemMapSize) * fElemMapSize;
+    unsigned char* const table = detail::allocateZeroed<unsigned char>(fMemoryManager, pairs / 4 + 1);
+    ArrayJanitor<unsigned char> janTable(table, fMemoryManager);
+    const auto pairState = [&](const unsigned int i, const unsigned int j) {
+        const std::size_t pair = static_cast<std::size_t>(i) * fElemMapSize + j;
+        return (table[pair >> 2] >> ((pair & 3) * 2)) & 3;
+    };
+    const auto setPairState = [&](const unsigned int i, const unsigned int j, const int value) {
+        const std::size_t pair = static_cast<std::size_t>(i) * fElemMapSize + j;
+        table[pair >> 2] = static_cast<unsigned char>(table[pair >> 2] | (value << ((pair & 3) * 2)));
+    };
+
+    SubstitutionGroupComparator comparator(pGrammarResolver, pStringPool);
+    XMLBuffer text1(1023, fMemoryManager);
+    XMLBuffer text2(1023, fMemoryManager);
+    for (unsigned int state = 0; state < fTransTableSize; ++state) {
+        const unsigned int* const row = fTransTable[state];
+        for (unsigned int i = 0; i < fElemMapSize; ++i) {
+            if (row[i] == gInvalidTrans)
+                continue;
+            for (unsigned int j = i + 1; j < fElemMapSize; ++j) {
+                if (row[j] == gInvalidTrans || pairState(i, j) != Unchecked)
+                    continue;
+                if (fIsMixed
+                    && (fElemMap[i]->getURI() == XMLElementDecl::fgPCDataElemId
+                        || fElemMap[j]->getURI() == XMLElementDecl::fgPCDataElemId))
+                    continue;
+                if (!TolvarElementWildcard::conflict(
+                        pGrammar, fElemMapType[i], fElemMap[i], fElemMapType[j], fElemMap[j], &comparator)) {
+                    setPairState(i, j, Free);
+                    continue;
+                }
+                setPairState(i, j, Conflicting);
+                entryText(fElemMapType[i], *fElemMap[i], text1);
+                entryText(fElemMapType[j], *fElemMap[j], text2);
+                pValidator->emitError(
+                    XMLValid::ViolateUniqueParticleAttributionRule, text1.terminatedText(), text2.terminatedText());
+            }
+        }
+    }
 }
 
 } // namespace tolvar

@@ -1,12 +1,16 @@
 #include <tolvar/validators/common/SimpleContentModel.hpp>
 
 #include <tolvar/framework/XMLElementDecl.hpp>
+#include <tolvar/framework/XMLValidator.hpp>
 #include <tolvar/util/Janitor.hpp>
 #include <tolvar/util/QName.hpp>
 #include <tolvar/util/RuntimeException.hpp>
 #include <tolvar/util/XMLUni.hpp>
 #include <tolvar/validators/common/ContentModelMatch.hpp>
 #include <tolvar/validators/schema/SubstitutionGroupComparator.hpp>
+#include <tolvar/validators/schema/TolvarElementWildcard.hpp>
+
+#include <initializer_list>
 
 namespace tolvar {
 
@@ -106,15 +110,23 @@ int SimpleContentModel::validateContentSpecial(QName** const children, const uns
     });
 }
 
-} // namespace tolvar
-
-namespace tolvar {
-
-// Lands with the validator base, through which the conflicts are reported.
-void SimpleContentModel::checkUniqueParticleAttribution(
-    SchemaGrammar* const, GrammarResolver* const, XMLStringPool* const, XMLValidator* const, unsigned int* const)
+void SimpleContentModel::checkUniqueParticleAttribution(SchemaGrammar* const pGrammar,
+    GrammarResolver* const pGrammarResolver, XMLStringPool* const pStringPool, XMLValidator* const pValidator,
+    unsigned int* const pContentSpecOrgURI)
 {
-    ThrowXML1(RuntimeException, XMLExcepts::Message, "The unique particle attribution check is not available");
+    for (QName* const name : { fFirstChild, fSecondChild }) {
+        const unsigned int uriId = name->getURI();
+        if (uriId != gEOCFakeId && uriId != XMLElementDecl::fgInvalidElemId
+            && uriId != XMLElementDecl::fgPCDataElemId)
+            name->setURI(pContentSpecOrgURI[uriId]);
+    }
+    if (fOp != ContentSpecNode::Choice)
+        return;
+    SubstitutionGroupComparator comparator(pGrammarResolver, pStringPool);
+    if (TolvarElementWildcard::conflict(
+            pGrammar, ContentSpecNode::Leaf, fFirstChild, ContentSpecNode::Leaf, fSecondChild, &comparator))
+        pValidator->emitError(
+            XMLValid::ViolateUniqueParticleAttributionRule, fFirstChild->getRawName(), fSecondChild->getRawName());
 }
 
 } // namespace tolvar
