@@ -35,22 +35,7 @@ using tolvar::XMLCh;
 
 const unsigned int kPCDataId = 0xFFFFFFFF;
 
-// Counts the blocks asked of it, so a benchmark can report allocations per
-// check.
-class CountingManager : public tolvar::MemoryManager {
-public:
-    void* allocate(std::size_t size) override
-    {
-        ++fAllocations;
-        return ::operator new(size);
-    }
-    void deallocate(void* p) override { ::operator delete(p); }
-    std::size_t allocations() const { return fAllocations; }
-
-private:
-    std::size_t fAllocations = 0;
-};
-
+using tolvar::bench::CountingManager;
 using tolvar::bench::Library;
 using tolvar::bench::units;
 
