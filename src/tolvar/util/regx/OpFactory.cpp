@@ -32,7 +32,12 @@ OpFactory::~OpFactory()
 template <class TOp> TOp* OpFactory::adopt(TOp* const op)
 {
     Janitor<Op> owned(op);
-    op->fIndex = fOpVector->size();
+    // The vector alone grows by a fixed step; doubling keeps a long
+    // program linear to build.
+    const unsigned int count = fOpVector->size();
+    if (count + 1 >= fOpVector->curCapacity())
+        fOpVector->ensureExtraCapacity(count + 1);
+    op->fIndex = count;
     fOpVector->addElement(op);
     owned.orphan();
     return op;

@@ -31,7 +31,7 @@ const int kSurrogateFirst = 0xD800;
 const int kSurrogateLast = 0xDFFF;
 // The state sets of a DFA under construction may hold this many node ids
 // in all before the DFA is given up.
-const std::size_t kMaxSetPool = std::size_t(1) << 22;
+const std::size_t kMaxSetPool = std::size_t(1) << 20;
 
 // A growable array of plain values from a memory manager.
 template <class T> class PodVector {
