@@ -259,7 +259,7 @@ void RegularExpression::Context::reset(
     fStart = start;
     fLimit = limit;
     fLength = limit - start;
-    fInUse = true;
+    // fInUse belongs to the lease, which sets and clears it under the lock.
     fMatch = 0;
     fAdoptMatch = false;
     fFrameCount = 0;
@@ -856,6 +856,9 @@ bool RegularExpression::matches(const char* const expression, const int start, c
 
 bool RegularExpression::matches(const XMLCh* const expression)
 {
+    // A whole value under "X" with a DFA: one pass, no context.
+    if (isPrepared() && fAutomaton && fAutomaton->hasDFA() && (fOptions & XMLSCHEMA_MODE))
+        return fAutomaton->dfaMatches(expression ? expression : kEmptyText);
     return matches(expression, static_cast<Match*>(0));
 }
 

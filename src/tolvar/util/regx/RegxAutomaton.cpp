@@ -981,6 +981,28 @@ bool RegxAutomaton::dfaMatches(const XMLCh* const text, const int start, const i
     return table[row + static_cast<int>(fClassCount)] != 0;
 }
 
+bool RegxAutomaton::dfaMatches(const XMLCh* const text) const
+{
+    const int* const table = fTable;
+    int row = fStartRow;
+    const XMLCh* p = text;
+    for (unsigned int ch = *p++; ch; ch = *p++) {
+        unsigned int cls;
+        if (ch < 256) {
+            cls = fLowClass[ch];
+        } else {
+            // A low surrogate is never the terminator.
+            if (ch - 0xD800u < 0x400u && static_cast<unsigned int>(*p) - 0xDC00u < 0x400u)
+                ch = 0x10000 + ((ch - 0xD800u) << 10) + (static_cast<unsigned int>(*p++) - 0xDC00u);
+            cls = classOf(ch);
+        }
+        row = table[row + static_cast<int>(cls)];
+        if (row == 0)
+            return false;
+    }
+    return table[row + static_cast<int>(fClassCount)] != 0;
+}
+
 bool RegxAutomaton::admits(const int pred, const int ch) const
 {
     const int* first = fPredRanges + fPredIndex[pred];

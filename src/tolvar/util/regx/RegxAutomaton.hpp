@@ -38,6 +38,8 @@ public:
     // getScratchSize() ints that the caller keeps from one call to the next.
     bool hasDFA() const { return fTable != 0; }
     bool dfaMatches(const XMLCh* const text, const int start, const int end) const;
+    // The same up to the text's terminator, read in one pass.
+    bool dfaMatches(const XMLCh* const text) const;
     bool simulate(const XMLCh* const text, const int start, const int end, int* const scratch) const;
     // The smallest offset s from start up to end for which the units from s
     // up to end are a match, or -1.
