@@ -20,7 +20,14 @@ namespace {
 constexpr std::size_t kSmallStack = 256 * 1024;
 
 // Sanitizer builds run several times slower; the limits follow.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define TOLVAR_TEST_TSAN 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__) || defined(TOLVAR_TEST_TSAN)
+constexpr double kSlowdown = 60;
+#elif defined(__SANITIZE_ADDRESS__)
 constexpr double kSlowdown = 10;
 #else
 constexpr double kSlowdown = 1;

@@ -19,12 +19,25 @@ namespace {
 // XML Schema form, and the general one written with (?:) groups; and its
 // tree, from which membership is decided directly.
 struct PatternNode {
-    enum Kind { CHARS, CONCAT, UNION, REPEAT, EMPTY } kind;
+    enum Kind { CHARS, CONCAT, UNION, REPEAT, EMPTY };
+
+    PatternNode(const Kind k, const std::u16string& taken = u"", const int l = -1, const int r = -1,
+        const int least = 0, const int most = 0)
+        : kind(k)
+        , chars(taken)
+        , left(l)
+        , right(r)
+        , min(least)
+        , max(most)
+    {
+    }
+
+    Kind kind;
     std::u16string chars; // the characters a CHARS node takes
-    int left = -1;
-    int right = -1;
-    int min = 0;
-    int max = 0;
+    int left;
+    int right;
+    int min;
+    int max;
 };
 
 struct RandomPattern {
@@ -187,8 +200,9 @@ TEST_F(RegxAutomatonTest, AgreesWithTheTreeAndTheBacktrackingMatcher)
             ASSERT_EQ(automaton->simulate(units, 0, length, scratch.data()), expected) << name << " on " << narrow(units);
             // Backtracking over loops in loops that can match nothing takes
             // steps exponential in the text; shallow ones are compared.
-            if (pattern.nesting <= 2)
+            if (pattern.nesting <= 2) {
                 ASSERT_EQ(search.matches(units), expected) << narrow(XStr(anchored.c_str())) << " on " << narrow(units);
+            }
             int leftmost = -1;
             for (int from = length; from >= 0; --from) {
                 if (maker.covers(pattern.root, text, from, length))
