@@ -49,6 +49,8 @@ bool compileLocale(const std::string& name)
 
 ScopedLocale::ScopedLocale(const char* name)
     : fPrevious(std::setlocale(LC_ALL, 0))
+    , fHadLocPath(std::getenv("LOCPATH") != 0)
+    , fLocPath(fHadLocPath ? std::getenv("LOCPATH") : "")
     , fActive(std::setlocale(LC_ALL, name) != 0)
 {
     if (!fActive && compileLocale(name))
@@ -58,6 +60,10 @@ ScopedLocale::ScopedLocale(const char* name)
 ScopedLocale::~ScopedLocale()
 {
     std::setlocale(LC_ALL, fPrevious.c_str());
+    if (fHadLocPath)
+        setenv("LOCPATH", fLocPath.c_str(), 1);
+    else
+        unsetenv("LOCPATH");
 }
 
 } // namespace tolvar::test

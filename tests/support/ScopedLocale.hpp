@@ -1,5 +1,6 @@
 // Switches the C library's locale for the life of a local object and puts
-// the previous one back. The library itself never calls setlocale.
+// the previous one back, with LOCPATH as it was. The library itself never
+// calls setlocale.
 #ifndef TOLVAR_TESTS_SUPPORT_SCOPEDLOCALE_HPP
 #define TOLVAR_TESTS_SUPPORT_SCOPEDLOCALE_HPP
 
@@ -23,6 +24,8 @@ private:
     ScopedLocale& operator=(const ScopedLocale&) = delete;
 
     std::string fPrevious;
+    bool fHadLocPath;
+    std::string fLocPath;
     bool fActive;
 };
 

@@ -37,6 +37,10 @@ TEST(PanicHandlerDeathTest, DefaultHandlerPrintsTheReasonAndExits)
 
 TEST(PanicHandlerDeathTest, PanicWithoutAnApplicationHandlerUsesTheDefault)
 {
+    // The child exits from inside a started library, with its memory still
+    // held. Run afresh (fork and exec) it runs outside any valgrind of the
+    // parent, whose leak check would otherwise change its exit code.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             XMLPlatformUtils::Initialize();

@@ -8,6 +8,7 @@
 #include <tolvar/util/XMLTransService.hpp>
 
 #include "support/CountingMemoryManager.hpp"
+#include "support/ProcessState.hpp"
 #include "support/RecordingPanicHandler.hpp"
 #include "support/TestStrings.hpp"
 
@@ -26,7 +27,11 @@ bool isInitialised()
     return XMLPlatformUtils::fgTransService != 0;
 }
 
-TEST(PlatformUtilsTest, NestedCallsCountAndTheLastTerminateTearsDown)
+// Every test here starts and stops the library itself; the fixture puts
+// back whatever a failing one leaves behind.
+using PlatformUtilsTest = tolvar::test::ProcessStateFixture;
+
+TEST_F(PlatformUtilsTest, NestedCallsCountAndTheLastTerminateTearsDown)
 {
     XMLPlatformUtils::Initialize();
     // Without an application handler the library makes its own.
@@ -47,7 +52,7 @@ TEST(PlatformUtilsTest, NestedCallsCountAndTheLastTerminateTearsDown)
     EXPECT_TRUE(XMLPlatformUtils::fgMemMgrAdopted);
 }
 
-TEST(PlatformUtilsTest, TerminateBeforeInitializeDoesNothing)
+TEST_F(PlatformUtilsTest, TerminateBeforeInitializeDoesNothing)
 {
     XMLPlatformUtils::Terminate();
     EXPECT_EQ(XMLPlatformUtils::fgMemoryManager, nullptr);
@@ -56,7 +61,7 @@ TEST(PlatformUtilsTest, TerminateBeforeInitializeDoesNothing)
     XMLPlatformUtils::Terminate();
 }
 
-TEST(PlatformUtilsTest, ApplicationManagerIsUsedButNeverDeleted)
+TEST_F(PlatformUtilsTest, ApplicationManagerIsUsedButNeverDeleted)
 {
     CountingMemoryManager app;
     XMLPlatformUtils::Initialize(0, 0, 0, &app);
@@ -74,7 +79,7 @@ TEST(PlatformUtilsTest, ApplicationManagerIsUsedButNeverDeleted)
     XMLPlatformUtils::Terminate();
 }
 
-TEST(PlatformUtilsTest, NestedCallsKeepTheFirstManagerAndPanicHandler)
+TEST_F(PlatformUtilsTest, NestedCallsKeepTheFirstManagerAndPanicHandler)
 {
     CountingMemoryManager first;
     CountingMemoryManager second;
@@ -91,7 +96,7 @@ TEST(PlatformUtilsTest, NestedCallsKeepTheFirstManagerAndPanicHandler)
     EXPECT_EQ(XMLPlatformUtils::fgUserPanicHandler, nullptr);
 }
 
-TEST(PlatformUtilsTest, PanicGoesToTheApplicationHandler)
+TEST_F(PlatformUtilsTest, PanicGoesToTheApplicationHandler)
 {
     RecordingPanicHandler handler;
     XMLPlatformUtils::Initialize(0, 0, &handler);
@@ -102,9 +107,11 @@ TEST(PlatformUtilsTest, PanicGoesToTheApplicationHandler)
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
-// Two billion nested calls: too slow for the sanitizer build.
-TEST(PlatformUtilsTest, CountAtItsMaximumMakesInitializeDoNothing)
+// Two billion nested calls: too slow for the sanitizer build, and for a
+// program that runs every test, shuffled and repeated.
+TEST_F(PlatformUtilsTest, CountAtItsMaximumMakesInitializeDoNothing)
 {
+    TOLVAR_SKIP_UNLESS_ALONE();
     CountingMemoryManager first;
     XMLPlatformUtils::Initialize(0, 0, 0, &first);
     for (long i = 1; i < 0x7fffffffL; ++i)
@@ -120,7 +127,7 @@ TEST(PlatformUtilsTest, CountAtItsMaximumMakesInitializeDoNothing)
 }
 #endif
 
-TEST(PlatformUtilsTest, ObjectsMadeOnFirstUseAreMadeAgainAfterANewInitialize)
+TEST_F(PlatformUtilsTest, ObjectsMadeOnFirstUseAreMadeAgainAfterANewInitialize)
 {
     for (int cycle = 0; cycle < 2; ++cycle) {
         XMLPlatformUtils::Initialize();
@@ -138,7 +145,7 @@ TEST(PlatformUtilsTest, ObjectsMadeOnFirstUseAreMadeAgainAfterANewInitialize)
     }
 }
 
-TEST(PlatformUtilsTest, FailedInitializeUndoesItsStepsAndCanBeRepeated)
+TEST_F(PlatformUtilsTest, FailedInitializeUndoesItsStepsAndCanBeRepeated)
 {
     CountingMemoryManager manager;
     // Let the n-th allocation of the start-up fail, for every n until one
@@ -168,7 +175,7 @@ TEST(PlatformUtilsTest, FailedInitializeUndoesItsStepsAndCanBeRepeated)
     EXPECT_EQ(manager.liveBlocks(), 0u);
 }
 
-TEST(PlatformUtilsTest, NELSwitch)
+TEST_F(PlatformUtilsTest, NELSwitch)
 {
     XMLPlatformUtils::recognizeNEL(true);
     EXPECT_FALSE(XMLPlatformUtils::isNELRecognized());
@@ -196,7 +203,7 @@ TEST(PlatformUtilsTest, NELSwitch)
     XMLPlatformUtils::Terminate();
 }
 
-TEST(PlatformUtilsTest, StrictIANASwitchNeedsAnInitialisedLibrary)
+TEST_F(PlatformUtilsTest, StrictIANASwitchNeedsAnInitialisedLibrary)
 {
     XMLPlatformUtils::strictIANAEncoding(true);
     EXPECT_FALSE(XMLPlatformUtils::isStrictIANAEncoding());
@@ -215,7 +222,7 @@ TEST(PlatformUtilsTest, StrictIANASwitchNeedsAnInitialisedLibrary)
     XMLPlatformUtils::Terminate();
 }
 
-TEST(PlatformUtilsTest, LocaleAndHomeLiveFromInitializeToTerminate)
+TEST_F(PlatformUtilsTest, LocaleAndHomeLiveFromInitializeToTerminate)
 {
     XMLPlatformUtils::Initialize("de_CH", "/opt/nls");
     EXPECT_STREQ(XMLMsgLoader::getLocale(), "de_CH");

@@ -1,6 +1,7 @@
 #include <tolvar/util/XMLChar1_0.hpp>
 
 #include "support/CharTableCounts.hpp"
+#include "support/ProcessState.hpp"
 #include "support/TestStrings.hpp"
 
 #include <gtest/gtest.h>
@@ -167,26 +168,9 @@ TEST(XMLChar1_0Test, PublicIdCharsAreExactlyTheProduction)
 }
 
 // The NEL switch changes process-wide data; each test puts it back.
-class XMLChar1_0NELTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        fSavedNEL = XMLChar1_0::fgCharCharsTable1_0[0x85];
-        fSavedLineSeparator = XMLChar1_0::fgCharCharsTable1_0[0x2028];
-        fSavedFlag = XMLChar1_0::enableNEL;
-    }
-    void TearDown() override
-    {
-        XMLChar1_0::fgCharCharsTable1_0[0x85] = fSavedNEL;
-        XMLChar1_0::fgCharCharsTable1_0[0x2028] = fSavedLineSeparator;
-        XMLChar1_0::enableNEL = fSavedFlag;
-    }
-
-private:
-    XMLByte fSavedNEL = 0;
-    XMLByte fSavedLineSeparator = 0;
-    bool fSavedFlag = false;
-};
+// The switch stays on for the life of the process; the fixture puts the
+// table and the flag back.
+using XMLChar1_0NELTest = ProcessStateFixture;
 
 TEST_F(XMLChar1_0NELTest, EnableNELWSMakesNELAndLineSeparatorLineEnds)
 {

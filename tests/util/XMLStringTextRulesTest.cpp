@@ -2,6 +2,7 @@
 #include <tolvar/util/PlatformUtils.hpp>
 #include <tolvar/util/RefArrayVectorOf.hpp>
 #include <tolvar/util/XMLString.hpp>
+#include <tolvar/util/XMLTransService.hpp>
 
 #include "support/ExpectXMLException.hpp"
 #include "support/LibraryFixture.hpp"
@@ -10,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cwctype>
 #include <memory>
 #include <string>
 #include <vector>
@@ -159,6 +162,56 @@ TEST_F(XMLStringTextRulesTest, TokenizeSplitsAtWhiteSpaceRuns)
     EXPECT_TRUE(tokens(XStr(u" \n ")).empty());
     EXPECT_TRUE(tokens(XStr(u"")).empty());
     EXPECT_TRUE(tokens(0).empty());
+}
+
+// The locales this machine has, as `locale -a` lists them, and a few that
+// ScopedLocale can make.
+std::vector<std::string> installedLocales()
+{
+    std::vector<std::string> names = { "C", "POSIX", "C.UTF-8", "tr_TR.UTF-8", "en_US.UTF-8" };
+    if (FILE* list = popen("locale -a 2>/dev/null", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof(line), list)) {
+            std::string name(line);
+            while (!name.empty() && (name.back() == '\n' || name.back() == '\r'))
+                name.pop_back();
+            if (!name.empty())
+                names.push_back(name);
+        }
+        pclose(list);
+    }
+    return names;
+}
+
+// trim, parseInt and tokenizeString take white space from the transcoding
+// service (iswspace of the locale) and answer the ASCII units without
+// asking it; so every locale must class those as the C locale does, and
+// every other unit must go by the service.
+TEST_F(XMLStringTextRulesTest, WhiteSpaceOfTrimAndTokensIsTheServicesInEveryLocale)
+{
+    const XMLTransService* const service = XMLPlatformUtils::fgTransService;
+    for (const std::string& name : installedLocales()) {
+        ScopedLocale locale(name.c_str());
+        if (!locale.active())
+            continue;
+        SCOPED_TRACE(name);
+        for (unsigned int unit = 1; unit < 0x80; ++unit) {
+            const bool cSpace = unit == ' ' || (unit >= 0x09 && unit <= 0x0D);
+            ASSERT_EQ(std::iswspace(unit) != 0, cSpace) << "unit " << unit;
+        }
+        for (unsigned int unit = 1; unit < 0x10000; ++unit) {
+            const XMLCh ch = static_cast<XMLCh>(unit);
+            const bool space = service->isSpace(ch);
+            XMLCh text[] = { ch, 'x', ch, 0 };
+            XMLString::trim(text);
+            ASSERT_EQ(u16(text), space ? u"x" : std::u16string({ char16_t(ch), u'x', char16_t(ch) })) << unit;
+            // Splitting costs allocations: every space, and a sample of the rest.
+            if (space || unit < 0x80 || unit % 61 == 0) {
+                const XMLCh pair[] = { 'a', ch, 'b', 0 };
+                ASSERT_EQ(tokens(pair).size(), space ? 2u : 1u) << unit;
+            }
+        }
+    }
 }
 
 TEST_F(XMLStringTextRulesTest, NameTests)

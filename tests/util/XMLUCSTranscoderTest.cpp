@@ -71,9 +71,6 @@ TEST_F(XMLUCSTranscoderTest, EncodesPairsAsOneUnit)
 {
     EXPECT_EQ(encode(big(), u"\U0001F600").bytes, (Bytes { 0x00, 0x01, 0xF6, 0x00 }));
     EXPECT_EQ(encode(little(), u"A").bytes, (Bytes { 0x41, 0x00, 0x00, 0x00 }));
-    // A lone low surrogate is written as its value.
-    EXPECT_EQ(encode(big(), u"\xDC00").bytes, (Bytes { 0x00, 0x00, 0xDC, 0x00 }));
-
     const EncodeRun trailing = encode(big(), u"A\xD83D");
     EXPECT_EQ(trailing.bytes.size(), 4u);
     EXPECT_EQ(trailing.eaten, 1u);
@@ -83,12 +80,18 @@ TEST_F(XMLUCSTranscoderTest, EncodesPairsAsOneUnit)
     EXPECT_EQ(seven.eaten, 1u);
 }
 
-TEST_F(XMLUCSTranscoderTest, HighSurrogateWithoutLowOneThrows)
+TEST_F(XMLUCSTranscoderTest, LoneSurrogatesThrow)
 {
-    ThrownInfo info;
+    ThrownInfo high;
     EXPECT_TRUE(throwsCode<TranscodingException>(
-        [&] { encode(big(), u"\xD83D" u"A"); }, XMLExcepts::LeadingSurrogateNotFollowedTrailing, &info));
-    EXPECT_EQ(info.srcFile, "util/XMLUCSTranscoder");
+        [&] { encode(big(), u"\xD83D" u"A"); }, XMLExcepts::LeadingSurrogateNotFollowedTrailing, &high));
+    EXPECT_EQ(high.srcFile, "util/XMLUCSTranscoder");
+    for (const char16_t* text : { u"a\xDC00" u"b", u"\xDFFF" }) {
+        ThrownInfo low;
+        EXPECT_TRUE(throwsCode<TranscodingException>(
+            [&] { encode(little(), text); }, XMLExcepts::LeadingSurrogateNotFollowedTrailing, &low));
+        EXPECT_EQ(low.message, high.message);
+    }
 }
 
 } // namespace

@@ -4,10 +4,11 @@
 #include <tolvar/util/XMLURL.hpp>
 
 #include "support/CountingMemoryManager.hpp"
+#include "support/ExpectXMLException.hpp"
 #include "support/LibraryFixture.hpp"
+#include "support/RandomURIs.hpp"
 #include "support/ScopedLocale.hpp"
 #include "support/TestStrings.hpp"
-#include "support/ExpectXMLException.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <string>
 
 using namespace tolvar;
@@ -158,7 +160,9 @@ TEST_F(XMLURLTest, InvalidCharactersAreOnlyNoted)
 }
 
 // "//" comes back only with an authority, so "file:a.xml" stays a
-// relative path and never turns into the host "a.xml".
+// relative path and never turns into the host "a.xml"; a path that begins
+// with "//" gets an empty one before it, so it never turns into a host
+// either.
 TEST_F(XMLURLTest, RebuildsTheText)
 {
     struct Case {
@@ -176,6 +180,13 @@ TEST_F(XMLURLTest, RebuildsTheText)
         { u"http://u:p@h:81/p?q#f", u"http://u:p@h:81/p?q#f" },
         { u"dir/a.xml?q", u"dir/a.xml?q" },
         { u"#f", u"#f" },
+        { u"ftp:////x/y", u"ftp:////x/y" },
+        { u"////x/y", u"////x/y" },
+        { u"file:////x", u"file:////x" },
+        { u"http:////x/y", u"http:////x/y" },
+        { u"file:///a#", u"file:///a#" },
+        { u"ftp://h/a?", u"ftp://h/a?" },
+        { u"//", u"//" },
     };
     for (const Case& c : cases) {
         XMLURL url(XStr(c.text), &fManager);
@@ -183,6 +194,49 @@ TEST_F(XMLURLTest, RebuildsTheText)
         XMLURL again(url.getFullText(), &fManager);
         EXPECT_TRUE(again == url) << narrow(XStr(c.text));
     }
+}
+
+// The components as text, a null one shown as "(null)". The port counts
+// only with a host: without one the text has no place for it.
+std::string parts(const XMLURL& url)
+{
+    return std::to_string(url.getProtocol()) + " | " + narrow(url.getUser()) + " | " + narrow(url.getPassword())
+        + " | " + narrow(url.getHost()) + " | " + (url.getHost() ? std::to_string(url.getPortNum()) : "") + " | "
+        + narrow(url.getPath()) + " | " + narrow(url.getQuery()) + " | " + narrow(url.getFragment());
+}
+
+// Parse, rebuild, parse again: the same components, also for references
+// resolved against bases.
+TEST_F(XMLURLTest, EveryRebuiltTextReadsBackAsTheSameParts)
+{
+    std::mt19937 random(105);
+    unsigned int parsed = 0;
+    unsigned int resolved = 0;
+    auto readsBack = [](const XMLURL& url) { return tolvar::test::readsBack(url, parts); };
+    for (int round = 0; round < 20000; ++round) {
+        const std::u16string text = tolvar::test::randomAbsoluteURI(random);
+        std::unique_ptr<XMLURL> url;
+        try {
+            url.reset(new XMLURL(XStr(text.c_str()), &fManager));
+        } catch (const XMLException&) {
+            continue;
+        }
+        ++parsed;
+        ASSERT_TRUE(readsBack(*url)) << "from " << narrow(XStr(text.c_str()));
+        if (url->isRelative())
+            continue;
+
+        const std::u16string reference = tolvar::test::randomRelativeURI(random);
+        try {
+            const XMLURL result(*url, XStr(reference.c_str()));
+            ++resolved;
+            ASSERT_TRUE(readsBack(result)) << narrow(XStr(reference.c_str())) << " against "
+                                           << narrow(XStr(text.c_str()));
+        } catch (const XMLException&) {
+        }
+    }
+    EXPECT_GT(parsed, 5000u);
+    EXPECT_GT(resolved, 2000u);
 }
 
 TEST_F(XMLURLTest, RelativeAndProtocolNames)
@@ -233,6 +287,21 @@ TEST_F(XMLURLTest, ResolvesAgainstAnHttpBase)
     // A host of the reference's own stays under a non-file protocol.
     XMLURL network(XStr(u"http://h/a/b.xml"), XStr(u"//g/x"), &fManager);
     EXPECT_EQ(u16(network.getFullText()), u"http://g/x");
+
+    // Under a base without a host the reference's path is woven, so that
+    // no segment of it can read back as a host.
+    EXPECT_EQ(resolve(u"http:///a/b", u"./x"), u"http:///a/x");
+    EXPECT_EQ(resolve(u"ftp:///a/b", u"c?q"), u"ftp:/a/c?q");
+
+    // A backslash counts as a separator when paths are woven; the result
+    // stays rooted at '/' and keeps the host where it was.
+    EXPECT_EQ(resolve(u"http://h/x", u".\\evil.com/y"), u"http://h/evil.com/y");
+
+    // A dot segment that leaves "//" does not make a host.
+    XMLURL escaped(XStr(u"file:///a/b"), XStr(u"..//evil/x"), &fManager);
+    EXPECT_EQ(escaped.getHost(), nullptr);
+    EXPECT_EQ(u16(escaped.getPath()), u"//evil/x");
+    EXPECT_EQ(u16(escaped.getFullText()), u"file:////evil/x");
 
     const XMLURL base(XStr(u"ftp://h/pub/"), &fManager);
     XMLURL fromObject(base, XStr(u"f.txt"));

@@ -43,6 +43,8 @@ TEST_F(XMLUTF16TranscoderTest, EncodesWholeUnitsInItsByteOrder)
     const EncodeRun odd = encode(little, u"AB", 3);
     EXPECT_EQ(odd.bytes, (Bytes { 0x41, 0x00 }));
     EXPECT_EQ(odd.eaten, 1u);
+    // Unlike UTF-8 and UCS-4 output, UTF-16 carries a lone surrogate as it is.
+    EXPECT_EQ(encode(big, u"a\xDC00\xD800").bytes, (Bytes { 0x00, 0x61, 0xDC, 0x00, 0xD8, 0x00 }));
     EXPECT_TRUE(big.canTranscodeTo(0x10FFFF));
 }
 

@@ -172,6 +172,76 @@ Bytes mixedText()
     return text;
 }
 
+// All of src in calls of at most `window` bytes: the units, and the code
+// and message of the exception that ended it, if one did.
+struct WholeRun {
+    std::u16string units;
+    int code = 0;
+    std::u16string message;
+};
+
+WholeRun decodeAll(XMLTranscoder& transcoder, const Bytes& src, const std::size_t window)
+{
+    WholeRun run;
+    std::vector<XMLCh> out(4096);
+    std::vector<unsigned char> sizes(4096);
+    std::size_t pos = 0;
+    try {
+        while (pos < src.size()) {
+            unsigned int eaten = 0;
+            std::size_t avail = std::min(window, src.size() - pos);
+            unsigned int count = 0;
+            // A character cut by the window waits for a wider one.
+            while (!(count = transcoder.transcodeFrom(src.data() + pos, static_cast<unsigned int>(avail), out.data(),
+                         4096, eaten, sizes.data()))
+                && avail < src.size() - pos)
+                avail = std::min(avail * 2, src.size() - pos);
+            if (!count)
+                break;
+            run.units.append(out.begin(), out.begin() + count);
+            pos += eaten;
+        }
+    } catch (const XMLException& e) {
+        run.code = e.getCode();
+        run.message = u16(e.getMessage());
+    }
+    return run;
+}
+
+// Accented text (ASCII and two-byte forms, which the decoder takes a word
+// at a time) with now and then a longer form or a bad byte: the word path
+// gives the units, and the error at the same place, that the one-character
+// path gives when it is handed a byte at a time.
+TEST_F(XMLUTF8TranscoderTest, WordAtATimeAgreesWithOneCharacterAtATime)
+{
+    const Bytes oddOnes[] = { { 0x80 }, { 0xC0, 0xA9 }, { 0xC1, 0xBF }, { 0xC3 }, { 0xC3, 0x41 }, { 0xC3, 0xC3 },
+        { 0xE6, 0x97, 0xA5 }, { 0xF0, 0x9F, 0x98, 0x80 }, { 0xBF, 0xBF }, { 0xFF }, { 0xDF, 0xBF } };
+    std::mt19937 random(108);
+    for (int round = 0; round < 400; ++round) {
+        Bytes text;
+        const unsigned int length = 8 + random() % 120;
+        while (text.size() < length) {
+            if (random() % 2)
+                text.push_back(static_cast<unsigned char>('a' + random() % 26));
+            else
+                text.insert(text.end(), { 0xC3, static_cast<unsigned char>(0x80 + random() % 64) });
+            if (random() % 40 == 0) {
+                const Bytes& odd = oddOnes[random() % (sizeof(oddOnes) / sizeof(oddOnes[0]))];
+                text.insert(text.end(), odd.begin(), odd.end());
+            }
+        }
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        const WholeRun whole = decodeAll(utf8(), text, text.size());
+        const WholeRun careful = decodeAll(utf8(), text, 1);
+        EXPECT_EQ(whole.code, careful.code);
+        EXPECT_EQ(whole.message, careful.message);
+        if (!whole.code)
+            EXPECT_EQ(whole.units, careful.units);
+        else
+            EXPECT_EQ(careful.units.compare(0, whole.units.size(), whole.units), 0);
+    }
+}
+
 TEST_F(XMLUTF8TranscoderTest, AgreesWithIconvAcrossEveryBlockBoundary)
 {
     const Bytes text = mixedText();
@@ -198,7 +268,6 @@ TEST_F(XMLUTF8TranscoderTest, EncodesPairsAndLeavesWhatDoesNotFit)
 {
     const EncodeCase cases[] = {
         { "a pair", u"\U0001F600", 8, { 0xF0, 0x9F, 0x98, 0x80 }, 2 },
-        { "a lone low surrogate", u"\xDC00", 8, { 0xED, 0xB0, 0x80 }, 1 },
         { "a trailing high surrogate waits", u"A\xD83D", 8, { 0x41 }, 1 },
         { "two and three bytes", u"\u00E9\u20AC", 8, { 0xC3, 0xA9, 0xE2, 0x82, 0xAC }, 2 },
         { "no room for the whole character", u"A\u20AC", 3, { 0x41 }, 1 },
@@ -212,14 +281,105 @@ TEST_F(XMLUTF8TranscoderTest, EncodesPairsAndLeavesWhatDoesNotFit)
     }
 }
 
-TEST_F(XMLUTF8TranscoderTest, HighSurrogateWithoutLowOneThrows)
+// A lone surrogate of either kind has no UTF-8 form that a decoder
+// accepts, so encoding refuses it rather than write a document that could
+// not be read back.
+TEST_F(XMLUTF8TranscoderTest, LoneSurrogatesThrow)
 {
-    ThrownInfo info;
+    ThrownInfo high;
     EXPECT_TRUE(throwsCode<TranscodingException>(
-        [&] { encode(utf8(), u"\xD83D" u"A"); }, XMLExcepts::LeadingSurrogateNotFollowedTrailing, &info));
-    EXPECT_EQ(info.srcFile, "util/XMLUTF8Transcoder");
+        [&] { encode(utf8(), u"\xD83D" u"A"); }, XMLExcepts::LeadingSurrogateNotFollowedTrailing, &high));
+    EXPECT_EQ(high.srcFile, "util/XMLUTF8Transcoder");
     EXPECT_TRUE(throwsCode<TranscodingException>(
         [&] { encode(utf8(), u"\xD83D\xD83D\xDE00"); }, XMLExcepts::LeadingSurrogateNotFollowedTrailing));
+
+    const char16_t* const lowOnes[] = { u"a\xDC00" u"b", u"\xDFFF", u"\U0001F600\xDE00" };
+    for (const char16_t* text : lowOnes) {
+        SCOPED_TRACE(narrow(XStr(text)));
+        ThrownInfo low;
+        EXPECT_TRUE(throwsCode<TranscodingException>(
+            [&] { encode(utf8(), text); }, XMLExcepts::LeadingSurrogateNotFollowedTrailing, &low));
+        EXPECT_EQ(low.message, high.message);
+        EXPECT_EQ(low.srcFile, "util/XMLUTF8Transcoder");
+    }
+}
+
+// Random texts, lone surrogates included now and then: whatever the encoder
+// accepts, fed to it in pieces of random room, decodes to itself; what it
+// refuses holds a lone surrogate.
+TEST_F(XMLUTF8TranscoderTest, DecodingUndoesEncoding)
+{
+    std::mt19937 random(95);
+    unsigned int accepted = 0;
+    for (int round = 0; round < 2000; ++round) {
+        std::u16string text;
+        const unsigned int length = random() % 64;
+        for (unsigned int i = 0; i < length; ++i) {
+            const unsigned int kind = random() % 100;
+            if (kind < 40) {
+                text.push_back(static_cast<char16_t>(random() % 0x80));
+            } else if (kind < 60) {
+                text.push_back(static_cast<char16_t>(0x80 + random() % 0x780));
+            } else if (kind < 80) {
+                char16_t unit;
+                do
+                    unit = static_cast<char16_t>(0x800 + random() % 0xF800);
+                while (unit >= 0xD800 && unit <= 0xDFFF);
+                text.push_back(unit);
+            } else if (kind < 98) {
+                const char32_t c = 0x10000 + random() % 0x100000;
+                text.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+                text.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+            } else {
+                text.push_back(static_cast<char16_t>(0xD800 + random() % 0x800));
+            }
+        }
+        // A high unit pushed alone may have met a low one after it.
+        bool hasLone = false;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const char16_t u = text[i];
+            const bool pairs = i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
+            if (u >= 0xD800 && u <= 0xDBFF && pairs)
+                ++i;
+            else if (u >= 0xD800 && u <= 0xDFFF)
+                hasLone = true;
+        }
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        std::vector<XMLCh> units(text.begin(), text.end());
+        Bytes encoded;
+        bool refused = false;
+        try {
+            std::size_t pos = 0;
+            while (pos < units.size()) {
+                XMLByte block[16];
+                unsigned int eaten = 0;
+                const unsigned int room = 4 + random() % 13;
+                const unsigned int written = utf8().transcodeTo(units.data() + pos,
+                    static_cast<unsigned int>(units.size() - pos), block, room, eaten,
+                    XMLTranscoder::ThrowUnrepresentable);
+                encoded.insert(encoded.end(), block, block + written);
+                if (!eaten)
+                    break;
+                pos += eaten;
+            }
+            // Only a trailing high surrogate is left unconsumed.
+            ASSERT_TRUE(pos == units.size()
+                || (pos + 1 == units.size() && units[pos] >= 0xD800 && units[pos] <= 0xDBFF));
+            if (pos != units.size())
+                refused = true;
+        } catch (const TranscodingException& e) {
+            EXPECT_EQ(e.getCode(), XMLExcepts::LeadingSurrogateNotFollowedTrailing);
+            refused = true;
+        }
+        EXPECT_EQ(refused, hasLone);
+        if (refused)
+            continue;
+        ++accepted;
+        std::size_t consumed = 0;
+        EXPECT_EQ(decodeInChunks(utf8(), encoded, 1 + random() % 40, 2 + random() % 40, consumed), text);
+        EXPECT_EQ(consumed, encoded.size());
+    }
+    EXPECT_GT(accepted, 1000u);
 }
 
 TEST_F(XMLUTF8TranscoderTest, EveryScalarValueRoundTrips)

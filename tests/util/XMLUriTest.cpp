@@ -1,21 +1,26 @@
 #include <tolvar/util/MalformedURLException.hpp>
 #include <tolvar/util/NumberFormatException.hpp>
+#include <tolvar/util/XMLString.hpp>
 #include <tolvar/util/XMLUri.hpp>
 
 #include "support/CountingMemoryManager.hpp"
-#include "support/LibraryFixture.hpp"
-#include "support/TestStrings.hpp"
 #include "support/ExpectXMLException.hpp"
+#include "support/LibraryFixture.hpp"
+#include "support/RandomURIs.hpp"
+#include "support/TestStrings.hpp"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 
 using namespace tolvar;
 using tolvar::test::throwsCode;
 using tolvar::test::CountingMemoryManager;
 using tolvar::test::narrow;
+using tolvar::test::randomAbsoluteURI;
+using tolvar::test::randomRelativeURI;
 using tolvar::test::ThrownInfo;
 using tolvar::test::u16;
 using tolvar::test::XStr;
@@ -413,6 +418,147 @@ TEST_F(XMLUriTest, FailedConstructionFreesWhatItMade)
     for (const char16_t* text : texts) {
         EXPECT_THROW(XMLUri(&base, XStr(text), &fManager), MalformedURLException);
         EXPECT_EQ(fManager.liveBlocks(), baseBlocks) << narrow(XStr(text));
+    }
+}
+
+// The components as text, a null one shown as "(null)"; a null path and an
+// empty one are the same.
+std::string parts(const XMLUri& uri)
+{
+    const XMLCh* const path = uri.getPath();
+    return narrow(uri.getScheme()) + " | " + narrow(uri.getUserInfo()) + " | " + narrow(uri.getHost()) + " | "
+        + std::to_string(uri.getPort()) + " | " + (path ? narrow(path) : std::string()) + " | "
+        + narrow(uri.getQueryString()) + " | " + narrow(uri.getFragment());
+}
+
+::testing::AssertionResult readsBack(const XMLUri& uri)
+{
+    return tolvar::test::readsBack(uri, parts);
+}
+
+// A path without an authority that begins with "//" keeps an empty
+// authority before it; otherwise its first segment would read back as a
+// host.
+TEST_F(XMLUriTest, PathsThatBeginWithTwoSlashesKeepAnEmptyAuthority)
+{
+    XMLUri hostless(XStr(u"http:////x/y"), &fManager);
+    EXPECT_EQ(hostless.getHost(), nullptr);
+    EXPECT_EQ(u16(hostless.getPath()), u"//x/y");
+    EXPECT_EQ(u16(hostless.getFullText()), u"http:////x/y");
+    EXPECT_TRUE(readsBack(hostless));
+
+    const XMLUri base(XStr(u"http:///a/b"), &fManager);
+    XMLUri escaped(&base, XStr(u"..//evil/x"), &fManager);
+    EXPECT_EQ(escaped.getHost(), nullptr);
+    EXPECT_EQ(u16(escaped.getPath()), u"//evil/x");
+    EXPECT_EQ(u16(escaped.getFullText()), u"http:////evil/x");
+    EXPECT_TRUE(readsBack(escaped));
+
+    XMLUri set(XStr(u"foo:/a/b"), &fManager);
+    set.setPath(XStr(u"//evil.example/c"));
+    EXPECT_EQ(u16(set.getFullText()), u"foo:////evil.example/c");
+    EXPECT_TRUE(readsBack(set));
+
+    // With a host the path follows it as it is.
+    XMLUri hosted(XStr(u"http://h//x"), &fManager);
+    EXPECT_EQ(u16(hosted.getFullText()), u"http://h//x");
+}
+
+// An empty query or fragment that was written stays in the text, and a
+// scheme with nothing after it is written with an empty authority.
+TEST_F(XMLUriTest, EmptyQueryAndFragmentAreKept)
+{
+    struct Case {
+        const char16_t* text;
+        const char16_t* rebuilt;
+    };
+    const Case cases[] = {
+        { u"lll:#", u"lll:#" },
+        { u"lll:?", u"lll:?" },
+        { u"lll:?#", u"lll:?#" },
+        { u"http://h/p#", u"http://h/p#" },
+        { u"#", u"#" },
+        { u"foo://", u"foo://" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(narrow(XStr(c.text)));
+        XMLUri uri(XStr(c.text), &fManager);
+        EXPECT_EQ(u16(uri.getFullText()), c.rebuilt);
+        EXPECT_TRUE(readsBack(uri));
+    }
+    XMLUri empty(XStr(u"lll:#"), &fManager);
+    ASSERT_NE(empty.getFragment(), nullptr);
+    EXPECT_EQ(u16(empty.getFragment()), u"");
+    EXPECT_EQ(u16(empty.getPath()), u"");
+
+    // "#" against a base names the base document with an empty fragment.
+    const XMLUri base(XStr(u"http://a/b?q#f"), &fManager);
+    EXPECT_EQ(resolve(base, u"#"), u"http://a/b?q#");
+
+    // A path set to nothing leaves a text that still reads back.
+    XMLUri cleared(XStr(u"foo:/a/b"), &fManager);
+    cleared.setPath(XStr(u""));
+    EXPECT_EQ(u16(cleared.getFullText()), u"foo://");
+    EXPECT_TRUE(readsBack(cleared));
+}
+
+// Parse, rebuild, parse again: the same components, for texts made of the
+// pieces that trip rebuilders, and for references resolved against bases.
+TEST_F(XMLUriTest, EveryRebuiltTextReadsBackAsTheSameParts)
+{
+    std::mt19937 random(259);
+    unsigned int parsed = 0;
+    unsigned int resolved = 0;
+    for (int round = 0; round < 20000; ++round) {
+        const std::u16string text = randomAbsoluteURI(random);
+        std::unique_ptr<XMLUri> uri;
+        try {
+            uri.reset(new XMLUri(XStr(text.c_str()), &fManager));
+        } catch (const XMLException&) {
+            continue;
+        }
+        ++parsed;
+        ASSERT_TRUE(readsBack(*uri)) << "from " << narrow(XStr(text.c_str()));
+
+        const std::u16string reference = randomRelativeURI(random);
+        try {
+            const XMLUri result(uri.get(), XStr(reference.c_str()), &fManager);
+            // Only a result with a scheme (or a bare fragment) stands alone.
+            if (!result.getScheme())
+                continue;
+            ++resolved;
+            ASSERT_TRUE(readsBack(result)) << narrow(XStr(reference.c_str())) << " against "
+                                           << narrow(XStr(text.c_str()));
+        } catch (const XMLException&) {
+        }
+    }
+    EXPECT_GT(parsed, 10000u);
+    EXPECT_GT(resolved, 5000u);
+}
+
+// The class table behind the character tests holds the exported sets.
+TEST_F(XMLUriTest, CharacterClassesFollowTheExportedSets)
+{
+    auto inSet = [](const XMLCh* set, XMLCh ch) { return ch && XMLString::indexOf(set, ch) != -1; };
+    for (unsigned int unit = 1; unit < 0x100; ++unit) {
+        const XMLCh ch = static_cast<XMLCh>(unit);
+        const bool unreserved = XMLString::isAlphaNum(ch) || inSet(XMLUri::MARK_CHARACTERS, ch);
+        const bool uric = unreserved || inSet(XMLUri::RESERVED_CHARACTERS, ch);
+        const XMLCh one[] = { ch, 0 };
+        EXPECT_EQ(XMLUri::isURIString(one), uric) << unit;
+
+        const XMLCh scheme[] = { 'a', ch, 0 };
+        const bool schemeChar = XMLString::isAlphaNum(ch) || inSet(XMLUri::SCHEME_CHARACTERS, ch);
+        EXPECT_EQ(XMLUri::isConformantSchemeName(scheme), schemeChar) << unit;
+
+        const bool userInfoChar = unreserved || inSet(XMLUri::USERINFO_CHARACTERS, ch);
+        bool accepted = true;
+        try {
+            accepted = XMLUri::isConformantUserInfo(one);
+        } catch (const MalformedURLException&) {
+            accepted = false;
+        }
+        EXPECT_EQ(accepted, userInfoChar) << unit;
     }
 }
 

@@ -2,6 +2,7 @@
 #include <tolvar/util/XMemory.hpp>
 
 #include "support/CountingMemoryManager.hpp"
+#include "support/ProcessState.hpp"
 
 #include <gtest/gtest.h>
 
@@ -23,11 +24,14 @@ struct Probe : public XMemory {
     alignas(16) double payload[2] = { 0, 0 };
 };
 
+// Some tests install managers of their own.
+using XMemoryTest = tolvar::test::ProcessStateFixture;
+
 struct Throwing : public XMemory {
     Throwing() { throw 42; }
 };
 
-TEST(XMemoryTest, ObjectCarriesItsManagerInAHeader)
+TEST_F(XMemoryTest, ObjectCarriesItsManagerInAHeader)
 {
     CountingMemoryManager manager;
     Probe* p = new (&manager) Probe(7);
@@ -42,7 +46,7 @@ TEST(XMemoryTest, ObjectCarriesItsManagerInAHeader)
     EXPECT_EQ(manager.liveBlocks(), 0u);
 }
 
-TEST(XMemoryTest, ObjectGoesBackToItsOwnManagerAfterAnotherIsInstalled)
+TEST_F(XMemoryTest, ObjectGoesBackToItsOwnManagerAfterAnotherIsInstalled)
 {
     CountingMemoryManager a;
     CountingMemoryManager b;
@@ -59,14 +63,14 @@ TEST(XMemoryTest, ObjectGoesBackToItsOwnManagerAfterAnotherIsInstalled)
     XMLPlatformUtils::Terminate();
 }
 
-TEST(XMemoryTest, DeletingNullCallsNoManager)
+TEST_F(XMemoryTest, DeletingNullCallsNoManager)
 {
     Probe* p = 0;
     delete p;
     SUCCEED();
 }
 
-TEST(XMemoryTest, ZeroByteRequestTakesOnlyTheHeader)
+TEST_F(XMemoryTest, ZeroByteRequestTakesOnlyTheHeader)
 {
     CountingMemoryManager manager;
     void* p = XMemory::operator new(0, &manager);
@@ -75,7 +79,7 @@ TEST(XMemoryTest, ZeroByteRequestTakesOnlyTheHeader)
     EXPECT_EQ(manager.liveBlocks(), 0u);
 }
 
-TEST(XMemoryTest, OverflowingRequestThrowsWithoutAskingTheManager)
+TEST_F(XMemoryTest, OverflowingRequestThrowsWithoutAskingTheManager)
 {
     CountingMemoryManager manager;
     const std::size_t huge = std::numeric_limits<std::size_t>::max() - 8;
@@ -83,7 +87,7 @@ TEST(XMemoryTest, OverflowingRequestThrowsWithoutAskingTheManager)
     EXPECT_EQ(manager.allocations(), 0u);
 }
 
-TEST(XMemoryTest, FailedConstructorGivesTheBlockBack)
+TEST_F(XMemoryTest, FailedConstructorGivesTheBlockBack)
 {
     CountingMemoryManager manager;
     EXPECT_THROW(new (&manager) Throwing(), int);

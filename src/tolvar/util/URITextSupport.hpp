@@ -1,8 +1,9 @@
-// Text building shared by XMLUri and XMLURL: copies of component ranges and
-// the tail that both rebuild the same way.
+// Text building shared by XMLUri and XMLURL: copies of component ranges,
+// the tail that both rebuild the same way, and the error for a bad escape.
 #ifndef TOLVAR_UTIL_URITEXTSUPPORT_HPP
 #define TOLVAR_UTIL_URITEXTSUPPORT_HPP
 
+#include <tolvar/util/MalformedURLException.hpp>
 #include <tolvar/util/MemoryManager.hpp>
 #include <tolvar/util/TolvarDefs.hpp>
 
@@ -42,6 +43,18 @@ inline void appendPathQueryFragment(XMLCh*& to, const XMLCh* const path, const X
         *to++ = '#';
         appendString(to, fragment);
     }
+}
+
+// Throws code 261 for the '%' at `at` that does not start an escape: the
+// texts are `subject` and the '%' with at most two characters after it.
+// The throw site is the caller's.
+[[noreturn]] inline void throwBadEscape(const char* const srcFile, const unsigned int srcLine,
+    const XMLCh* const subject, const XMLCh* const at)
+{
+    XMLCh sequence[4] = { 0, 0, 0, 0 };
+    for (unsigned int i = 0; i < 3 && at[i]; ++i)
+        sequence[i] = at[i];
+    throw MalformedURLException(srcFile, srcLine, XMLExcepts::ContainsInvalidEscapeSequence, subject, sequence);
 }
 
 } // namespace detail

@@ -8,10 +8,6 @@ namespace tolvar {
 
 namespace {
 
-// Units already written in a call beyond which a byte above 0x7F is left
-// for the next call, so the caller gets the good text first.
-constexpr unsigned int kDeferErrorAfter = 32;
-
 constexpr XMLByte kReplacement = 0x1A;
 constexpr unsigned int kNoByte = 0x100;
 

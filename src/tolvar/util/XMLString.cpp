@@ -625,6 +625,17 @@ bool isReplacedSpace(const XMLCh ch)
     return ch == '\t' || ch == '\n' || ch == '\r';
 }
 
+// White space as the transcoding service tells it: iswspace of the current
+// locale. Every locale of the C library agrees on the ASCII units (TAB to
+// CR, and space; a test holds this for each installed locale), so only the
+// units from 0x80 up cost a call.
+inline bool isServiceSpace(const XMLTransService* const service, const XMLCh ch)
+{
+    if (ch < 0x80)
+        return ch == ' ' || (ch >= 0x09 && ch <= 0x0D);
+    return service->isSpace(ch);
+}
+
 // The part of a string between the leading and trailing units that the
 // transcoding service calls white space.
 struct TrimmedRange {
@@ -636,9 +647,9 @@ TrimmedRange trimmedRange(const XMLCh* const str)
 {
     const XMLTransService* const service = XMLPlatformUtils::fgTransService;
     TrimmedRange range = { str, str + unitCount(str) };
-    while (range.begin < range.end && service->isSpace(*range.begin))
+    while (range.begin < range.end && isServiceSpace(service, *range.begin))
         ++range.begin;
-    while (range.end > range.begin && service->isSpace(range.end[-1]))
+    while (range.end > range.begin && isServiceSpace(service, range.end[-1]))
         --range.end;
     return range;
 }
@@ -652,9 +663,13 @@ struct DecimalText {
     unsigned long long magnitude;
 };
 
+// Where a magnitude stops growing: past every 32-bit value, which is all
+// that parseInt and textToBin ask of it, and far enough below 2^64 that one
+// more digit cannot wrap.
+const unsigned long long kSaturatedMagnitude = 0xFFFFFFFFFFull;
+
 DecimalText readDecimal(const TrimmedRange range)
 {
-    const unsigned long long kSaturated = 0xFFFFFFFFFFull;
     DecimalText number = { false, false, 0 };
     const XMLCh* p = range.begin;
     if (p < range.end && (*p == '+' || *p == '-')) {
@@ -663,7 +678,7 @@ DecimalText readDecimal(const TrimmedRange range)
     }
     const XMLCh* const digits = p;
     for (; p < range.end && XMLString::isDigit(*p); ++p) {
-        if (number.magnitude < kSaturated)
+        if (number.magnitude < kSaturatedMagnitude)
             number.magnitude = number.magnitude * 10 + (*p - '0');
     }
     number.complete = p != digits && p == range.end;
@@ -825,12 +840,12 @@ RefArrayVectorOf<XMLCh>* XMLString::tokenizeString(const XMLCh* const tokenizeSr
         const XMLTransService* const service = XMLPlatformUtils::fgTransService;
         const XMLCh* p = tokenizeSrc;
         for (;;) {
-            while (*p && service->isSpace(*p))
+            while (*p && isServiceSpace(service, *p))
                 ++p;
             if (!*p)
                 break;
             const XMLCh* const start = p;
-            while (*p && !service->isSpace(*p))
+            while (*p && !isServiceSpace(service, *p))
                 ++p;
             const std::size_t length = static_cast<std::size_t>(p - start);
             XMLCh* const token = static_cast<XMLCh*>(fgMemoryManager->allocate((length + 1) * sizeof(XMLCh)));

@@ -44,6 +44,11 @@ public:
     MemoryManager* getMemoryManager() const { return fMemoryManager; }
 
 protected:
+    // Units already written in a decoding call beyond which a character
+    // that fails is left for the next call, so the caller gets the good
+    // text before the error.
+    static constexpr unsigned int kDeferErrorAfter = 32;
+
     XMLTranscoder(const XMLCh* const encodingName, const unsigned int blockSize,
         MemoryManager* const manager = XMLPlatformUtils::fgMemoryManager);
 

@@ -6,10 +6,6 @@ namespace tolvar {
 
 namespace {
 
-// Units already written in a call beyond which a value above U+10FFFF is
-// left for the next call, so the caller gets the good text first.
-constexpr std::ptrdiff_t kDeferErrorAfter = 32;
-
 std::uint32_t swapIf(const std::uint32_t value, const bool swap)
 {
     return swap ? __builtin_bswap32(value) : value;
@@ -49,7 +45,7 @@ unsigned int XMLUCS4Transcoder::transcodeFrom(const XMLByte* const srcData, cons
             *sizes++ = 4;
         } else {
             if (value > 0x10FFFF) {
-                if (out - toFill > kDeferErrorAfter)
+                if (out - toFill > static_cast<std::ptrdiff_t>(kDeferErrorAfter))
                     break;
                 ThrowXML(TranscodingException, XMLExcepts::InvalidMultiByteSourceTextSequence);
             }
@@ -77,9 +73,12 @@ unsigned int XMLUCS4Transcoder::transcodeTo(const XMLCh* const srcData, const un
     XMLByte* const outEnd = toFill + (maxBytes & ~3u);
 
     while (out < outEnd && src < srcEnd) {
+        // Surrogates are written only in pairs, as the UTF-8 encoder does.
         std::uint32_t value = *src;
         unsigned int units = 1;
-        if (value >= 0xD800 && value <= 0xDBFF) {
+        if (value >= 0xD800 && value <= 0xDFFF) {
+            if (value >= 0xDC00)
+                ThrowXML(TranscodingException, XMLExcepts::LeadingSurrogateNotFollowedTrailing);
             if (src + 1 == srcEnd)
                 break;
             const std::uint32_t low = src[1];

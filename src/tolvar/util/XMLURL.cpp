@@ -139,7 +139,7 @@ std::size_t widenEscapedBytes(const XMLByte* const bytes, const std::size_t coun
 
 // Code 261 for the escape at badEscape: the texts are the path with the
 // escapes before it decoded, and the '%' with at most two characters after.
-[[noreturn]] void throwBadEscape(const XMLCh* const decoded, const std::size_t decodedCount,
+[[noreturn]] void throwBadPathEscape(const XMLCh* const decoded, const std::size_t decodedCount,
     const XMLCh* const badEscape, MemoryManager* const manager)
 {
     const std::size_t restCount = XMLString::stringLen(badEscape);
@@ -150,11 +150,7 @@ std::size_t widenEscapedBytes(const XMLByte* const bytes, const std::size_t coun
         path[i] = decoded[i];
     for (std::size_t i = 0; i <= restCount; ++i)
         path[decodedCount + i] = badEscape[i];
-
-    XMLCh sequence[4] = { 0, 0, 0, 0 };
-    for (unsigned int i = 0; i < 3 && badEscape[i]; ++i)
-        sequence[i] = badEscape[i];
-    ThrowXML2(MalformedURLException, XMLExcepts::ContainsInvalidEscapeSequence, path, sequence);
+    detail::throwBadEscape(TOLVAR_SOURCE_PATH, __LINE__, path, badEscape);
 }
 
 } // namespace
@@ -392,8 +388,12 @@ bool XMLURL::conglomerateWithBase(const XMLURL& baseURL, int useExceptions)
     if (fProtocol != Unknown)
         return true;
 
+    // A reference with a host of its own keeps its path. Under a base
+    // without a host the path is woven as for a file URL, whatever the
+    // protocol: left relative, "./x" under "http:///a/b" would rebuild as
+    // "http://./x", a text that names the host ".".
     fProtocol = baseURL.fProtocol;
-    if (fProtocol != File && (fHost || !baseURL.fHost))
+    if (fProtocol != File && fHost)
         return true;
 
     if (baseURL.fHost) {
@@ -417,6 +417,12 @@ bool XMLURL::conglomerateWithBase(const XMLURL& baseURL, int useExceptions)
         XMLCh* const path = XMLString::replicate(woven, manager);
         releaseString(fPath, manager);
         fPath = path;
+        // Weaving treats both slashes as separators and can leave the one
+        // after a removed dot segment first ("/.\\x" becomes "\\x"). The
+        // path stays rooted as the base's was, or its text would run into
+        // the host.
+        if (baseURL.fPath[0] == '/' && fPath[0] == '\\')
+            fPath[0] = '/';
     }
     if (hadPath)
         return true;
@@ -536,9 +542,13 @@ void XMLURL::parse(const XMLCh* const urlText)
         fFragment = XMLString::replicate(queryEnd + 1, manager);
 }
 
-// "//" is written only when the URL has an authority: a host or user, any
-// http URL, or a file URL whose path starts at the root. So "file:a.xml"
-// rebuilds as itself and does not turn into a URL with host "a.xml".
+// The text reads back as the same components (RFC 3986, 3.3 and 5.3).
+// "//" is written when the URL has an authority: a host or user, any http
+// URL, or a file URL whose path starts at the root. So "file:a.xml"
+// rebuilds as itself and does not turn into a URL with host "a.xml". It is
+// written for an empty authority as well when the path itself begins with
+// "//", which would otherwise read back as a host ("ftp:////x/y"), and for
+// a URL with no part at all, whose empty text would be refused.
 void XMLURL::buildFullText() const
 {
     const std::size_t size = XMLString::stringLen(fHost) + XMLString::stringLen(fUser)
@@ -553,7 +563,9 @@ void XMLURL::buildFullText() const
         *out++ = ':';
     }
     const bool fileFromRoot = fProtocol == File && fPath && fPath[0] == '/';
-    if (fHost || fUser || fProtocol == HTTP || fileFromRoot) {
+    const bool pathLikeAuthority = fPath && fPath[0] == '/' && fPath[1] == '/';
+    const bool nothingElse = fProtocol == Unknown && !fHost && !fUser && !fPath && !fQuery && !fFragment;
+    if (fHost || fUser || fProtocol == HTTP || fileFromRoot || pathLikeAuthority || nothingElse) {
         *out++ = '/';
         *out++ = '/';
     }
@@ -636,7 +648,7 @@ XMLCh* XMLURL::decodedPath() const
                 = wellFormed ? static_cast<XMLByte>((hexValue(escape[1]) << 4) | hexValue(escape[2])) : 0;
             if (!wellFormed || byte == 0) {
                 out += widenEscapedBytes(run, runCount, decoded + out);
-                throwBadEscape(decoded, out, escape, manager);
+                throwBadPathEscape(decoded, out, escape, manager);
             }
             run[runCount++] = byte;
             in += 3;

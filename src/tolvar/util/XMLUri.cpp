@@ -13,6 +13,7 @@ namespace tolvar {
 using detail::appendPathQueryFragment;
 using detail::appendString;
 using detail::copyRange;
+using detail::throwBadEscape;
 
 const XMLCh XMLUri::RESERVED_CHARACTERS[] = { ';', '/', '?', ':', '@', '&', '=', '+', '$', ',', 0 };
 const XMLCh XMLUri::MARK_CHARACTERS[] = { '-', '_', '.', '!', '~', '*', '\'', '(', ')', 0 };
@@ -31,27 +32,64 @@ const XMLCh kPath[] = { 'P', 'a', 't', 'h', 0 };
 const XMLCh kQuery[] = { 'Q', 'u', 'e', 'r', 'y', 0 };
 const XMLCh kFragment[] = { 'F', 'r', 'a', 'g', 'm', 'e', 'n', 't', 0 };
 
-const XMLCh kSchemeEnders[] = { ':', '/', '?', '#', 0 };
-const XMLCh kAuthorityEnders[] = { '/', '?', '#', 0 };
 const XMLCh kFileScheme[] = { 'f', 'i', 'l', 'e', 0 };
 
 // Digits of the largest int; a buffer for one also holds a sign and the
 // terminator.
 const unsigned int kMaxIntDigits = 10;
 
-inline bool isIn(const XMLCh* const set, const XMLCh ch)
-{
-    return ch != 0 && XMLString::indexOf(set, ch) != -1;
-}
+// Classes of the ASCII units, one bit each; units from 0x80 up have none.
+enum CharClass : unsigned char {
+    kUnreserved = 0x01, // letter, digit or mark character
+    kReserved = 0x02,
+    kSchemeChar = 0x04, // letter, digit, '+', '-' or '.'
+    kUserInfoChar = 0x08, // USERINFO_CHARACTERS
+    kEndsScheme = 0x10, // ':', '/', '?', '#'
+    kEndsAuthority = 0x20, // '/', '?', '#'
+    kEndsPath = 0x40, // '?', '#'
+    kEndsQuery = 0x80 // '#'
+};
 
-inline bool isUnreserved(const XMLCh ch)
+// The 128 entries come from the same sets as the exported constants; a
+// test holds each class against them.
+struct CharClassTable {
+    unsigned char flags[128];
+
+    constexpr void mark(const char* set, const unsigned char flag)
+    {
+        for (; *set; ++set)
+            flags[static_cast<unsigned char>(*set)] |= flag;
+    }
+
+    constexpr CharClassTable()
+        : flags {}
+    {
+        for (unsigned int ch = 0; ch < 128; ++ch) {
+            const bool alphaNum = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9');
+            if (alphaNum)
+                flags[ch] |= kUnreserved | kSchemeChar;
+        }
+        mark("-_.!~*'()", kUnreserved);
+        mark(";/?:@&=+$,", kReserved);
+        mark("+-.", kSchemeChar);
+        mark(";:&=+$,", kUserInfoChar);
+        mark(":/?#", kEndsScheme);
+        mark("/?#", kEndsAuthority);
+        mark("?#", kEndsPath);
+        mark("#", kEndsQuery);
+    }
+};
+
+constexpr CharClassTable kCharClasses;
+
+inline bool isOfClass(const XMLCh ch, const unsigned char charClass)
 {
-    return XMLString::isAlphaNum(ch) || isIn(XMLUri::MARK_CHARACTERS, ch);
+    return ch < 128 && (kCharClasses.flags[ch] & charClass) != 0;
 }
 
 inline bool isReservedOrUnreserved(const XMLCh ch)
 {
-    return isUnreserved(ch) || isIn(XMLUri::RESERVED_CHARACTERS, ch);
+    return isOfClass(ch, kUnreserved | kReserved);
 }
 
 // text[at] is '%': true when two hexadecimal digits follow.
@@ -64,16 +102,6 @@ void replaceString(XMLCh*& target, XMLCh* const newValue, MemoryManager* const m
 {
     manager->deallocate(target);
     target = newValue;
-}
-
-// Throws for a '%' that does not start an escape: the text shows the '%'
-// and at most two characters after it.
-[[noreturn]] void throwBadEscape(const XMLCh* const component, const XMLCh* const at)
-{
-    XMLCh sequence[4] = { 0, 0, 0, 0 };
-    for (unsigned int i = 0; i < 3 && at[i]; ++i)
-        sequence[i] = at[i];
-    ThrowXML2(MalformedURLException, XMLExcepts::ContainsInvalidEscapeSequence, component, sequence);
 }
 
 [[noreturn]] void throwBadChar(const XMLCh* const component, const XMLCh ch)
@@ -90,7 +118,7 @@ void checkURICharacters(const XMLCh* const text, std::size_t start, const std::s
         const XMLCh ch = text[start];
         if (ch == '%') {
             if (!isEscape(text, start))
-                throwBadEscape(component, text + start);
+                throwBadEscape(TOLVAR_SOURCE_PATH, __LINE__, component, text + start);
             start += 3;
         } else {
             if (!isReservedOrUnreserved(ch))
@@ -101,10 +129,10 @@ void checkURICharacters(const XMLCh* const text, std::size_t start, const std::s
 }
 
 // End of the run that starts at start and stops before the first unit of
-// the stop set or at the terminator.
-std::size_t scanTo(const XMLCh* const text, std::size_t start, const XMLCh* const stopSet)
+// the stop class or at the terminator.
+std::size_t scanTo(const XMLCh* const text, std::size_t start, const unsigned char stopClass)
 {
-    while (text[start] && !isIn(stopSet, text[start]))
+    while (text[start] && !isOfClass(text[start], stopClass))
         ++start;
     return start;
 }
@@ -271,7 +299,7 @@ void XMLUri::initialize(const XMLUri* const baseURI, const XMLCh* const uriSpec)
     // '/', '?' or '#', so that "a.xml?t=1:2" is a relative reference.
     std::size_t index = 0;
     const long colon = XMLString::indexOf(trimmed, ':');
-    const std::size_t delimiter = scanTo(trimmed, 0, kAuthorityEnders);
+    const std::size_t delimiter = scanTo(trimmed, 0, kEndsAuthority);
     if (colon < 2 || delimiter < static_cast<std::size_t>(colon)) {
         if (!baseURI && trimmed[0] != '#')
             ThrowXML(MalformedURLException, XMLExcepts::NoSchemeFoundURI);
@@ -285,7 +313,7 @@ void XMLUri::initialize(const XMLUri* const baseURI, const XMLCh* const uriSpec)
     if (length - index >= 2 && trimmed[index] == '/' && trimmed[index + 1] == '/') {
         index += 2;
         const std::size_t start = index;
-        index = scanTo(trimmed, index, kAuthorityEnders);
+        index = scanTo(trimmed, index, kEndsAuthority);
         if (index > start) {
             XMLCh* const authority = copyRange(trimmed + start, index - start, manager);
             ArrayJanitor<XMLCh> janAuthority(authority, manager);
@@ -304,7 +332,7 @@ void XMLUri::initialize(const XMLUri* const baseURI, const XMLCh* const uriSpec)
 
 void XMLUri::initializeScheme(const XMLCh* const uriSpec)
 {
-    const std::size_t end = scanTo(uriSpec, 0, kSchemeEnders);
+    const std::size_t end = scanTo(uriSpec, 0, kEndsScheme);
     XMLCh* const scheme = copyRange(uriSpec, end, fMemoryManager);
     ArrayJanitor<XMLCh> janScheme(scheme, fMemoryManager);
     setScheme(scheme);
@@ -342,27 +370,26 @@ void XMLUri::initializePath(const XMLCh* const uriSpec)
     if (!uriSpec)
         ThrowXML1(MalformedURLException, XMLExcepts::CannotConstructURINullEmpty, kPath);
 
-    const XMLCh queryOrFragment[] = { '?', '#', 0 };
-    const std::size_t pathEnd = scanTo(uriSpec, 0, queryOrFragment);
+    const std::size_t pathEnd = scanTo(uriSpec, 0, kEndsPath);
     checkURICharacters(uriSpec, 0, pathEnd, kPath);
     replaceString(fPath, copyRange(uriSpec, pathEnd, fMemoryManager), fMemoryManager);
 
     std::size_t index = pathEnd;
     if (uriSpec[index] == '?') {
         const std::size_t start = ++index;
-        const XMLCh fragmentMark[] = { '#', 0 };
-        index = scanTo(uriSpec, start, fragmentMark);
+        index = scanTo(uriSpec, start, kEndsQuery);
         checkURICharacters(uriSpec, start, index, kQuery);
         replaceString(fQuery, copyRange(uriSpec + start, index - start, fMemoryManager), fMemoryManager);
     }
 
     if (uriSpec[index] == '#') {
         const std::size_t start = ++index;
-        // A second '#' is no URI character, so it is refused here.
+        // A second '#' is no URI character, so it is refused here. An
+        // empty fragment is kept as an empty string, as an empty query is,
+        // so that the rebuilt text still ends in '#' ("lll:#").
         const std::size_t end = start + XMLString::stringLen(uriSpec + start);
         checkURICharacters(uriSpec, start, end, kFragment);
-        replaceString(fFragment, end > start ? copyRange(uriSpec + start, end - start, fMemoryManager) : 0,
-            fMemoryManager);
+        replaceString(fFragment, copyRange(uriSpec + start, end - start, fMemoryManager), fMemoryManager);
     }
 }
 
@@ -551,7 +578,7 @@ bool XMLUri::isConformantSchemeName(const XMLCh* const scheme)
     if (!scheme || !*scheme || !XMLString::isAlpha(scheme[0]))
         return false;
     for (const XMLCh* p = scheme + 1; *p; ++p) {
-        if (!XMLString::isAlphaNum(*p) && !isIn(SCHEME_CHARACTERS, *p))
+        if (!isOfClass(*p, kSchemeChar))
             return false;
     }
     return true;
@@ -565,10 +592,10 @@ bool XMLUri::isConformantUserInfo(const XMLCh* const userInfo)
         const XMLCh ch = userInfo[i];
         if (ch == '%') {
             if (!isEscape(userInfo, i))
-                throwBadEscape(kUserinfo, userInfo + i);
+                throwBadEscape(TOLVAR_SOURCE_PATH, __LINE__, kUserinfo, userInfo + i);
             i += 3;
         } else {
-            if (!isUnreserved(ch) && !isIn(USERINFO_CHARACTERS, ch))
+            if (!isOfClass(ch, kUnreserved | kUserInfoChar))
                 ThrowXML2(MalformedURLException, XMLExcepts::ContainsInvalidChar, kUserinfo, userInfo);
             ++i;
         }
@@ -647,9 +674,14 @@ const XMLCh* XMLUri::getFullText() const
     return fFullText;
 }
 
-// "//" is written only when the URI has an authority: a host, or for file
-// URIs a path from the root ("file:///a.xml", whose empty authority leaves
-// no host). So "urn:a:b" and "file:a.xml" rebuild as they were written.
+// The text reads back as the same components (RFC 3986, 3.3 and 5.3).
+// "//" is written when the URI has an authority: a host, or for file URIs
+// a path from the root ("file:///a.xml", whose empty authority leaves no
+// host), so "urn:a:b" and "file:a.xml" rebuild as they were written. It
+// is written for an empty authority as well when the path itself begins
+// with "//", which would otherwise read back as a host ("http:////x/y"),
+// and after a scheme with nothing else to follow, since "foo:" alone is
+// refused while "foo://" reads back as the same empty URI.
 void XMLUri::buildFullText() const
 {
     const std::size_t size = XMLString::stringLen(fScheme) + XMLString::stringLen(fUserInfo)
@@ -665,7 +697,9 @@ void XMLUri::buildFullText() const
         *out++ = ':';
     }
     const bool fileFromRoot = fScheme && XMLString::equals(fScheme, kFileScheme) && fPath && fPath[0] == '/';
-    if (fHost || fileFromRoot) {
+    const bool pathLikeAuthority = fPath && fPath[0] == '/' && fPath[1] == '/';
+    const bool nothingAfterScheme = fScheme && XMLString::stringLen(fPath) == 0 && !fQuery && !fFragment;
+    if (fHost || fileFromRoot || pathLikeAuthority || nothingAfterScheme) {
         *out++ = '/';
         *out++ = '/';
     }

@@ -1,0 +1,60 @@
+#include "support/FuzzSupport.hpp"
+
+#include <tolvar/util/PlatformUtils.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace tolvar::fuzz {
+
+void startLibrary()
+{
+    static const bool started = [] {
+        XMLPlatformUtils::Initialize();
+        return true;
+    }();
+    (void)started;
+}
+
+void fail(const char* what, const std::string& detail)
+{
+    std::fprintf(stderr, "property failed: %s\n%s\n", what, detail.c_str());
+    std::abort();
+}
+
+Text widen(const std::uint8_t* data, std::size_t size)
+{
+    Text text(data, data + size);
+    text.push_back(0);
+    return text;
+}
+
+std::u16string units(const XMLCh* text)
+{
+    std::u16string out;
+    for (; text && *text; ++text)
+        out.push_back(static_cast<char16_t>(*text));
+    return out;
+}
+
+std::string show(const std::u16string& text)
+{
+    std::string out;
+    for (const char16_t unit : text) {
+        if (unit >= 0x20 && unit < 0x7F) {
+            out.push_back(static_cast<char>(unit));
+        } else {
+            char buf[8];
+            std::snprintf(buf, sizeof(buf), "\\u%04X", static_cast<unsigned>(unit));
+            out += buf;
+        }
+    }
+    return out;
+}
+
+std::string show(const XMLCh* text)
+{
+    return text ? show(units(text)) : std::string("(null)");
+}
+
+} // namespace tolvar::fuzz

@@ -1,0 +1,62 @@
+// The growable storage of a character-data node, in its document's arena.
+// The text is not kept terminated while it changes: readers go through
+// getRawBuffer, which writes the zero at fLength first (there is always room
+// for it). Growth takes new arena storage and abandons the old.
+#ifndef TOLVAR_DOM_IMPL_DOMBUFFER_HPP
+#define TOLVAR_DOM_IMPL_DOMBUFFER_HPP
+
+#include <tolvar/util/TolvarDefs.hpp>
+
+namespace tolvar {
+
+class DOMDocumentImpl;
+
+class DOMBuffer {
+public:
+    // Empty, with room for capacity units.
+    DOMBuffer(DOMDocumentImpl* doc, int capacity);
+    // A copy of string with 15 units to spare.
+    DOMBuffer(DOMDocumentImpl* doc, const XMLCh* string);
+    ~DOMBuffer();
+
+    const XMLCh* getRawBuffer() const
+    {
+        fBuffer[fLength] = 0;
+        return fBuffer;
+    }
+    unsigned int getLen() const { return fLength; }
+    unsigned int getCapacity() const { return fCapacity; }
+
+    // A count of 0 takes the whole of chars (none for null). chars may lie
+    // in this buffer's own storage.
+    void set(const XMLCh* chars, unsigned int count = 0);
+    void append(const XMLCh* chars, unsigned int count = 0);
+
+    // Keeps the first count units (count is at most the length).
+    void chop(unsigned int count)
+    {
+        fBuffer[count] = 0;
+        fLength = count;
+    }
+    void reset()
+    {
+        fLength = 0;
+        fBuffer[0] = 0;
+    }
+
+    // Moves the text to storage for (length + extra) * 1.25 units.
+    void expandCapacity(unsigned int extra);
+
+    XMLCh* fBuffer;
+    unsigned int fLength;
+    unsigned int fCapacity;
+    DOMDocumentImpl* fDocument;
+
+private:
+    DOMBuffer(const DOMBuffer&) = delete;
+    DOMBuffer& operator=(const DOMBuffer&) = delete;
+};
+
+} // namespace tolvar
+
+#endif

@@ -1,0 +1,833 @@
+#include <tolvar/dom/impl/DOMDocumentImpl.hpp>
+
+#include <tolvar/dom/DOMDocumentType.hpp>
+#include <tolvar/dom/DOMException.hpp>
+#include <tolvar/dom/impl/DOMBuffer.hpp>
+#include <tolvar/dom/impl/DOMCDATASectionImpl.hpp>
+#include <tolvar/dom/impl/DOMCasts.hpp>
+#include <tolvar/dom/impl/DOMCommentImpl.hpp>
+#include <tolvar/dom/impl/DOMConfigurationImpl.hpp>
+#include <tolvar/dom/impl/DOMDocumentFragmentImpl.hpp>
+#include <tolvar/dom/impl/DOMElementImpl.hpp>
+#include <tolvar/dom/impl/DOMNodeIteratorImpl.hpp>
+#include <tolvar/dom/impl/DOMNormalizer.hpp>
+#include <tolvar/dom/impl/DOMProcessingInstructionImpl.hpp>
+#include <tolvar/dom/impl/DOMRangeImpl.hpp>
+#include <tolvar/dom/impl/DOMStringPool.hpp>
+#include <tolvar/dom/impl/DOMTextImpl.hpp>
+#include <tolvar/dom/impl/DOMTreeWalkerImpl.hpp>
+#include <tolvar/util/HashPtr.hpp>
+#include <tolvar/util/KeyRefPair.hpp>
+#include <tolvar/util/MemoryManager.hpp>
+#include <tolvar/util/RefArrayOf.hpp>
+#include <tolvar/util/RefHashTableOf.hpp>
+#include <tolvar/util/RefStackOf.hpp>
+#include <tolvar/util/RefVectorOf.hpp>
+#include <tolvar/util/RuntimeException.hpp>
+#include <tolvar/util/XMLChar1_0.hpp>
+#include <tolvar/util/XMLChar1_1.hpp>
+#include <tolvar/util/XMLString.hpp>
+#include <tolvar/util/XMLUni.hpp>
+
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+namespace tolvar {
+
+namespace {
+
+const XMLCh gDocumentName[] = { '#', 'd', 'o', 'c', 'u', 'm', 'e', 'n', 't', 0 };
+
+constexpr unsigned int kRecyclingSlots = 15;
+constexpr unsigned int kRecyclingStackSize = 15;
+constexpr int kStringPoolBuckets = 257;
+constexpr unsigned int kUserDataBuckets = 29;
+
+constexpr unsigned int typeBit(const int type)
+{
+    return 1u << type;
+}
+
+// The child types each parent type may hold, one bit per node type.
+constexpr unsigned int kContentKids = typeBit(DOMNode::ELEMENT_NODE) | typeBit(DOMNode::TEXT_NODE)
+    | typeBit(DOMNode::CDATA_SECTION_NODE) | typeBit(DOMNode::ENTITY_REFERENCE_NODE)
+    | typeBit(DOMNode::PROCESSING_INSTRUCTION_NODE) | typeBit(DOMNode::COMMENT_NODE);
+constexpr unsigned int kKidsOf[13] = {
+    0,
+    kContentKids, // element
+    typeBit(DOMNode::TEXT_NODE) | typeBit(DOMNode::ENTITY_REFERENCE_NODE), // attribute
+    0, // text
+    0, // CDATA section
+    kContentKids, // entity reference
+    kContentKids, // entity
+    0, // processing instruction
+    0, // comment
+    typeBit(DOMNode::ELEMENT_NODE) | typeBit(DOMNode::PROCESSING_INSTRUCTION_NODE)
+        | typeBit(DOMNode::COMMENT_NODE) | typeBit(DOMNode::DOCUMENT_TYPE_NODE), // document
+    0, // document type
+    kContentKids, // document fragment
+    0, // notation
+};
+
+[[noreturn]] void notSupported()
+{
+    throw DOMException(DOMException::NOT_SUPPORTED_ERR, 0);
+}
+
+} // namespace
+
+DOMDocumentImpl::DOMDocumentImpl(MemoryManager* const manager)
+    : DOMParentPartOf(0)
+    , fIdMap(0)
+    , fActualEncoding(0)
+    , fEncoding(0)
+    , fStandalone(false)
+    , fVersion(0)
+    , fDocumentURI(0)
+    , fConfiguration(0)
+    , fUserDataTable(0)
+    , fCurrentBlock(0)
+    , fNextFree(0)
+    , fFreeBytes(0)
+    , fRecycledNodes(0)
+    , fRecycledBuffers(0)
+    , fDeepListPool(0)
+    , fDocType(0)
+    , fDocElement(0)
+    , fStringPool(0)
+    , fNormalizer(0)
+    , fRanges(0)
+    , fNodeIterators(0)
+    , fMemoryManager(manager)
+    , fChanges(0)
+    , fStrictErrorChecking(true)
+    , fHeldClonedNode(0)
+{
+    try {
+        initialize();
+    } catch (...) {
+        cleanup();
+        throw;
+    }
+}
+
+DOMDocumentImpl::DOMDocumentImpl(const XMLCh* namespaceURI, const XMLCh* qualifiedName, DOMDocumentType* doctype,
+    MemoryManager* const manager)
+    : DOMDocumentImpl(manager)
+{
+    // The delegated constructor is done, so a failure here runs the
+    // destructor, which gives the arena back.
+    setDocumentType(doctype);
+    if (qualifiedName)
+        appendChild(createElementNS(namespaceURI, qualifiedName));
+    else if (namespaceURI)
+        throw DOMException(DOMException::NAMESPACE_ERR, 0);
+}
+
+DOMDocumentImpl::~DOMDocumentImpl()
+{
+    cleanup();
+}
+
+void DOMDocumentImpl::initialize()
+{
+    TOLVAR_DOM_CHECK_NODE_LAYOUT(DOMDocumentImpl, 2 * sizeof(void*));
+    TOLVAR_DOM_CHECK_PARENT_LAYOUT(DOMDocumentImpl);
+    // The document is its own owner, in the node base and the parent part.
+    fNode.fOwnerNode = this;
+    fParent.fOwnerDocument = this;
+    fStringPool = new (allocate(sizeof(DOMStringPool))) DOMStringPool(kStringPoolBuckets, this);
+}
+
+void DOMDocumentImpl::cleanup()
+{
+    delete fRanges;
+    fRanges = 0;
+    delete fNodeIterators;
+    fNodeIterators = 0;
+    delete fUserDataTable;
+    fUserDataTable = 0;
+    if (fRecycledNodes) {
+        fRecycledNodes->deleteAllElements();
+        delete fRecycledNodes;
+        fRecycledNodes = 0;
+    }
+    delete fRecycledBuffers;
+    fRecycledBuffers = 0;
+    delete fNormalizer;
+    fNormalizer = 0;
+    deleteHeap();
+}
+
+// ---------------------------------------------------------------------------
+//  The arena and the recycling stacks
+// ---------------------------------------------------------------------------
+
+void DOMDocumentImpl::outOfArenaMemory()
+{
+    ThrowXML(RuntimeException, XMLExcepts::OperatorNewFailsPossiblyRunningMemory);
+}
+
+void* DOMDocumentImpl::allocateBlock(std::size_t size)
+{
+    void* block = 0;
+    try {
+        block = fMemoryManager->allocate(size);
+    } catch (...) {
+        block = 0;
+    }
+    if (!block)
+        outOfArenaMemory();
+    return block;
+}
+
+void* DOMDocumentImpl::allocate(std::size_t amount)
+{
+    if (amount > SIZE_MAX - 7)
+        outOfArenaMemory();
+    const std::size_t size = (amount + 7) & ~static_cast<std::size_t>(7);
+
+    if (size > kMaxSmallRequest) {
+        // A block of its own, behind the head so that the head keeps serving
+        // small requests.
+        if (size > SIZE_MAX - kBlockHeaderSize)
+            outOfArenaMemory();
+        char* const block = static_cast<char*>(allocateBlock(size + kBlockHeaderSize));
+        if (fCurrentBlock) {
+            *reinterpret_cast<void**>(block) = *static_cast<void**>(fCurrentBlock);
+            *static_cast<void**>(fCurrentBlock) = block;
+        } else {
+            *reinterpret_cast<void**>(block) = 0;
+            fCurrentBlock = block;
+            fNextFree = 0;
+            fFreeBytes = 0;
+        }
+        return block + kBlockHeaderSize;
+    }
+
+    if (fFreeBytes < size) {
+        // What the old head has left is abandoned.
+        char* const block = static_cast<char*>(allocateBlock(kBlockSize));
+        *reinterpret_cast<void**>(block) = fCurrentBlock;
+        fCurrentBlock = block;
+        fNextFree = block + kBlockHeaderSize;
+        fFreeBytes = static_cast<unsigned int>(kBlockSize - kBlockHeaderSize);
+    }
+    void* const result = fNextFree;
+    fNextFree += size;
+    fFreeBytes -= static_cast<unsigned int>(size);
+    return result;
+}
+
+void* DOMDocumentImpl::allocate(std::size_t amount, NodeObjectType type)
+{
+    if (fRecycledNodes) {
+        RefStackOf<DOMNode>* const stack = (*fRecycledNodes)[type];
+        if (stack && !stack->empty())
+            return stack->pop();
+    }
+    return allocate(amount);
+}
+
+void DOMDocumentImpl::release(DOMNode* object, NodeObjectType type)
+{
+    if (!fRecycledNodes)
+        fRecycledNodes = new (fMemoryManager) RefArrayOf<RefStackOf<DOMNode>>(kRecyclingSlots, fMemoryManager);
+    RefStackOf<DOMNode>*& stack = (*fRecycledNodes)[type];
+    if (!stack)
+        stack = new (fMemoryManager) RefStackOf<DOMNode>(kRecyclingStackSize, false, fMemoryManager);
+    stack->push(object);
+}
+
+DOMBuffer* DOMDocumentImpl::popBuffer()
+{
+    if (!fRecycledBuffers || fRecycledBuffers->empty())
+        return 0;
+    return fRecycledBuffers->pop();
+}
+
+void DOMDocumentImpl::releaseBuffer(DOMBuffer* buffer)
+{
+    if (!fRecycledBuffers)
+        fRecycledBuffers = new (fMemoryManager) RefStackOf<DOMBuffer>(kRecyclingStackSize, false, fMemoryManager);
+    fRecycledBuffers->push(buffer);
+}
+
+void DOMDocumentImpl::deleteHeap()
+{
+    while (fCurrentBlock) {
+        void* const next = *static_cast<void**>(fCurrentBlock);
+        fMemoryManager->deallocate(fCurrentBlock);
+        fCurrentBlock = next;
+    }
+    fNextFree = 0;
+    fFreeBytes = 0;
+}
+
+// ---------------------------------------------------------------------------
+//  Strings
+// ---------------------------------------------------------------------------
+
+XMLCh* DOMDocumentImpl::getPooledString(const XMLCh* in)
+{
+    return in ? const_cast<XMLCh*>(fStringPool->getPooledString(in)) : 0;
+}
+
+XMLCh* DOMDocumentImpl::cloneString(const XMLCh* src)
+{
+    if (!src)
+        return 0;
+    const std::size_t length = XMLString::stringLen(src);
+    std::size_t bytes = (length + 1) * sizeof(XMLCh);
+    if (bytes % 4)
+        bytes += 2;
+    XMLCh* const copy = static_cast<XMLCh*>(allocate(bytes));
+    std::memcpy(copy, src, (length + 1) * sizeof(XMLCh));
+    return copy;
+}
+
+bool DOMDocumentImpl::isXMLName(const XMLCh* s) const
+{
+    const unsigned int length = XMLString::stringLen(s);
+    if (XMLString::equals(fVersion, XMLUni::fgVersion1_1))
+        return XMLChar1_1::isValidName(s, length);
+    return XMLChar1_0::isValidName(s, length);
+}
+
+bool DOMDocumentImpl::isKidOK(const DOMNode* parent, const DOMNode* child)
+{
+    return isKidOK(parent->getNodeType(), child->getNodeType());
+}
+
+bool DOMDocumentImpl::isKidOK(short parentType, short childType)
+{
+    if (parentType < 1 || parentType > 12 || childType < 1 || childType > 12)
+        return false;
+    return (kKidsOf[parentType] & typeBit(childType)) != 0;
+}
+
+// ---------------------------------------------------------------------------
+//  User data
+// ---------------------------------------------------------------------------
+
+DOMDocumentImpl::NodeUserDataTable* DOMDocumentImpl::nodeUserDataTable(const DOMNodeImpl* n) const
+{
+    return fUserDataTable ? fUserDataTable->get(n) : 0;
+}
+
+void* DOMDocumentImpl::setUserData(DOMNodeImpl* n, const XMLCh* key, void* data, DOMUserDataHandler* handler)
+{
+    void* old = 0;
+    if (!fUserDataTable) {
+        fUserDataTable = new (fMemoryManager)
+            RefHashTableOf<NodeUserDataTable>(kUserDataBuckets, true, new (fMemoryManager) HashPtr(), fMemoryManager);
+    }
+    NodeUserDataTable* table = fUserDataTable->get(n);
+    if (table) {
+        if (UserDataPair* const pair = table->get(key)) {
+            old = pair->getKey();
+            table->removeKey(key);
+        }
+    }
+
+    if (data) {
+        if (!table) {
+            table = new (fMemoryManager) NodeUserDataTable(kUserDataBuckets, true, fMemoryManager);
+            fUserDataTable->put(n, table);
+        }
+        table->put(getPooledString(key), new (fMemoryManager) UserDataPair(data, handler));
+    } else if (!table || table->isEmpty()) {
+        n->setFlag(DOMNodeImpl::USERDATA, false);
+    }
+    return old;
+}
+
+void* DOMDocumentImpl::getUserData(const DOMNodeImpl* n, const XMLCh* key) const
+{
+    NodeUserDataTable* const table = nodeUserDataTable(n);
+    if (!table)
+        return 0;
+    UserDataPair* const pair = table->get(key);
+    return pair ? pair->getKey() : 0;
+}
+
+void DOMDocumentImpl::callUserDataHandlers(const DOMNodeImpl* n, DOMUserDataHandler::DOMOperationType operation,
+    const DOMNode* src, const DOMNode* dst) const
+{
+    if (operation == DOMUserDataHandler::NODE_CLONED && n == fHeldClonedNode)
+        return;
+    NodeUserDataTable* const table = nodeUserDataTable(n);
+    if (!table)
+        return;
+    RefHashTableOfEnumerator<UserDataPair> entries(table, false);
+    while (entries.hasMoreElements()) {
+        void* const key = entries.nextElementKey();
+        UserDataPair* const pair = table->get(key);
+        if (DOMUserDataHandler* const handler = pair->getValue())
+            handler->handle(operation, static_cast<const XMLCh*>(key), pair->getKey(), src, dst);
+        if (operation == DOMUserDataHandler::NODE_DELETED)
+            table->removeKey(key);
+    }
+}
+
+void DOMDocumentImpl::transferUserData(DOMNodeImpl* n1, DOMNodeImpl* n2)
+{
+    if (!fUserDataTable)
+        return;
+    if (fUserDataTable->containsKey(n1))
+        fUserDataTable->transferElement(n1, n2);
+    n1->setFlag(DOMNodeImpl::USERDATA, false);
+    n2->setFlag(DOMNodeImpl::USERDATA, true);
+}
+
+void DOMDocumentImpl::releaseDocNotifyUserData(DOMNode* object)
+{
+    // Every childless node under object, in document order, without
+    // recursion; nodes with children and attributes are not told. Without
+    // user data there is nobody to tell.
+    if (!fUserDataTable || fUserDataTable->isEmpty())
+        return;
+    DOMNode* node = object;
+    for (;;) {
+        if (DOMNode* const first = firstChildOf(node)) {
+            node = first;
+            continue;
+        }
+        castToNodeImpl(node)->callUserDataHandlers(DOMUserDataHandler::NODE_DELETED, 0, 0);
+        while (node != object && !nextSiblingOf(node))
+            node = parentOfChild(node);
+        if (node == object)
+            return;
+        node = nextSiblingOf(node);
+    }
+}
+
+// ---------------------------------------------------------------------------
+//  The document as a node
+// ---------------------------------------------------------------------------
+
+const XMLCh* DOMDocumentImpl::getNodeName() const
+{
+    return gDocumentName;
+}
+
+short DOMDocumentImpl::getNodeType() const
+{
+    return DOMNode::DOCUMENT_NODE;
+}
+
+DOMDocument* DOMDocumentImpl::getOwnerDocument() const
+{
+    return 0;
+}
+
+DOMNode* DOMDocumentImpl::cloneNode(bool) const
+{
+    // A document is cloned by importing its children into a new one.
+    notSupported();
+}
+
+const XMLCh* DOMDocumentImpl::getBaseURI() const
+{
+    return fDocumentURI;
+}
+
+void DOMDocumentImpl::release()
+{
+    fNode.callUserDataHandlers(DOMUserDataHandler::NODE_DELETED, 0, 0);
+    releaseDocNotifyUserData(this);
+    if (fDocType) {
+        castToNodeImpl(fDocType)->setFlag(DOMNodeImpl::TOBERELEASED, true);
+        fDocType->release();
+    }
+    delete this;
+}
+
+DOMNode* DOMDocumentImpl::insertBefore(DOMNode* newChild, DOMNode* refChild)
+{
+    // A child put before itself stays, the document element included.
+    if (!newChild || newChild == refChild)
+        return fParent.insertBefore(newChild, refChild);
+
+    const short type = newChild->getNodeType();
+    if ((type == DOMNode::ELEMENT_NODE && fDocElement) || (type == DOMNode::DOCUMENT_TYPE_NODE && fDocType))
+        throw DOMException(DOMException::HIERARCHY_REQUEST_ERR, 0);
+    if (type == DOMNode::DOCUMENT_FRAGMENT_NODE)
+        return insertFragment(newChild, refChild);
+
+    fParent.insertBefore(newChild, refChild);
+    if (type == DOMNode::ELEMENT_NODE)
+        fDocElement = static_cast<DOMElement*>(newChild);
+    else if (type == DOMNode::DOCUMENT_TYPE_NODE)
+        fDocType = static_cast<DOMDocumentType*>(newChild);
+    return newChild;
+}
+
+DOMNode* DOMDocumentImpl::insertFragment(DOMNode* fragment, DOMNode* refChild)
+{
+    // The parent part moves the fragment's children one by one, so the
+    // document's own rule is applied here, before anything moves.
+    DOMNode* element = 0;
+    for (DOMNode* kid = firstChildOf(fragment); kid; kid = nextSiblingOf(kid)) {
+        if (kid->getNodeType() != DOMNode::ELEMENT_NODE)
+            continue;
+        if (element || fDocElement)
+            throw DOMException(DOMException::HIERARCHY_REQUEST_ERR, 0);
+        element = kid;
+    }
+    fParent.insertBefore(fragment, refChild);
+    if (element)
+        fDocElement = static_cast<DOMElement*>(element);
+    return fragment;
+}
+
+DOMNode* DOMDocumentImpl::appendChild(DOMNode* newChild)
+{
+    return insertBefore(newChild, 0);
+}
+
+DOMNode* DOMDocumentImpl::removeChild(DOMNode* oldChild)
+{
+    fParent.removeChild(oldChild);
+    const short type = oldChild->getNodeType();
+    if (type == DOMNode::ELEMENT_NODE)
+        fDocElement = 0;
+    else if (type == DOMNode::DOCUMENT_TYPE_NODE)
+        fDocType = 0;
+    return oldChild;
+}
+
+DOMNode* DOMDocumentImpl::replaceChild(DOMNode* newChild, DOMNode* oldChild)
+{
+    if (!oldChild || newChild == oldChild)
+        return fParent.replaceChild(newChild, oldChild);
+
+    // The replaced child's own slot is free while the new one goes in.
+    DOMDocumentType* const oldDocType = fDocType;
+    DOMElement* const oldDocElement = fDocElement;
+    const short oldType = oldChild->getNodeType();
+    if (oldType == DOMNode::DOCUMENT_TYPE_NODE)
+        fDocType = 0;
+    else if (oldType == DOMNode::ELEMENT_NODE)
+        fDocElement = 0;
+
+    try {
+        insertBefore(newChild, oldChild);
+    } catch (...) {
+        fDocType = oldDocType;
+        fDocElement = oldDocElement;
+        throw;
+    }
+    if (oldType == DOMNode::DOCUMENT_TYPE_NODE || oldType == DOMNode::ELEMENT_NODE)
+        return fParent.removeChild(oldChild);
+    return removeChild(oldChild);
+}
+
+// ---------------------------------------------------------------------------
+//  Ranges and traversal
+// ---------------------------------------------------------------------------
+
+DOMRange* DOMDocumentImpl::createRange()
+{
+    DOMRangeImpl* const range = new (allocate(sizeof(DOMRangeImpl))) DOMRangeImpl(this);
+    if (!fRanges)
+        fRanges = new (fMemoryManager) RefVectorOf<DOMRangeImpl>(1, false, fMemoryManager);
+    fRanges->addElement(range);
+    return range;
+}
+
+DOMNodeIterator* DOMDocumentImpl::createNodeIterator(DOMNode* root, unsigned long whatToShow, DOMNodeFilter* filter,
+    bool entityReferenceExpansion)
+{
+    if (!root)
+        notSupported();
+    DOMNodeIteratorImpl* const iterator = new (allocate(sizeof(DOMNodeIteratorImpl)))
+        DOMNodeIteratorImpl(this, root, whatToShow, filter, entityReferenceExpansion);
+    if (!fNodeIterators)
+        fNodeIterators = new (fMemoryManager) RefVectorOf<DOMNodeIteratorImpl>(1, false, fMemoryManager);
+    fNodeIterators->addElement(iterator);
+    return iterator;
+}
+
+DOMTreeWalker* DOMDocumentImpl::createTreeWalker(DOMNode* root, unsigned long whatToShow, DOMNodeFilter* filter,
+    bool entityReferenceExpansion)
+{
+    if (!root)
+        notSupported();
+    return new (allocate(sizeof(DOMTreeWalkerImpl)))
+        DOMTreeWalkerImpl(root, whatToShow, filter, entityReferenceExpansion);
+}
+
+void DOMDocumentImpl::removeRange(DOMRangeImpl* range)
+{
+    if (!fRanges)
+        return;
+    for (unsigned int i = 0; i < fRanges->size(); ++i) {
+        if (fRanges->elementAt(i) == range) {
+            fRanges->removeElementAt(i);
+            return;
+        }
+    }
+}
+
+void DOMDocumentImpl::removeNodeIterator(DOMNodeIteratorImpl* nodeIterator)
+{
+    if (!fNodeIterators)
+        return;
+    for (unsigned int i = 0; i < fNodeIterators->size(); ++i) {
+        if (fNodeIterators->elementAt(i) == nodeIterator) {
+            fNodeIterators->removeElementAt(i);
+            return;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+//  The factory
+// ---------------------------------------------------------------------------
+
+DOMElement* DOMDocumentImpl::createElement(const XMLCh* tagName)
+{
+    if (!tagName || !isXMLName(tagName))
+        throw DOMException(DOMException::INVALID_CHARACTER_ERR, 0);
+    return createElementNoCheck(tagName);
+}
+
+DOMElement* DOMDocumentImpl::createElementNoCheck(const XMLCh* tagName)
+{
+    return new (allocate(sizeof(DOMElementImpl), KIND_ELEMENT)) DOMElementImpl(this, tagName);
+}
+
+DOMDocumentFragment* DOMDocumentImpl::createDocumentFragment()
+{
+    return new (allocate(sizeof(DOMDocumentFragmentImpl), KIND_FRAGMENT)) DOMDocumentFragmentImpl(this);
+}
+
+DOMText* DOMDocumentImpl::createTextNode(const XMLCh* data)
+{
+    return new (allocate(sizeof(DOMTextImpl), KIND_TEXT)) DOMTextImpl(this, data);
+}
+
+DOMComment* DOMDocumentImpl::createComment(const XMLCh* data)
+{
+    return new (allocate(sizeof(DOMCommentImpl), KIND_COMMENT)) DOMCommentImpl(this, data);
+}
+
+DOMCDATASection* DOMDocumentImpl::createCDATASection(const XMLCh* data)
+{
+    return new (allocate(sizeof(DOMCDATASectionImpl), KIND_CDATA)) DOMCDATASectionImpl(this, data);
+}
+
+DOMProcessingInstruction* DOMDocumentImpl::createProcessingInstruction(const XMLCh* target, const XMLCh* data)
+{
+    if (!target || !isXMLName(target))
+        throw DOMException(DOMException::INVALID_CHARACTER_ERR, 0);
+    return new (allocate(sizeof(DOMProcessingInstructionImpl), KIND_PI))
+        DOMProcessingInstructionImpl(this, target, data);
+}
+
+DOMAttr* DOMDocumentImpl::createAttribute(const XMLCh*)
+{
+    notSupported();
+}
+
+DOMEntityReference* DOMDocumentImpl::createEntityReference(const XMLCh*)
+{
+    notSupported();
+}
+
+DOMElement* DOMDocumentImpl::createElementNS(const XMLCh*, const XMLCh*)
+{
+    notSupported();
+}
+
+DOMElement* DOMDocumentImpl::createElementNS(const XMLCh*, const XMLCh*, long, long)
+{
+    notSupported();
+}
+
+DOMAttr* DOMDocumentImpl::createAttributeNS(const XMLCh*, const XMLCh*)
+{
+    notSupported();
+}
+
+DOMEntity* DOMDocumentImpl::createEntity(const XMLCh*)
+{
+    notSupported();
+}
+
+DOMDocumentType* DOMDocumentImpl::createDocumentType(const XMLCh*)
+{
+    notSupported();
+}
+
+DOMDocumentType* DOMDocumentImpl::createDocumentType(const XMLCh*, const XMLCh*, const XMLCh*)
+{
+    notSupported();
+}
+
+DOMNotation* DOMDocumentImpl::createNotation(const XMLCh*)
+{
+    notSupported();
+}
+
+DOMNode* DOMDocumentImpl::importNode(DOMNode*, bool)
+{
+    notSupported();
+}
+
+DOMNode* DOMDocumentImpl::importNode(DOMNode*, bool, bool)
+{
+    notSupported();
+}
+
+DOMNode* DOMDocumentImpl::renameNode(DOMNode*, const XMLCh*, const XMLCh*)
+{
+    notSupported();
+}
+
+DOMNode* DOMDocumentImpl::adoptNode(DOMNode*)
+{
+    notSupported();
+}
+
+// ---------------------------------------------------------------------------
+//  Lookups and properties
+// ---------------------------------------------------------------------------
+
+DOMDocumentType* DOMDocumentImpl::getDoctype() const
+{
+    return fDocType;
+}
+
+DOMImplementation* DOMDocumentImpl::getImplementation() const
+{
+    // The process-wide implementation is made by the implementation layer.
+    return 0;
+}
+
+DOMElement* DOMDocumentImpl::getDocumentElement() const
+{
+    return fDocElement;
+}
+
+DOMNodeList* DOMDocumentImpl::getElementsByTagName(const XMLCh*) const
+{
+    notSupported();
+}
+
+DOMNodeList* DOMDocumentImpl::getElementsByTagNameNS(const XMLCh*, const XMLCh*) const
+{
+    notSupported();
+}
+
+DOMElement* DOMDocumentImpl::getElementById(const XMLCh*) const
+{
+    // No element carries an ID attribute yet.
+    return 0;
+}
+
+const XMLCh* DOMDocumentImpl::getActualEncoding() const
+{
+    return fActualEncoding;
+}
+
+void DOMDocumentImpl::setActualEncoding(const XMLCh* actualEncoding)
+{
+    fActualEncoding = cloneString(actualEncoding);
+}
+
+const XMLCh* DOMDocumentImpl::getEncoding() const
+{
+    return fEncoding;
+}
+
+void DOMDocumentImpl::setEncoding(const XMLCh* encoding)
+{
+    fEncoding = cloneString(encoding);
+}
+
+bool DOMDocumentImpl::getStandalone() const
+{
+    return fStandalone;
+}
+
+void DOMDocumentImpl::setStandalone(bool standalone)
+{
+    fStandalone = standalone;
+}
+
+const XMLCh* DOMDocumentImpl::getVersion() const
+{
+    return fVersion;
+}
+
+void DOMDocumentImpl::setVersion(const XMLCh* version)
+{
+    if (version && *version && !XMLString::equals(version, XMLUni::fgVersion1_0)
+        && !XMLString::equals(version, XMLUni::fgVersion1_1))
+        notSupported();
+    fVersion = cloneString(version);
+}
+
+const XMLCh* DOMDocumentImpl::getDocumentURI() const
+{
+    return fDocumentURI;
+}
+
+void DOMDocumentImpl::setDocumentURI(const XMLCh* documentURI)
+{
+    if (!documentURI || !*documentURI) {
+        fDocumentURI = 0;
+        return;
+    }
+    // fixURI may put "file:///" in front.
+    const std::size_t length = XMLString::stringLen(documentURI);
+    XMLCh* const uri = static_cast<XMLCh*>(allocate((length + 9) * sizeof(XMLCh)));
+    XMLString::fixURI(documentURI, uri);
+    fDocumentURI = uri;
+}
+
+bool DOMDocumentImpl::getStrictErrorChecking() const
+{
+    return fStrictErrorChecking;
+}
+
+void DOMDocumentImpl::setStrictErrorChecking(bool strictErrorChecking)
+{
+    fStrictErrorChecking = strictErrorChecking;
+}
+
+void DOMDocumentImpl::normalizeDocument()
+{
+    if (!fNormalizer)
+        fNormalizer = new (fMemoryManager) DOMNormalizer(fMemoryManager);
+    fNormalizer->normalizeDocument(this);
+}
+
+DOMConfiguration* DOMDocumentImpl::getDOMConfiguration() const
+{
+    if (!fConfiguration) {
+        DOMDocumentImpl* const self = const_cast<DOMDocumentImpl*>(this);
+        fConfiguration = new (self->allocate(sizeof(DOMConfigurationImpl))) DOMConfigurationImpl();
+    }
+    return fConfiguration;
+}
+
+void DOMDocumentImpl::setDOMConfiguration(DOMConfiguration* config)
+{
+    fConfiguration = config;
+}
+
+void DOMDocumentImpl::setDocumentType(DOMDocumentType* doctype)
+{
+    if (!doctype)
+        return;
+    DOMDocument* const owner = doctype->getOwnerDocument();
+    if (owner && owner != this)
+        throw DOMException(DOMException::WRONG_DOCUMENT_ERR, 0);
+    appendChild(doctype);
+}
+
+} // namespace tolvar

@@ -1,0 +1,260 @@
+// The document node and the owner of everything in its tree. Nodes, strings,
+// buffers and the other objects of a document come from its arena: 64 KB
+// blocks from its memory manager, handed out by bumping a pointer and given
+// back all at once when the document goes. Released nodes and character
+// buffers wait on recycling stacks, by kind, for the next node of that kind.
+// The document keeps its properties, enforces the rules for its own
+// children (one document element, one document type), and lists the ranges
+// and node iterators that the tree tells of its changes.
+#ifndef TOLVAR_DOM_IMPL_DOMDOCUMENTIMPL_HPP
+#define TOLVAR_DOM_IMPL_DOMDOCUMENTIMPL_HPP
+
+#include <tolvar/dom/DOMDocument.hpp>
+#include <tolvar/dom/impl/DOMCasts.hpp>
+#include <tolvar/dom/impl/DOMNodeBaseOf.hpp>
+#include <tolvar/dom/impl/DOMParentPartOf.hpp>
+#include <tolvar/util/PlatformUtils.hpp>
+#include <tolvar/util/XMemory.hpp>
+
+#include <cstddef>
+#include <new>
+
+namespace tolvar {
+
+class DOMBuffer;
+class DOMDeepNodeListImpl;
+class DOMNodeIDMap;
+class DOMNodeIteratorImpl;
+class DOMNormalizer;
+class DOMRangeImpl;
+class DOMStringPool;
+class MemoryManager;
+template <class TElem>
+class DOMDeepNodeListPool;
+template <class TKey, class TValue>
+class KeyRefPair;
+template <class TElem>
+class RefArrayOf;
+template <class TVal>
+class RefHashTableOf;
+template <class TElem>
+class RefStackOf;
+template <class TElem>
+class RefVectorOf;
+
+class DOMDocumentImpl : public XMemory, public DOMParentPartOf<DOMNodeBaseOf<DOMDocument>> {
+public:
+    // The recyclable node kinds; the value indexes the recycling stacks.
+    enum NodeObjectType {
+        KIND_ATTR = 0,
+        KIND_ATTR_NS = 1,
+        KIND_CDATA = 2,
+        KIND_COMMENT = 3,
+        KIND_FRAGMENT = 4,
+        KIND_DOCTYPE = 5,
+        KIND_ELEMENT = 6,
+        KIND_ELEMENT_NS = 7,
+        KIND_ENTITY = 8,
+        KIND_ENTITY_REF = 9,
+        KIND_NOTATION = 10,
+        KIND_PI = 11,
+        KIND_TEXT = 12
+    };
+
+    // Sizes of the arena: a normal block, the largest request it serves,
+    // and the header (the link to the next block) in front of every block.
+    static constexpr std::size_t kBlockSize = 65536;
+    static constexpr std::size_t kMaxSmallRequest = 4096;
+    static constexpr std::size_t kBlockHeaderSize = 8;
+
+    explicit DOMDocumentImpl(MemoryManager* const manager = XMLPlatformUtils::fgMemoryManager);
+    // With a document type and, when qualifiedName is given, a document
+    // element; a namespace URI without a name is NAMESPACE_ERR.
+    DOMDocumentImpl(const XMLCh* namespaceURI, const XMLCh* qualifiedName, DOMDocumentType* doctype,
+        MemoryManager* const manager = XMLPlatformUtils::fgMemoryManager);
+    ~DOMDocumentImpl() override;
+
+    // DOMNode operations of the document.
+    const XMLCh* getNodeName() const override;
+    short getNodeType() const override;
+    DOMDocument* getOwnerDocument() const override;
+    DOMNode* cloneNode(bool deep) const override;
+    DOMNode* insertBefore(DOMNode* newChild, DOMNode* refChild) override;
+    DOMNode* replaceChild(DOMNode* newChild, DOMNode* oldChild) override;
+    DOMNode* removeChild(DOMNode* oldChild) override;
+    DOMNode* appendChild(DOMNode* newChild) override;
+    const XMLCh* getBaseURI() const override;
+    // Releases the whole document: handlers told, then deleted.
+    void release() override;
+    using DOMParentPartOf<DOMNodeBaseOf<DOMDocument>>::getUserData;
+    using DOMParentPartOf<DOMNodeBaseOf<DOMDocument>>::setUserData;
+
+    DOMRange* createRange() override;
+    DOMNodeIterator* createNodeIterator(DOMNode* root, unsigned long whatToShow, DOMNodeFilter* filter,
+        bool entityReferenceExpansion) override;
+    DOMTreeWalker* createTreeWalker(DOMNode* root, unsigned long whatToShow, DOMNodeFilter* filter,
+        bool entityReferenceExpansion) override;
+
+    DOMElement* createElement(const XMLCh* tagName) override;
+    DOMDocumentFragment* createDocumentFragment() override;
+    DOMText* createTextNode(const XMLCh* data) override;
+    DOMComment* createComment(const XMLCh* data) override;
+    DOMCDATASection* createCDATASection(const XMLCh* data) override;
+    DOMProcessingInstruction* createProcessingInstruction(const XMLCh* target, const XMLCh* data) override;
+    DOMAttr* createAttribute(const XMLCh* name) override;
+    DOMEntityReference* createEntityReference(const XMLCh* name) override;
+    DOMDocumentType* getDoctype() const override;
+    DOMImplementation* getImplementation() const override;
+    DOMElement* getDocumentElement() const override;
+    DOMNodeList* getElementsByTagName(const XMLCh* tagname) const override;
+    DOMNode* importNode(DOMNode* importedNode, bool deep) override;
+    DOMElement* createElementNS(const XMLCh* namespaceURI, const XMLCh* qualifiedName) override;
+    DOMElement* createElementNS(const XMLCh* namespaceURI, const XMLCh* qualifiedName, long lineNum,
+        long columnNum) override;
+    DOMAttr* createAttributeNS(const XMLCh* namespaceURI, const XMLCh* qualifiedName) override;
+    DOMNodeList* getElementsByTagNameNS(const XMLCh* namespaceURI, const XMLCh* localName) const override;
+    DOMElement* getElementById(const XMLCh* elementId) const override;
+    const XMLCh* getActualEncoding() const override;
+    void setActualEncoding(const XMLCh* actualEncoding) override;
+    const XMLCh* getEncoding() const override;
+    void setEncoding(const XMLCh* encoding) override;
+    bool getStandalone() const override;
+    void setStandalone(bool standalone) override;
+    const XMLCh* getVersion() const override;
+    void setVersion(const XMLCh* version) override;
+    const XMLCh* getDocumentURI() const override;
+    void setDocumentURI(const XMLCh* documentURI) override;
+    bool getStrictErrorChecking() const override;
+    void setStrictErrorChecking(bool strictErrorChecking) override;
+    DOMNode* renameNode(DOMNode* n, const XMLCh* namespaceURI, const XMLCh* name) override;
+    DOMNode* adoptNode(DOMNode* source) override;
+    void normalizeDocument() override;
+    DOMConfiguration* getDOMConfiguration() const override;
+    DOMEntity* createEntity(const XMLCh* name) override;
+    DOMDocumentType* createDocumentType(const XMLCh* name) override;
+    DOMNotation* createNotation(const XMLCh* name) override;
+
+    virtual DOMDocumentType* createDocumentType(const XMLCh* qualifiedName, const XMLCh* publicId,
+        const XMLCh* systemId);
+    // For the DOM parser, whose scanner has checked the name already.
+    virtual DOMElement* createElementNoCheck(const XMLCh* tagName);
+    // The tree calls these four qualified (doc->DOMDocumentImpl::changed()),
+    // so that they inline on its hot paths.
+    virtual RefVectorOf<DOMRangeImpl>* getRanges() const { return fRanges; }
+    virtual RefVectorOf<DOMNodeIteratorImpl>* getNodeIterators() const { return fNodeIterators; }
+    virtual void removeRange(DOMRangeImpl* range);
+    virtual void removeNodeIterator(DOMNodeIteratorImpl* nodeIterator);
+    // The change counter: one more for every child inserted or removed.
+    virtual void changed() { ++fChanges; }
+    virtual int changes() const { return fChanges; }
+    virtual DOMNode* importNode(DOMNode* source, bool deep, bool cloningNode);
+    // The builder's configuration, not owned.
+    virtual void setDOMConfiguration(DOMConfiguration* config);
+
+    // Arena memory of at least amount bytes, 8-byte aligned, valid until
+    // the document goes. A block the manager cannot give is RuntimeException
+    // 293, with the arena as it was.
+    void* allocate(std::size_t amount);
+    // Memory for a new node of the kind: a parked one when there is one.
+    void* allocate(std::size_t amount, NodeObjectType type);
+    // Parks a node that is being released.
+    void release(DOMNode* object, NodeObjectType type);
+    // cloneNode of the node classes: a copy of source (TNode's copy
+    // constructor with the deep flag) in memory of the kind, then source's
+    // handlers told NODE_CLONED.
+    template <class TNode>
+    TNode* cloneNodeOf(const TNode& source, NodeObjectType type, bool deep)
+    {
+        TNode* const clone = new (allocate(sizeof(TNode), type)) TNode(source, deep);
+        castToNodeImpl(&source)->callUserDataHandlers(DOMUserDataHandler::NODE_CLONED, &source, clone);
+        return clone;
+    }
+    DOMBuffer* popBuffer();
+    void releaseBuffer(DOMBuffer* buffer);
+    void deleteHeap();
+    // The arena's failure, RuntimeException 293; also for a size that no
+    // block could hold.
+    [[noreturn]] static void outOfArenaMemory();
+
+    // The document's pooled copy of in; null for null.
+    XMLCh* getPooledString(const XMLCh* in);
+    // A private arena copy of src; null for null.
+    XMLCh* cloneString(const XMLCh* src);
+
+    // A name under the rules of the document's version ("1.1" or else 1.0).
+    bool isXMLName(const XMLCh* s) const;
+    // Whether the child's type may sit under the parent's type.
+    static bool isKidOK(const DOMNode* parent, const DOMNode* child);
+    static bool isKidOK(short parentType, short childType);
+
+    // The user data of the node that owns n.
+    void* setUserData(DOMNodeImpl* n, const XMLCh* key, void* data, DOMUserDataHandler* handler);
+    void* getUserData(const DOMNodeImpl* n, const XMLCh* key) const;
+    void callUserDataHandlers(const DOMNodeImpl* n, DOMUserDataHandler::DOMOperationType operation,
+        const DOMNode* src, const DOMNode* dst) const;
+    void transferUserData(DOMNodeImpl* n1, DOMNodeImpl* n2);
+
+    // Makes doctype this document's document type child.
+    void setDocumentType(DOMDocumentType* doctype);
+
+    // Tells the user-data handlers of every childless node under object
+    // that it goes with the document.
+    void releaseDocNotifyUserData(DOMNode* object);
+
+    MemoryManager* getMemoryManager() const { return fMemoryManager; }
+
+    // A deep clone calls a copied node's NODE_CLONED handlers only after
+    // its children are copied; while one node is being copied shallowly
+    // for it, its handlers are held. Returns the node held before (clones
+    // nest: an element's copy clones its attributes' values), which the
+    // caller holds again when done.
+    const DOMNodeImpl* holdClonedHandlers(const DOMNodeImpl* node)
+    {
+        const DOMNodeImpl* const before = fHeldClonedNode;
+        fHeldClonedNode = node;
+        return before;
+    }
+
+private:
+    typedef KeyRefPair<void, DOMUserDataHandler> UserDataPair;
+    typedef RefHashTableOf<UserDataPair> NodeUserDataTable;
+
+    DOMDocumentImpl(const DOMDocumentImpl&) = delete;
+    DOMDocumentImpl& operator=(const DOMDocumentImpl&) = delete;
+
+    void initialize();
+    void cleanup();
+    void* allocateBlock(std::size_t size);
+    NodeUserDataTable* nodeUserDataTable(const DOMNodeImpl* n) const;
+    DOMNode* insertFragment(DOMNode* fragment, DOMNode* refChild);
+
+    // Null until ID attributes and live element lists exist.
+    [[maybe_unused]] DOMNodeIDMap* fIdMap;
+    const XMLCh* fActualEncoding;
+    const XMLCh* fEncoding;
+    bool fStandalone;
+    const XMLCh* fVersion;
+    const XMLCh* fDocumentURI;
+    mutable DOMConfiguration* fConfiguration;
+    RefHashTableOf<NodeUserDataTable>* fUserDataTable;
+    void* fCurrentBlock;
+    char* fNextFree;
+    unsigned int fFreeBytes;
+    RefArrayOf<RefStackOf<DOMNode>>* fRecycledNodes;
+    RefStackOf<DOMBuffer>* fRecycledBuffers;
+    [[maybe_unused]] DOMDeepNodeListPool<DOMDeepNodeListImpl>* fDeepListPool;
+    DOMDocumentType* fDocType;
+    DOMElement* fDocElement;
+    DOMStringPool* fStringPool;
+    DOMNormalizer* fNormalizer;
+    RefVectorOf<DOMRangeImpl>* fRanges;
+    RefVectorOf<DOMNodeIteratorImpl>* fNodeIterators;
+    MemoryManager* fMemoryManager;
+    int fChanges;
+    bool fStrictErrorChecking;
+    const DOMNodeImpl* fHeldClonedNode;
+};
+
+} // namespace tolvar
+
+#endif

@@ -1,0 +1,105 @@
+#include <tolvar/dom/impl/DOMNodeVector.hpp>
+
+#include <tolvar/dom/impl/DOMDocumentImpl.hpp>
+
+#include <climits>
+#include <cstring>
+
+namespace tolvar {
+
+namespace {
+
+constexpr unsigned long kDefaultSlots = 10;
+constexpr unsigned long kLeastGrowth = 50;
+
+DOMNode** takeSlots(DOMDocument* doc, const std::size_t count)
+{
+    return static_cast<DOMNode**>(static_cast<DOMDocumentImpl*>(doc)->allocate(count * sizeof(DOMNode*)));
+}
+
+} // namespace
+
+DOMNodeVector::DOMNodeVector(DOMDocument* doc)
+    : fData(0)
+    , fCapacity(0)
+    , fSize(0)
+{
+    init(doc, kDefaultSlots);
+}
+
+DOMNodeVector::DOMNodeVector(DOMDocument* doc, unsigned long size)
+    : fData(0)
+    , fCapacity(0)
+    , fSize(0)
+{
+    init(doc, size);
+}
+
+DOMNodeVector::~DOMNodeVector()
+{
+}
+
+void DOMNodeVector::init(DOMDocument* doc, unsigned long size)
+{
+    // A vector always has a slot, so that growth finds a node in slot 0.
+    if (size == 0)
+        size = 1;
+    if (size > UINT_MAX)
+        DOMDocumentImpl::outOfArenaMemory();
+    fData = takeSlots(doc, size);
+    for (unsigned long i = 0; i < size; ++i)
+        fData[i] = 0;
+    fCapacity = static_cast<unsigned int>(size);
+    fSize = 0;
+}
+
+void DOMNodeVector::checkSpace()
+{
+    if (fSize < fCapacity)
+        return;
+    const std::size_t growth = fCapacity / 2 < kLeastGrowth ? kLeastGrowth : fCapacity / 2;
+    const std::size_t capacity = static_cast<std::size_t>(fCapacity) + growth;
+    if (capacity > UINT_MAX)
+        DOMDocumentImpl::outOfArenaMemory();
+    DOMNode** const data = takeSlots(fData[0]->getOwnerDocument(), capacity);
+    std::memcpy(data, fData, static_cast<std::size_t>(fCapacity) * sizeof(DOMNode*));
+    fData = data;
+    fCapacity = static_cast<unsigned int>(capacity);
+}
+
+DOMNode* DOMNodeVector::elementAt(unsigned long index) const
+{
+    return index < fSize ? fData[index] : 0;
+}
+
+DOMNode* DOMNodeVector::lastElement() const
+{
+    return fSize ? fData[fSize - 1] : 0;
+}
+
+void DOMNodeVector::addElement(DOMNode* node)
+{
+    checkSpace();
+    fData[fSize++] = node;
+}
+
+void DOMNodeVector::insertElementAt(DOMNode* node, unsigned long index)
+{
+    checkSpace();
+    std::memmove(fData + index + 1, fData + index, (fSize - index) * sizeof(DOMNode*));
+    fData[index] = node;
+    ++fSize;
+}
+
+void DOMNodeVector::setElementAt(DOMNode* node, unsigned long index)
+{
+    fData[index] = node;
+}
+
+void DOMNodeVector::removeElementAt(unsigned long index)
+{
+    std::memmove(fData + index, fData + index + 1, (fSize - index - 1) * sizeof(DOMNode*));
+    --fSize;
+}
+
+} // namespace tolvar

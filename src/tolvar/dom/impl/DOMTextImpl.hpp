@@ -1,0 +1,40 @@
+// A text node: node base, child part and character data. The DOM parser
+// marks ignorable white space on it.
+#ifndef TOLVAR_DOM_IMPL_DOMTEXTIMPL_HPP
+#define TOLVAR_DOM_IMPL_DOMTEXTIMPL_HPP
+
+#include <tolvar/dom/DOMText.hpp>
+#include <tolvar/dom/impl/DOMCharacterDataPartOf.hpp>
+#include <tolvar/dom/impl/DOMChildPartOf.hpp>
+#include <tolvar/dom/impl/DOMNodeBaseOf.hpp>
+
+namespace tolvar {
+
+class DOMTextImpl : public DOMCharacterDataPartOf<DOMChildPartOf<DOMNodeBaseOf<DOMText>>> {
+public:
+    DOMTextImpl(DOMDocument* ownerDoc, const XMLCh* data);
+    DOMTextImpl(const DOMTextImpl& other, bool deep = false);
+    ~DOMTextImpl() override;
+
+    const XMLCh* getNodeName() const override;
+    short getNodeType() const override;
+    DOMNode* cloneNode(bool deep) const override;
+    void release() override;
+
+    // The new node holds the units from offset on and follows this one.
+    DOMText* splitText(unsigned long offset) override;
+    bool getIsWhitespaceInElementContent() const override;
+    // Not supported.
+    const XMLCh* getWholeText() override;
+    DOMText* replaceWholeText(const XMLCh* content) override;
+
+    virtual bool isIgnorableWhitespace() const;
+    virtual void setIgnorableWhitespace(bool ignorable);
+
+private:
+    DOMTextImpl& operator=(const DOMTextImpl&) = delete;
+};
+
+} // namespace tolvar
+
+#endif
