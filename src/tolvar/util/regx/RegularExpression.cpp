@@ -443,12 +443,7 @@ private:
 // ---------------------------------------------------------------------------
 //  Construction
 // ---------------------------------------------------------------------------
-RegularExpression::RegularExpression(const char* const pattern, MemoryManager* const manager)
-    : RegularExpression(pattern, static_cast<const char*>(0), manager)
-{
-}
-
-RegularExpression::RegularExpression(const char* const pattern, const char* const options, MemoryManager* const manager)
+RegularExpression::RegularExpression(MemoryManager* const manager)
     : fHasBackReferences(false)
     , fFixedStringOnly(false)
     , fNoGroups(1)
@@ -469,16 +464,23 @@ RegularExpression::RegularExpression(const char* const pattern, const char* cons
     , fAutomaton(0)
     , fOpCount(0)
 {
-    try {
-        XMLCh* const wide = XMLString::transcode(pattern, fMemoryManager);
-        ArrayJanitor<XMLCh> janPattern(wide, fMemoryManager);
-        XMLCh* const wideOptions = XMLString::transcode(options, fMemoryManager);
-        ArrayJanitor<XMLCh> janOptions(wideOptions, fMemoryManager);
-        setPattern(wide, wideOptions);
-    } catch (...) {
-        cleanUp();
-        throw;
-    }
+}
+
+// The public constructors delegate to the one above, so when setPattern
+// throws the destructor frees whatever was made.
+RegularExpression::RegularExpression(const char* const pattern, MemoryManager* const manager)
+    : RegularExpression(pattern, static_cast<const char*>(0), manager)
+{
+}
+
+RegularExpression::RegularExpression(const char* const pattern, const char* const options, MemoryManager* const manager)
+    : RegularExpression(manager)
+{
+    XMLCh* const wide = XMLString::transcode(pattern, fMemoryManager);
+    ArrayJanitor<XMLCh> janPattern(wide, fMemoryManager);
+    XMLCh* const wideOptions = XMLString::transcode(options, fMemoryManager);
+    ArrayJanitor<XMLCh> janOptions(wideOptions, fMemoryManager);
+    setPattern(wide, wideOptions);
 }
 
 RegularExpression::RegularExpression(const XMLCh* const pattern, MemoryManager* const manager)
@@ -487,32 +489,9 @@ RegularExpression::RegularExpression(const XMLCh* const pattern, MemoryManager* 
 }
 
 RegularExpression::RegularExpression(const XMLCh* const pattern, const XMLCh* const options, MemoryManager* const manager)
-    : fHasBackReferences(false)
-    , fFixedStringOnly(false)
-    , fNoGroups(1)
-    , fMinLength(0)
-    , fNoClosures(0)
-    , fOptions(0)
-    , fContext(0)
-    , fBMPattern(0)
-    , fPattern(0)
-    , fFixedString(0)
-    , fOperations(0)
-    , fTokenTree(0)
-    , fFirstChar(0)
-    , fOpFactory(manager)
-    , fTokenFactory(0)
-    , fMemoryManager(manager)
-    , fPrepared(false)
-    , fAutomaton(0)
-    , fOpCount(0)
+    : RegularExpression(manager)
 {
-    try {
-        setPattern(pattern, options);
-    } catch (...) {
-        cleanUp();
-        throw;
-    }
+    setPattern(pattern, options);
 }
 
 RegularExpression::~RegularExpression()

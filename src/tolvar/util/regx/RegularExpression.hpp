@@ -113,6 +113,9 @@ private:
     class ContextLease;
     struct StepBudget;
 
+    // Every field cleared; the public constructors start here.
+    explicit RegularExpression(MemoryManager* const manager);
+
     void setPattern(const XMLCh* const pattern, const XMLCh* const options);
     int parseOptions(const XMLCh* const options);
     void cleanUp();

@@ -958,19 +958,18 @@ unsigned int RegxAutomaton::classOf(const unsigned int ch) const
     return fHighClasses[first - fHighStarts];
 }
 
-bool RegxAutomaton::dfaMatches(const XMLCh* const text, const int start, const int end) const
+// The DFA over the units from p on until atEnd says they are used up.
+template <class TAtEnd> bool RegxAutomaton::walk(const XMLCh* p, const TAtEnd& atEnd) const
 {
     const int* const table = fTable;
     int row = fStartRow;
-    const XMLCh* p = text + start;
-    const XMLCh* const stop = text + end;
-    while (p < stop) {
+    while (!atEnd(p)) {
         unsigned int ch = *p++;
         unsigned int cls;
         if (ch < 256) {
             cls = fLowClass[ch];
         } else {
-            if (ch - 0xD800u < 0x400u && p < stop && static_cast<unsigned int>(*p) - 0xDC00u < 0x400u)
+            if (ch - 0xD800u < 0x400u && !atEnd(p) && static_cast<unsigned int>(*p) - 0xDC00u < 0x400u)
                 ch = 0x10000 + ((ch - 0xD800u) << 10) + (static_cast<unsigned int>(*p++) - 0xDC00u);
             cls = classOf(ch);
         }
@@ -981,26 +980,15 @@ bool RegxAutomaton::dfaMatches(const XMLCh* const text, const int start, const i
     return table[row + static_cast<int>(fClassCount)] != 0;
 }
 
+bool RegxAutomaton::dfaMatches(const XMLCh* const text, const int start, const int end) const
+{
+    const XMLCh* const stop = text + end;
+    return walk(text + start, [stop](const XMLCh* const p) { return p >= stop; });
+}
+
 bool RegxAutomaton::dfaMatches(const XMLCh* const text) const
 {
-    const int* const table = fTable;
-    int row = fStartRow;
-    const XMLCh* p = text;
-    for (unsigned int ch = *p++; ch; ch = *p++) {
-        unsigned int cls;
-        if (ch < 256) {
-            cls = fLowClass[ch];
-        } else {
-            // A low surrogate is never the terminator.
-            if (ch - 0xD800u < 0x400u && static_cast<unsigned int>(*p) - 0xDC00u < 0x400u)
-                ch = 0x10000 + ((ch - 0xD800u) << 10) + (static_cast<unsigned int>(*p++) - 0xDC00u);
-            cls = classOf(ch);
-        }
-        row = table[row + static_cast<int>(cls)];
-        if (row == 0)
-            return false;
-    }
-    return table[row + static_cast<int>(fClassCount)] != 0;
+    return walk(text, [](const XMLCh* const p) { return *p == 0; });
 }
 
 bool RegxAutomaton::admits(const int pred, const int ch) const

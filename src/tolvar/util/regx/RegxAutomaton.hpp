@@ -72,6 +72,7 @@ private:
     // surrogate unit counts as its own value).
     bool admits(const int pred, const int ch) const;
     unsigned int classOf(const unsigned int ch) const;
+    template <class TAtEnd> bool walk(const XMLCh* p, const TAtEnd& atEnd) const;
     // Adds node and every state it leads to without a character to the list
     // (its length in count), marking them with stamp; start is the offset
     // where the thread began. Returns whether the end was reached.
