@@ -168,8 +168,8 @@ BENCHMARK_CAPTURE(BM_SchemaPatternParse, Words200, wordAlternation());
 constexpr std::size_t kValueUnits = 1000000;
 
 // One million units of short values for one pattern, half of them matching
-// (the others are a matching value with one unit changed, cut or left
-// without its last part), as XMLCh and as UTF-8 copies.
+// (the others a matching value with a unit replaced by, or a '_' put in),
+// as XMLCh and as UTF-8 copies.
 struct ValueSet {
     std::string pattern;
     std::vector<std::vector<XMLCh>> values;
@@ -238,19 +238,14 @@ std::string matchingValue(const PatternKind kind, std::mt19937& random)
     }
 }
 
+// No pattern here admits '_': a value with one is refused.
 std::string spoiled(std::string value, std::mt19937& random)
 {
-    switch (random() % 3) {
-    case 0:
-        value[random() % value.size()] = '_';
-        break;
-    case 1:
-        value.resize(value.size() - 1);
-        break;
-    default:
-        value += value[0];
-        break;
-    }
+    const std::size_t at = random() % value.size();
+    if (random() % 2)
+        value[at] = '_';
+    else
+        value.insert(at, 1, '_');
     return value;
 }
 

@@ -1,3 +1,4 @@
+#include <tolvar/util/ParseException.hpp>
 #include <tolvar/util/RuntimeException.hpp>
 #include <tolvar/util/regx/Match.hpp>
 #include <tolvar/util/regx/RegularExpression.hpp>
@@ -152,6 +153,21 @@ TEST_F(RegularExpressionHostileTest, LongMatchesNeedNoDeepStack)
     for (int i = 0; i < 256; ++i)
         independent += u")";
     EXPECT_EQ(onSmallStack(independent.c_str(), "", std::u16string(1000, u'a'), seconds), "true");
+}
+
+TEST_F(RegularExpressionHostileTest, LongLiteralsCountTheirUnits)
+{
+    // Each copy of a repeated literal is a copy of its text and a state per
+    // unit, so a literal counts its units against the cap of a million.
+    const std::u16string literal(1000, u'x');
+    const std::u16string fits = u"(?:" + literal + u"){1000}";
+    const std::u16string over = u"(?:" + literal + u"){1001}";
+    EXPECT_NO_THROW(RegularExpression(XStr(fits.c_str()), XStr(u"")));
+    EXPECT_TRUE(throwsCode<ParseException>(
+        [&] { RegularExpression(XStr(over.c_str()), XStr(u"")); }, XMLExcepts::InvalidQuantifierQuantityValueOverflow));
+    const std::u16string schemaOver = u"(" + literal + u"){1001}";
+    EXPECT_TRUE(throwsCode<ParseException>([&] { RegularExpression(XStr(schemaOver.c_str()), XStr(u"X")); },
+        XMLExcepts::InvalidQuantifierQuantityValueOverflow));
 }
 
 TEST_F(RegularExpressionHostileTest, SplittingLongTextsStaysLinear)
