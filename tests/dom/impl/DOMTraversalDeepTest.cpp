@@ -155,8 +155,6 @@ TEST_F(DOMTraversalDeepTest, RangesAcrossAChain)
         EXPECT_EQ(deep->getStartContainer(), root);
         EXPECT_EQ(deep->getStartOffset(), 0u);
         EXPECT_TRUE(deep->getCollapsed());
-        copy->release();
-        moved->release();
     });
 }
 
@@ -210,7 +208,6 @@ TEST_F(DOMTraversalWideTest, AHundredThousandHiddenChildren)
         EXPECT_EQ(moved->getLastChild(), last);
         EXPECT_EQ(parent->getChildNodes()->getLength(), static_cast<unsigned long>(kWidth / 2));
         EXPECT_TRUE(range->getCollapsed());
-        moved->release();
     }), 20.0);
 }
 

@@ -54,7 +54,7 @@ public:
     // cdata-sections, comments, discard-default-content, namespaces,
     // namespace-declarations, split-cdata-sections and
     // whitespace-in-element-content.
-    static const unsigned short fDEFAULT_VALUES = 0x2596;
+    static constexpr unsigned short fDEFAULT_VALUES = 0x2596;
 
     DOMConfigurationImpl();
     ~DOMConfigurationImpl();
