@@ -495,10 +495,6 @@ TEST_F(DOMDocumentTest, RefusesWhatItDoesNotSupport)
     const XStr name("n");
     DOMNode* const element = doc->createElement(name);
     const std::function<void()> calls[] = {
-        [&] { doc->createAttribute(name); },
-        [&] { doc->createAttributeNS(0, name); },
-        [&] { doc->createElementNS(0, name); },
-        [&] { doc->createElementNS(0, name, 1, 1); },
         [&] { doc->createEntityReference(name); },
         [&] { doc->createEntity(name); },
         [&] { doc->createNotation(name); },
@@ -506,11 +502,11 @@ TEST_F(DOMDocumentTest, RefusesWhatItDoesNotSupport)
         [&] { doc->createDocumentType(name, 0, 0); },
         [&] { doc->getElementsByTagName(name); },
         [&] { doc->getElementsByTagNameNS(0, name); },
-        [&] { doc->importNode(element, true); },
-        [&] { doc->importNode(element, true, false); },
-        [&] { doc->renameNode(element, 0, name); },
+        [&] { doc->importNode(doc, true); },
+        [&] { doc->importNode(0, false); },
+        [&] { doc->renameNode(doc, 0, name); },
+        [&] { doc->renameNode(doc->createComment(name), 0, name); },
         [&] { doc->adoptNode(element); },
-        [&] { doc->cloneNode(false); },
         [&] { doc->createNodeIterator(0, 0xFFFFFFFF, 0, false); },
         [&] { doc->createTreeWalker(0, 0xFFFFFFFF, 0, false); },
     };

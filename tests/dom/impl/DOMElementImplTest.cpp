@@ -1,14 +1,15 @@
 #include <tolvar/dom/DOMDocumentFragment.hpp>
 #include <tolvar/dom/DOMElement.hpp>
+#include <tolvar/dom/DOMNamedNodeMap.hpp>
 #include <tolvar/dom/DOMText.hpp>
 #include <tolvar/dom/impl/DOMCasts.hpp>
+#include <tolvar/dom/impl/DOMAttrMapImpl.hpp>
 #include <tolvar/dom/impl/DOMElementImpl.hpp>
 
 #include "support/DOMTestSupport.hpp"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 
 namespace tolvar::test {
 namespace {
@@ -24,47 +25,19 @@ TEST_F(DOMElementImplTest, NamesItselfAndPoolsTheName)
     EXPECT_EQ(e->getNodeName(), e->getTagName());
     EXPECT_EQ(e->getTagName(), f->getTagName()) << "a repeated name is one pooled string";
     EXPECT_EQ(e->getNodeValue(), nullptr);
-    EXPECT_EQ(e->getAttributes(), nullptr);
+    ASSERT_NE(e->getAttributes(), nullptr);
+    EXPECT_EQ(e->getAttributes()->getLength(), 0u);
     EXPECT_FALSE(e->hasAttributes());
     EXPECT_EQ(e->getOwnerDocument(), doc);
-    EXPECT_EQ(static_cast<DOMElementImpl*>(e)->getDefaultAttributes(), nullptr);
+    ASSERT_NE(static_cast<DOMElementImpl*>(e)->getDefaultAttributes(), nullptr);
+    EXPECT_EQ(static_cast<DOMElementImpl*>(e)->getDefaultAttributes()->getLength(), 0u);
 }
 
-TEST_F(DOMElementImplTest, AttributeOperationsAreNotSupportedYet)
+TEST_F(DOMElementImplTest, LiveElementListsAreNotSupportedYet)
 {
     DOMElement* const e = doc->createElement(XStr("e"));
-    DOMElementImpl* const impl = static_cast<DOMElementImpl*>(e);
-    const XStr name("a");
-    const std::function<void()> calls[] = {
-        [&] { e->getAttribute(name); },
-        [&] { e->getAttributeNode(name); },
-        [&] { e->setAttribute(name, name); },
-        [&] { e->setAttributeNode(0); },
-        [&] { e->removeAttributeNode(0); },
-        [&] { e->removeAttribute(name); },
-        [&] { e->getAttributeNS(0, name); },
-        [&] { e->setAttributeNS(0, name, name); },
-        [&] { e->removeAttributeNS(0, name); },
-        [&] { e->getAttributeNodeNS(0, name); },
-        [&] { e->setAttributeNodeNS(0); },
-        [&] { e->hasAttribute(name); },
-        [&] { e->hasAttributeNS(0, name); },
-        [&] { e->setIdAttribute(name); },
-        [&] { e->setIdAttributeNS(0, name); },
-        [&] { e->setIdAttributeNode(0); },
-        [&] { e->getElementsByTagName(name); },
-        [&] { e->getElementsByTagNameNS(0, name); },
-        [&] { impl->setDefaultAttributeNode(0); },
-        [&] { impl->setDefaultAttributeNodeNS(0); },
-        [&] { impl->rename(0, name); },
-        [&] { e->getTextContent(); },
-        [&] { e->compareTreePosition(e); },
-        [&] { e->lookupNamespaceURI(0); },
-        [&] { e->lookupNamespacePrefix(name, false); },
-        [&] { e->isDefaultNamespace(name); },
-    };
-    for (const auto& call : calls)
-        EXPECT_TRUE(throwsDOM(call, DOMException::NOT_SUPPORTED_ERR));
+    EXPECT_TRUE(throwsDOM([&] { e->getElementsByTagName(XStr("a")); }, DOMException::NOT_SUPPORTED_ERR));
+    EXPECT_TRUE(throwsDOM([&] { e->getElementsByTagNameNS(0, XStr("a")); }, DOMException::NOT_SUPPORTED_ERR));
 }
 
 TEST_F(DOMElementImplTest, FragmentsCloneAndReleaseWithTheirChildren)

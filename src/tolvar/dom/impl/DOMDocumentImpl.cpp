@@ -2,6 +2,9 @@
 
 #include <tolvar/dom/DOMDocumentType.hpp>
 #include <tolvar/dom/DOMException.hpp>
+#include <tolvar/dom/DOMNamedNodeMap.hpp>
+#include <tolvar/dom/impl/DOMAttrImpl.hpp>
+#include <tolvar/dom/impl/DOMAttrNSImpl.hpp>
 #include <tolvar/dom/impl/DOMBuffer.hpp>
 #include <tolvar/dom/impl/DOMCDATASectionImpl.hpp>
 #include <tolvar/dom/impl/DOMCasts.hpp>
@@ -9,6 +12,8 @@
 #include <tolvar/dom/impl/DOMConfigurationImpl.hpp>
 #include <tolvar/dom/impl/DOMDocumentFragmentImpl.hpp>
 #include <tolvar/dom/impl/DOMElementImpl.hpp>
+#include <tolvar/dom/impl/DOMElementNSImpl.hpp>
+#include <tolvar/dom/impl/DOMNodeIDMap.hpp>
 #include <tolvar/dom/impl/DOMNodeIteratorImpl.hpp>
 #include <tolvar/dom/impl/DOMNormalizer.hpp>
 #include <tolvar/dom/impl/DOMProcessingInstructionImpl.hpp>
@@ -16,6 +21,7 @@
 #include <tolvar/dom/impl/DOMStringPool.hpp>
 #include <tolvar/dom/impl/DOMTextImpl.hpp>
 #include <tolvar/dom/impl/DOMTreeWalkerImpl.hpp>
+#include <tolvar/dom/impl/XSDElementNSImpl.hpp>
 #include <tolvar/util/HashPtr.hpp>
 #include <tolvar/util/KeyRefPair.hpp>
 #include <tolvar/util/MemoryManager.hpp>
@@ -29,6 +35,7 @@
 #include <tolvar/util/XMLString.hpp>
 #include <tolvar/util/XMLUni.hpp>
 
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -70,9 +77,16 @@ constexpr unsigned int kKidsOf[13] = {
     0, // notation
 };
 
+constexpr unsigned long kIdMapRequest = 500;
+
 [[noreturn]] void notSupported()
 {
     throw DOMException(DOMException::NOT_SUPPORTED_ERR, 0);
+}
+
+int clampToInt(const long value)
+{
+    return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
 }
 
 } // namespace
@@ -422,10 +436,22 @@ DOMDocument* DOMDocumentImpl::getOwnerDocument() const
     return 0;
 }
 
-DOMNode* DOMDocumentImpl::cloneNode(bool) const
+DOMNode* DOMDocumentImpl::cloneNode(bool deep) const
 {
-    // A document is cloned by importing its children into a new one.
-    notSupported();
+    // The children are imported into a new document; its properties are
+    // not copied.
+    DOMDocumentImpl* const clone = new (fMemoryManager) DOMDocumentImpl(fMemoryManager);
+    if (deep) {
+        try {
+            for (DOMNode* kid = fParent.fFirstChild; kid; kid = nextSiblingOf(kid))
+                clone->appendChild(clone->importNode(kid, true, true));
+        } catch (...) {
+            clone->release();
+            throw;
+        }
+    }
+    fNode.callUserDataHandlers(DOMUserDataHandler::NODE_CLONED, this, clone);
+    return clone;
 }
 
 const XMLCh* DOMDocumentImpl::getBaseURI() const
@@ -627,9 +653,11 @@ DOMProcessingInstruction* DOMDocumentImpl::createProcessingInstruction(const XML
         DOMProcessingInstructionImpl(this, target, data);
 }
 
-DOMAttr* DOMDocumentImpl::createAttribute(const XMLCh*)
+DOMAttr* DOMDocumentImpl::createAttribute(const XMLCh* name)
 {
-    notSupported();
+    if (!name || !isXMLName(name))
+        throw DOMException(DOMException::INVALID_CHARACTER_ERR, 0);
+    return new (allocate(sizeof(DOMAttrImpl), KIND_ATTR)) DOMAttrImpl(this, name);
 }
 
 DOMEntityReference* DOMDocumentImpl::createEntityReference(const XMLCh*)
@@ -637,19 +665,28 @@ DOMEntityReference* DOMDocumentImpl::createEntityReference(const XMLCh*)
     notSupported();
 }
 
-DOMElement* DOMDocumentImpl::createElementNS(const XMLCh*, const XMLCh*)
+DOMElement* DOMDocumentImpl::createElementNS(const XMLCh* namespaceURI, const XMLCh* qualifiedName)
 {
-    notSupported();
+    if (!qualifiedName || !isXMLName(qualifiedName))
+        throw DOMException(DOMException::INVALID_CHARACTER_ERR, 0);
+    return new (allocate(sizeof(DOMElementNSImpl), KIND_ELEMENT_NS))
+        DOMElementNSImpl(this, namespaceURI, qualifiedName);
 }
 
-DOMElement* DOMDocumentImpl::createElementNS(const XMLCh*, const XMLCh*, long, long)
+DOMElement* DOMDocumentImpl::createElementNS(const XMLCh* namespaceURI, const XMLCh* qualifiedName, long lineNum,
+    long columnNum)
 {
-    notSupported();
+    if (!qualifiedName || !isXMLName(qualifiedName))
+        throw DOMException(DOMException::INVALID_CHARACTER_ERR, 0);
+    return new (allocate(sizeof(XSDElementNSImpl)))
+        XSDElementNSImpl(this, namespaceURI, qualifiedName, clampToInt(lineNum), clampToInt(columnNum));
 }
 
-DOMAttr* DOMDocumentImpl::createAttributeNS(const XMLCh*, const XMLCh*)
+DOMAttr* DOMDocumentImpl::createAttributeNS(const XMLCh* namespaceURI, const XMLCh* qualifiedName)
 {
-    notSupported();
+    if (!qualifiedName || !isXMLName(qualifiedName))
+        throw DOMException(DOMException::INVALID_CHARACTER_ERR, 0);
+    return new (allocate(sizeof(DOMAttrNSImpl), KIND_ATTR_NS)) DOMAttrNSImpl(this, namespaceURI, qualifiedName);
 }
 
 DOMEntity* DOMDocumentImpl::createEntity(const XMLCh*)
@@ -672,19 +709,144 @@ DOMNotation* DOMDocumentImpl::createNotation(const XMLCh*)
     notSupported();
 }
 
-DOMNode* DOMDocumentImpl::importNode(DOMNode*, bool)
+int DOMDocumentImpl::indexofQualifiedName(const XMLCh* qName)
 {
-    notSupported();
+    if (!qName || !*qName)
+        return -1;
+    std::size_t colons = 0;
+    std::size_t lastColon = 0;
+    std::size_t length = 0;
+    for (; qName[length]; ++length) {
+        if (qName[length] == XMLCh(':')) {
+            ++colons;
+            lastColon = length;
+        }
+    }
+    if (colons == 0)
+        return 0;
+    if (colons > 1 || lastColon == 0 || lastColon == length - 1 || lastColon > INT_MAX)
+        return -1;
+    return static_cast<int>(lastColon);
 }
 
-DOMNode* DOMDocumentImpl::importNode(DOMNode*, bool, bool)
+DOMNodeIDMap* DOMDocumentImpl::makeNodeIDMap()
 {
-    notSupported();
+    if (!fIdMap)
+        fIdMap = new (allocate(sizeof(DOMNodeIDMap))) DOMNodeIDMap(kIdMapRequest, this);
+    return fIdMap;
 }
 
-DOMNode* DOMDocumentImpl::renameNode(DOMNode*, const XMLCh*, const XMLCh*)
+// ---------------------------------------------------------------------------
+//  Import and renaming
+// ---------------------------------------------------------------------------
+
+DOMNode* DOMDocumentImpl::importNode(DOMNode* importedNode, bool deep)
 {
-    notSupported();
+    return importNode(importedNode, deep, false);
+}
+
+void DOMDocumentImpl::tellImported(const DOMNode* source, const DOMNode* copy) const
+{
+    fNode.callUserDataHandlers(DOMUserDataHandler::NODE_IMPORTED, source, copy);
+}
+
+DOMNode* DOMDocumentImpl::importOne(const DOMNode* source)
+{
+    const XMLCh* const name = source->getNodeName();
+    switch (source->getNodeType()) {
+    case DOMNode::ELEMENT_NODE: {
+        DOMElement* const element = source->getLocalName() ? createElementNS(source->getNamespaceURI(), name)
+                                                           : createElement(name);
+        // The specified attributes come along; defaulted ones are the new
+        // element's own business.
+        const DOMNamedNodeMap* const attrs = source->getAttributes();
+        const unsigned long length = attrs ? attrs->getLength() : 0;
+        for (unsigned long i = 0; i < length; ++i) {
+            const DOMAttr* const attr = static_cast<const DOMAttr*>(attrs->item(i));
+            if (!attr->getSpecified())
+                continue;
+            DOMAttr* const copy = static_cast<DOMAttr*>(importNode(const_cast<DOMAttr*>(attr), true, false));
+            if (attr->getLocalName())
+                element->setAttributeNodeNS(copy);
+            else
+                element->setAttributeNode(copy);
+            if (attr->isId())
+                static_cast<DOMAttrImpl*>(copy)->registerId();
+        }
+        return element;
+    }
+    case DOMNode::ATTRIBUTE_NODE:
+        return source->getLocalName() ? createAttributeNS(source->getNamespaceURI(), name) : createAttribute(name);
+    case DOMNode::TEXT_NODE:
+        return createTextNode(source->getNodeValue());
+    case DOMNode::CDATA_SECTION_NODE:
+        return createCDATASection(source->getNodeValue());
+    case DOMNode::COMMENT_NODE:
+        return createComment(source->getNodeValue());
+    case DOMNode::PROCESSING_INSTRUCTION_NODE:
+        return createProcessingInstruction(name, source->getNodeValue());
+    case DOMNode::DOCUMENT_FRAGMENT_NODE:
+        return createDocumentFragment();
+    default:
+        // Documents cannot be imported; entity references, entities,
+        // notations and document types come with document types.
+        notSupported();
+    }
+}
+
+DOMNode* DOMDocumentImpl::importNode(DOMNode* source, bool deep, bool cloningNode)
+{
+    if (!source)
+        notSupported();
+    // An attribute's children are its value.
+    if (source->getNodeType() == DOMNode::ATTRIBUTE_NODE)
+        deep = true;
+    DOMNode* const top = importOne(source);
+
+    // The subtree without recursion; each copied node is appended to its
+    // parent's copy as it is made, and the handlers hear of a node once
+    // its children are imported, as a recursive import tells them.
+    const DOMNode* src = deep ? source->getFirstChild() : 0;
+    const DOMNode* srcParent = source;
+    DOMNode* copyParent = top;
+    while (src) {
+        DOMNode* const copy = importOne(src);
+        copyParent->appendChild(copy);
+        if (const DOMNode* const first = firstChildOf(src)) {
+            srcParent = src;
+            copyParent = copy;
+            src = first;
+            continue;
+        }
+        tellImported(src, copy);
+        while (!nextSiblingOf(src) && srcParent != source) {
+            tellImported(srcParent, copyParent);
+            src = srcParent;
+            srcParent = parentOfChild(srcParent);
+            copyParent = parentOfChild(copyParent);
+        }
+        src = nextSiblingOf(src);
+    }
+    if (!cloningNode)
+        tellImported(source, top);
+    return top;
+}
+
+DOMNode* DOMDocumentImpl::renameNode(DOMNode* n, const XMLCh* namespaceURI, const XMLCh* name)
+{
+    if (!n || n->getOwnerDocument() != this) {
+        if (n && n->getNodeType() == DOMNode::DOCUMENT_NODE)
+            notSupported();
+        throw DOMException(DOMException::WRONG_DOCUMENT_ERR, 0);
+    }
+    switch (n->getNodeType()) {
+    case DOMNode::ELEMENT_NODE:
+        return static_cast<DOMElementImpl*>(n)->rename(namespaceURI, name);
+    case DOMNode::ATTRIBUTE_NODE:
+        return static_cast<DOMAttrImpl*>(n)->rename(namespaceURI, name);
+    default:
+        notSupported();
+    }
 }
 
 DOMNode* DOMDocumentImpl::adoptNode(DOMNode*)
@@ -722,10 +884,9 @@ DOMNodeList* DOMDocumentImpl::getElementsByTagNameNS(const XMLCh*, const XMLCh*)
     notSupported();
 }
 
-DOMElement* DOMDocumentImpl::getElementById(const XMLCh*) const
+DOMElement* DOMDocumentImpl::getElementById(const XMLCh* elementId) const
 {
-    // No element carries an ID attribute yet.
-    return 0;
+    return fIdMap ? fIdMap->findElement(elementId) : 0;
 }
 
 const XMLCh* DOMDocumentImpl::getActualEncoding() const

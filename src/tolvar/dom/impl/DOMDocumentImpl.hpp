@@ -165,9 +165,13 @@ public:
     template <class TNode>
     TNode* cloneNodeOf(const TNode& source, NodeObjectType type, bool deep)
     {
-        TNode* const clone = new (allocate(sizeof(TNode), type)) TNode(source, deep);
-        castToNodeImpl(&source)->callUserDataHandlers(DOMUserDataHandler::NODE_CLONED, &source, clone);
-        return clone;
+        return clonedFrom(source, new (allocate(sizeof(TNode), type)) TNode(source, deep));
+    }
+    // The same for a class that takes plain arena memory.
+    template <class TNode>
+    TNode* cloneNodeOf(const TNode& source, bool deep)
+    {
+        return clonedFrom(source, new (allocate(sizeof(TNode))) TNode(source, deep));
     }
     DOMBuffer* popBuffer();
     void releaseBuffer(DOMBuffer* buffer);
@@ -183,6 +187,14 @@ public:
 
     // A name under the rules of the document's version ("1.1" or else 1.0).
     bool isXMLName(const XMLCh* s) const;
+    // Where the colon of a qualified name is: 0 without one, -1 for an
+    // empty name, two colons, or one at either end.
+    static int indexofQualifiedName(const XMLCh* qName);
+
+    // The ID map, null until the first ID attribute; makeNodeIDMap makes it
+    // on first need, as the DOM parser does when it registers IDs.
+    DOMNodeIDMap* getNodeIDMap() const { return fIdMap; }
+    DOMNodeIDMap* makeNodeIDMap();
     // Whether the child's type may sit under the parent's type.
     static bool isKidOK(const DOMNode* parent, const DOMNode* child);
     static bool isKidOK(short parentType, short childType);
@@ -217,6 +229,18 @@ public:
 
 private:
     typedef KeyRefPair<void, DOMUserDataHandler> UserDataPair;
+
+    template <class TNode>
+    TNode* clonedFrom(const TNode& source, TNode* clone)
+    {
+        castToNodeImpl(&source)->callUserDataHandlers(DOMUserDataHandler::NODE_CLONED, &source, clone);
+        return clone;
+    }
+    // importNode's copy of one node: an element with its specified
+    // attributes, an attribute without its value, any other kind without
+    // children.
+    DOMNode* importOne(const DOMNode* source);
+    void tellImported(const DOMNode* source, const DOMNode* copy) const;
     typedef RefHashTableOf<UserDataPair> NodeUserDataTable;
 
     DOMDocumentImpl(const DOMDocumentImpl&) = delete;
@@ -228,8 +252,7 @@ private:
     NodeUserDataTable* nodeUserDataTable(const DOMNodeImpl* n) const;
     DOMNode* insertFragment(DOMNode* fragment, DOMNode* refChild);
 
-    // Null until ID attributes and live element lists exist.
-    [[maybe_unused]] DOMNodeIDMap* fIdMap;
+    DOMNodeIDMap* fIdMap;
     const XMLCh* fActualEncoding;
     const XMLCh* fEncoding;
     bool fStandalone;
@@ -242,6 +265,7 @@ private:
     unsigned int fFreeBytes;
     RefArrayOf<RefStackOf<DOMNode>>* fRecycledNodes;
     RefStackOf<DOMBuffer>* fRecycledBuffers;
+    // Null until live element lists exist.
     [[maybe_unused]] DOMDeepNodeListPool<DOMDeepNodeListImpl>* fDeepListPool;
     DOMDocumentType* fDocType;
     DOMElement* fDocElement;

@@ -4,6 +4,7 @@
 #include <tolvar/dom/DOMText.hpp>
 #include <tolvar/dom/impl/DOMCasts.hpp>
 #include <tolvar/dom/impl/DOMDocumentImpl.hpp>
+#include <tolvar/dom/impl/DOMElementImpl.hpp>
 #include <tolvar/dom/impl/DOMNodeIteratorImpl.hpp>
 #include <tolvar/dom/impl/DOMProcessingInstructionImpl.hpp>
 #include <tolvar/dom/impl/DOMRangeNotices.hpp>
@@ -28,6 +29,7 @@ const XMLCh* childBaseURI(const DOMNode* child, const XMLCh* parentBaseURI)
 {
     switch (child->getNodeType()) {
     case DOMNode::ELEMENT_NODE:
+        return DOMElementImpl::baseURIFrom(child, parentBaseURI);
     case DOMNode::TEXT_NODE:
     case DOMNode::CDATA_SECTION_NODE:
     case DOMNode::COMMENT_NODE:
