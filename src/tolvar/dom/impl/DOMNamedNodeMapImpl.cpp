@@ -204,14 +204,19 @@ DOMNode* DOMNamedNodeMapImpl::setNamedItemNS(DOMNode* arg)
         throw DOMException(DOMException::INUSE_ATTRIBUTE_ERR, 0);
 
     const long i = DOMNamedNodeMapImpl::findNamePoint(arg->getNamespaceURI(), arg->getLocalName());
-    if (i >= 0)
-        return replaceAt(arg, static_cast<unsigned long>(i));
+    DOMNode* replaced = 0;
+    if (i >= 0) {
+        if (XMLString::equals(fItems->elementAt(static_cast<unsigned long>(i))->getNodeName(), arg->getNodeName()))
+            return replaceAt(arg, static_cast<unsigned long>(i));
+        // Another prefix: the new node goes where its own name sorts.
+        replaced = takeOut(static_cast<unsigned long>(i));
+    }
     // Before a node of the same node name, if there is one.
     long at = DOMNamedNodeMapImpl::findNamePoint(arg->getNodeName());
     if (at < 0)
         at = -1 - at;
     insertAt(arg, static_cast<unsigned long>(at));
-    return 0;
+    return replaced;
 }
 
 DOMNode* DOMNamedNodeMapImpl::removeNamedItem(const XMLCh* name)
