@@ -131,7 +131,7 @@ void DOMAttrImpl::setValue(const XMLCh* value)
     DOMNodeIDMap* const idMap = fNode.isIdAttr() ? doc->getNodeIDMap() : 0;
     if (idMap)
         idMap->reserve();
-    DOMNode* const text = value ? doc->createTextNode(value) : 0;
+    DOMNode* const text = value ? doc->DOMDocumentImpl::createTextNode(value) : 0;
 
     if (idMap)
         idMap->remove(this);
@@ -140,7 +140,7 @@ void DOMAttrImpl::setValue(const XMLCh* value)
         kid->release();
     }
     if (text)
-        fParent.appendChild(text);
+        fParent.appendNewChild(text);
     fNode.setFlag(DOMNodeImpl::SPECIFIED, true);
     fParent.changed();
     if (idMap)

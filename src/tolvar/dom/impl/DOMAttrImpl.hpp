@@ -51,6 +51,9 @@ public:
     // getOwnerElement still answers null.
     void setOwnerElement(DOMElement* element);
 
+    // getName without the virtual call.
+    const XMLCh* attrName() const { return fAttrName; }
+
 protected:
     DOMDocumentImpl* ownerImpl() const { return static_cast<DOMDocumentImpl*>(fParent.fOwnerDocument); }
     // The release steps, the node parked under kind.

@@ -57,7 +57,23 @@ DOMElement* DOMAttrMapImpl::ownerElement() const
 DOMNode* DOMAttrMapImpl::setNamedItem(DOMNode* arg)
 {
     checkIsAttr(arg);
-    return unregistered(DOMNamedNodeMapImpl::setNamedItem(arg));
+    if (!arg)
+        throw DOMException(DOMException::WRONG_DOCUMENT_ERR, 0);
+    return setAttr(static_cast<DOMAttr*>(arg));
+}
+
+DOMNode* DOMAttrMapImpl::setAttr(DOMAttr* attr)
+{
+    // The base's checks, reading the parent parts of attribute and owner
+    // element without a virtual call.
+    if (castToParentImpl(attr)->fOwnerDocument != castToParentImpl(fMapOwner)->fOwnerDocument)
+        throw DOMException(DOMException::WRONG_DOCUMENT_ERR, 0);
+    if (readOnly())
+        throw DOMException(DOMException::NO_MODIFICATION_ALLOWED_ERR, 0);
+    const DOMNodeImpl* const base = castToNodeImpl(attr);
+    if (base->isOwned() && base->fOwnerNode != fMapOwner)
+        throw DOMException(DOMException::INUSE_ATTRIBUTE_ERR, 0);
+    return unregistered(putByName(attr, static_cast<DOMAttrImpl*>(attr)->attrName()));
 }
 
 DOMNode* DOMAttrMapImpl::setNamedItemNS(DOMNode* arg)

@@ -26,6 +26,9 @@ public:
     DOMNode* removeNamedItemNS(const XMLCh* namespaceURI, const XMLCh* localName) override;
     DOMNode* removeNamedItemAt(unsigned long index) override;
 
+    // setNamedItem of a node known to be an attribute.
+    DOMNode* setAttr(DOMAttr* attr);
+
     // A map of deep clones for newOwner; its defaults are not attached.
     virtual DOMAttrMapImpl* cloneAttrMap(DOMNode* newOwner);
     virtual bool defaultsAttached() const;

@@ -25,17 +25,6 @@ void copyUnits(XMLCh* target, const XMLCh* source, const std::size_t count)
 
 } // namespace
 
-DOMCharacterDataImpl::DOMCharacterDataImpl(DOMDocument* doc, const XMLCh* data)
-    : fDataBuf(0)
-    , fDocument(static_cast<DOMDocumentImpl*>(doc))
-{
-    fDataBuf = fDocument->popBuffer();
-    if (fDataBuf)
-        fDataBuf->set(data);
-    else
-        fDataBuf = new (fDocument->allocate(sizeof(DOMBuffer))) DOMBuffer(fDocument, data);
-}
-
 DOMCharacterDataImpl::DOMCharacterDataImpl(const DOMCharacterDataImpl& other)
     : DOMCharacterDataImpl(other.fDocument, other.getData())
 {

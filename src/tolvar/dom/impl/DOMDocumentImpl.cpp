@@ -51,32 +51,6 @@ constexpr unsigned int kRecyclingStackSize = 15;
 constexpr int kStringPoolBuckets = 257;
 constexpr unsigned int kUserDataBuckets = 29;
 
-constexpr unsigned int typeBit(const int type)
-{
-    return 1u << type;
-}
-
-// The child types each parent type may hold, one bit per node type.
-constexpr unsigned int kContentKids = typeBit(DOMNode::ELEMENT_NODE) | typeBit(DOMNode::TEXT_NODE)
-    | typeBit(DOMNode::CDATA_SECTION_NODE) | typeBit(DOMNode::ENTITY_REFERENCE_NODE)
-    | typeBit(DOMNode::PROCESSING_INSTRUCTION_NODE) | typeBit(DOMNode::COMMENT_NODE);
-constexpr unsigned int kKidsOf[13] = {
-    0,
-    kContentKids, // element
-    typeBit(DOMNode::TEXT_NODE) | typeBit(DOMNode::ENTITY_REFERENCE_NODE), // attribute
-    0, // text
-    0, // CDATA section
-    kContentKids, // entity reference
-    kContentKids, // entity
-    0, // processing instruction
-    0, // comment
-    typeBit(DOMNode::ELEMENT_NODE) | typeBit(DOMNode::PROCESSING_INSTRUCTION_NODE)
-        | typeBit(DOMNode::COMMENT_NODE) | typeBit(DOMNode::DOCUMENT_TYPE_NODE), // document
-    0, // document type
-    kContentKids, // document fragment
-    0, // notation
-};
-
 constexpr unsigned long kIdMapRequest = 500;
 
 [[noreturn]] void notSupported()
@@ -98,6 +72,7 @@ DOMDocumentImpl::DOMDocumentImpl(MemoryManager* const manager)
     , fEncoding(0)
     , fStandalone(false)
     , fVersion(0)
+    , fXML11(false)
     , fDocumentURI(0)
     , fConfiguration(0)
     , fUserDataTable(0)
@@ -196,7 +171,7 @@ void* DOMDocumentImpl::allocateBlock(std::size_t size)
     return block;
 }
 
-void* DOMDocumentImpl::allocate(std::size_t amount)
+void* DOMDocumentImpl::allocateSlow(std::size_t amount)
 {
     if (amount > SIZE_MAX - 7)
         outOfArenaMemory();
@@ -234,13 +209,11 @@ void* DOMDocumentImpl::allocate(std::size_t amount)
     return result;
 }
 
-void* DOMDocumentImpl::allocate(std::size_t amount, NodeObjectType type)
+void* DOMDocumentImpl::allocateRecycled(std::size_t amount, NodeObjectType type)
 {
-    if (fRecycledNodes) {
-        RefStackOf<DOMNode>* const stack = (*fRecycledNodes)[type];
-        if (stack && !stack->empty())
-            return stack->pop();
-    }
+    RefStackOf<DOMNode>* const stack = (*fRecycledNodes)[type];
+    if (stack && !stack->empty())
+        return stack->pop();
     return allocate(amount);
 }
 
@@ -254,11 +227,9 @@ void DOMDocumentImpl::release(DOMNode* object, NodeObjectType type)
     stack->push(object);
 }
 
-DOMBuffer* DOMDocumentImpl::popBuffer()
+DOMBuffer* DOMDocumentImpl::popRecycledBuffer()
 {
-    if (!fRecycledBuffers || fRecycledBuffers->empty())
-        return 0;
-    return fRecycledBuffers->pop();
+    return fRecycledBuffers->empty() ? 0 : fRecycledBuffers->pop();
 }
 
 void DOMDocumentImpl::releaseBuffer(DOMBuffer* buffer)
@@ -301,24 +272,9 @@ XMLCh* DOMDocumentImpl::cloneString(const XMLCh* src)
     return copy;
 }
 
-bool DOMDocumentImpl::isXMLName(const XMLCh* s) const
-{
-    const unsigned int length = XMLString::stringLen(s);
-    if (XMLString::equals(fVersion, XMLUni::fgVersion1_1))
-        return XMLChar1_1::isValidName(s, length);
-    return XMLChar1_0::isValidName(s, length);
-}
-
 bool DOMDocumentImpl::isKidOK(const DOMNode* parent, const DOMNode* child)
 {
     return isKidOK(parent->getNodeType(), child->getNodeType());
-}
-
-bool DOMDocumentImpl::isKidOK(short parentType, short childType)
-{
-    if (parentType < 1 || parentType > 12 || childType < 1 || childType > 12)
-        return false;
-    return (kKidsOf[parentType] & typeBit(childType)) != 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -930,6 +886,7 @@ void DOMDocumentImpl::setVersion(const XMLCh* version)
         && !XMLString::equals(version, XMLUni::fgVersion1_1))
         notSupported();
     fVersion = cloneString(version);
+    fXML11 = XMLString::equals(fVersion, XMLUni::fgVersion1_1);
 }
 
 const XMLCh* DOMDocumentImpl::getDocumentURI() const

@@ -186,7 +186,7 @@ DOMAttr* DOMElementImpl::setAttributeNode(DOMAttr* newAttr)
     checkWritable();
     if (!newAttr || newAttr->getNodeType() != DOMNode::ATTRIBUTE_NODE)
         throw DOMException(DOMException::WRONG_DOCUMENT_ERR, 0);
-    return static_cast<DOMAttr*>(fAttrMap->setNamedItem(newAttr));
+    return static_cast<DOMAttr*>(fAttrMap->setAttr(newAttr));
 }
 
 DOMAttr* DOMElementImpl::removeAttributeNode(DOMAttr* oldAttr)

@@ -33,6 +33,21 @@ bool DOMNamedNodeMapImpl::readOnly() const
 
 namespace {
 
+// XMLString::compareString: code unit by code unit, a null name empty.
+int compareNames(const XMLCh* a, const XMLCh* b)
+{
+    static const XMLCh empty[1] = { 0 };
+    if (!a)
+        a = empty;
+    if (!b)
+        b = empty;
+    for (; *a == *b; ++a, ++b) {
+        if (!*a)
+            return 0;
+    }
+    return static_cast<int>(*a) - static_cast<int>(*b);
+}
+
 unsigned long getLengthOf(const DOMNodeVector* items)
 {
     return items ? items->size() : 0;
@@ -68,10 +83,13 @@ long DOMNamedNodeMapImpl::findNamePoint(const XMLCh* name) const
         return -1;
     long first = 0;
     long last = static_cast<long>(fItems->size()) - 1;
+    // Names set in order go last: one comparison tells.
+    if (last >= 0 && compareNames(name, fItems->elementAt(static_cast<unsigned long>(last))->getNodeName()) > 0)
+        return -1 - (last + 1);
     long i = 0;
     while (first <= last) {
         i = (first + last) / 2;
-        const int test = XMLString::compareString(name, fItems->elementAt(static_cast<unsigned long>(i))->getNodeName());
+        const int test = compareNames(name, fItems->elementAt(static_cast<unsigned long>(i))->getNodeName());
         if (test == 0)
             return i;
         if (test < 0)
@@ -184,8 +202,13 @@ DOMNode* DOMNamedNodeMapImpl::setNamedItem(DOMNode* arg)
     const DOMNodeImpl* const base = castToNodeImpl(arg);
     if (arg->getNodeType() == DOMNode::ATTRIBUTE_NODE && base->isOwned() && base->fOwnerNode != fMapOwner)
         throw DOMException(DOMException::INUSE_ATTRIBUTE_ERR, 0);
+    return putByName(arg, arg->getNodeName());
+}
 
-    const long i = DOMNamedNodeMapImpl::findNamePoint(arg->getNodeName());
+DOMNode* DOMNamedNodeMapImpl::putByName(DOMNode* arg, const XMLCh* name)
+{
+    const DOMNodeImpl* const base = castToNodeImpl(arg);
+    const long i = DOMNamedNodeMapImpl::findNamePoint(name);
     // A node set where it is already listed stays there, attached.
     if (listedAt(arg, i) || (base->isOwned() && base->fOwnerNode == fMapOwner && indexOf(arg) >= 0)) {
         attach(arg);

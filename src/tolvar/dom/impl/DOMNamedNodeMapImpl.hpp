@@ -52,6 +52,8 @@ protected:
     // The refusals of the set operations, in order (4, 7, and 10 for an
     // attribute another node owns).
     void checkSettable(const DOMNode* arg) const;
+    // setNamedItem's steps after its checks, arg being named name.
+    DOMNode* putByName(DOMNode* arg, const XMLCh* name);
     // Whether arg sits at index (a node set where it already is).
     bool listedAt(const DOMNode* arg, long index) const;
     // Lists arg, owned by this map's owner, at index.

@@ -120,6 +120,13 @@ DOMNode* DOMParentNode::insertBefore(DOMNode* newChild, DOMNode* refChild)
     return newChild;
 }
 
+void DOMParentNode::appendNewChild(DOMNode* newChild)
+{
+    linkChild(newChild, 0);
+    changed();
+    tellRanges(implOf(fOwnerDocument), [&](DOMRangeImpl* range) { range->updateRangeForInsertedNode(newChild); });
+}
+
 void DOMParentNode::insertFragment(DOMNode* fragment, DOMNode* refChild)
 {
     DOMNode* const thisNode = castToNode(this);
@@ -404,12 +411,6 @@ bool DOMParentNode::isEqualNode(const DOMNode* arg) const
 int DOMParentNode::changes() const
 {
     return fOwnerDocument ? implOf(fOwnerDocument)->DOMDocumentImpl::changes() : 0;
-}
-
-void DOMParentNode::changed()
-{
-    if (fOwnerDocument)
-        implOf(fOwnerDocument)->DOMDocumentImpl::changed();
 }
 
 } // namespace tolvar
