@@ -23,7 +23,8 @@ DOMAttrNSImpl::DOMAttrNSImpl(DOMDocument* ownerDoc, const XMLCh* namespaceURI, c
     , fLocalPart(0)
     , fPrefixPart(0)
 {
-    setName(namespaceURI, qualifiedName);
+    // The plain constructor has pooled the name.
+    takeName(DOMQualifiedName(ownerImpl(), namespaceURI, qualifiedName, DOMNode::ATTRIBUTE_NODE, fAttrName));
 }
 
 DOMAttrNSImpl::DOMAttrNSImpl(const DOMAttrNSImpl& other, bool deep)

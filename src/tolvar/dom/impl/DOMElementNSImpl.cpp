@@ -22,7 +22,8 @@ DOMElementNSImpl::DOMElementNSImpl(DOMDocument* ownerDoc, const XMLCh* namespace
     , fLocalPart(0)
     , fPrefixPart(0)
 {
-    setName(namespaceURI, qualifiedName);
+    // The plain constructor has pooled the name.
+    takeName(DOMQualifiedName(ownerImpl(), namespaceURI, qualifiedName, DOMNode::ELEMENT_NODE, fTagName));
 }
 
 DOMElementNSImpl::DOMElementNSImpl(const DOMElementNSImpl& other, bool deep)

@@ -31,8 +31,8 @@ std::size_t unitsOf(const XMLCh* s)
 } // namespace
 
 DOMQualifiedName::DOMQualifiedName(DOMDocumentImpl* doc, const XMLCh* namespaceURI, const XMLCh* qualifiedName,
-    short nodeType)
-    : fName(doc->getPooledString(qualifiedName))
+    short nodeType, const XMLCh* pooledName)
+    : fName(pooledName ? pooledName : doc->getPooledString(qualifiedName))
     , fPrefix(0)
     , fLocalPart(0)
     , fNamespace(0)
@@ -58,7 +58,7 @@ DOMQualifiedName::DOMQualifiedName(DOMDocumentImpl* doc, const XMLCh* namespaceU
         std::memcpy(prefix.get(), qualifiedName, colon * sizeof(XMLCh));
         prefix.get()[colon] = 0;
         fPrefix = doc->getPooledString(prefix.get());
-        fLocalPart = doc->getPooledString(qualifiedName + colon + 1);
+        fLocalPart = fName + colon + 1;
         if (!doc->isXMLName(fPrefix) || !doc->isXMLName(fLocalPart))
             namespaceError();
     }

@@ -31,6 +31,8 @@ std::size_t DOMStringPool::entrySize(std::size_t length)
 
 namespace {
 
+constexpr unsigned int kDocumentBuckets = 257;
+
 // XMLString::hash before its modulus, and the length, in one pass.
 unsigned int hashAndMeasure(const XMLCh* in, std::size_t& length)
 {
@@ -61,7 +63,11 @@ const XMLCh* DOMStringPool::getPooledString(const XMLCh* in)
         in = empty;
     std::size_t length = 0;
     const unsigned int h = hashAndMeasure(in, length);
-    Entry** link = &fBuckets[h % static_cast<unsigned int>(fBucketCount)];
+    // Documents pool in 257 buckets: a constant divisor spares the
+    // division.
+    const unsigned int bucket = fBucketCount == kDocumentBuckets ? h % kDocumentBuckets
+                                                                 : h % static_cast<unsigned int>(fBucketCount);
+    Entry** link = &fBuckets[bucket];
     for (Entry* entry = *link; entry; entry = entry->fNext) {
         const XMLCh* const text = reinterpret_cast<const XMLCh*>(entry + 1);
         if (sameText(text, in))
