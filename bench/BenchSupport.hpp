@@ -1,9 +1,13 @@
 // Helpers the benchmark programs share: the library started for the run,
-// and XMLCh copies of ASCII text.
+// XMLCh copies of ASCII text, and UTF-8 text made from characters.
 #ifndef TOLVAR_BENCH_BENCHSUPPORT_HPP
 #define TOLVAR_BENCH_BENCHSUPPORT_HPP
 
+#include <tolvar/util/MemoryManager.hpp>
 #include <tolvar/util/PlatformUtils.hpp>
+
+#include <cstddef>
+#include <new>
 
 #include <string>
 #include <vector>
@@ -24,6 +28,37 @@ inline std::vector<XMLCh> units(const std::string& text)
     out.push_back(0);
     return out;
 }
+
+// Appends the UTF-8 form of a character of the basic plane.
+inline void appendUTF8(std::string& out, const char32_t c)
+{
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+// Counts the blocks asked of it, so a benchmark can report allocations per
+// operation.
+class CountingManager : public MemoryManager {
+public:
+    void* allocate(std::size_t size) override
+    {
+        ++fAllocations;
+        return ::operator new(size);
+    }
+    void deallocate(void* p) override { ::operator delete(p); }
+    std::size_t allocations() const { return fAllocations; }
+
+private:
+    std::size_t fAllocations = 0;
+};
 
 } // namespace tolvar::bench
 
