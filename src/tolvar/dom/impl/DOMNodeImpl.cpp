@@ -90,6 +90,20 @@ const XMLCh* namespaceURIFrom(const DOMNode* element, const XMLCh* prefix)
     return 0;
 }
 
+// Walks up from node over getParentNode, counting the depth (node itself
+// is 1) and remembering the topmost node; true when target is met first.
+bool climbMeets(const DOMNode* node, const DOMNode* target, unsigned long& depth, const DOMNode*& top)
+{
+    depth = 0;
+    for (; node; node = node->getParentNode()) {
+        ++depth;
+        if (node == target)
+            return true;
+        top = node;
+    }
+    return false;
+}
+
 // The document whose arena holds what a node query builds.
 DOMDocumentImpl* arenaOf(const DOMNodeImpl* base)
 {
@@ -371,21 +385,15 @@ short DOMNodeImpl::compareTreePosition(const DOMNode* other) const
     // Up from each node to its top, counting the steps: meeting the other
     // node on the way makes it an ancestor.
     unsigned long thisDepth = 0;
-    const DOMNode* thisTop = thisNode;
-    for (const DOMNode* node = thisNode; node; node = node->getParentNode()) {
-        ++thisDepth;
-        if (node == other)
-            return DOMNode::TREE_POSITION_PRECEDING | DOMNode::TREE_POSITION_ANCESTOR;
-        thisTop = node;
-    }
     unsigned long otherDepth = 0;
+    unsigned long depth = 0;
+    const DOMNode* thisTop = thisNode;
     const DOMNode* otherTop = other;
-    for (const DOMNode* node = other; node; node = node->getParentNode()) {
-        ++otherDepth;
-        if (node == thisNode)
-            return DOMNode::TREE_POSITION_FOLLOWING | DOMNode::TREE_POSITION_DESCENDANT;
-        otherTop = node;
-    }
+    const DOMNode* top = 0;
+    if (climbMeets(thisNode, other, thisDepth, thisTop))
+        return DOMNode::TREE_POSITION_PRECEDING | DOMNode::TREE_POSITION_ANCESTOR;
+    if (climbMeets(other, thisNode, otherDepth, otherTop))
+        return DOMNode::TREE_POSITION_FOLLOWING | DOMNode::TREE_POSITION_DESCENDANT;
 
     // Nodes under an attribute are placed by its element, which comes
     // before its attributes; two nodes under one attribute are ordered
@@ -402,30 +410,16 @@ short DOMNodeImpl::compareTreePosition(const DOMNode* other) const
         if (thisInAttr && otherInAttr && thisNode == other)
             return DOMNode::TREE_POSITION_EQUIVALENT;
         if (thisInAttr) {
-            thisDepth = 0;
-            for (const DOMNode* node = thisNode; node; node = node->getParentNode()) {
-                ++thisDepth;
-                if (node == other)
-                    return DOMNode::TREE_POSITION_PRECEDING;
-                thisTop = node;
-            }
-            for (const DOMNode* node = other; node; node = node->getParentNode()) {
-                if (node == thisNode)
-                    return DOMNode::TREE_POSITION_FOLLOWING;
-            }
+            if (climbMeets(thisNode, other, thisDepth, thisTop))
+                return DOMNode::TREE_POSITION_PRECEDING;
+            if (climbMeets(other, thisNode, depth, top))
+                return DOMNode::TREE_POSITION_FOLLOWING;
         }
         if (otherInAttr) {
-            otherDepth = 0;
-            for (const DOMNode* node = other; node; node = node->getParentNode()) {
-                ++otherDepth;
-                if (node == thisNode)
-                    return DOMNode::TREE_POSITION_FOLLOWING;
-                otherTop = node;
-            }
-            for (const DOMNode* node = thisNode; node; node = node->getParentNode()) {
-                if (node == other)
-                    return DOMNode::TREE_POSITION_PRECEDING;
-            }
+            if (climbMeets(other, thisNode, otherDepth, otherTop))
+                return DOMNode::TREE_POSITION_FOLLOWING;
+            if (climbMeets(thisNode, other, depth, top))
+                return DOMNode::TREE_POSITION_PRECEDING;
         }
         if (thisTop != otherTop)
             return DOMNode::TREE_POSITION_DISCONNECTED;
