@@ -64,11 +64,6 @@ void DOMNodeVector::grow()
     fCapacity = static_cast<unsigned int>(capacity);
 }
 
-DOMNode* DOMNodeVector::lastElement() const
-{
-    return fSize ? fData[fSize - 1] : 0;
-}
-
 void DOMNodeVector::openSlot(unsigned long index)
 {
     std::memmove(fData + index + 1, fData + index, (fSize - index) * sizeof(DOMNode*));

@@ -22,7 +22,7 @@ public:
     unsigned long capacity() const { return fCapacity; }
     // Null at or past the end.
     DOMNode* elementAt(unsigned long index) const { return index < fSize ? fData[index] : 0; }
-    DOMNode* lastElement() const;
+    DOMNode* lastElement() const { return fSize ? fData[fSize - 1] : 0; }
 
     void addElement(DOMNode* node)
     {
