@@ -7,6 +7,7 @@
 #include <tolvar/dom/impl/DOMAttrImpl.hpp>
 #include <tolvar/dom/impl/DOMCasts.hpp>
 #include <tolvar/dom/impl/DOMNodeIDMap.hpp>
+#include <tolvar/util/XMLException.hpp>
 #include <tolvar/util/XMLUni.hpp>
 
 #include "support/DOMTestSupport.hpp"
@@ -134,6 +135,11 @@ TEST_F(DOMAttrImplTest, ACloneKeepsTheValueTheSpecifiedFlagAndTheID)
     DOMAttr* const unspecified = static_cast<DOMAttr*>(a->cloneNode(true));
     EXPECT_FALSE(unspecified->getSpecified());
 
+    // Registered under the value it was given, not before it had one.
+    a->unregisterId();
+    EXPECT_EQ(doc->getNodeIDMap()->find(XStr("v")), clone);
+    a->registerId();
+
     // Released, the clones leave the ID map.
     clone->release();
     unspecified->release();
@@ -199,6 +205,9 @@ TEST_F(DOMAttrImplTest, SetPrefixFollowsTheNamespaceRules)
     a->setPrefix(0);
     EXPECT_EQ(u16(a->getName()), u"a");
     EXPECT_EQ(a->getPrefix(), nullptr);
+    a->setPrefix(XStr("q"));
+    a->setPrefix(XStr(""));
+    EXPECT_EQ(u16(a->getName()), u"a") << "an empty prefix is none";
     a->setPrefix(XStr("q"));
     EXPECT_EQ(u16(a->getName()), u"q:a");
     EXPECT_EQ(u16(a->getPrefix()), u"q");
@@ -311,6 +320,53 @@ TEST_F(DOMAttrImplTest, RenamingInPlaceRefilesTheAttribute)
     EXPECT_EQ(u16(ns->getPrefix()), u"q");
     EXPECT_TRUE(throwsDOM([&] { doc->renameNode(ns, 0, XStr("q:y")); }, DOMException::NAMESPACE_ERR));
     EXPECT_EQ(e->getAttributeNodeNS(uri, XStr("y")), ns);
+}
+
+TEST_F(DOMAttrImplTest, AValueThatCannotGetItsTextNodeChangesNothing)
+{
+    DOMAttr* const a = attr("a", "old");
+    const DOMNode* const oldChild = a->getFirstChild();
+    // Use up the arena's block, so that the new text node needs a block
+    // that the manager refuses.
+    const std::size_t blocks = mm.allocations();
+    while (mm.allocations() == blocks)
+        doc->allocate(8);
+    for (int i = 0; i < 15; ++i)
+        doc->allocate(4096);
+    doc->allocate(DOMDocumentImpl::kBlockSize - DOMDocumentImpl::kBlockHeaderSize - 8 - 15 * 4096);
+    mm.failAfter(0);
+    EXPECT_THROW(a->setValue(XStr("new")), XMLException);
+    mm.failAfter(-1);
+    EXPECT_EQ(u16(a->getValue()), u"old");
+    EXPECT_EQ(a->getFirstChild(), oldChild);
+}
+
+TEST_F(DOMAttrImplTest, AnIDWhoseTextChangedBehindTheMapStillLeavesIt)
+{
+    DOMElement* const root = addDocumentElement();
+    root->setAttribute(XStr("id"), XStr("before"));
+    root->setIdAttribute(XStr("id"));
+    DOMAttr* const id = root->getAttributeNode(XStr("id"));
+    id->getFirstChild()->setNodeValue(XStr("after"));
+    root->removeAttributeNode(id);
+    EXPECT_EQ(doc->getNodeIDMap()->getLiveCount(), 0u);
+    id->release();
+    DOMAttr* const reused = attr("id", "after");
+    ASSERT_EQ(reused, id);
+    EXPECT_EQ(doc->getElementById(XStr("after")), nullptr);
+}
+
+TEST_F(DOMAttrImplTest, ReadOnlyAttributesAndOwnersAreNotRenamed)
+{
+    DOMElement* const e = doc->createElement(XStr("e"));
+    e->setAttribute(XStr("a"), XStr("v"));
+    DOMAttr* const a = e->getAttributeNode(XStr("a"));
+    castToNodeImpl(e)->setReadOnly(true, false);
+    EXPECT_TRUE(throwsDOM([&] { doc->renameNode(a, uri, XStr("p:b")); }, DOMException::NO_MODIFICATION_ALLOWED_ERR));
+    EXPECT_TRUE(throwsDOM([&] { doc->renameNode(a, 0, XStr("b")); }, DOMException::NO_MODIFICATION_ALLOWED_ERR));
+    castToNodeImpl(e)->setReadOnly(false, false);
+    EXPECT_EQ(e->getAttributeNode(XStr("a")), a);
+    EXPECT_EQ(u16(a->getValue()), u"v");
 }
 
 TEST_F(DOMAttrImplTest, AnAttributeTakesItsBudget)

@@ -353,9 +353,25 @@ TEST_F(DOMElementImplTest, ClonesOutsideTheTreeDoNotHideTheOriginal)
     EXPECT_EQ(doc->getElementById(XStr("x")), holder);
 
     // Out of the tree, the original is answered still; a clone put into
-    // the tree in its place is answered instead.
+    // the tree in its place is answered instead, and of two in the tree
+    // the first in probe order (the one registered first).
     root->replaceChild(clones[2], holder);
     EXPECT_EQ(doc->getElementById(XStr("x")), clones[2]);
+    root->appendChild(clones[3]);
+    EXPECT_EQ(doc->getElementById(XStr("x")), clones[2]);
+}
+
+TEST_F(DOMElementImplTest, TwoAttributesOfOneNamespaceAndLocalNameAreRemovedByNode)
+{
+    DOMElementImpl* const e = element();
+    DOMAttr* const first = doc->createAttributeNS(uri, XStr("p:a"));
+    DOMAttr* const second = doc->createAttributeNS(uri, XStr("q:a"));
+    e->setAttributeNode(first);
+    e->setAttributeNode(second);
+    EXPECT_EQ(e->getAttributes()->getLength(), 2u) << "set by name, both are kept";
+    EXPECT_EQ(e->removeAttributeNode(second), second);
+    EXPECT_EQ(e->getAttributeNode(XStr("p:a")), first);
+    EXPECT_EQ(e->getAttributes()->getLength(), 1u);
 }
 
 TEST_F(DOMElementImplTest, ClonesCopyEveryAttributeAndCompareThem)
