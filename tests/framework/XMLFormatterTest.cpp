@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -77,6 +81,12 @@ TEST_F(XMLFormatterTest, EscapesAndReferencesByModeAndEncoding)
             u"\u20AC\u0100", byteString({ 0x80 }) + "&#x100;" },
         { "entities in EBCDIC", u"IBM037", u"1.0", F::EscapeCharData, F::UnRepCharRef, u"a<",
             byteString({ 0x81, 0x50, 0x93, 0xA3, 0x5E }) },
+        // The code-page tables map fullwidth forms one way to ASCII bytes;
+        // written so, U+FF1C would come out as a markup "<".
+        { "one-way mappings are references", u"windows-1252", u"1.0", F::EscapeCharData, F::UnRepCharRef,
+            u"\uFF1C\uFF21\u0081", "&#xFF1C;&#xFF21;" + byteString({ 0x81 }) },
+        { "one-way mappings are replaced", u"IBM037", u"1.0", F::EscapeNone, F::UnRepReplace, u"\uFF1C\u203E",
+            byteString({ 0x3F, 0x3F }) },
         { "UTF-8 holds everything", u"UTF-8", u"1.0", F::EscapeCharData, F::UnRepCharRef, u"\u00E9\U0001F600<",
             byteString({ 0xC3, 0xA9, 0xF0, 0x9F, 0x98, 0x80 }) + "&lt;" },
         { "UTF-16 big-endian", u"UTF-16BE", u"1.0", F::EscapeCharData, F::UnRepCharRef, u"\U0001F600&",
@@ -141,6 +151,18 @@ TEST_F(XMLFormatterTest, UnrepresentableUnderFailThrowsAndWritesNothingOfItsRun)
     EXPECT_TRUE(throwsCode<TranscodingException>([&] { formatter << XStr(u"\u00E9<").get(); },
         XMLExcepts::UnicodeChar0xNotRepresentableEncoding));
     EXPECT_EQ(target.bytes(), "");
+
+    // Also a character the code page maps one way only, and a code point
+    // beyond the BMP, named as a whole.
+    RecordingFormatTarget ebcdic;
+    XMLFormatter strict(XStr(u"IBM037"), XStr(u"1.0"), &ebcdic, F::EscapeNone, F::UnRepFail, &mm);
+    EXPECT_TRUE(throwsCode<TranscodingException>([&] { strict << XStr(u"a\uFF1C").get(); },
+        XMLExcepts::UnicodeChar0xNotRepresentableEncoding, &info));
+    EXPECT_EQ(info.message, u"Unicode char 0xFF1C is not representable in encoding IBM037");
+    EXPECT_TRUE(throwsCode<TranscodingException>([&] { strict << XStr(u"\U0001F600").get(); },
+        XMLExcepts::UnicodeChar0xNotRepresentableEncoding, &info));
+    EXPECT_EQ(info.message, u"Unicode char 0x1F600 is not representable in encoding IBM037");
+    EXPECT_EQ(ebcdic.bytes(), "");
 }
 
 // A surrogate without its partner has no legal form in any encoding, nor as
@@ -254,26 +276,31 @@ TEST_F(XMLFormatterTest, FlagsDefaultToTheCurrentOnes)
     EXPECT_TRUE(target.writes().empty());
 }
 
-// Each reference is made once and then copied from its cache, one write
-// apiece; once warm, formatting allocates nothing.
+// Once warm, formatting allocates nothing: the Unicode forms write their
+// escapes themselves, the byte encodings transcode each entity once and
+// copy it from a cache afterwards.
 TEST_F(XMLFormatterTest, EntitiesAreCachedAndWarmCallsAllocateNothing)
 {
-    MemBufFormatTarget target(1 << 16, &mm);
-    XMLFormatter formatter(XStr(u"UTF-16LE"), XStr(u"1.0"), &target, F::EscapeStandard, F::UnRepCharRef, &mm);
     const XStr text(u"a&b<c>d\"e'f\u00E9\U0001F600");
-    formatter << text.get();
-    const std::size_t warm = mm.allocations();
-    for (int i = 0; i < 100; ++i) {
-        target.reset();
+    for (const char16_t* encoding : { u"UTF-8", u"UTF-16LE", u"US-ASCII", u"windows-1252" }) {
+        SCOPED_TRACE(narrow(XStr(encoding)));
+        MemBufFormatTarget target(1 << 16, &mm);
+        XMLFormatter formatter(XStr(encoding), XStr(u"1.0"), &target, F::EscapeStandard, F::UnRepCharRef, &mm);
         formatter << text.get();
+        const std::size_t warm = mm.allocations();
+        for (int i = 0; i < 100; ++i) {
+            target.reset();
+            formatter << text.get();
+        }
+        EXPECT_EQ(mm.allocations(), warm);
     }
-    EXPECT_EQ(mm.allocations(), warm);
 
     RecordingFormatTarget recording;
-    XMLFormatter second(XStr(u"UTF-8"), XStr(u"1.0"), &recording, F::EscapeCharData, F::UnRepCharRef, &mm);
+    XMLFormatter latin(XStr(u"ISO-8859-1"), XStr(u"1.0"), &recording, F::EscapeCharData, F::UnRepCharRef, &mm);
     const std::size_t before = mm.allocations();
-    second << XStr(u"&&&").get();
+    latin << XStr(u"&&&").get();
     EXPECT_EQ(mm.allocations(), before + 1);
+    EXPECT_EQ(mm.lastSize(), 5u + 4u);
     ASSERT_EQ(recording.writes().size(), 3u);
     for (const RecordingFormatTarget::Write& write : recording.writes())
         EXPECT_EQ(write.bytes, "&amp;");
@@ -318,19 +345,160 @@ TEST_F(XMLFormatterTest, ByteOrderMarkGoesOutUnchanged)
     EXPECT_EQ(target.flushes(), 0u);
 }
 
-// The formatter's tables agree with the 1.1 character table.
-TEST_F(XMLFormatterTest, ControlSetMatchesTheCharacterTable)
-{
-    unsigned int count = 0;
-    for (unsigned int ch = 0; ch < 0x10000; ++ch) {
-        const XMLByte bits = XMLChar1_1::fgCharCharsTable1_1[ch];
-        if ((bits & XMLChar1_1::fgControlFlag) && !(bits & XMLChar1_1::fgSpaceFlag)) {
-            EXPECT_LT(ch, 0xA0u);
-            ++count;
+// What the formatter must write, one code point at a time: the list's
+// escapes (entities, or references for 1.1 controls), references or the
+// substitute byte for what the encoding lacks, else the encoded character.
+struct FormatModel {
+    enum Form { UTF8, UTF16LE, UTF16BE, UCS4BE, ASCII, Latin1 };
+
+    Form form;
+    F::EscapeFlags escapes;
+    F::UnRepFlags unrep;
+    bool version11;
+
+    bool inList(const char32_t c) const
+    {
+        static const char* const lists[] = { "", "&>\"<'", "&<\"", "&<" };
+        if (escapes == F::EscapeNone)
+            return false;
+        if (c < 0x80 && std::strchr(lists[escapes], static_cast<int>(c)) && c)
+            return true;
+        const bool space = c == 0x09 || c == 0x0A || c == 0x0D || c == 0x85;
+        return version11 && c >= 1 && c <= 0x9F && (c < 0x20 || c >= 0x7F) && !space;
+    }
+
+    bool representable(const char32_t c) const
+    {
+        return form == ASCII ? c < 0x80 : form == Latin1 ? c < 0x100 : true;
+    }
+
+    static std::string ref(const char32_t c)
+    {
+        char text[16];
+        std::snprintf(text, sizeof(text), "&#x%X;", static_cast<unsigned>(c));
+        return text;
+    }
+
+    std::string encode(const char32_t c) const
+    {
+        switch (form) {
+        case UTF8:
+            if (c < 0x80)
+                return byteString({ static_cast<unsigned>(c) });
+            if (c < 0x800)
+                return byteString({ 0xC0 | (c >> 6), 0x80 | (c & 0x3F) });
+            if (c < 0x10000)
+                return byteString({ 0xE0 | (c >> 12), 0x80 | ((c >> 6) & 0x3F), 0x80 | (c & 0x3F) });
+            return byteString({ 0xF0 | (c >> 18), 0x80 | ((c >> 12) & 0x3F), 0x80 | ((c >> 6) & 0x3F),
+                0x80 | (c & 0x3F) });
+        case UTF16LE:
+        case UTF16BE: {
+            std::string out;
+            const auto unit = [&](const unsigned u) {
+                out += form == UTF16LE ? byteString({ u & 0xFF, u >> 8 }) : byteString({ u >> 8, u & 0xFF });
+            };
+            if (c < 0x10000) {
+                unit(c);
+            } else {
+                unit(0xD800 + ((c - 0x10000) >> 10));
+                unit(0xDC00 + ((c - 0x10000) & 0x3FF));
+            }
+            return out;
+        }
+        case UCS4BE:
+            return byteString({ c >> 24, (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF });
+        default:
+            return byteString({ static_cast<unsigned>(c) });
         }
     }
-    // U+0001-U+0008, U+000B, U+000C, U+000E-U+001F, U+007F-U+0084, U+0086-U+009F.
-    EXPECT_EQ(count, 8u + 2u + 18u + 6u + 26u);
+
+    // The expected bytes; false when the formatter must throw.
+    bool expect(const std::u32string& text, std::string& out) const
+    {
+        static const char* const entities[] = { "&amp;", "&lt;", "&gt;", "&quot;", "&apos;" };
+        const std::string entityChars = "&<>\"'";
+        for (const char32_t c : text) {
+            const std::size_t entity = c < 0x80 ? entityChars.find(static_cast<char>(c)) : std::string::npos;
+            if (!representable(c) && unrep == F::UnRepCharRef) {
+                out += ref(c);
+            } else if (inList(c)) {
+                const std::string text = entity != std::string::npos ? entities[entity] : ref(c);
+                for (const char ch : text)
+                    out += encode(static_cast<unsigned char>(ch));
+            } else if (!representable(c)) {
+                if (unrep == F::UnRepFail)
+                    return false;
+                // One substitute per UTF-16 unit.
+                out += c >= 0x10000 ? "\x1A\x1A" : "\x1A";
+            } else {
+                out += encode(c);
+            }
+        }
+        return true;
+    }
+};
+
+// Random texts of markup characters, controls, Latin, CJK and supplementary
+// characters, in every mode, the Unicode forms (which the formatter encodes
+// itself) and the byte encodings (which go through their transcoders).
+TEST_F(XMLFormatterTest, OutputMatchesACharacterByCharacterModel)
+{
+    const char32_t alphabet[] = { 'a', 'Z', ' ', '&', '<', '>', '"', '\'', 0x01, 0x09, 0x0A, 0x0D, 0x1F, 0x7F,
+        0x80, 0x85, 0x9F, 0xA0, 0xE9, 0xFF, 0x100, 0x4E2D, 0xFFFD, 0x1F600, 0x10FFFF };
+    struct Form {
+        const char16_t* name;
+        FormatModel::Form form;
+    };
+    const Form forms[] = { { u"UTF-8", FormatModel::UTF8 }, { u"UTF-16LE", FormatModel::UTF16LE },
+        { u"UTF-16BE", FormatModel::UTF16BE }, { u"UCS-4BE", FormatModel::UCS4BE },
+        { u"US-ASCII", FormatModel::ASCII }, { u"ISO-8859-1", FormatModel::Latin1 } };
+    std::mt19937 random(115);
+    for (int round = 0; round < 600; ++round) {
+        const Form& form = forms[round % 6];
+        const F::EscapeFlags escapes = static_cast<F::EscapeFlags>(random() % 4);
+        const F::UnRepFlags unrep = static_cast<F::UnRepFlags>(random() % 3);
+        const bool version11 = random() % 2;
+        // Mostly short texts, some past one transcoder call, some of plain
+        // letters with rare markup.
+        const std::size_t length = random() % 10 == 0 ? 16000 + random() % 20000 : random() % 40;
+        const bool sparse = random() % 3 == 0;
+        std::u32string text;
+        std::u16string units;
+        for (std::size_t i = 0; i < length; ++i) {
+            const char32_t c = sparse && random() % 32 ? U'a' + random() % 26 : alphabet[random() % 25];
+            text.push_back(c);
+            if (c >= 0x10000) {
+                units.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+                units.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+            } else {
+                units.push_back(static_cast<char16_t>(c));
+            }
+        }
+        SCOPED_TRACE(narrow(XStr(form.name)) + " escapes " + std::to_string(escapes) + " unrep "
+            + std::to_string(unrep) + (version11 ? " 1.1" : " 1.0") + " length " + std::to_string(length));
+        const FormatModel model { form.form, escapes, unrep, version11 };
+        std::string expected;
+        if (!model.expect(text, expected)) {
+            EXPECT_TRUE(throwsCode<TranscodingException>(
+                [&] { format(form.name, units, escapes, unrep, version11 ? u"1.1" : u"1.0"); },
+                XMLExcepts::UnicodeChar0xNotRepresentableEncoding));
+            continue;
+        }
+        ASSERT_EQ(format(form.name, units, escapes, unrep, version11 ? u"1.1" : u"1.0"), expected);
+    }
+}
+
+// The formatter's 1.1 escapes are the control characters of the 1.1 table
+// that are not white space.
+TEST_F(XMLFormatterTest, ControlSetMatchesTheCharacterTable)
+{
+    for (unsigned int ch = 0; ch < 0x10000; ++ch) {
+        const XMLByte bits = XMLChar1_1::fgCharCharsTable1_1[ch];
+        const bool tableControl = (bits & XMLChar1_1::fgControlFlag) && !(bits & XMLChar1_1::fgSpaceFlag);
+        const bool listed = (ch >= 0x01 && ch <= 0x08) || ch == 0x0B || ch == 0x0C || (ch >= 0x0E && ch <= 0x1F)
+            || (ch >= 0x7F && ch <= 0x84) || (ch >= 0x86 && ch <= 0x9F);
+        EXPECT_EQ(tableControl, listed) << std::hex << ch;
+    }
 }
 
 } // namespace

@@ -20,6 +20,11 @@ MemBufFormatTarget::~MemBufFormatTarget()
     fMemoryManager->deallocate(fBuffer);
 }
 
+inline void MemBufFormatTarget::insureCapacity(const unsigned int extraNeeded)
+{
+    detail::growFormatBuffer(fBuffer, fBufferCapacity, fBufferedCount, extraNeeded, fMemoryManager);
+}
+
 void MemBufFormatTarget::writeChars(const XMLByte* const toWrite, const unsigned int count, XMLFormatter* const)
 {
     if (!count)
@@ -39,11 +44,6 @@ void MemBufFormatTarget::reset()
 {
     fBufferedCount = 0;
     std::memset(fBuffer, 0, detail::kFormatBufferSpare);
-}
-
-void MemBufFormatTarget::insureCapacity(const unsigned int extraNeeded)
-{
-    detail::growFormatBuffer(fBuffer, fBufferCapacity, fBufferedCount, extraNeeded, fMemoryManager);
 }
 
 } // namespace tolvar

@@ -79,13 +79,26 @@ private:
     XMLFormatter(const XMLFormatter&) = delete;
     XMLFormatter& operator=(const XMLFormatter&) = delete;
 
+    // Unicode forms that the formatter encodes itself, in one pass with
+    // the escaping.
+    enum DirectForm {
+        DirectNone,
+        DirectUTF8,
+        DirectUTF16LE,
+        DirectUTF16BE
+    };
+
     void init(const XMLCh* const docVersion);
-    void handleUnEscapedChars(const XMLCh* const srcChars, const std::size_t count,
-        const XMLTranscoder::UnRepOpts options);
+    template <class TOut>
+    void formatDirect(const XMLCh* src, const XMLCh* const end, const unsigned int listIndex);
+    void deliver(const std::size_t count);
+    void handleUnEscapedChars(const XMLCh* const srcChars, const std::size_t count);
     void writeEntity(const XMLCh toWrite);
     const XMLByte* getCharRef(unsigned int& count, XMLByte*& ref, const XMLCh* const stdRef);
-    const XMLCh* writeCharRefs(const XMLCh* src, const XMLCh* const end, const unsigned int refMask,
-        const bool checkWide);
+    const XMLCh* writeCharRefs(const XMLCh* src, const XMLCh* const end, const unsigned int listMask,
+        const bool unrepresentable);
+    const XMLCh* writeReplacements(const XMLCh* src, const XMLCh* const end, const unsigned int listMask);
+    bool isWideRepresentable(const XMLCh ch) const;
     [[noreturn]] void throwUnrepresentable(const unsigned int value) const;
 
     EscapeFlags fEscapeFlags;
@@ -93,7 +106,6 @@ private:
     XMLFormatTarget* fFormatTarget;
     UnRepFlags fUnRepFlags;
     XMLTranscoder* fTranscoder;
-    XMLByte fByteBuf[kFormatBufSize + 4];
     XMLByte* fAposBytes;
     unsigned int fAposLen;
     XMLByte* fAmpBytes;
@@ -110,10 +122,20 @@ private:
     // For each unit below 0x100: the escape lists it is in, whether it has
     // an entity, whether the encoding cannot hold it.
     XMLByte fCharClass[256];
-    // The encoding holds every character from U+0100 up.
+    // The encoding is a Unicode form and holds every character; else the
+    // characters from U+0100 up that it holds, sorted.
     bool fWideRepresentable;
-    // The transcoder takes surrogate units (it will reject lone ones).
-    bool fSurrogateRepresentable;
+    XMLCh fWideChars[256];
+    unsigned int fWideCount;
+    DirectForm fDirectForm;
+    // For testing eight units at once against each escape list: its
+    // characters, each repeated over a block, and how many there are.
+    XMLCh fBlockEscapes[EscapeFlagsCount][5][8];
+    unsigned int fBlockEscapeCount[EscapeFlagsCount];
+    // Output of one transcoder call, or the gathered bytes of a Unicode
+    // form, with 4 bytes behind for the zeros handed on after them. Last,
+    // away from the fields every call reads.
+    XMLByte fByteBuf[kFormatBufSize + 4];
 };
 
 inline XMLFormatter& XMLFormatter::operator<<(const EscapeFlags newFlags)
