@@ -1,10 +1,13 @@
 // Helpers the benchmark programs share: the library started for the run,
-// and XMLCh copies of ASCII text.
+// XMLCh copies of ASCII text, and a memory manager that counts.
 #ifndef TOLVAR_BENCH_BENCHSUPPORT_HPP
 #define TOLVAR_BENCH_BENCHSUPPORT_HPP
 
+#include <tolvar/util/MemoryManager.hpp>
 #include <tolvar/util/PlatformUtils.hpp>
 
+#include <cstddef>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -24,6 +27,22 @@ inline std::vector<XMLCh> units(const std::string& text)
     out.push_back(0);
     return out;
 }
+
+// Counts the blocks asked of it, so a benchmark can report allocations per
+// operation.
+class CountingManager : public MemoryManager {
+public:
+    void* allocate(std::size_t size) override
+    {
+        ++fAllocations;
+        return ::operator new(size);
+    }
+    void deallocate(void* p) override { ::operator delete(p); }
+    std::size_t allocations() const { return fAllocations; }
+
+private:
+    std::size_t fAllocations = 0;
+};
 
 } // namespace tolvar::bench
 
