@@ -1,5 +1,5 @@
 // Helpers the benchmark programs share: the library started for the run,
-// XMLCh copies of ASCII text, and a memory manager that counts.
+// XMLCh copies of ASCII text, and UTF-8 text made from characters.
 #ifndef TOLVAR_BENCH_BENCHSUPPORT_HPP
 #define TOLVAR_BENCH_BENCHSUPPORT_HPP
 
@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <new>
+
 #include <string>
 #include <vector>
 
@@ -26,6 +27,21 @@ inline std::vector<XMLCh> units(const std::string& text)
     std::vector<XMLCh> out(text.begin(), text.end());
     out.push_back(0);
     return out;
+}
+
+// Appends the UTF-8 form of a character of the basic plane.
+inline void appendUTF8(std::string& out, const char32_t c)
+{
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
 }
 
 // Counts the blocks asked of it, so a benchmark can report allocations per

@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.hpp"
+
 #include <iconv.h>
 
 #include <random>
@@ -21,19 +23,7 @@ constexpr unsigned int kBlockUnits = 16384;
 
 enum class Text { ASCII, Latin1, CJK };
 
-void appendUTF8(std::string& out, const char32_t c)
-{
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
+using tolvar::bench::appendUTF8;
 
 // About 1 MB of element content: plain English words, words with every
 // other letter accented, or CJK ideographs, with markup between them.

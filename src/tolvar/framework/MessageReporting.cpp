@@ -1,0 +1,93 @@
+#include <tolvar/framework/MessageReporting.hpp>
+
+#include <tolvar/internal/ReaderMgr.hpp>
+#include <tolvar/util/PanicHandler.hpp>
+#include <tolvar/util/PlatformUtils.hpp>
+#include <tolvar/util/XMLMsgLoader.hpp>
+#include <tolvar/util/XMLMutex.hpp>
+#include <tolvar/util/XMLMutexLock.hpp>
+
+namespace tolvar {
+namespace detail {
+
+XMLMutex* installedMutex(DomainLoader& slot, XMLCleanupFn cleanup)
+{
+    XMLMutex* const mutex = loadInstalled(slot.mutex);
+    if (mutex)
+        return mutex;
+    XMLMutex* const candidate = new XMLMutex();
+    void* const found = XMLPlatformUtils::compareAndSwap(reinterpret_cast<void**>(&slot.mutex), candidate, 0);
+    if (found) {
+        delete candidate;
+        return static_cast<XMLMutex*>(found);
+    }
+    slot.mutexCleanup.enlist(cleanup);
+    return candidate;
+}
+
+XMLMsgLoader* installedLoader(DomainLoader& slot, XMLMutex* const mutex, const XMLCh* const domain,
+    XMLCleanupFn cleanup)
+{
+    XMLMutexLock lock(mutex);
+    if (!slot.loader) {
+        slot.loader = XMLPlatformUtils::loadMsgSet(domain);
+        if (!slot.loader)
+            XMLPlatformUtils::panic(PanicHandler::Panic_MessageDomainNotLoadable);
+        slot.loaderCleanup.enlist(cleanup);
+    }
+    return slot.loader;
+}
+
+namespace {
+
+void deliver(XMLErrorReporter& reporter, const ReaderMgr& readerMgr, const XMLCh* const domain,
+    const unsigned int code, const XMLErrorReporter::ErrTypes type, const XMLCh* const text)
+{
+    ReaderMgr::LastExtEntityInfo lastInfo;
+    readerMgr.getLastExtEntityInfo(lastInfo);
+    reporter.error(code, domain, type, text, lastInfo.systemId, lastInfo.publicId, lastInfo.lineNumber,
+        lastInfo.colNumber);
+}
+
+} // namespace
+
+void reportMessage(XMLErrorReporter& reporter, XMLMsgLoader& loader, const ReaderMgr& readerMgr,
+    const XMLCh* const domain, const unsigned int code, const XMLErrorReporter::ErrTypes type)
+{
+    XMLCh text[kShortMsgChars + 1];
+    text[0] = 0;
+    loader.loadMsg(code, text, kShortMsgChars);
+    deliver(reporter, readerMgr, domain, code, type, text);
+}
+
+namespace {
+
+template <class TText>
+void reportWithTexts(XMLErrorReporter& reporter, XMLMsgLoader& loader, const ReaderMgr& readerMgr,
+    const XMLCh* const domain, const unsigned int code, const XMLErrorReporter::ErrTypes type, const TText* const text1,
+    const TText* const text2, const TText* const text3, const TText* const text4)
+{
+    XMLCh text[kLongMsgChars + 1];
+    text[0] = 0;
+    loader.loadMsg(code, text, kLongMsgChars, text1, text2, text3, text4);
+    deliver(reporter, readerMgr, domain, code, type, text);
+}
+
+} // namespace
+
+void reportMessage(XMLErrorReporter& reporter, XMLMsgLoader& loader, const ReaderMgr& readerMgr,
+    const XMLCh* const domain, const unsigned int code, const XMLErrorReporter::ErrTypes type,
+    const XMLCh* const text1, const XMLCh* const text2, const XMLCh* const text3, const XMLCh* const text4)
+{
+    reportWithTexts(reporter, loader, readerMgr, domain, code, type, text1, text2, text3, text4);
+}
+
+void reportMessage(XMLErrorReporter& reporter, XMLMsgLoader& loader, const ReaderMgr& readerMgr,
+    const XMLCh* const domain, const unsigned int code, const XMLErrorReporter::ErrTypes type,
+    const char* const text1, const char* const text2, const char* const text3, const char* const text4)
+{
+    reportWithTexts(reporter, loader, readerMgr, domain, code, type, text1, text2, text3, text4);
+}
+
+} // namespace detail
+} // namespace tolvar

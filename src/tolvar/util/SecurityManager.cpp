@@ -1,0 +1,9 @@
+#include <tolvar/util/SecurityManager.hpp>
+
+namespace tolvar {
+
+SecurityManager::~SecurityManager()
+{
+}
+
+} // namespace tolvar
