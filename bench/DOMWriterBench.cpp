@@ -103,52 +103,45 @@ void report(benchmark::State& state, const std::size_t outBytes, const double ca
     state.counters["allocs/call"] = static_cast<double>(allocations) / (calls * state.iterations());
 }
 
-void BM_FormatterPieces(benchmark::State& state, const char16_t* encoding)
+// Runs `write` (which formats into the formatter given) once to warm up,
+// then in the benchmark loop on an emptied target; calls: formatter calls
+// that one `write` makes.
+template <class TWrite>
+void runFormatter(benchmark::State& state, const char16_t* encoding, const double calls, TWrite write)
 {
     static Library library;
-    const Content& c = content();
-    CountingManager manager;
-    MemBufFormatTarget target(1023, &manager);
-    const std::vector<XMLCh> name(encoding, encoding + std::char_traits<char16_t>::length(encoding) + 1);
-    const XMLCh version[] = { '1', '.', '0', 0 };
-    XMLFormatter formatter(name.data(), version, &target, XMLFormatter::EscapeNone, XMLFormatter::UnRepCharRef,
-        &manager);
-    auto writeAll = [&] {
-        target.reset();
-        for (const Piece& piece : c.pieces)
-            formatter.formatBuf(c.units.data() + piece.offset, piece.length, piece.escapes);
-    };
-    writeAll();
-    const std::size_t warm = manager.allocations();
-    for (auto _ : state) {
-        writeAll();
-        benchmark::DoNotOptimize(target.getRawBuffer());
-    }
-    report(state, target.getLength(), static_cast<double>(c.pieces.size()), manager.allocations() - warm);
-    state.counters["pieces"] = static_cast<double>(c.pieces.size());
-}
-
-void BM_FormatterLongText(benchmark::State& state, const char16_t* encoding)
-{
-    static Library library;
-    const Content& c = content();
     CountingManager manager;
     MemBufFormatTarget target(1023, &manager);
     const std::vector<XMLCh> name(encoding, encoding + std::char_traits<char16_t>::length(encoding) + 1);
     const XMLCh version[] = { '1', '.', '0', 0 };
     XMLFormatter formatter(name.data(), version, &target, XMLFormatter::EscapeCharData, XMLFormatter::UnRepCharRef,
         &manager);
-    auto writeAll = [&] {
-        target.reset();
-        formatter.formatBuf(c.units.data(), static_cast<unsigned int>(c.units.size()));
-    };
-    writeAll();
+    write(formatter);
     const std::size_t warm = manager.allocations();
     for (auto _ : state) {
-        writeAll();
+        target.reset();
+        write(formatter);
         benchmark::DoNotOptimize(target.getRawBuffer());
     }
-    report(state, target.getLength(), 1.0, manager.allocations() - warm);
+    report(state, target.getLength(), calls, manager.allocations() - warm);
+}
+
+void BM_FormatterPieces(benchmark::State& state, const char16_t* encoding)
+{
+    const Content& c = content();
+    runFormatter(state, encoding, static_cast<double>(c.pieces.size()), [&](XMLFormatter& formatter) {
+        for (const Piece& piece : c.pieces)
+            formatter.formatBuf(c.units.data() + piece.offset, piece.length, piece.escapes);
+    });
+    state.counters["pieces"] = static_cast<double>(c.pieces.size());
+}
+
+void BM_FormatterLongText(benchmark::State& state, const char16_t* encoding)
+{
+    const Content& c = content();
+    runFormatter(state, encoding, 1.0, [&](XMLFormatter& formatter) {
+        formatter.formatBuf(c.units.data(), static_cast<unsigned int>(c.units.size()));
+    });
 }
 
 BENCHMARK_CAPTURE(BM_FormatterPieces, utf8, u"UTF-8");

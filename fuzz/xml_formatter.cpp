@@ -88,18 +88,6 @@ Outcome format(const Encoding& encoding, const std::u16string& text, const XMLFo
     return outcome;
 }
 
-bool hasLoneSurrogate(const std::u16string& text)
-{
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t u = text[i];
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
-            ++i;
-        else if (u >= 0xD800 && u <= 0xDFFF)
-            return true;
-    }
-    return false;
-}
-
 // Every "&" begins an entity or a hexadecimal reference; no "<" is left.
 bool isEscaped(const std::u16string& out)
 {

@@ -98,6 +98,22 @@ TEST_F(LocalFileFormatTargetTest, AFileThatCannotBeOpenedThrowsBeforeAnyAllocati
     EXPECT_EQ(mm.allocations(), 0u);
 }
 
+// The file opened before the buffer could be had is closed again.
+TEST_F(LocalFileFormatTargetTest, AFailedBufferAllocationClosesTheFile)
+{
+    ScopedTempDirectory dir;
+    const auto openFiles = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+            std::filesystem::directory_iterator());
+    };
+    const auto before = openFiles();
+    mm.failAfter(0);
+    EXPECT_THROW(LocalFileFormatTarget target("out.xml", &mm), std::bad_alloc);
+    mm.failAfter(-1);
+    EXPECT_EQ(openFiles(), before);
+    EXPECT_EQ(mm.liveBlocks(), 0u);
+}
+
 // A failed write reaches the caller from flush, or from the write that
 // overflowed the buffer; the bytes are not offered again, and the end of
 // the target throws nothing.

@@ -7,6 +7,7 @@
 
 #include "support/CountingMemoryManager.hpp"
 #include "support/ExpectXMLException.hpp"
+#include "support/FailEachAllocation.hpp"
 #include "support/LibraryFixture.hpp"
 #include "support/RecordingFormatTarget.hpp"
 #include "support/TestStrings.hpp"
@@ -320,6 +321,22 @@ TEST_F(XMLFormatterTest, UnknownEncodingThrowsAndLeavesNothingBehind)
     EXPECT_EQ(info.message, u"Could not create a converter for encoding: zz-unknown");
     EXPECT_TRUE(target.writes().empty());
     EXPECT_EQ(mm.liveBlocks(), 0u);
+}
+
+// Whichever allocation fails, in either constructor or on the first use of
+// a cached entity, every block made so far comes back.
+TEST_F(XMLFormatterTest, AFailedAllocationLeavesNothingBehind)
+{
+    RecordingFormatTarget target;
+    const XStr text(u"a&b");
+    EXPECT_GE(failEachAllocation(mm, [&] {
+        XMLFormatter formatter(XStr(u"ISO-8859-1"), XStr(u"1.1"), &target, F::EscapeCharData, F::UnRepFail, &mm);
+        formatter << text.get();
+    }), 3);
+    EXPECT_GE(failEachAllocation(mm, [&] {
+        XMLFormatter formatter("US-ASCII", "1.1", &target, F::EscapeCharData, F::UnRepFail, &mm);
+        formatter << text.get();
+    }), 4);
 }
 
 TEST_F(XMLFormatterTest, NarrowNamesWorkLikeWideOnes)

@@ -12,33 +12,44 @@ namespace {
 
 constexpr unsigned int kInitialCapacity = 1023;
 
+template <class TChar>
+FileHandle openOrThrow(const TChar* const fileName)
+{
+    const FileHandle file = XMLPlatformUtils::openFileToWrite(fileName);
+    if (!file)
+        ThrowXML1(IOException, XMLExcepts::CouldNotOpenFile, fileName);
+    return file;
+}
+
 } // namespace
 
 LocalFileFormatTarget::LocalFileFormatTarget(const XMLCh* const fileName, MemoryManager* const manager)
-    : fFile(0)
-    , fBuffer(0)
-    , fBufferedCount(0)
-    , fBufferCapacity(kInitialCapacity)
-    , fMemoryManager(manager)
+    : LocalFileFormatTarget(openOrThrow(fileName), manager)
 {
-    fFile = XMLPlatformUtils::openFileToWrite(fileName);
-    if (!fFile)
-        ThrowXML1(IOException, XMLExcepts::CouldNotOpenFile, fileName);
-    fBuffer = detail::allocateFormatBuffer(fBufferCapacity, fMemoryManager);
-    fBuffer[0] = 0;
 }
 
 LocalFileFormatTarget::LocalFileFormatTarget(const char* const fileName, MemoryManager* const manager)
-    : fFile(0)
+    : LocalFileFormatTarget(openOrThrow(fileName), manager)
+{
+}
+
+LocalFileFormatTarget::LocalFileFormatTarget(const FileHandle file, MemoryManager* const manager)
+    : fFile(file)
     , fBuffer(0)
     , fBufferedCount(0)
     , fBufferCapacity(kInitialCapacity)
     , fMemoryManager(manager)
 {
-    fFile = XMLPlatformUtils::openFileToWrite(fileName);
-    if (!fFile)
-        ThrowXML1(IOException, XMLExcepts::CouldNotOpenFile, fileName);
-    fBuffer = detail::allocateFormatBuffer(fBufferCapacity, fMemoryManager);
+    try {
+        fBuffer = detail::allocateFormatBuffer(fBufferCapacity, fMemoryManager);
+    } catch (...) {
+        // No destructor runs for a constructor that throws.
+        try {
+            XMLPlatformUtils::closeFile(fFile);
+        } catch (...) {
+        }
+        throw;
+    }
     fBuffer[0] = 0;
 }
 
@@ -51,8 +62,7 @@ LocalFileFormatTarget::~LocalFileFormatTarget()
     } catch (...) {
     }
     try {
-        if (fFile)
-            XMLPlatformUtils::closeFile(fFile);
+        XMLPlatformUtils::closeFile(fFile);
     } catch (...) {
     }
     fMemoryManager->deallocate(fBuffer);

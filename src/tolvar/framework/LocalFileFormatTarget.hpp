@@ -26,6 +26,8 @@ public:
     void flush() override;
 
 private:
+    LocalFileFormatTarget(const FileHandle file, MemoryManager* const manager);
+
     void flushBuffer();
     void insureCapacity(const unsigned int extraNeeded);
 

@@ -2,7 +2,6 @@
 
 #include <tolvar/framework/XMLFormatTarget.hpp>
 #include <tolvar/util/ArrayJanitor.hpp>
-#include <tolvar/util/Janitor.hpp>
 #include <tolvar/util/MemoryManager.hpp>
 #include <tolvar/util/TranscodingException.hpp>
 #include <tolvar/util/XMLChTranscoder.hpp>
@@ -253,9 +252,8 @@ constexpr std::size_t kEscapeRoom = 12;
 
 } // namespace
 
-XMLFormatter::XMLFormatter(const XMLCh* const outEncoding, const XMLCh* const docVersion,
-    XMLFormatTarget* const target, const EscapeFlags escapeFlags, const UnRepFlags unrepFlags,
-    MemoryManager* const manager)
+XMLFormatter::XMLFormatter(XMLFormatTarget* const target, const EscapeFlags escapeFlags,
+    const UnRepFlags unrepFlags, MemoryManager* const manager)
     : fEscapeFlags(escapeFlags)
     , fEncodingName(0)
     , fFormatTarget(target)
@@ -276,56 +274,41 @@ XMLFormatter::XMLFormatter(const XMLCh* const outEncoding, const XMLCh* const do
     , fWideRepresentable(false)
     , fWideCount(0)
     , fDirectForm(DirectNone)
+{
+}
+
+// Once the constructor above has run, a throw from these bodies runs the
+// destructor, which frees what they made.
+XMLFormatter::XMLFormatter(const XMLCh* const outEncoding, const XMLCh* const docVersion,
+    XMLFormatTarget* const target, const EscapeFlags escapeFlags, const UnRepFlags unrepFlags,
+    MemoryManager* const manager)
+    : XMLFormatter(target, escapeFlags, unrepFlags, manager)
 {
     XMLTransService::Codes resCode;
     fTranscoder = XMLPlatformUtils::fgTransService->makeNewTranscoderFor(outEncoding, resCode, kFormatBufSize,
         fMemoryManager);
     if (!fTranscoder)
         ThrowXML1(TranscodingException, XMLExcepts::CouldNotCreateConverterEncoding, outEncoding);
-    Janitor<XMLTranscoder> janTranscoder(fTranscoder);
     fEncodingName = XMLString::replicate(outEncoding, fMemoryManager);
-    janTranscoder.orphan();
     init(docVersion);
 }
 
 XMLFormatter::XMLFormatter(const char* const outEncoding, const char* const docVersion,
     XMLFormatTarget* const target, const EscapeFlags escapeFlags, const UnRepFlags unrepFlags,
     MemoryManager* const manager)
-    : fEscapeFlags(escapeFlags)
-    , fEncodingName(0)
-    , fFormatTarget(target)
-    , fUnRepFlags(unrepFlags)
-    , fTranscoder(0)
-    , fAposBytes(0)
-    , fAposLen(0)
-    , fAmpBytes(0)
-    , fAmpLen(0)
-    , fGtBytes(0)
-    , fGtLen(0)
-    , fLtBytes(0)
-    , fLtLen(0)
-    , fQuotBytes(0)
-    , fQuotLen(0)
-    , fVersion11(false)
-    , fMemoryManager(manager)
-    , fWideRepresentable(false)
-    , fWideCount(0)
-    , fDirectForm(DirectNone)
+    : XMLFormatter(target, escapeFlags, unrepFlags, manager)
 {
-    XMLCh* const encodingName = XMLString::transcode(outEncoding, fMemoryManager);
-    ArrayJanitor<XMLCh> janName(encodingName, fMemoryManager);
+    fEncodingName = XMLString::transcode(outEncoding, fMemoryManager);
     XMLTransService::Codes resCode;
-    fTranscoder = XMLPlatformUtils::fgTransService->makeNewTranscoderFor(encodingName, resCode, kFormatBufSize,
+    fTranscoder = XMLPlatformUtils::fgTransService->makeNewTranscoderFor(fEncodingName, resCode, kFormatBufSize,
         fMemoryManager);
     if (!fTranscoder) {
-        janName.reset(0);
+        fMemoryManager->deallocate(fEncodingName);
+        fEncodingName = 0;
         ThrowXML1(TranscodingException, XMLExcepts::CouldNotCreateConverterEncoding, outEncoding);
     }
-    Janitor<XMLTranscoder> janTranscoder(fTranscoder);
     XMLCh* const version = XMLString::transcode(docVersion, fMemoryManager);
     ArrayJanitor<XMLCh> janVersion(version, fMemoryManager);
-    fEncodingName = janName.release();
-    janTranscoder.orphan();
     init(version);
 }
 

@@ -88,6 +88,10 @@ private:
         DirectUTF16BE
     };
 
+    // Every field empty; the public constructors go on from here.
+    XMLFormatter(XMLFormatTarget* const target, const EscapeFlags escapeFlags, const UnRepFlags unrepFlags,
+        MemoryManager* const manager);
+
     void init(const XMLCh* const docVersion);
     template <class TOut>
     void formatDirect(const XMLCh* src, const XMLCh* const end, const unsigned int listIndex);
