@@ -163,6 +163,10 @@ TEST_F(XMLFormatterTest, UnrepresentableUnderFailThrowsAndWritesNothingOfItsRun)
     EXPECT_TRUE(throwsCode<TranscodingException>([&] { strict << XStr(u"\U0001F600").get(); },
         XMLExcepts::UnicodeChar0xNotRepresentableEncoding, &info));
     EXPECT_EQ(info.message, u"Unicode char 0x1F600 is not representable in encoding IBM037");
+    // A mode outside the table fails like UnRepFail.
+    EXPECT_TRUE(throwsCode<TranscodingException>(
+        [&] { strict.formatBuf(XStr(u"\u4E2D"), 1, F::EscapeNone, static_cast<F::UnRepFlags>(7)); },
+        XMLExcepts::UnicodeChar0xNotRepresentableEncoding));
     EXPECT_EQ(ebcdic.bytes(), "");
 }
 
