@@ -1,3 +1,4 @@
+#include <tolvar/dom/DOMAttr.hpp>
 #include <tolvar/dom/DOMElement.hpp>
 #include <tolvar/dom/DOMNodeFilter.hpp>
 #include <tolvar/dom/DOMNodeIterator.hpp>
@@ -118,6 +119,17 @@ TEST_F(DOMNodeIteratorTest, MasksAndFiltersChooseWhatIsReturned)
         EXPECT_EQ(backwards(it), reversed(c.sequence)) << c.name;
         it->detach();
     }
+}
+
+TEST_F(DOMNodeIteratorTest, AnAttributesValueCanBeIterated)
+{
+    DOMAttr* const attribute = doc->createAttribute(XStr("a"));
+    attribute->setValue(XStr("xyz"));
+    static_cast<DOMElement*>(root)->setAttributeNode(attribute);
+    DOMNodeIterator* const it = iterate(attribute);
+    EXPECT_EQ(forwards(it), "a xyz");
+    EXPECT_EQ(backwards(it), "xyz a");
+    EXPECT_EQ(forwards(iterate(root)), "r a a1 a2 b b1 c t") << "attributes are not children";
 }
 
 TEST_F(DOMNodeIteratorTest, TheFilterHearsOnlyOfShownKinds)

@@ -1,3 +1,4 @@
+#include <tolvar/dom/DOMAttr.hpp>
 #include <tolvar/dom/DOMCDATASection.hpp>
 #include <tolvar/dom/DOMComment.hpp>
 #include <tolvar/dom/DOMDocumentFragment.hpp>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 namespace tolvar::test {
@@ -40,6 +42,22 @@ void markReadOnly(DOMNode* node)
 {
     castToNodeImpl(node)->setFlag(DOMNodeImpl::READONLY, true);
 }
+
+// A tree under the holder and a range over it, boundaries by label.
+struct Span {
+    const char* tree;
+    const char* start;
+    unsigned long startOffset;
+    const char* end;
+    unsigned long endOffset;
+};
+
+struct EditCase {
+    const char* name;
+    Span span;
+    const char* after;  // the tree inside the holder
+    const char* bounds; // the range
+};
 
 class DOMRangeTest : public DocumentFixture {
 protected:
@@ -69,6 +87,55 @@ protected:
     }
 
     DOMRangeImpl* impl(DOMRange* r) { return static_cast<DOMRangeImpl*>(r); }
+
+    // An edit of each span's range, checked by what the tree (inside the
+    // holder) and the range are afterwards.
+    void checkEdits(std::initializer_list<EditCase> cases, const std::function<void(DOMRange*)>& edit)
+    {
+        for (const EditCase& c : cases) {
+            DOMNode* const holder = tree(c.span.tree);
+            DOMRange* const r = range(c.span.start, c.span.startOffset, c.span.end, c.span.endOffset);
+            edit(r);
+            EXPECT_EQ(treeText(holder), std::string("holder[") + c.after + "]") << c.name;
+            EXPECT_EQ(where(r), c.bounds) << c.name;
+            r->detach();
+            doc->removeChild(holder)->release();
+        }
+    }
+
+    // refused makes the range over span (set up, then prepare run) refuse
+    // a call, and says whether it refused as it should; the tree and the
+    // range must be as they were.
+    void checkRefusal(const char* name, const Span& span, const std::function<void()>& prepare,
+        const std::function<::testing::AssertionResult(DOMRange*)>& refused)
+    {
+        DOMNode* const holder = tree(span.tree);
+        DOMRange* const r = range(span.start, span.startOffset, span.end, span.endOffset);
+        prepare();
+        const std::string before = treeText(holder);
+        const std::string bounds = where(r);
+        EXPECT_TRUE(refused(r)) << name;
+        EXPECT_EQ(treeText(holder), before) << name;
+        EXPECT_EQ(where(r), bounds) << name;
+        r->detach();
+        unmarkAll(holder);
+        doc->removeChild(holder)->release();
+    }
+
+    static void unmarkAll(DOMNode* top)
+    {
+        for (DOMNode* node = top; node; node = nextOf(node, top))
+            castToNodeImpl(node)->setFlag(DOMNodeImpl::READONLY, false);
+    }
+
+    static DOMNode* nextOf(DOMNode* node, const DOMNode* top)
+    {
+        if (node->getFirstChild())
+            return node->getFirstChild();
+        while (node != top && !node->getNextSibling())
+            node = node->getParentNode();
+        return node == top ? nullptr : node->getNextSibling();
+    }
 };
 
 // ---------------------------------------------------------------------------
@@ -389,43 +456,69 @@ TEST_F(DOMRangeTest, ADetachedRangeRefusesEverything)
     EXPECT_EQ(u16(at("p")->getFirstChild()->getNodeValue()), u"x");
 }
 
+TEST_F(DOMRangeTest, AnAttributeHoldsRangesButIsNoBoundaryNode)
+{
+    tree("p['abc']");
+    DOMAttr* const attribute = doc->createAttribute(XStr("a"));
+    attribute->setValue(XStr("xyz"));
+    static_cast<DOMElement*>(at("p"))->setAttributeNode(attribute);
+    DOMRange* const r = range("abc", 0, "abc", 1);
+    const std::function<void()> refused[] = {
+        [&] { r->selectNode(attribute); },
+        [&] { r->insertNode(attribute); },
+        [&] { r->surroundContents(attribute); },
+        [&] { r->setStartBefore(attribute); },
+        [&] { r->setEndAfter(attribute); },
+    };
+    for (const auto& call : refused)
+        EXPECT_TRUE(throwsRange(call, DOMRangeException::INVALID_NODE_TYPE_ERR));
+    EXPECT_EQ(where(r), "abc,0-abc,1");
+
+    // Its value's text is a tree of its own, hanging from the attribute.
+    DOMNode* const value = attribute->getFirstChild();
+    r->selectNodeContents(attribute);
+    EXPECT_EQ(where(r), "a,0-a,1");
+    r->setStart(value, 1);
+    r->setEnd(value, 2);
+    EXPECT_EQ(u16(r->toString()), u"y");
+    r->setStartBefore(value);
+    EXPECT_EQ(where(r), "a,0-xyz,2");
+    EXPECT_EQ(r->getCommonAncestorContainer(), attribute);
+}
+
 // ---------------------------------------------------------------------------
 //  Content operations
 // ---------------------------------------------------------------------------
 
 struct ContentCase {
     const char* name;
-    const char* tree;
-    const char* start;
-    unsigned long startOffset;
-    const char* end;
-    unsigned long endOffset;
+    Span span;
     const char* contents;  // the fragment of clone and extract
     const char* after;     // the tree after extract and delete
     const char* collapsed; // the range after extract and delete
 };
 
 const ContentCase kContentCases[] = {
-    { "across an element", "p['ab',b['cd'],'ef']", "ab", 1, "ef", 1, "'b',b['cd'],'e'", "p['a','f']", "p,1-p,1" },
-    { "inside one text", "p['abcdef']", "abcdef", 2, "abcdef", 4, "'cd'", "p['abef']", "abef,2-abef,2" },
-    { "collapsed", "p['abcdef']", "abcdef", 3, "abcdef", 3, "", "p['abcdef']", "abcdef,3-abcdef,3" },
-    { "children of one element", "p['a',b,'c',d]", "p", 1, "p", 3, "b,'c'", "p['a',d]", "p,1-p,1" },
-    { "the start holds the end", "p[x,'abc',y]", "p", 0, "abc", 2, "x,'ab'", "p['c',y]", "p,0-p,0" },
-    { "the end holds the start", "p['abc',x,y]", "abc", 1, "p", 2, "'bc',x", "p['a',y]", "p,1-p,1" },
-    { "between cousins", "r[p['a1',q['xy','zw']],m,s['uv',t]]", "xy", 1, "uv", 1, "p[q['y','zw']],m,s['u']",
+    { "across an element", { "p['ab',b['cd'],'ef']", "ab", 1, "ef", 1 }, "'b',b['cd'],'e'", "p['a','f']", "p,1-p,1" },
+    { "inside one text", { "p['abcdef']", "abcdef", 2, "abcdef", 4 }, "'cd'", "p['abef']", "abef,2-abef,2" },
+    { "collapsed", { "p['abcdef']", "abcdef", 3, "abcdef", 3 }, "", "p['abcdef']", "abcdef,3-abcdef,3" },
+    { "children of one element", { "p['a',b,'c',d]", "p", 1, "p", 3 }, "b,'c'", "p['a',d]", "p,1-p,1" },
+    { "the start holds the end", { "p[x,'abc',y]", "p", 0, "abc", 2 }, "x,'ab'", "p['c',y]", "p,0-p,0" },
+    { "the end holds the start", { "p['abc',x,y]", "abc", 1, "p", 2 }, "'bc',x", "p['a',y]", "p,1-p,1" },
+    { "between cousins", { "r[p['a1',q['xy','zw']],m,s['uv',t]]", "xy", 1, "uv", 1 }, "p[q['y','zw']],m,s['u']",
         "r[p['a1',q['x']],s['v',t]]", "r,1-r,1" },
-    { "from the end of an element", "r[p[a],q[b]]", "p", 1, "q", 0, "p,q", "r[p[a],q[b]]", "r,1-r,1" },
-    { "comment and instruction", "r[!'abc',x,?t'def']", "abc", 1, "def", 2, "!'bc',x,?t'de'", "r[!'a',?t'f']",
+    { "from the end of an element", { "r[p[a],q[b]]", "p", 1, "q", 0 }, "p,q", "r[p[a],q[b]]", "r,1-r,1" },
+    { "comment and instruction", { "r[!'abc',x,?t'def']", "abc", 1, "def", 2 }, "!'bc',x,?t'de'", "r[!'a',?t'f']",
         "r,1-r,1" },
-    { "CDATA sections", "r[%'abc',%'def']", "abc", 2, "def", 1, "%'c',%'d'", "r[%'ab',%'ef']", "r,1-r,1" },
+    { "CDATA sections", { "r[%'abc',%'def']", "abc", 2, "def", 1 }, "%'c',%'d'", "r[%'ab',%'ef']", "r,1-r,1" },
 };
 
 TEST_F(DOMRangeTest, CloningContentsCopiesWithoutChangingTheTree)
 {
     for (const ContentCase& c : kContentCases) {
-        DOMNode* const holder = tree(c.tree);
+        DOMNode* const holder = tree(c.span.tree);
         const std::string before = treeText(holder);
-        DOMRange* const r = range(c.start, c.startOffset, c.end, c.endOffset);
+        DOMRange* const r = range(c.span.start, c.span.startOffset, c.span.end, c.span.endOffset);
         const std::string bounds = where(r);
         EXPECT_EQ(treeText(r->cloneContents()), c.contents) << c.name;
         EXPECT_EQ(treeText(holder), before) << c.name;
@@ -438,29 +531,17 @@ TEST_F(DOMRangeTest, CloningContentsCopiesWithoutChangingTheTree)
 TEST_F(DOMRangeTest, ExtractingContentsMovesThemIntoAFragment)
 {
     for (const ContentCase& c : kContentCases) {
-        DOMNode* const holder = tree(c.tree);
-        DOMRange* const r = range(c.start, c.startOffset, c.end, c.endOffset);
-        DOMDocumentFragment* const contents = r->extractContents();
+        DOMDocumentFragment* contents = nullptr;
+        checkEdits({ { c.name, c.span, c.after, c.collapsed } }, [&](DOMRange* r) { contents = r->extractContents(); });
         EXPECT_EQ(treeText(contents), c.contents) << c.name;
-        EXPECT_EQ(treeText(holder), std::string("holder[") + c.after + "]") << c.name;
-        EXPECT_EQ(where(r), c.collapsed) << c.name;
-        r->detach();
-        doc->removeChild(holder)->release();
         contents->release();
     }
 }
 
 TEST_F(DOMRangeTest, DeletingContentsRemovesThem)
 {
-    for (const ContentCase& c : kContentCases) {
-        DOMNode* const holder = tree(c.tree);
-        DOMRange* const r = range(c.start, c.startOffset, c.end, c.endOffset);
-        r->deleteContents();
-        EXPECT_EQ(treeText(holder), std::string("holder[") + c.after + "]") << c.name;
-        EXPECT_EQ(where(r), c.collapsed) << c.name;
-        r->detach();
-        doc->removeChild(holder)->release();
-    }
+    for (const ContentCase& c : kContentCases)
+        checkEdits({ { c.name, c.span, c.after, c.collapsed } }, [](DOMRange* r) { r->deleteContents(); });
 }
 
 TEST_F(DOMRangeTest, OtherRangesFollowAnExtraction)
@@ -479,36 +560,24 @@ TEST_F(DOMRangeTest, ExtractionRefusesBeforeAnythingMoves)
 {
     struct Case {
         const char* name;
-        const char* tree;
-        const char* start;
-        unsigned long startOffset;
-        const char* end;
-        unsigned long endOffset;
+        Span span;
         const char* readOnly;
     };
     const Case cases[] = {
-        { "a read-only end text", "r[s['ab',x],q['cd']]", "ab", 1, "cd", 1, "cd" },
-        { "a read-only start text", "r[s['ab',x],q['cd']]", "ab", 1, "cd", 1, "ab" },
-        { "a read-only node inside", "r[s['ab',x],m,q['cd']]", "ab", 1, "cd", 1, "m" },
-        { "a read-only descendant", "r[s['ab',x],m['deep'],q['cd']]", "ab", 1, "cd", 1, "deep" },
-        { "a read-only element end container", "r[s['ab'],p[a,b]]", "ab", 1, "p", 1, "p" },
-        { "the last child of an element end container", "r['ab',p[a,b,c]]", "ab", 1, "p", 3, "c" },
-        { "a read-only parent of the start text", "r[s['ab',x],'cd']", "ab", 1, "cd", 1, "s" },
-        { "a read-only text in one element", "p['abcdef']", "abcdef", 1, "abcdef", 3, "abcdef" },
-        { "a read-only child of one element", "p[a,b,c]", "p", 0, "p", 3, "c" },
+        { "a read-only end text", { "r[s['ab',x],q['cd']]", "ab", 1, "cd", 1 }, "cd" },
+        { "a read-only start text", { "r[s['ab',x],q['cd']]", "ab", 1, "cd", 1 }, "ab" },
+        { "a read-only node inside", { "r[s['ab',x],m,q['cd']]", "ab", 1, "cd", 1 }, "m" },
+        { "a read-only descendant", { "r[s['ab',x],m['deep'],q['cd']]", "ab", 1, "cd", 1 }, "deep" },
+        { "a read-only element end container", { "r[s['ab'],p[a,b]]", "ab", 1, "p", 1 }, "p" },
+        { "the last child of an element end container", { "r['ab',p[a,b,c]]", "ab", 1, "p", 3 }, "c" },
+        { "a read-only parent of the start text", { "r[s['ab',x],'cd']", "ab", 1, "cd", 1 }, "s" },
+        { "a read-only text in one element", { "p['abcdef']", "abcdef", 1, "abcdef", 3 }, "abcdef" },
+        { "a read-only child of one element", { "p[a,b,c]", "p", 0, "p", 3 }, "c" },
     };
     for (const Case& c : cases) {
-        DOMNode* const holder = tree(c.tree);
-        markReadOnly(at(c.readOnly));
-        const std::string before = treeText(holder);
-        DOMRange* const r = range(c.start, c.startOffset, c.end, c.endOffset);
-        const std::string bounds = where(r);
-        EXPECT_TRUE(throwsDOM([&] { r->extractContents(); }, DOMException::NO_MODIFICATION_ALLOWED_ERR)) << c.name;
-        EXPECT_EQ(treeText(holder), before) << c.name;
-        EXPECT_EQ(where(r), bounds) << c.name;
-        castToNodeImpl(at(c.readOnly))->setFlag(DOMNodeImpl::READONLY, false);
-        r->detach();
-        doc->removeChild(holder)->release();
+        checkRefusal(c.name, c.span, [&] { markReadOnly(at(c.readOnly)); }, [](DOMRange* r) {
+            return throwsDOM([&] { r->extractContents(); }, DOMException::NO_MODIFICATION_ALLOWED_ERR);
+        });
     }
 }
 
@@ -525,33 +594,16 @@ TEST_F(DOMRangeTest, DeletionChecksNothingFirst)
 
 TEST_F(DOMRangeTest, InsertingANodeAtTheStart)
 {
-    struct Case {
-        const char* name;
-        const char* tree;
-        const char* start;
-        unsigned long startOffset;
-        const char* end;
-        unsigned long endOffset;
-        const char* after;
-        const char* bounds;
-    };
-    const Case cases[] = {
-        { "into text", "p['abcdef']", "abcdef", 3, "abcdef", 3, "p['abc',n,'def']", "abc,3-abc,3" },
-        { "before text", "p['abcdef']", "abcdef", 0, "abcdef", 2, "p[n,'abcdef']", "abcdef,0-abcdef,2" },
-        { "into a comment", "p[!'abcd']", "abcd", 2, "abcd", 3, "p[!'ab',n,!'cd']", "ab,2-cd,1" },
-        { "into an instruction", "p[?t'abcd']", "abcd", 1, "abcd", 1, "p[?t'a',n,?t'bcd']", "a,1-a,1" },
-        { "among children", "p[a,b]", "p", 1, "p", 2, "p[a,n,b]", "p,1-p,3" },
-        { "after the last child", "p[a,b]", "p", 2, "p", 2, "p[a,b,n]", "p,2-p,2" },
-    };
-    for (const Case& c : cases) {
-        DOMNode* const holder = tree(c.tree);
-        DOMRange* const r = range(c.start, c.startOffset, c.end, c.endOffset);
-        r->insertNode(doc->createElement(XStr("n")));
-        EXPECT_EQ(treeText(holder), std::string("holder[") + c.after + "]") << c.name;
-        EXPECT_EQ(where(r), c.bounds) << c.name;
-        r->detach();
-        doc->removeChild(holder)->release();
-    }
+    checkEdits(
+        {
+            { "into text", { "p['abcdef']", "abcdef", 3, "abcdef", 3 }, "p['abc',n,'def']", "abc,3-abc,3" },
+            { "before text", { "p['abcdef']", "abcdef", 0, "abcdef", 2 }, "p[n,'abcdef']", "abcdef,0-abcdef,2" },
+            { "into a comment", { "p[!'abcd']", "abcd", 2, "abcd", 3 }, "p[!'ab',n,!'cd']", "ab,2-cd,1" },
+            { "into an instruction", { "p[?t'abcd']", "abcd", 1, "abcd", 1 }, "p[?t'a',n,?t'bcd']", "a,1-a,1" },
+            { "among children", { "p[a,b]", "p", 1, "p", 2 }, "p[a,n,b]", "p,1-p,3" },
+            { "after the last child", { "p[a,b]", "p", 2, "p", 2 }, "p[a,b,n]", "p,2-p,2" },
+        },
+        [&](DOMRange* r) { r->insertNode(doc->createElement(XStr("n"))); });
 
     // A fragment's children go in, in order.
     DOMNode* const holder = tree("p[a,b]");
@@ -595,31 +647,14 @@ TEST_F(DOMRangeTest, InsertNodeRefusals)
 
 TEST_F(DOMRangeTest, SurroundingWrapsTheContentsInTheNewParent)
 {
-    struct Case {
-        const char* name;
-        const char* tree;
-        const char* start;
-        unsigned long startOffset;
-        const char* end;
-        unsigned long endOffset;
-        const char* after;
-        const char* bounds;
-    };
-    const Case cases[] = {
-        { "sibling texts", "p['ab','cd']", "ab", 1, "cd", 1, "p['a',n['b','c'],'d']", "p,1-p,2" },
-        { "one text", "p['abcdef']", "abcdef", 2, "abcdef", 4, "p['ab',n['cd'],'ef']", "p,1-p,2" },
-        { "children", "p[a,b,c]", "p", 1, "p", 3, "p[a,n[b,c]]", "p,1-p,2" },
-        { "collapsed", "p[a,b]", "p", 1, "p", 1, "p[a,n,b]", "p,1-p,2" },
-    };
-    for (const Case& c : cases) {
-        DOMNode* const holder = tree(c.tree);
-        DOMRange* const r = range(c.start, c.startOffset, c.end, c.endOffset);
-        r->surroundContents(doc->createElement(XStr("n")));
-        EXPECT_EQ(treeText(holder), std::string("holder[") + c.after + "]") << c.name;
-        EXPECT_EQ(where(r), c.bounds) << c.name;
-        r->detach();
-        doc->removeChild(holder)->release();
-    }
+    checkEdits(
+        {
+            { "sibling texts", { "p['ab','cd']", "ab", 1, "cd", 1 }, "p['a',n['b','c'],'d']", "p,1-p,2" },
+            { "one text", { "p['abcdef']", "abcdef", 2, "abcdef", 4 }, "p['ab',n['cd'],'ef']", "p,1-p,2" },
+            { "children", { "p[a,b,c]", "p", 1, "p", 3 }, "p[a,n[b,c]]", "p,1-p,2" },
+            { "collapsed", { "p[a,b]", "p", 1, "p", 1 }, "p[a,n,b]", "p,1-p,2" },
+        },
+        [&](DOMRange* r) { r->surroundContents(doc->createElement(XStr("n"))); });
 
     // The new parent keeps its own children in front.
     DOMNode* const holder = tree("p['abc']");
@@ -632,73 +667,57 @@ TEST_F(DOMRangeTest, SurroundingRefusesBeforeAnythingMoves)
     DOMDocumentImpl* const other = new (&mm) DOMDocumentImpl(&mm);
     struct Case {
         const char* name;
-        const char* tree;
-        const char* start;
-        unsigned long startOffset;
-        const char* end;
-        unsigned long endOffset;
+        Span span;
         std::function<DOMNode*()> newParent;
         int code;
         int rangeCode;
     };
     const auto element = [&] { return doc->createElement(XStr("n")); };
+    const Span texts = { "p['ab','cd']", "ab", 1, "cd", 1 };
+    const Span oneText = { "p['ab']", "ab", 0, "ab", 1 };
     const Case cases[] = {
-        { "boundaries in two elements", "r[a['x'],b['y']]", "x", 0, "y", 1, element, 0,
+        { "boundaries in two elements", { "r[a['x'],b['y']]", "x", 0, "y", 1 }, element, 0,
             DOMRangeException::BAD_BOUNDARYPOINTS_ERR },
-        { "the start's parent", "p['ab','cd']", "ab", 1, "cd", 1, [&] { return at("p"); },
+        { "the start's parent", texts, [&] { return at("p"); }, DOMException::HIERARCHY_REQUEST_ERR, 0 },
+        { "an ancestor", { "r[p['ab','cd']]", "ab", 1, "cd", 1 }, [&] { return at("r"); },
             DOMException::HIERARCHY_REQUEST_ERR, 0 },
-        { "an ancestor", "r[p['ab','cd']]", "ab", 1, "cd", 1, [&] { return at("r"); },
+        { "a text node", texts, [&] { return doc->createTextNode(XStr("t")); }, DOMException::HIERARCHY_REQUEST_ERR,
+            0 },
+        { "a CDATA section for text", texts, [&] { return doc->createCDATASection(XStr("t")); },
             DOMException::HIERARCHY_REQUEST_ERR, 0 },
-        { "a text node", "p['ab','cd']", "ab", 1, "cd", 1, [&] { return doc->createTextNode(XStr("t")); },
-            DOMException::HIERARCHY_REQUEST_ERR, 0 },
-        { "a CDATA section for text", "p['ab','cd']", "ab", 1, "cd", 1,
-            [&] { return doc->createCDATASection(XStr("t")); }, DOMException::HIERARCHY_REQUEST_ERR, 0 },
-        { "a read-only end text", "p['ab','cd']", "ab", 1, "cd", 1,
+        { "a read-only end text", texts,
             [&] {
                 markReadOnly(at("cd"));
-                return doc->createElement(XStr("n"));
+                return element();
             },
             DOMException::NO_MODIFICATION_ALLOWED_ERR, 0 },
-        { "a read-only new parent", "p['ab','cd']", "ab", 1, "cd", 1,
+        { "a read-only new parent", texts,
             [&] {
-                DOMNode* const n = doc->createElement(XStr("n"));
+                DOMNode* const n = element();
                 markReadOnly(n);
                 return n;
             },
             DOMException::NO_MODIFICATION_ALLOWED_ERR, 0 },
-        { "a new parent in a read-only parent", "p['ab','cd'],q[n]", "ab", 1, "cd", 1,
+        { "a new parent in a read-only parent", { "p['ab','cd'],q[n]", "ab", 1, "cd", 1 },
             [&] {
                 markReadOnly(at("q"));
                 return at("n");
             },
             DOMException::NO_MODIFICATION_ALLOWED_ERR, 0 },
-        { "another document's node", "p['ab']", "ab", 0, "ab", 1, [&] { return other->createElement(XStr("f")); },
+        { "another document's node", oneText, [&] { return other->createElement(XStr("f")); },
             DOMException::WRONG_DOCUMENT_ERR, 0 },
-        { "the document", "p['ab']", "ab", 0, "ab", 1, [&] { return static_cast<DOMNode*>(doc); },
-            DOMException::WRONG_DOCUMENT_ERR, 0 },
-        { "a fragment", "p['ab']", "ab", 0, "ab", 1, [&] { return doc->createDocumentFragment(); }, 0,
+        { "the document", oneText, [&] { return static_cast<DOMNode*>(doc); }, DOMException::WRONG_DOCUMENT_ERR, 0 },
+        { "a fragment", oneText, [&] { return doc->createDocumentFragment(); }, 0,
             DOMRangeException::INVALID_NODE_TYPE_ERR },
     };
     for (const Case& c : cases) {
-        DOMNode* const holder = tree(c.tree);
-        DOMRange* const r = range(c.start, c.startOffset, c.end, c.endOffset);
-        DOMNode* const newParent = c.newParent();
-        const std::string before = treeText(holder);
-        const std::string bounds = where(r);
-        const auto surround = [&] { r->surroundContents(newParent); };
-        if (c.rangeCode)
-            EXPECT_TRUE(throwsRange(surround, static_cast<DOMRangeException::RangeExceptionCode>(c.rangeCode)))
-                << c.name;
-        else
-            EXPECT_TRUE(throwsDOM(surround, static_cast<DOMException::ExceptionCode>(c.code))) << c.name;
-        EXPECT_EQ(treeText(holder), before) << c.name;
-        EXPECT_EQ(where(r), bounds) << c.name;
-        r->detach();
-        for (const char* name : { "cd", "q" }) {
-            if (DOMNode* const node = at(name))
-                castToNodeImpl(node)->setFlag(DOMNodeImpl::READONLY, false);
-        }
-        doc->removeChild(holder)->release();
+        DOMNode* newParent = nullptr;
+        checkRefusal(c.name, c.span, [&] { newParent = c.newParent(); }, [&](DOMRange* r) {
+            const auto surround = [&] { r->surroundContents(newParent); };
+            if (c.rangeCode)
+                return throwsRange(surround, static_cast<DOMRangeException::RangeExceptionCode>(c.rangeCode));
+            return throwsDOM(surround, static_cast<DOMException::ExceptionCode>(c.code));
+        });
     }
 
     // The document cannot take a second element where a comment of it is

@@ -1,3 +1,4 @@
+#include <tolvar/dom/DOMAttr.hpp>
 #include <tolvar/dom/DOMElement.hpp>
 #include <tolvar/dom/DOMNodeFilter.hpp>
 #include <tolvar/dom/DOMText.hpp>
@@ -121,6 +122,18 @@ TEST_F(DOMTreeWalkerTest, TheChildrenOfASkippedCurrentNodeStayInsideIt)
     EXPECT_EQ(walker->lastChild(), nullptr);
     EXPECT_EQ(label(walker->getCurrentNode()), "x");
     EXPECT_EQ(label(walker->nextNode()), "y") << "the next node in order is still its sibling";
+}
+
+TEST_F(DOMTreeWalkerTest, AnAttributesValueCanBeWalked)
+{
+    DOMNode* const root = buildTree(doc, "e");
+    DOMAttr* const attribute = doc->createAttribute(XStr("a"));
+    attribute->setValue(XStr("xyz"));
+    static_cast<DOMElement*>(root)->setAttributeNode(attribute);
+    DOMTreeWalker* const walker = walk(attribute);
+    EXPECT_EQ(moves(walker, &DOMTreeWalker::nextNode), "xyz");
+    EXPECT_EQ(label(walker->parentNode()), "a");
+    EXPECT_EQ(walk(root)->firstChild(), nullptr) << "attributes are not children";
 }
 
 TEST_F(DOMTreeWalkerTest, CopiesAndAssignmentsTakeEverySetting)
