@@ -68,9 +68,6 @@ public:
     // The bit of a boolean parameter; NOT_FOUND_ERR for any other name.
     unsigned short getFeatureFlag(const XMLCh* name) const;
 
-    // Set or clear without a name lookup.
-    bool getFeature(FeatureFlag flag) const { return (fFeatureValues & flag) != 0; }
-
     void setErrorHandler(DOMErrorHandler* errorHandler) { fErrorHandler = errorHandler; }
     DOMErrorHandler* getErrorHandler() const { return fErrorHandler; }
     void setSchemaType(const XMLCh* schemaType) { fSchemaType = schemaType; }
