@@ -185,6 +185,19 @@ TEST_F(DOMNormalizerTest, AttributesInANamespaceGetPrefixesOfTheirOwn)
     }
 }
 
+TEST_F(DOMNormalizerTest, EveryAttributeIsFixedUpOnceWhereverItsDeclarationSorts)
+{
+    // The declarations added go into the map by name, before y and z.
+    DOMElement* const e = element(u"urn:u", u"p:e");
+    doc->appendChild(e);
+    e->setAttributeNS(XStr("urn:a"), XStr("y"), XStr("1"));
+    e->setAttributeNS(XStr("urn:b"), XStr("z"), XStr("2"));
+    doc->normalizeDocument();
+    EXPECT_EQ(u16(e->getAttributeNodeNS(XStr("urn:a"), XStr("y"))->getPrefix()), u"NS1");
+    EXPECT_EQ(u16(e->getAttributeNodeNS(XStr("urn:b"), XStr("z"))->getPrefix()), u"NS2");
+    EXPECT_EQ(e->getAttributes()->getLength(), 5u);
+}
+
 TEST_F(DOMNormalizerTest, GeneratedPrefixesCountOnAndStartAgainWithEachCall)
 {
     DOMElement* const root = element(u"urn:r", u"r");
