@@ -1,10 +1,14 @@
 // Helpers the benchmark programs share: the library started for the run,
-// XMLCh copies of ASCII text, and UTF-8 text made from characters.
+// XMLCh copies of ASCII text, UTF-8 text made from characters, and a memory
+// manager that counts its allocations.
 #ifndef TOLVAR_BENCH_BENCHSUPPORT_HPP
 #define TOLVAR_BENCH_BENCHSUPPORT_HPP
 
+#include <tolvar/util/MemoryManager.hpp>
 #include <tolvar/util/PlatformUtils.hpp>
 
+#include <cstddef>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -39,6 +43,18 @@ inline void appendUTF8(std::string& out, const char32_t c)
         out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
     }
 }
+
+// Counts allocations, passing them on to the global operators.
+class CountingManager : public MemoryManager {
+public:
+    void* allocate(std::size_t size) override
+    {
+        ++fAllocations;
+        return ::operator new(size);
+    }
+    void deallocate(void* p) override { ::operator delete(p); }
+    std::size_t fAllocations = 0;
+};
 
 } // namespace tolvar::bench
 

@@ -73,7 +73,7 @@ TEST_F(XMLScannerTest, TokensBelongToOneScannerAndOneParse)
 {
     Rig a;
     Rig b;
-    Doc doc("  ab");
+    Doc doc("  <ab");
     XMLPScanToken token;
     ASSERT_TRUE(a.scanner.scanFirst(doc, token));
     EXPECT_EQ(token.getScannerId(), a.scanner.getScannerId());
@@ -102,11 +102,13 @@ TEST_F(XMLScannerTest, TokensBelongToOneScannerAndOneParse)
     EXPECT_TRUE(a.scanner.isLegalToken(copy));
 }
 
+// scanFirst reads the prolog, which ends where markup it does not know
+// begins; the test scanner reads the rest as text.
 TEST_F(XMLScannerTest, ProgressiveParseDeliversOnePieceAPerCall)
 {
     Rig rig;
     rig.scanner.addEntity(u"e", u"xy");
-    Doc doc("\n ab&e;c");
+    Doc doc("\n <ab&e;c");
     XMLPScanToken token;
     ASSERT_TRUE(rig.scanner.scanFirst(doc, token));
     int steps = 0;
@@ -115,23 +117,28 @@ TEST_F(XMLScannerTest, ProgressiveParseDeliversOnePieceAPerCall)
     EXPECT_EQ(steps, 4);
     EXPECT_EQ(rig.handlers.records(),
         (std::vector<std::string> { "resetDocument", "resetEntities", "resetErrors", "startDocument",
-            "docCharacters \"ab\"", "startEntityReference e", "docCharacters \"xy\"", "endEntityReference e",
+            "ignorableWhitespace \"\\n \"", "docCharacters \"<ab\"", "startEntityReference e", "docCharacters \"xy\"", "endEntityReference e",
             "docCharacters \"c\"", "endDocument" }));
 }
 
+// The prolog meets the end first; only when the parse goes on after fatal
+// errors is the document then reported empty.
 TEST_F(XMLScannerTest, EmptyDocumentReportsThatItIsEmpty)
 {
     Rig rig;
     Doc doc(" \n ");
     XMLPScanToken token;
     EXPECT_FALSE(rig.scanner.scanFirst(doc, token));
-    EXPECT_EQ(rig.briefs(), (std::vector<std::string> { "fatal 279 2:2" }));
-    EXPECT_EQ(rig.reports()[0].text, u"The main XML document cannot be empty");
+    EXPECT_EQ(rig.briefs(), (std::vector<std::string> { "fatal 186 2:2" }));
+    EXPECT_EQ(rig.reports()[0].text, u"Invalid document structure");
     EXPECT_EQ(rig.reports()[0].systemId, u"mem");
 
+    rig.handlers.errors.clear();
     rig.scanner.setExitOnFirstFatal(false);
     EXPECT_TRUE(rig.scanner.scanFirst(doc, token));
-    EXPECT_EQ(rig.scanner.getErrorCount(), 1);
+    EXPECT_EQ(rig.briefs(), (std::vector<std::string> { "fatal 186 2:2", "fatal 279 2:2" }));
+    EXPECT_EQ(rig.reports()[1].text, u"The main XML document cannot be empty");
+    EXPECT_EQ(rig.scanner.getErrorCount(), 2);
 }
 
 // ---------------------------------------------------------------------------

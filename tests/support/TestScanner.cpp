@@ -137,6 +137,7 @@ void TestScanner::scanReset(const InputSource& src)
     fNoExternalDTD = true;
     fEntityEnds = 0;
     fReaderMgr.reset();
+    resetXMLVersion();
 
     XMLReader* const reader = fReaderMgr.createReader(src, true, XMLReader::RefFromNonLiteral,
         XMLReader::TypeGeneral, XMLReader::SourceExternal, fCalculateSrcOfs);
@@ -157,7 +158,15 @@ void TestScanner::scanDocument(const InputSource& src)
 {
     ++fSequenceId;
     runGuarded([&] {
-        if (beginDocument(src)) {
+        // A document of text has no prolog: only white space is skipped
+        // before it (scanFirst runs the real prolog).
+        scanReset(src);
+        if (fDocHandler)
+            fDocHandler->startDocument();
+        fReaderMgr.skipPastSpaces();
+        if (fReaderMgr.atEOF()) {
+            emitError(XMLErrs::MainXMLDocumentCannotEmpty);
+        } else {
             while (scanContentStep()) {
             }
         }

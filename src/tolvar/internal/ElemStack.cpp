@@ -86,9 +86,11 @@ void ElemStack::addPrefix(const XMLCh* const prefixToAdd, const unsigned int uri
 
 unsigned int ElemStack::mapPrefixToURI(const XMLCh* const prefixToMap, const MapModes mode, bool& unknown) const
 {
-    // Innermost level first; within a level, the first binding made.
+    // Innermost level first; within a level, the first binding made. Only
+    // levels with bindings are visited.
     auto findBinding = [this](const unsigned int prefId, unsigned int& uriId) {
-        for (unsigned int depth = fLevelCount; depth > 0; --depth) {
+        unsigned int depth = fLevelCount;
+        while (depth) {
             const StackElem* const level = fLevels[depth - 1];
             for (unsigned int index = 0; index < level->fBindingCount; ++index) {
                 if (level->fBindings[index].fPrefId == prefId) {
@@ -96,6 +98,7 @@ unsigned int ElemStack::mapPrefixToURI(const XMLCh* const prefixToMap, const Map
                     return true;
                 }
             }
+            depth = level->fPrevBoundLevel;
         }
         return false;
     };

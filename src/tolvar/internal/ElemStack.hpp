@@ -44,6 +44,10 @@ public:
         int fScope;
         Grammar* fLevelGrammar;
         unsigned int fElementURIId;
+        // The nearest level below that has bindings, counted from 1; 0 for
+        // none. The prefix lookup hops from level to level by it, so deep
+        // documents without declarations cost nothing per level.
+        unsigned int fPrevBoundLevel;
     };
 
     // In attribute mode an empty prefix means no namespace; in element mode
@@ -127,6 +131,11 @@ private:
         level->fScope = -1;
         level->fLevelGrammar = 0;
         level->fElementURIId = fIds.fUnknownNamespaceId;
+        level->fPrevBoundLevel = 0;
+        if (fLevelCount) {
+            const StackElem* const below = fLevels[fLevelCount - 1];
+            level->fPrevBoundLevel = below->fBindingCount ? fLevelCount : below->fPrevBoundLevel;
+        }
         return fLevelCount++;
     }
 

@@ -1,5 +1,7 @@
 #include <tolvar/internal/XMLReader.hpp>
 
+#include <tolvar/internal/AsciiRuns.hpp>
+
 #include <tolvar/framework/XMLBuffer.hpp>
 #include <tolvar/util/BinInputStream.hpp>
 #include <tolvar/util/MemoryManager.hpp>
@@ -25,6 +27,7 @@ const XMLCh chCR = 0x0D;
 const XMLCh chSpace = 0x20;
 const XMLCh chDoubleQuote = 0x22;
 const XMLCh chSingleQuote = 0x27;
+const XMLCh chOpenAngle = 0x3C;
 const XMLCh chCloseAngle = 0x3E;
 const XMLCh chNEL = 0x85;
 const XMLCh chLineSeparator = 0x2028;
@@ -618,7 +621,7 @@ bool XMLReader::getNextCharIfNot(const XMLCh chNotToGet, XMLCh& chGotten)
     return getNextChar(chGotten);
 }
 
-bool XMLReader::skippedChar(const XMLCh toSkip)
+bool XMLReader::skippedCharSlow(const XMLCh toSkip)
 {
     if (!haveChar())
         return false;
@@ -628,7 +631,7 @@ bool XMLReader::skippedChar(const XMLCh toSkip)
     return true;
 }
 
-bool XMLReader::skipIfQuote(XMLCh& chGotten)
+bool XMLReader::skipIfQuoteSlow(XMLCh& chGotten)
 {
     if (!haveChar())
         return false;
@@ -808,25 +811,70 @@ bool XMLReader::peekString(const XMLCh* const toPeek)
 
 // Where NEL handling is on, NEL and U+2028 end the run even when the table
 // counts them as plain content (the 1.1 table does): they are line ends.
-unsigned int XMLReader::movePlainRun(XMLBuffer& toFill)
+template <class TKeep>
+unsigned int XMLReader::movePlainRunWhile(XMLBuffer& toFill, const XMLCh alsoStop, TKeep&& keep)
 {
     const XMLByte* const table = fCharTable;
+    const XMLCh* const chars = fCharBuf;
     const unsigned int start = fCharIndex;
-    unsigned int i = start;
+    const unsigned int end = fCharsAvail;
+    unsigned int i = start + detail::countAsciiPlain(chars + start, end - start, alsoStop);
     if (fNELEnabled) {
-        while (i < fCharsAvail && (table[fCharBuf[i]] & XMLChar1_0::fgPlainContentFlag) && fCharBuf[i] != chNEL
-            && fCharBuf[i] != chLineSeparator)
+        while (i < end && (table[chars[i]] & XMLChar1_0::fgPlainContentFlag) && keep(chars[i]) && chars[i] != chNEL
+            && chars[i] != chLineSeparator)
             ++i;
     } else {
-        while (i < fCharsAvail && (table[fCharBuf[i]] & XMLChar1_0::fgPlainContentFlag))
+        while (i < end && (table[chars[i]] & XMLChar1_0::fgPlainContentFlag) && keep(chars[i]))
             ++i;
     }
     const unsigned int count = i - start;
     if (count) {
-        toFill.append(fCharBuf + start, count);
+        appendRun(toFill, chars + start, count);
         fCharIndex = i;
     }
     return count;
+}
+
+unsigned int XMLReader::movePlainRun(XMLBuffer& toFill)
+{
+    return movePlainRunWhile(toFill, chOpenAngle, [](const XMLCh) { return true; });
+}
+
+unsigned int XMLReader::moveContentRun(XMLBuffer& toFill)
+{
+    const XMLByte* const table = fCharTable;
+    const XMLCh* const chars = fCharBuf;
+    const unsigned int start = fCharIndex;
+    const unsigned int end = fCharsAvail;
+    const bool nelLineEnds = fNELEnabled;
+    unsigned int i = start;
+    for (;;) {
+        i += detail::countAsciiPlain(chars + i, end - i, chOpenAngle);
+        if (nelLineEnds) {
+            while (i < end && (table[chars[i]] & XMLChar1_0::fgPlainContentFlag) && chars[i] != chNEL
+                && chars[i] != chLineSeparator)
+                ++i;
+        } else {
+            while (i < end && (table[chars[i]] & XMLChar1_0::fgPlainContentFlag))
+                ++i;
+        }
+        if (i >= end || chars[i] != chLF)
+            break;
+        ++i;
+        ++fCurLine;
+        fColBias = 1 - i;
+    }
+    const unsigned int count = i - start;
+    if (count) {
+        appendRun(toFill, chars + start, count);
+        fCharIndex = i;
+    }
+    return count;
+}
+
+unsigned int XMLReader::moveAttValueRun(XMLBuffer& toFill, const XMLCh quote)
+{
+    return movePlainRunWhile(toFill, quote, [quote](const XMLCh ch) { return ch != quote && ch != chTab; });
 }
 
 // ---------------------------------------------------------------------------

@@ -42,6 +42,9 @@ public:
 
     // Splits rawName at its first ':' into prefix and local part.
     void setName(const XMLCh* const rawName, const unsigned int uriId);
+    // The same for the first rawLength units of rawName, which need not be
+    // terminated.
+    void setNName(const XMLCh* const rawName, const unsigned int rawLength, const unsigned int uriId);
 
     void setPrefix(const XMLCh* prefix);
     void setLocalPart(const XMLCh* localPart);
