@@ -1,6 +1,5 @@
 // Helpers the benchmark programs share: the library started for the run,
-// XMLCh copies of ASCII text, UTF-8 text made from characters, and a memory
-// manager that counts its allocations.
+// XMLCh copies of ASCII text, and UTF-8 text made from characters.
 #ifndef TOLVAR_BENCH_BENCHSUPPORT_HPP
 #define TOLVAR_BENCH_BENCHSUPPORT_HPP
 
@@ -9,6 +8,7 @@
 
 #include <cstddef>
 #include <new>
+
 #include <string>
 #include <vector>
 
@@ -44,7 +44,8 @@ inline void appendUTF8(std::string& out, const char32_t c)
     }
 }
 
-// Counts allocations, passing them on to the global operators.
+// Counts the blocks asked of it, so a benchmark can report allocations per
+// operation.
 class CountingManager : public MemoryManager {
 public:
     void* allocate(std::size_t size) override
@@ -53,6 +54,9 @@ public:
         return ::operator new(size);
     }
     void deallocate(void* p) override { ::operator delete(p); }
+    std::size_t allocations() const { return fAllocations; }
+
+private:
     std::size_t fAllocations = 0;
 };
 

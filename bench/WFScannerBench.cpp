@@ -173,7 +173,7 @@ public:
     void endDocument() override
     {
         ++fEvents;
-        fLateAllocations = fManager.fAllocations - fAllocationsAtMark;
+        fLateAllocations = fManager.allocations() - fAllocationsAtMark;
     }
     void endElement(const XMLElementDecl&, const unsigned int, const bool, const XMLCh* const) override { ++fEvents; }
     void endEntityReference(const XMLEntityDecl&) override { ++fEvents; }
@@ -185,7 +185,7 @@ public:
     {
         ++fEvents;
         if (++fElements == fMarkAt)
-            fAllocationsAtMark = fManager.fAllocations;
+            fAllocationsAtMark = fManager.allocations();
     }
     void startEntityReference(const XMLEntityDecl&) override { ++fEvents; }
     void XMLDecl(const XMLCh* const, const XMLCh* const, const XMLCh* const, const XMLCh* const) override

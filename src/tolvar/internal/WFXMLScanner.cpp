@@ -16,48 +16,16 @@
 #include <tolvar/util/SecurityManager.hpp>
 #include <tolvar/util/StringPool.hpp>
 #include <tolvar/util/UnexpectedEOFException.hpp>
-#include <tolvar/util/XMLString.hpp>
 #include <tolvar/util/XMLChar1_0.hpp>
+#include <tolvar/util/XMLString.hpp>
 #include <tolvar/util/XMLUni.hpp>
-#if __has_include(<tolvar/validators/DTD/DTDElementDecl.hpp>)
 #include <tolvar/validators/DTD/DTDElementDecl.hpp>
-#define TOLVAR_HAVE_DTDELEMENTDECL 1
-#endif
 
 namespace tolvar {
 
 using namespace detail;
 
 namespace {
-
-#ifndef TOLVAR_HAVE_DTDELEMENTDECL
-// Until the DTD element declaration exists: a declaration that only names.
-class DTDElementDecl : public XMLElementDecl {
-public:
-    explicit DTDElementDecl(MemoryManager* const manager)
-        : XMLElementDecl(manager)
-    {
-    }
-    XMLAttDef* findAttr(const XMLCh* const, const unsigned int, const XMLCh* const, const XMLCh* const,
-        const LookupOpts, bool& wasAdded) const override
-    {
-        wasAdded = false;
-        return 0;
-    }
-    XMLAttDefList& getAttDefList() const override { throw 0; }
-    CharDataRules getCharDataOpts() const override { return CharDataAll; }
-    bool hasAttDefs() const override { return false; }
-    bool resetDefs() override { return false; }
-    const ContentSpecNode* getContentSpec() const override { return 0; }
-    ContentSpecNode* getContentSpec() override { return 0; }
-    void setContentSpec(ContentSpecNode*) override {}
-    XMLContentModel* getContentModel() override { return 0; }
-    void setContentModel(XMLContentModel* const) override {}
-    const XMLCh* getFormattedContentModel() const override { return 0; }
-    const XMLCh* getTypeInfoNamespace() const override { return 0; }
-    const XMLCh* getTypeInfoName() const override { return 0; }
-};
-#endif
 
 // Where a broken attribute is skipped to: the next quote or tag end.
 const XMLCh gAttrNameRecovery[] = { chDoubleQuote, chSingleQuote, chCloseAngle, chForwardSlash, chOpenAngle, 0 };

@@ -7,6 +7,7 @@
 #include <tolvar/util/StringPool.hpp>
 #include <tolvar/util/XMLMutexLock.hpp>
 #include <tolvar/util/regx/RangeToken.hpp>
+#include <tolvar/util/regx/RegularExpression.hpp>
 #include <tolvar/util/regx/TokenFactory.hpp>
 
 namespace tolvar {
@@ -78,6 +79,8 @@ void RangeTokenMap::reinitInstance()
     delete fInstance;
     fInstance = 0;
     TokenFactory::fRangeInitialized = false;
+    // The matcher's word class was one of the registry's.
+    __atomic_store_n(&RegularExpression::fWordRange, static_cast<RangeToken*>(0), __ATOMIC_RELEASE);
 }
 
 void RangeTokenMap::initializeRegistry()

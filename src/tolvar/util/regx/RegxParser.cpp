@@ -3,6 +3,7 @@
 #include <tolvar/framework/XMLBuffer.hpp>
 #include <tolvar/util/ArrayJanitor.hpp>
 #include <tolvar/util/HashPtr.hpp>
+#include <tolvar/util/Janitor.hpp>
 #include <tolvar/util/MemoryManager.hpp>
 #include <tolvar/util/ParseException.hpp>
 #include <tolvar/util/ValueHashTableOf.hpp>
@@ -89,15 +90,18 @@ OpCount mulCounts(const OpCount a, const OpCount b)
     return a * b >= kCountCap ? kCountCap : a * b;
 }
 
-// Counts the operations that compiling a tree makes: one per leaf, one per
-// alternation, repetition step, capture mark and look-around, every
-// repeated copy of a body counted. A subtree shared by '+' is counted once
-// and reused.
+// Counts the operations that compiling a tree makes: one per leaf (a literal
+// string one per unit), one per alternation, repetition step, capture mark
+// and look-around, every repeated copy of a body counted. A subtree shared
+// by '+' is counted once and reused.
 class OperationCounter {
 public:
+    // The table owns the hasher once it stands; until then the janitor does.
     explicit OperationCounter(MemoryManager* const manager, const unsigned int buckets)
-        : fCounted(buckets, new (manager) HashPtr(), manager)
+        : fHasher(new (manager) HashPtr())
+        , fCounted(buckets, fHasher.get(), manager)
     {
+        fHasher.orphan();
     }
 
     OpCount count(const Token* const tok)
@@ -118,11 +122,16 @@ private:
     static OpCount leafCount(const Token* const tok)
     {
         switch (tok->getTokenType()) {
+        case Token::TOK_STRING: {
+            // A literal costs a copy of its text and a state per unit in the
+            // automaton of option "X", so it counts its units.
+            const OpCount units = XMLString::stringLen(tok->getText());
+            return units > 1 ? units : 1;
+        }
         case Token::TOK_CHAR:
         case Token::TOK_RANGE:
         case Token::TOK_NRANGE:
         case Token::TOK_ANCHOR:
-        case Token::TOK_STRING:
         case Token::TOK_DOT:
         case Token::TOK_BACKREFERENCE:
             return 1;
@@ -186,6 +195,7 @@ private:
         }
     }
 
+    Janitor<HashBase> fHasher;
     ValueHashTableOf<OpCount> fCounted;
 };
 

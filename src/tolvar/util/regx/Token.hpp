@@ -74,7 +74,25 @@ public:
     // Only a list takes children; every other token throws NotSupported.
     virtual void addChild(Token* const child, TokenFactory* const tokFactory);
 
+    // Analyses of the tree under this token, reckoned in 64 bits: the fewest
+    // units a match spans (at most INT_MAX), and the most (-1 when unbounded
+    // or past INT_MAX).
+    int getMinLength() const;
+    int getMaxLength() const;
+    // The longest string token every match contains, or null; outOptions
+    // receives the options in force where it stands.
+    Token* findFixedString(const int options, int& outOptions);
+    // Both are strings and this one's text is the shorter.
+    bool isShorterThan(const Token* const tok) const;
+    // Adds to rangeTok the characters a match can begin with; FC_TERMINAL
+    // when the set is complete, FC_CONTINUE when a match can be empty here,
+    // FC_ANY when any character can come first.
+    int analyzeFirstCharacter(RangeToken* const rangeTok, const int options, TokenFactory* const tokFactory);
+
 private:
+    long long minLength() const;
+    long long maxLength() const;
+
     Token(const Token&) = delete;
     Token& operator=(const Token&) = delete;
 

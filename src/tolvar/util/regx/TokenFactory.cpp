@@ -83,6 +83,11 @@ TokenFactory::~TokenFactory()
 template <class TToken> TToken* TokenFactory::adopt(TToken* const tok)
 {
     Janitor<Token> owned(tok);
+    // The vector alone grows by a fixed step; doubling keeps a long
+    // pattern linear to parse.
+    const unsigned int count = fTokens->size();
+    if (count + 1 >= fTokens->curCapacity())
+        fTokens->ensureExtraCapacity(count + 1);
     fTokens->addElement(tok);
     owned.orphan();
     return tok;
