@@ -196,7 +196,7 @@ TEST_F(WFXMLScannerTest, CommentsAndProcessingInstructions)
             { "startElement a uri=1 root", "error fatal XMLErrors 193 1:10 \"Unterminated comment\"",
                 "error fatal XMLErrors 292 1:10 \"An exception occurred! Type:UnexpectedEOFException, Message:The "
                 "end of input was not expected\"" } },
-        { "question marks in the data", "<?pi x?y??><a/>", kPlain,
+        { "question marks in the data", "<?pi x?y?" "?><a/>", kPlain,
             { "docPI pi \"x?y?\"", "startElement a uri=1 empty root", "endDocument" } },
         { "space before the target", "<? pi?><a/>", kPlainGoOn,
             { "error fatal XMLErrors 194 1:4 \"Processing instruction name expected\"", "docPI pi \"\"",
@@ -563,6 +563,18 @@ TEST_F(WFXMLScannerTest, NamespaceDeclarations)
             { "startElement a uri=5 root xmlns{1}=\"u\"", "startElement b uri=1 xmlns{1}=\"\"",
                 "endElement b uri=1", "startElement c uri=5", "endElement c uri=5", "endElement a uri=5 root",
                 "endDocument" } },
+        // An element name keeps no namespace of its own from one tag to the
+        // next.
+        { "one name in several scopes", "<r><a/><x xmlns=\"u\"><a/></x><a/><y xmlns:p=\"v\"><a/><p:a/></y>"
+                                         "<z xmlns:p=\"w\"><p:a/></z></r>",
+            kNS,
+            { "startElement r uri=1 root", "startElement a uri=1", "endElement a uri=1",
+                "startElement x uri=5 xmlns{1}=\"u\"", "startElement a uri=5", "endElement a uri=5",
+                "endElement x uri=5", "startElement a uri=1", "endElement a uri=1",
+                "startElement y uri=1 xmlns:p{4}=\"v\"", "startElement a uri=1", "endElement a uri=1",
+                "startElement p:a uri=6 prefix=p", "endElement p:a uri=6 prefix=p", "endElement y uri=1",
+                "startElement z uri=1 xmlns:p{4}=\"w\"", "startElement p:a uri=7 prefix=p",
+                "endElement p:a uri=7 prefix=p", "endElement z uri=1", "endElement r uri=1 root", "endDocument" } },
         { "declared later in the tag", "<a p:x=\"1\" xmlns:p=\"u\"/>", kNS,
             { "startElement a uri=1 root p:x{5}=\"1\" xmlns:p{4}=\"u\"", "endElement a uri=1 root",
                 "endDocument" } },
@@ -619,6 +631,13 @@ TEST_F(WFXMLScannerTest, NamespaceDeclarations)
                 "endElement r uri=1 root", "endDocument" } },
         { "without namespaces names are plain", "<p:a x:y:z='1'/>", kPlain,
             { "startElement p:a uri=1 empty root x:y:z{4294967295}=\"1\"", "endDocument" } },
+        { "an unmapped prefix is reported at every use", "<r><q:a/><q:a/></r>", kNSGoOn,
+            { "startElement r uri=1 root",
+                "error fatal XMLErrors 277 1:10 \"The prefix 'q' has not been mapped to any URI\"",
+                "startElement q:a uri=2 prefix=q", "endElement q:a uri=2 prefix=q",
+                "error fatal XMLErrors 277 1:16 \"The prefix 'q' has not been mapped to any URI\"",
+                "startElement q:a uri=2 prefix=q", "endElement q:a uri=2 prefix=q", "endElement r uri=1 root",
+                "endDocument" } },
     });
 }
 

@@ -11,6 +11,7 @@ ElemStack::ElemStack(MemoryManager* const manager)
     , fLevels(detail::allocateZeroed<StackElem*>(manager, 32))
     , fLevelCapacity(32)
     , fLevelCount(0)
+    , fBindingsVersion(0)
     , fMemoryManager(manager)
 {
 }
@@ -82,6 +83,7 @@ void ElemStack::addPrefix(const XMLCh* const prefixToAdd, const unsigned int uri
     level->fBindings[level->fBindingCount].fPrefId = prefId;
     level->fBindings[level->fBindingCount].fURIId = uriId;
     ++level->fBindingCount;
+    ++fBindingsVersion;
 }
 
 unsigned int ElemStack::mapPrefixToURI(const XMLCh* const prefixToMap, const MapModes mode, bool& unknown) const
@@ -109,6 +111,7 @@ void ElemStack::reset(const unsigned int emptyId, const unsigned int unknownId, 
     const unsigned int xmlNSId)
 {
     fLevelCount = 0;
+    ++fBindingsVersion;
     fIds.reset(fPrefixPool, emptyId, unknownId, xmlId, xmlNSId);
 }
 

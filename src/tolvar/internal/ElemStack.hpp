@@ -81,8 +81,16 @@ public:
     {
         if (!fLevelCount)
             throwPopEmpty();
-        return fLevels[--fLevelCount];
+        const StackElem* const level = fLevels[--fLevelCount];
+        if (level->fBindingCount)
+            ++fBindingsVersion;
+        return level;
     }
+
+    // Changes whenever the bindings in force change (a binding made, a level
+    // with bindings popped, a reset), so that a scanner may keep what a
+    // lookup answered until then.
+    unsigned long long getBindingsVersion() const { return fBindingsVersion; }
 
     // Binds a prefix on the top level; the empty prefix binds the default
     // namespace. A prefix bound twice on one level keeps its first binding.
@@ -151,6 +159,7 @@ private:
     StackElem** fLevels;
     unsigned int fLevelCapacity;
     unsigned int fLevelCount;
+    unsigned long long fBindingsVersion;
     MemoryManager* fMemoryManager;
 };
 

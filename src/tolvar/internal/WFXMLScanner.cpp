@@ -38,6 +38,16 @@ inline unsigned int quickNameHash(const XMLCh* const name, const unsigned int le
     return length ? (length << 20) ^ (static_cast<unsigned int>(name[length - 1]) << 8) ^ name[0] : 0;
 }
 
+// Whether stored holds the units and ends after them.
+bool sameUnits(const XMLCh* const stored, const XMLCh* const units, const unsigned int length)
+{
+    for (unsigned int index = 0; index < length; ++index) {
+        if (stored[index] != units[index])
+            return false;
+    }
+    return !stored[length];
+}
+
 // The URI id an attribute has before namespace processing.
 const unsigned int kNoURIId = 0xFFFFFFFF;
 
@@ -67,6 +77,7 @@ WFXMLScanner::WFXMLScanner(XMLDocumentHandler* const docHandler, DocTypeHandler*
     , fElementLookup(0)
     , fElemStack(manager)
     , fRecentDecls()
+    , fLastRecent(0)
 {
     try {
         commonInit();
@@ -149,7 +160,8 @@ void WFXMLScanner::scanReset(const InputSource& src)
     fElementDeclsUsed = 0;
     fElementLookup->removeAll();
     for (unsigned int index = 0; index < kRecentDecls; ++index)
-        fRecentDecls[index] = 0;
+        fRecentDecls[index].decl = 0;
+    fLastRecent = 0;
 
     XMLReader* const reader = fReaderMgr.createReader(src, true, XMLReader::RefFromNonLiteral,
         XMLReader::TypeGeneral, XMLReader::SourceExternal, fCalculateSrcOfs);
@@ -581,14 +593,21 @@ void WFXMLScanner::scanDocTypeDecl()
 // The declarations outlive the document and take a new name when the next
 // one needs them; the first use of an element name with the prefix xmlns
 // is an error.
-XMLElementDecl* WFXMLScanner::findElementDecl(const XMLCh* const name, const unsigned int length,
+XMLElementDecl* WFXMLScanner::findElementDecl(const XMLCh* const units, const unsigned int length,
     const bool namespaceForm)
 {
-    XMLElementDecl*& cached = fRecentDecls[quickNameHash(name, length) % kRecentDecls];
-    if (cached && XMLString::equals(cached->getFullName(), name))
-        return cached;
+    RecentDecl& cached = fRecentDecls[quickNameHash(units, length) % kRecentDecls];
+    fLastRecent = &cached;
+    if (cached.decl && sameUnits(cached.name, units, length))
+        return cached.decl;
+    cached.bindingsVersion = ~0ULL;
+
+    if (units != fTagNameBuffer.terminatedText())
+        fTagNameBuffer.set(units, length);
+    const XMLCh* const name = fTagNameBuffer.terminatedText();
     if (XMLElementDecl* const known = fElementLookup->get(name)) {
-        cached = known;
+        cached.decl = known;
+        cached.name = known->getFullName();
         return known;
     }
 
@@ -610,7 +629,8 @@ XMLElementDecl* WFXMLScanner::findElementDecl(const XMLCh* const name, const uns
         decl->setElementName(XMLUni::fgZeroLenString, name, fEmptyNamespaceId);
     fElementLookup->put(const_cast<XMLCh*>(decl->getFullName()), decl);
     ++fElementDeclsUsed;
-    cached = decl;
+    cached.decl = decl;
+    cached.name = decl->getFullName();
     return decl;
 }
 
@@ -669,7 +689,7 @@ bool WFXMLScanner::scanStartTagNS(bool& gotData)
         fPendingPrefixedAttrs->removeAllElements();
         complete = scanAttributes(true, elemName, count, isEmpty);
     }
-    const XMLCh* const elemName = fTagNameBuffer.terminatedText();
+    const XMLCh* const elemName = decl->getFullName();
 
     // Declarations later in the tag count for the prefixes before them.
     const unsigned int pendingCount = fPendingPrefixedAttrs->size();
@@ -681,7 +701,18 @@ bool WFXMLScanner::scanStartTagNS(bool& gotData)
         checkResolvedDuplicates(elemName);
 
     const XMLCh* const prefix = decl->getElementName()->getPrefix();
-    const unsigned int uriId = resolvePrefix(prefix, ElemStack::Mode_Element);
+    unsigned int uriId;
+    RecentDecl* const recent = fLastRecent;
+    if (recent && recent->decl == decl && recent->bindingsVersion == fElemStack.getBindingsVersion()) {
+        uriId = recent->uriId;
+    } else {
+        bool unmapped = false;
+        uriId = resolvePrefix(prefix, ElemStack::Mode_Element, &unmapped);
+        if (recent && recent->decl == decl && !unmapped) {
+            recent->bindingsVersion = fElemStack.getBindingsVersion();
+            recent->uriId = uriId;
+        }
+    }
     fElemStack.setElementURIId(uriId);
 
     if (fDocHandler)
@@ -843,8 +874,7 @@ XMLElementDecl* WFXMLScanner::scanBufferedStartTag(const bool namespaceForm, uns
 
     // The tag is taken: everything is copied out of the reader's buffer
     // before it moves on.
-    fTagNameBuffer.set(chars + elemName.start, elemName.length);
-    XMLElementDecl* const decl = findElementDecl(fTagNameBuffer.terminatedText(), elemName.length, namespaceForm);
+    XMLElementDecl* const decl = findElementDecl(chars + elemName.start, elemName.length, namespaceForm);
     fElemStack.addLevel(decl, reader->getReaderNum());
     if (namespaceForm)
         fPendingPrefixedAttrs->removeAllElements();
@@ -964,15 +994,6 @@ bool WFXMLScanner::scanAttributes(const bool namespaceForm, const XMLCh* const e
 
 namespace {
 
-bool sameUnits(const XMLCh* const stored, const XMLCh* const units, const unsigned int length)
-{
-    for (unsigned int index = 0; index < length; ++index) {
-        if (stored[index] != units[index])
-            return false;
-    }
-    return !stored[length];
-}
-
 // Whether the name holds the namespace form of the units: the prefix
 // before the colon and the local part after it.
 bool holdsName(const QName& qName, const XMLCh* const units, const unsigned int length, const int colon)
@@ -1012,6 +1033,8 @@ XMLAttr* WFXMLScanner::storeAttribute(const unsigned int index, const XMLCh* con
             attName->setURI(fEmptyNamespaceId);
         else
             attName->setNName(name, nameLength, fEmptyNamespaceId);
+    } else if (holdsName(*attr->getAttName(), name, nameLength, -1)) {
+        attr->setURIId(kNoURIId);
     } else {
         // Without namespaces the whole name is the local part; the name
         // buffer gives it its terminator.
@@ -1115,7 +1138,8 @@ void WFXMLScanner::checkResolvedDuplicates(const XMLCh* const elemName)
     }
 }
 
-unsigned int WFXMLScanner::resolvePrefix(const XMLCh* const prefix, const ElemStack::MapModes mode)
+unsigned int WFXMLScanner::resolvePrefix(const XMLCh* const prefix, const ElemStack::MapModes mode,
+    bool* const unmapped)
 {
     bool unknown = false;
     if (prefix && !*prefix)
@@ -1125,8 +1149,11 @@ unsigned int WFXMLScanner::resolvePrefix(const XMLCh* const prefix, const ElemSt
     if (XMLString::equals(prefix, XMLUni::fgXMLString))
         return fXMLNamespaceId;
     const unsigned int uriId = fElemStack.mapPrefixToURI(prefix, mode, unknown);
-    if (unknown)
+    if (unknown) {
+        if (unmapped)
+            *unmapped = true;
         emitError(XMLErrs::PrefixNotMappedAnyURI, prefix);
+    }
     return uriId;
 }
 

@@ -60,7 +60,7 @@ protected:
     bool scanStartTagNS(bool& gotData);
     // A quoted attribute value, with references and white space applied.
     bool scanAttValue(const XMLCh* const attrName, XMLBuffer& toFill);
-    unsigned int resolvePrefix(const XMLCh* const prefix, const ElemStack::MapModes mode);
+    unsigned int resolvePrefix(const XMLCh* const prefix, const ElemStack::MapModes mode, bool* const unmapped = 0);
 
 private:
     WFXMLScanner(const WFXMLScanner&) = delete;
@@ -75,8 +75,9 @@ private:
     // The end of the input inside content: the innermost open element is
     // named.
     void reportUnclosed();
-    // The declaration that carries the element name this document.
-    XMLElementDecl* findElementDecl(const XMLCh* const name, const unsigned int length, const bool namespaceForm);
+    // The declaration that carries the element name this document; the
+    // name's units need no terminator.
+    XMLElementDecl* findElementDecl(const XMLCh* const units, const unsigned int length, const bool namespaceForm);
     // A start tag that lies in the reader's buffer and needs no report,
     // taken as a whole; null, with nothing taken, for any other.
     XMLElementDecl* scanBufferedStartTag(const bool namespaceForm, unsigned int& count, bool& isEmpty);
@@ -111,10 +112,20 @@ private:
     RefHashTableOf<XMLElementDecl>* fElementLookup;
     ElemStack fElemStack;
 
-    // The declarations found last, by a cheap hash of their names, which
-    // spares most tags the lookup table; emptied with it.
+    // The declarations found last, with their names, by a cheap hash of
+    // the names, which spares most tags the lookup table; emptied with it.
+    // The element's namespace is kept too, as long as the bindings do not
+    // change.
+    struct RecentDecl {
+        XMLElementDecl* decl;
+        const XMLCh* name;
+        unsigned long long bindingsVersion;
+        unsigned int uriId;
+    };
     static constexpr unsigned int kRecentDecls = 64;
-    XMLElementDecl* fRecentDecls[kRecentDecls];
+    RecentDecl fRecentDecls[kRecentDecls];
+    // The entry of the declaration found last.
+    RecentDecl* fLastRecent;
 };
 
 } // namespace tolvar

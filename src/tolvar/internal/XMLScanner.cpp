@@ -460,7 +460,7 @@ void XMLScanner::skipPastChar(const XMLCh toSkip)
     }
 }
 
-XMLScanner::XMLTokens XMLScanner::senseNextToken(unsigned int& orgReader)
+XMLScanner::XMLTokens XMLScanner::senseOtherToken(unsigned int& orgReader)
 {
     // A character in the current reader's buffer decides without any look
     // at an entity's end.

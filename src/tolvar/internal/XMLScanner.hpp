@@ -115,7 +115,29 @@ public:
     // Markup that every scanner reads the same way. The token's reader
     // number is that of the reader its '<' came from; an entity that ends
     // right before the token raises EndOfEntityException here.
-    XMLTokens senseNextToken(unsigned int& orgReader);
+    XMLTokens senseNextToken(unsigned int& orgReader)
+    {
+        // Tags and character data decided by the buffered characters.
+        if (XMLReader* const reader = fReaderMgr.getCurrentReader()) {
+            unsigned int avail;
+            const XMLCh* const chars = reader->getBuffered(avail);
+            if (avail >= 2 && chars[0] == 0x3C) {
+                if (chars[1] == 0x2F) {
+                    orgReader = reader->getReaderNum();
+                    reader->skipBuffered(2);
+                    return Token_EndTag;
+                }
+                if (chars[1] != 0x3F && chars[1] != 0x21) {
+                    orgReader = reader->getReaderNum();
+                    reader->skipBuffered(1);
+                    return Token_StartTag;
+                }
+            } else if (avail && chars[0] != 0x3C) {
+                return Token_CharData;
+            }
+        }
+        return senseOtherToken(orgReader);
+    }
     // Before and after the root element.
     void scanProlog();
     void scanMiscellaneous();
@@ -340,6 +362,8 @@ private:
 
     void commonInit();
     void cleanUp();
+    // senseNextToken where the buffered characters do not decide.
+    XMLTokens senseOtherToken(unsigned int& orgReader);
     // After "<", before a '!': a CDATA section, a comment or neither.
     XMLTokens senseMarkupDecl(XMLReader& reader);
     // One pseudo-attribute value of a declaration.

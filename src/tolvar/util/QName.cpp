@@ -205,16 +205,6 @@ XMLCh* QName::buildRawName() const
     return fRawName;
 }
 
-const XMLCh* QName::getRawName() const
-{
-    return buildRawName();
-}
-
-XMLCh* QName::getRawName()
-{
-    return buildRawName();
-}
-
 bool QName::operator==(const QName& qname) const
 {
     if (fURIId == 0)

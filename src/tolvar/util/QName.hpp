@@ -35,8 +35,8 @@ public:
 
     // The raw name: the one set whole, else prefix ':' local part, else (no
     // prefix) the local part itself; empty for a name never set.
-    const XMLCh* getRawName() const;
-    XMLCh* getRawName();
+    const XMLCh* getRawName() const { return fRawName && *fRawName ? fRawName : buildRawName(); }
+    XMLCh* getRawName() { return fRawName && *fRawName ? fRawName : buildRawName(); }
 
     void setName(const XMLCh* const prefix, const XMLCh* const localPart, const unsigned int uriId);
 
