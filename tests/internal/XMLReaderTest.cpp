@@ -616,8 +616,8 @@ TEST_F(XMLReaderTest, BufferedCharactersCanBeLookedAtAndTaken)
 }
 
 // The runs of printable ASCII found eight at a time end right before the
-// first character the table must decide, whatever its lane; a tail shorter
-// than eight is left to the table.
+// first character the table must decide, whatever its lane, also in a tail
+// shorter than eight.
 TEST_F(XMLReaderTest, PrintableASCIIIsCountedUpToTheFirstCharacterToLookAt)
 {
     const std::u16string filler = u"abcdefghijklmnopqrstuvwxyz0123456789";
@@ -626,20 +626,12 @@ TEST_F(XMLReaderTest, PrintableASCIIIsCountedUpToTheFirstCharacterToLookAt)
             std::u16string text = filler.substr(0, at) + stop + filler;
             const unsigned int counted = detail::countAsciiPlain(reinterpret_cast<const XMLCh*>(text.data()),
                 static_cast<unsigned int>(text.size()), u'"');
-#if defined(__SSE2__)
             EXPECT_EQ(counted, at) << int(stop);
-#else
-            EXPECT_EQ(counted, 0u);
-#endif
+            EXPECT_EQ(detail::isPastASCIIPlain(stop), stop >= 0x80 || stop == u'\t' || stop == 0x7F);
         }
     }
     const std::u16string spaces(21, u' ');
-    const unsigned int counted = detail::countAsciiPlain(reinterpret_cast<const XMLCh*>(spaces.data()), 21, u'<');
-#if defined(__SSE2__)
-    EXPECT_EQ(counted, 16u);
-#else
-    EXPECT_EQ(counted, 0u);
-#endif
+    EXPECT_EQ(detail::countAsciiPlain(reinterpret_cast<const XMLCh*>(spaces.data()), 21, u'<'), 21u);
 }
 
 TEST_F(XMLReaderTest, CharacterClassesFollowTheVersion)

@@ -1,8 +1,9 @@
 // The front of a run of text that is plain content under either XML
 // version for sure: printable ASCII (U+0020 to U+007E) but '<', '&', ']'
 // and one more character the caller names (a quote, or '<' again for none).
-// Eight units at a time where SSE2 is there; the reader's character table
-// decides everything after what this counts.
+// Eight units at a time where SSE2 is there. What stops the count is a
+// character the reader's table must decide (isPastASCIIPlain), or none of
+// the run.
 #ifndef TOLVAR_INTERNAL_ASCIIRUNS_HPP
 #define TOLVAR_INTERNAL_ASCIIRUNS_HPP
 
@@ -39,12 +40,21 @@ inline unsigned int countAsciiPlain(const XMLCh* const chars, const unsigned int
             return i + static_cast<unsigned int>(__builtin_ctz(stops)) / 2;
         i += 8;
     }
-#else
-    (void)chars;
-    (void)count;
-    (void)alsoStop;
 #endif
+    while (i < count) {
+        const XMLCh ch = chars[i];
+        if (ch < 0x20 || ch > 0x7E || ch == 0x3C || ch == 0x26 || ch == 0x5D || ch == alsoStop)
+            break;
+        ++i;
+    }
     return i;
+}
+
+// The characters after a count of countAsciiPlain that may still be plain
+// content by the table: those past ASCII, the tab and U+007F.
+inline bool isPastASCIIPlain(const XMLCh ch)
+{
+    return ch >= 0x80 || ch == 0x09 || ch == 0x7F;
 }
 
 } // namespace detail

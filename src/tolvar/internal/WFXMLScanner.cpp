@@ -523,12 +523,57 @@ void WFXMLScanner::scanCDSection()
         fDocHandler->docCharacters(section.terminatedText(), section.length(), true);
 }
 
+namespace {
+
+// A reference to one of the five predefined entities, written out in the
+// buffer after its '&': the character it stands for and how many units it
+// takes, else 0.
+unsigned int bufferedPredefinedRef(const XMLCh* const chars, const unsigned int avail, XMLCh& ch)
+{
+    static const struct {
+        XMLCh name[6];
+        unsigned int length;
+        XMLCh ch;
+    } refs[] = {
+        { { 'a', 'm', 'p', ';' }, 4, chAmpersand },
+        { { 'l', 't', ';' }, 3, chOpenAngle },
+        { { 'g', 't', ';' }, 3, chCloseAngle },
+        { { 'q', 'u', 'o', 't', ';' }, 5, chDoubleQuote },
+        { { 'a', 'p', 'o', 's', ';' }, 5, chSingleQuote },
+    };
+    for (const auto& ref : refs) {
+        if (avail < ref.length)
+            continue;
+        unsigned int index = 0;
+        while (index < ref.length && chars[index] == ref.name[index])
+            ++index;
+        if (index == ref.length) {
+            ch = ref.ch;
+            return ref.length;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
 XMLScanner::EntityExpRes WFXMLScanner::scanEntityRef(const bool, XMLCh& firstCh, XMLCh& secondCh, bool& escaped)
 {
     secondCh = 0;
     escaped = false;
     XMLReader* const reader = fReaderMgr.getCurrentReader();
     const unsigned int curReader = reader->getReaderNum();
+
+    // The predefined entities are the five names of fPredefinedEntities;
+    // written out in the buffer they need no lookup.
+    unsigned int avail;
+    const XMLCh* const chars = reader->getBuffered(avail);
+    if (const unsigned int length = bufferedPredefinedRef(chars, avail, firstCh)) {
+        reader->skipBuffered(length);
+        countExpansion();
+        escaped = true;
+        return EntityExp_Returned;
+    }
 
     if (fReaderMgr.skippedChar(chPound)) {
         if (!scanCharRef(firstCh, secondCh))
@@ -552,12 +597,7 @@ XMLScanner::EntityExpRes WFXMLScanner::scanEntityRef(const bool, XMLCh& firstCh,
 
     const XMLCh* const nameText = name.terminatedText();
     if (fPredefinedEntities->containsKey(nameText)) {
-        if (fSecurityManager && ++fEntityExpansionCount > fEntityExpansionLimit) {
-            XMLCh limit[16];
-            XMLString::binToText(fEntityExpansionLimit, limit, 15, 10);
-            emitError(XMLErrs::ParserEncounteredMoreEntityExpansionsDocument, limit);
-            fEntityExpansionCount = 0;
-        }
+        countExpansion();
         firstCh = fPredefinedEntities->get(nameText);
         escaped = true;
         return EntityExp_Returned;
@@ -567,6 +607,17 @@ XMLScanner::EntityExpRes WFXMLScanner::scanEntityRef(const bool, XMLCh& firstCh,
     if (fStandalone || fNoExternalDTD)
         emitError(XMLErrs::EntityNotFound, nameText);
     return EntityExp_Failed;
+}
+
+// With a security manager, every expansion counts against its limit.
+void WFXMLScanner::countExpansion()
+{
+    if (fSecurityManager && ++fEntityExpansionCount > fEntityExpansionLimit) {
+        XMLCh limit[16];
+        XMLString::binToText(fEntityExpansionLimit, limit, 15, 10);
+        emitError(XMLErrs::ParserEncounteredMoreEntityExpansionsDocument, limit);
+        fEntityExpansionCount = 0;
+    }
 }
 
 // Nothing inside is read: a ']' ends the internal subset, the next '>'
@@ -855,10 +906,16 @@ XMLElementDecl* WFXMLScanner::scanBufferedStartTag(const bool namespaceForm, uns
             return 0;
         index += 2;
         attr.valueStart = index;
-        index += countAsciiPlain(chars + index, avail - index, quote);
-        while (index < avail && (table[chars[index]] & XMLChar1_0::fgPlainContentFlag) && chars[index] != quote
-            && chars[index] != chTab && !(nelLineEnds && (chars[index] == 0x85 || chars[index] == 0x2028)))
-            ++index;
+        for (;;) {
+            index += countAsciiPlain(chars + index, avail - index, quote);
+            const unsigned int before = index;
+            while (index < avail && isPastASCIIPlain(chars[index]) && chars[index] != chTab
+                && (table[chars[index]] & XMLChar1_0::fgPlainContentFlag)
+                && !(nelLineEnds && (chars[index] == 0x85 || chars[index] == 0x2028)))
+                ++index;
+            if (index == before)
+                break;
+        }
         if (index >= avail || chars[index] != quote)
             return 0;
         attr.valueLength = index - attr.valueStart;

@@ -100,6 +100,9 @@ private:
     bool checkColons(const XMLCh* const name, const unsigned int length);
     // Attributes whose prefixes name one namespace and share a local part.
     void checkResolvedDuplicates(const XMLCh* const elemName);
+    // A predefined entity's expansion, counted against the security
+    // manager's limit.
+    void countExpansion();
     // The surrogate rules of content; false for a character the reader's
     // table does not allow, which the caller reports.
     bool checkContentChar(const XMLCh ch, bool& gotLeadingSurrogate);

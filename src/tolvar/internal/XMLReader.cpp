@@ -818,14 +818,16 @@ unsigned int XMLReader::movePlainRunWhile(XMLBuffer& toFill, const XMLCh alsoSto
     const XMLCh* const chars = fCharBuf;
     const unsigned int start = fCharIndex;
     const unsigned int end = fCharsAvail;
-    unsigned int i = start + detail::countAsciiPlain(chars + start, end - start, alsoStop);
-    if (fNELEnabled) {
-        while (i < end && (table[chars[i]] & XMLChar1_0::fgPlainContentFlag) && keep(chars[i]) && chars[i] != chNEL
-            && chars[i] != chLineSeparator)
+    const bool nelLineEnds = fNELEnabled;
+    unsigned int i = start;
+    for (;;) {
+        i += detail::countAsciiPlain(chars + i, end - i, alsoStop);
+        const unsigned int before = i;
+        while (i < end && detail::isPastASCIIPlain(chars[i]) && (table[chars[i]] & XMLChar1_0::fgPlainContentFlag)
+            && keep(chars[i]) && !(nelLineEnds && (chars[i] == chNEL || chars[i] == chLineSeparator)))
             ++i;
-    } else {
-        while (i < end && (table[chars[i]] & XMLChar1_0::fgPlainContentFlag) && keep(chars[i]))
-            ++i;
+        if (i == before)
+            break;
     }
     const unsigned int count = i - start;
     if (count) {
@@ -850,19 +852,20 @@ unsigned int XMLReader::moveContentRun(XMLBuffer& toFill)
     unsigned int i = start;
     for (;;) {
         i += detail::countAsciiPlain(chars + i, end - i, chOpenAngle);
-        if (nelLineEnds) {
-            while (i < end && (table[chars[i]] & XMLChar1_0::fgPlainContentFlag) && chars[i] != chNEL
-                && chars[i] != chLineSeparator)
-                ++i;
-        } else {
-            while (i < end && (table[chars[i]] & XMLChar1_0::fgPlainContentFlag))
-                ++i;
-        }
-        if (i >= end || chars[i] != chLF)
+        if (i >= end)
             break;
-        ++i;
-        ++fCurLine;
-        fColBias = 1 - i;
+        if (chars[i] == chLF) {
+            ++i;
+            ++fCurLine;
+            fColBias = 1 - i;
+            continue;
+        }
+        const unsigned int before = i;
+        while (i < end && detail::isPastASCIIPlain(chars[i]) && (table[chars[i]] & XMLChar1_0::fgPlainContentFlag)
+            && !(nelLineEnds && (chars[i] == chNEL || chars[i] == chLineSeparator)))
+            ++i;
+        if (i == before)
+            break;
     }
     const unsigned int count = i - start;
     if (count) {
