@@ -149,7 +149,8 @@ bool haveDocument(benchmark::State& state, const Doc kind)
 void finish(benchmark::State& state, const Doc kind, const std::uint64_t events)
 {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * document(kind).size()));
-    state.counters["events"] = benchmark::Counter(static_cast<double>(events), benchmark::Counter::kAvgIterations);
+    state.counters["events"]
+        = benchmark::Counter(static_cast<double>(events), benchmark::Counter::kAvgIterations);
 }
 
 // ---------------------------------------------------------------------------
@@ -175,13 +176,16 @@ public:
         ++fEvents;
         fLateAllocations = fManager.allocations() - fAllocationsAtMark;
     }
-    void endElement(const XMLElementDecl&, const unsigned int, const bool, const XMLCh* const) override { ++fEvents; }
+    void endElement(const XMLElementDecl&, const unsigned int, const bool, const XMLCh* const) override
+    {
+        ++fEvents;
+    }
     void endEntityReference(const XMLEntityDecl&) override { ++fEvents; }
     void ignorableWhitespace(const XMLCh* const, const unsigned int, const bool) override { ++fEvents; }
     void resetDocument() override { fElements = 0; }
     void startDocument() override { ++fEvents; }
-    void startElement(const XMLElementDecl&, const unsigned int, const XMLCh* const, const RefVectorOf<XMLAttr>&,
-        const unsigned int, const bool, const bool) override
+    void startElement(const XMLElementDecl&, const unsigned int, const XMLCh* const,
+        const RefVectorOf<XMLAttr>&, const unsigned int, const bool, const bool) override
     {
         ++fEvents;
         if (++fElements == fMarkAt)
@@ -216,8 +220,8 @@ void BM_Tolvar(benchmark::State& state, const Doc kind, const bool namespaces)
     WFXMLScanner scanner(&handler, 0, 0, 0, 0, &manager);
     scanner.setURIStringPool(&uriPool);
     scanner.setDoNamespaces(namespaces);
-    MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.data()), static_cast<unsigned int>(bytes.size()),
-        "bench", false, &manager);
+    MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.data()),
+        static_cast<unsigned int>(bytes.size()), "bench", false, &manager);
     source.setCopyBufToStream(false);
 
     // Mark half way through the document's elements.
@@ -259,8 +263,8 @@ void libxmlCount(void* context)
     ++*static_cast<std::uint64_t*>(context);
 }
 
-void libxmlStartNs(void* context, const xmlChar*, const xmlChar*, const xmlChar*, int, const xmlChar**, int, int,
-    const xmlChar**)
+void libxmlStartNs(void* context, const xmlChar*, const xmlChar*, const xmlChar*, int, const xmlChar**, int,
+    int, const xmlChar**)
 {
     libxmlCount(context);
 }

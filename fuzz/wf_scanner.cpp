@@ -38,7 +38,7 @@ public:
             fOpen.pop_back();
         }
     }
-    void resetErrors() override {}
+    void resetErrors() override { }
 
     void docCharacters(const XMLCh* const chars, const unsigned int length, const bool) override
     {
@@ -56,7 +56,8 @@ public:
         checkOpen();
         fEnded = true;
     }
-    void endElement(const XMLElementDecl& decl, const unsigned int, const bool isRoot, const XMLCh* const) override
+    void endElement(
+        const XMLElementDecl& decl, const unsigned int, const bool isRoot, const XMLCh* const) override
     {
         checkOpen();
         check(!fOpen.empty(), "an end has its start");
@@ -72,7 +73,7 @@ public:
         fOpen.clear();
         fEnded = false;
     }
-    void startDocument() override {}
+    void startDocument() override { }
     void startElement(const XMLElementDecl& decl, const unsigned int, const XMLCh* const,
         const RefVectorOf<XMLAttr>& attrs, const unsigned int count, const bool isEmpty, const bool) override
     {
@@ -115,8 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (mode & 4) {
         XMLPScanToken token;
         if (scanner.scanFirst(src, token)) {
-            while (scanner.scanNext(token)) {
-            }
+            while (scanner.scanNext(token)) { }
         }
     } else {
         scanner.scanDocument(src);

@@ -66,8 +66,8 @@ TEST_F(VecAttributesImplTest, OnlyTheFirstCountEntriesAreSeen)
     EXPECT_EQ(u16(view.getURI(1)), u"urn:v");
     EXPECT_EQ(u16(view.getValue(1)), u"2");
     EXPECT_EQ(u16(view.getType(1)), u"CDATA");
-    for (const XMLCh* answer : { view.getQName(2), view.getLocalName(2), view.getURI(2), view.getType(2),
-             view.getValue(2) })
+    for (const XMLCh* answer :
+        { view.getQName(2), view.getLocalName(2), view.getURI(2), view.getType(2), view.getValue(2) })
         EXPECT_EQ(answer, nullptr);
     EXPECT_EQ(view.getIndex(XStr("a")), 0);
     EXPECT_EQ(view.getIndex(XStr("c")), -1);

@@ -69,8 +69,8 @@ TEST_F(WFXMLScannerTest, EveryDocumentStartsWithTheResetsAndStartDocument)
     ScannerRig rig;
     rig.scan("<a/>");
     EXPECT_EQ(rig.records(),
-        (Records { "resetDocument", "resetEntities", "resetErrors", "startDocument", "startElement a uri=1 empty root",
-            "endDocument" }));
+        (Records { "resetDocument", "resetEntities", "resetErrors", "startDocument",
+            "startElement a uri=1 empty root", "endDocument" }));
 }
 
 TEST_F(WFXMLScannerTest, EmptyInputIsAnInvalidStructureAndOnlyThenAnEmptyDocument)
@@ -110,9 +110,11 @@ TEST_F(WFXMLScannerTest, XMLDeclarations)
                 "startElement a uri=1 empty root", "endDocument" } },
         { "after a blank line, exit on", "\n<?xml version='1.0'?><a/>", kPlain,
             { "ignorableWhitespace \"\\n\"",
-                "error fatal XMLErrors 284 2:7 \"The XML or Text declaration must start at line/column 1/1\"" } },
+                "error fatal XMLErrors 284 2:7 \"The XML or Text declaration must start at line/column "
+                "1/1\"" } },
         { "upper case", "<?XML version='1.0'?><a/>", kPlain,
-            { "error fatal XMLErrors 271 1:7 \"The XML or Text decl must start with '<?xml ', not '<?XML '\"" } },
+            { "error fatal XMLErrors 271 1:7 \"The XML or Text decl must start with '<?xml ', not '<?XML "
+              "'\"" } },
         { "upper case read on", "<?XML version='1.0'?><a/>", kPlainGoOn,
             { "error fatal XMLErrors 271 1:7 \"The XML or Text decl must start with '<?xml ', not '<?XML '\"",
                 "XMLDecl version=\"1.0\" encoding=\"\" standalone=\"\" actual=\"UTF-8\"",
@@ -150,7 +152,8 @@ TEST_F(WFXMLScannerTest, XMLDeclarations)
         // knows no such encoding.
         { "bad encoding name", "<?xml version='1.0' encoding='bad name'?><a/>", kPlainGoOn,
             { "error fatal XMLErrors 191 1:40 \"Bad XML encoding declaration, 'bad name'\"",
-                "error fatal XMLErrors 292 1:42 \"An exception occurred! Type:TranscodingException, Message:Could "
+                "error fatal XMLErrors 292 1:42 \"An exception occurred! Type:TranscodingException, "
+                "Message:Could "
                 "not create a converter for encoding: BAD NAME\"" } },
         { "processing instruction named like it", "<?xml-stylesheet href=\"x\"?><a/>", kPlain,
             { "docPI xml-stylesheet \"href=\\\"x\\\"\"", "startElement a uri=1 empty root", "endDocument" } },
@@ -165,12 +168,15 @@ TEST_F(WFXMLScannerTest, XMLDeclarations)
 TEST_F(WFXMLScannerTest, AMarkedUTF16DocumentDeclaringUTF8KeepsReadingUTF16)
 {
     ScannerRig rig;
-    const Records events = rig.scan(utf16LEBytes(u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>\u00E9</a>", true));
+    const Records events
+        = rig.scan(utf16LEBytes(u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>\u00E9</a>", true));
     EXPECT_EQ(events,
-        (Records { "error warning XMLErrors 4 1:39 \"Encoding (UTF-8, from XMLDecl or manually set) contradicts the "
-                   "auto-sensed encoding, ignoring it\"",
+        (Records {
+            "error warning XMLErrors 4 1:39 \"Encoding (UTF-8, from XMLDecl or manually set) contradicts the "
+            "auto-sensed encoding, ignoring it\"",
             "XMLDecl version=\"1.0\" encoding=\"UTF-8\" standalone=\"\" actual=\"UTF-16 (LE)\"",
-            "startElement a uri=1 root", "docCharacters \"\\u00E9\"", "endElement a uri=1 root", "endDocument" }));
+            "startElement a uri=1 root", "docCharacters \"\\u00E9\"", "endElement a uri=1 root",
+            "endDocument" }));
     EXPECT_EQ(rig.scanner().getErrorCount(), 0);
 }
 
@@ -194,10 +200,13 @@ TEST_F(WFXMLScannerTest, CommentsAndProcessingInstructions)
                 "endDocument" } },
         { "unterminated comment", "<a><!-- x", kPlainGoOn,
             { "startElement a uri=1 root", "error fatal XMLErrors 193 1:10 \"Unterminated comment\"",
-                "error fatal XMLErrors 292 1:10 \"An exception occurred! Type:UnexpectedEOFException, Message:The "
+                "error fatal XMLErrors 292 1:10 \"An exception occurred! Type:UnexpectedEOFException, "
+                "Message:The "
                 "end of input was not expected\"" } },
-        { "question marks in the data", "<?pi x?y?" "?><a/>", kPlain,
-            { "docPI pi \"x?y?\"", "startElement a uri=1 empty root", "endDocument" } },
+        { "question marks in the data",
+            "<?pi x?y?"
+            "?><a/>",
+            kPlain, { "docPI pi \"x?y?\"", "startElement a uri=1 empty root", "endDocument" } },
         { "space before the target", "<? pi?><a/>", kPlainGoOn,
             { "error fatal XMLErrors 194 1:4 \"Processing instruction name expected\"", "docPI pi \"\"",
                 "startElement a uri=1 empty root", "endDocument" } },
@@ -212,10 +221,11 @@ TEST_F(WFXMLScannerTest, CommentsAndProcessingInstructions)
                 "startElement a uri=1 empty root", "endDocument" } },
         { "the target xml", "<a><?XmL x?></a>", kPlainGoOn,
             { "startElement a uri=1 root",
-                "error fatal XMLErrors 283 1:9 \"No processing instruction starts with 'xml'\"", "docPI XmL \"x\"",
-                "endElement a uri=1 root", "endDocument" } },
+                "error fatal XMLErrors 283 1:9 \"No processing instruction starts with 'xml'\"",
+                "docPI XmL \"x\"", "endElement a uri=1 root", "endDocument" } },
         { "a colon in the target", "<?p:i x?><a/>", kNSGoOn,
-            { "error fatal XMLErrors 290 1:6 \"Colons are not allowed in this name when namespaces are enabled\"",
+            { "error fatal XMLErrors 290 1:6 \"Colons are not allowed in this name when namespaces are "
+              "enabled\"",
                 "docPI p:i \"x\"", "startElement a uri=1 root", "endElement a uri=1 root", "endDocument" } },
         { "an invalid character", "<!--\x01--><a/>", kPlainGoOn,
             { "error fatal XMLErrors 196 1:6 \"Invalid character (Unicode: 0x1)\"", "docComment \"\\u0001\"",
@@ -231,10 +241,12 @@ TEST_F(WFXMLScannerTest, MarkupAfterTheRoot)
                 "endDocument" } },
         { "text and another element", "<a/>text<b/>", kPlainGoOn,
             { "startElement a uri=1 empty root",
-                "error fatal XMLErrors 206 1:5 \"Expected comment or processing instruction\"", "endDocument" } },
+                "error fatal XMLErrors 206 1:5 \"Expected comment or processing instruction\"",
+                "endDocument" } },
         { "an end tag", "<a/></b>", kPlainGoOn,
             { "startElement a uri=1 empty root",
-                "error fatal XMLErrors 206 1:5 \"Expected comment or processing instruction\"", "endDocument" } },
+                "error fatal XMLErrors 206 1:5 \"Expected comment or processing instruction\"",
+                "endDocument" } },
     });
 }
 
@@ -249,7 +261,8 @@ TEST_F(WFXMLScannerTest, CharacterDataAndReferences)
             { "startElement a uri=1 root", "docCharacters \"\\uD800\\uDC00x\"", "endElement a uri=1 root",
                 "endDocument" } },
         { "a reference with too many digits", "<a>&#x100000041;</a>", kPlain,
-            { "startElement a uri=1 root", "error fatal XMLErrors 224 1:17 \"Invalid character reference\"" } },
+            { "startElement a uri=1 root",
+                "error fatal XMLErrors 224 1:17 \"Invalid character reference\"" } },
         { "a decimal reference with a letter", "<a>&#12a;</a>", kPlainGoOn,
             { "startElement a uri=1 root",
                 "error fatal XMLErrors 273 1:8 \"'a' is not a valid digit for the indicated radix\"",
@@ -264,8 +277,9 @@ TEST_F(WFXMLScannerTest, CharacterDataAndReferences)
                 "error fatal XMLErrors 260 1:7 \"Expected &# to be followed by a numeric character value\"",
                 "docCharacters \"g;\"", "endElement a uri=1 root", "endDocument" } },
         { "unterminated", "<a>&#65 </a>", kPlainGoOn,
-            { "startElement a uri=1 root", "error fatal XMLErrors 225 1:8 \"Unterminated character reference\"",
-                "docCharacters \" \"", "endElement a uri=1 root", "endDocument" } },
+            { "startElement a uri=1 root",
+                "error fatal XMLErrors 225 1:8 \"Unterminated character reference\"", "docCharacters \" \"",
+                "endElement a uri=1 root", "endDocument" } },
         { "capital X", "<a>&#X41;</a>", kPlainGoOn,
             { "startElement a uri=1 root",
                 "error fatal XMLErrors 267 1:7 \"Hex radix character refs must use 'x', not 'X'\"",
@@ -280,19 +294,23 @@ TEST_F(WFXMLScannerTest, CharacterDataAndReferences)
             { "startElement a uri=1 root", "error fatal XMLErrors 224 1:12 \"Invalid character reference\"",
                 "endElement a uri=1 root", "endDocument" } },
         { "a control character in 1.0", "<a>&#1;</a>", kPlain,
-            { "startElement a uri=1 root", "error fatal XMLErrors 224 1:8 \"Invalid character reference\"" } },
+            { "startElement a uri=1 root",
+                "error fatal XMLErrors 224 1:8 \"Invalid character reference\"" } },
         { "a control character in 1.1", "<?xml version='1.1'?><a>&#1;</a>", kPlain,
-            { "XMLDecl version=\"1.1\" encoding=\"\" standalone=\"\" actual=\"UTF-8\"", "startElement a uri=1 root",
-                "docCharacters \"\\u0001\"", "endElement a uri=1 root", "endDocument" } },
+            { "XMLDecl version=\"1.1\" encoding=\"\" standalone=\"\" actual=\"UTF-8\"",
+                "startElement a uri=1 root", "docCharacters \"\\u0001\"", "endElement a uri=1 root",
+                "endDocument" } },
         { "text then a predefined reference", "<a>x&amp;y</a>", kPlain,
             { "startElement a uri=1 root", "docCharacters \"x\"", "docCharacters \"&y\"",
                 "endElement a uri=1 root", "endDocument" } },
         // What comes before a reference is delivered first.
         { "all five", "<a>&lt;&gt;&amp;&quot;&apos;</a>", kPlain,
-            { "startElement a uri=1 root", "docCharacters \"<\"", "docCharacters \">\"", "docCharacters \"&\"",
-                "docCharacters \"\\\"\"", "docCharacters \"'\"", "endElement a uri=1 root", "endDocument" } },
+            { "startElement a uri=1 root", "docCharacters \"<\"", "docCharacters \">\"",
+                "docCharacters \"&\"", "docCharacters \"\\\"\"", "docCharacters \"'\"",
+                "endElement a uri=1 root", "endDocument" } },
         { "no name", "<a>&</a>", kPlainGoOn,
-            { "startElement a uri=1 root", "error fatal XMLErrors 226 1:5 \"Expected entity name for reference\"",
+            { "startElement a uri=1 root",
+                "error fatal XMLErrors 226 1:5 \"Expected entity name for reference\"",
                 "endElement a uri=1 root", "endDocument" } },
         { "no semicolon", "<a>&amp</a>", kPlainGoOn,
             { "startElement a uri=1 root", "error fatal XMLErrors 229 1:8 \"Unterminated entity reference\"",
@@ -318,10 +336,12 @@ TEST_F(WFXMLScannerTest, CharacterDataAndReferences)
             { "startElement a uri=1 root", "docCharacters \"\\u0085\"", "endElement a uri=1 root",
                 "endDocument" } },
         { "NEL and LINE SEPARATOR in 1.1", "<?xml version='1.1'?><a>x\xC2\x85y\xE2\x80\xA8z</a>", kPlain,
-            { "XMLDecl version=\"1.1\" encoding=\"\" standalone=\"\" actual=\"UTF-8\"", "startElement a uri=1 root",
-                "docCharacters \"x\\ny\\nz\"", "endElement a uri=1 root", "endDocument" } },
+            { "XMLDecl version=\"1.1\" encoding=\"\" standalone=\"\" actual=\"UTF-8\"",
+                "startElement a uri=1 root", "docCharacters \"x\\ny\\nz\"", "endElement a uri=1 root",
+                "endDocument" } },
         { "an invalid character", "<a>x\x01y</a>", kPlainGoOn,
-            { "startElement a uri=1 root", "error fatal XMLErrors 196 1:6 \"Invalid character (Unicode: 0x1)\"",
+            { "startElement a uri=1 root",
+                "error fatal XMLErrors 196 1:6 \"Invalid character (Unicode: 0x1)\"",
                 "docCharacters \"x\\u0001y\"", "endElement a uri=1 root", "endDocument" } },
         { "a character past the basic plane", "<a>\xF0\x90\x80\x80</a>", kPlain,
             { "startElement a uri=1 root", "docCharacters \"\\uD800\\uDC00\"", "endElement a uri=1 root",
@@ -336,12 +356,14 @@ TEST_F(WFXMLScannerTest, SurrogatesOutOfPairs)
     EXPECT_EQ(rig.scan(lone, kPlainGoOn),
         (Records { "startElement a uri=1 root",
             "error fatal XMLErrors 282 1:6 \"Got an unexpected trailing surrogate character\"",
-            "error fatal XMLErrors 249 1:8 \"A leading surrogate character was not followed by a legal second "
+            "error fatal XMLErrors 249 1:8 \"A leading surrogate character was not followed by a legal "
+            "second "
             "character\"",
             "docCharacters \"x\\uDC00y\\uD800\"", "endElement a uri=1 root", "endDocument" }));
     const std::string twoLeading = utf16LEBytes(u"<a b='\xD800\xD800\xDC00'/>", true);
     EXPECT_EQ(rig.scan(twoLeading, kPlainGoOn),
-        (Records { "error fatal XMLErrors 249 1:9 \"A leading surrogate character was not followed by a legal second "
+        (Records { "error fatal XMLErrors 249 1:9 \"A leading surrogate character was not followed by a "
+                   "legal second "
                    "character\"",
             "startElement a uri=1 empty root b{4294967295}=\"\\uD800\\uD800\\uDC00\"", "endDocument" }));
 }
@@ -356,15 +378,18 @@ TEST_F(WFXMLScannerTest, CDATASections)
             { "error fatal XMLErrors 280 1:9 \"CDATA is not allowed outside the root element\"",
                 "docCharacters cdata \"x\"", "startElement a uri=1 empty root", "endDocument" } },
         { "two invalid characters", "<a><![CDATA[\x01\x02]]></a>", kPlainGoOn,
-            { "startElement a uri=1 root", "error fatal XMLErrors 196 1:14 \"Invalid character (Unicode: 0x1)\"",
+            { "startElement a uri=1 root",
+                "error fatal XMLErrors 196 1:14 \"Invalid character (Unicode: 0x1)\"",
                 "docCharacters cdata \"\\u0001\\u0002\"", "endElement a uri=1 root", "endDocument" } },
         { "no bracket", "<a><![CDATA x]]></a>", kPlainGoOn,
-            { "startElement a uri=1 root", "error fatal XMLErrors 261 1:12 \"Expected an open bracket ('[') here\"",
+            { "startElement a uri=1 root",
+                "error fatal XMLErrors 261 1:12 \"Expected an open bracket ('[') here\"",
                 "error fatal XMLErrors 262 1:17 \"The sequence ']]>' is not allowed in character data\"",
                 "docCharacters \"x]]>\"", "endElement a uri=1 root", "endDocument" } },
         { "unterminated", "<a><![CDATA[ab", kPlainGoOn,
             { "startElement a uri=1 root", "error fatal XMLErrors 264 1:15 \"Unterminated CDATA section\"",
-                "error fatal XMLErrors 292 1:15 \"An exception occurred! Type:UnexpectedEOFException, Message:The "
+                "error fatal XMLErrors 292 1:15 \"An exception occurred! Type:UnexpectedEOFException, "
+                "Message:The "
                 "end of input was not expected\"" } },
     });
 }
@@ -394,32 +419,38 @@ TEST_F(WFXMLScannerTest, StartAndEndTags)
         { "a longer end tag", "<a></ab>", kPlainGoOn,
             { "startElement a uri=1 root", "error fatal XMLErrors 200 1:7 \"Unterminated end tag\"",
                 "endElement a uri=1 root",
-                "error fatal XMLErrors 206 1:7 \"Expected comment or processing instruction\"", "endDocument" } },
+                "error fatal XMLErrors 206 1:7 \"Expected comment or processing instruction\"",
+                "endDocument" } },
         { "left open", "<a><b>", kPlain,
             { "startElement a uri=1 root", "startElement b uri=1",
-                "error fatal XMLErrors 274 1:7 \"The input ended before all started tags were ended. Last tag "
+                "error fatal XMLErrors 274 1:7 \"The input ended before all started tags were ended. Last "
+                "tag "
                 "started was 'b'\"" } },
         { "unknown markup", "<a>x<!y>z</a>", kPlainGoOn,
             { "startElement a uri=1 root", "docCharacters \"x\"",
                 "error fatal XMLErrors 173 1:6 \"Expected comment or CDATA\"", "docCharacters \"/a>\"",
-                "error fatal XMLErrors 274 1:14 \"The input ended before all started tags were ended. Last tag "
+                "error fatal XMLErrors 274 1:14 \"The input ended before all started tags were ended. Last "
+                "tag "
                 "started was 'a'\"",
                 "endDocument" },
             true },
         { "no element name", "<a><>x</a>", kPlainGoOn,
             { "startElement a uri=1 root", "error fatal XMLErrors 183 1:5 \"Expected an element name\"",
                 "docCharacters \"/a>\"",
-                "error fatal XMLErrors 274 1:11 \"The input ended before all started tags were ended. Last tag "
+                "error fatal XMLErrors 274 1:11 \"The input ended before all started tags were ended. Last "
+                "tag "
                 "started was 'a'\"",
                 "endDocument" },
             true },
         { "a slash not before the end", "<a/ >", kPlainGoOn,
-            { "error fatal XMLErrors 198 1:4 \"Unterminated start tag, 'a'\"", "startElement a uri=1 empty root",
-                "ignorableWhitespace \" \"",
-                "error fatal XMLErrors 206 1:5 \"Expected comment or processing instruction\"", "endDocument" } },
+            { "error fatal XMLErrors 198 1:4 \"Unterminated start tag, 'a'\"",
+                "startElement a uri=1 empty root", "ignorableWhitespace \" \"",
+                "error fatal XMLErrors 206 1:5 \"Expected comment or processing instruction\"",
+                "endDocument" } },
         { "the input ends in a tag", "<a b='1'", kPlainGoOn,
             { "error fatal XMLErrors 207 1:9 \"Expected whitespace\"",
-                "error fatal XMLErrors 292 1:9 \"An exception occurred! Type:UnexpectedEOFException, Message:The "
+                "error fatal XMLErrors 292 1:9 \"An exception occurred! Type:UnexpectedEOFException, "
+                "Message:The "
                 "end of input was not expected\"" } },
     });
 }
@@ -442,10 +473,12 @@ TEST_F(WFXMLScannerTest, ATagGivenUpIsReportedWithTheAttributesReadSoFar)
         { "a '<' where the equal sign goes", "<a><b c=\"1\" d<></b></a>", kPlainGoOn,
             { "startElement a uri=1 root", "error fatal XMLErrors 180 1:14 \"Expected equal sign\"",
                 "error fatal XMLErrors 198 1:14 \"Unterminated start tag, 'b'\"",
-                "startElement b uri=1 c{4294967295}=\"1\"", "error fatal XMLErrors 183 1:15 \"Expected an element "
-                                                            "name\"",
+                "startElement b uri=1 c{4294967295}=\"1\"",
+                "error fatal XMLErrors 183 1:15 \"Expected an element "
+                "name\"",
                 "docCharacters \"/b>\"", "error fatal XMLErrors 202 1:22 \"Expected end of tag 'b'\"",
-                "error fatal XMLErrors 274 1:24 \"The input ended before all started tags were ended. Last tag "
+                "error fatal XMLErrors 274 1:24 \"The input ended before all started tags were ended. Last "
+                "tag "
                 "started was 'a'\"",
                 "endDocument" },
             true },
@@ -454,7 +487,8 @@ TEST_F(WFXMLScannerTest, ATagGivenUpIsReportedWithTheAttributesReadSoFar)
                 "error fatal XMLErrors 198 1:9 \"Unterminated start tag, 'b'\"", "startElement b uri=1",
                 "error fatal XMLErrors 183 1:10 \"Expected an element name\"", "docCharacters \"/b>\"",
                 "error fatal XMLErrors 202 1:17 \"Expected end of tag 'b'\"",
-                "error fatal XMLErrors 274 1:19 \"The input ended before all started tags were ended. Last tag "
+                "error fatal XMLErrors 274 1:19 \"The input ended before all started tags were ended. Last "
+                "tag "
                 "started was 'a'\"",
                 "endDocument" },
             true },
@@ -478,7 +512,8 @@ TEST_F(WFXMLScannerTest, Attributes)
         { "predefined references", "<e a=\"x&lt;y&quot;\"/>", kPlain,
             { "startElement e uri=1 empty root a{4294967295}=\"x<y\\\"\"", "endDocument" } },
         { "a '<' in a value", "<e a=\"<\"/>", kPlainGoOn,
-            { "error fatal XMLErrors 248 1:8 \"A '<' character cannot be used in attribute 'a', except through "
+            { "error fatal XMLErrors 248 1:8 \"A '<' character cannot be used in attribute 'a', except "
+              "through "
               "&lt;\"",
                 "startElement e uri=1 empty root a{4294967295}=\"<\"", "endDocument" } },
         { "an invalid character in a value", "<e a=\"\x01\"/>", kPlainGoOn,
@@ -501,15 +536,18 @@ TEST_F(WFXMLScannerTest, Attributes)
                 "startElement e uri=1 empty root b{4294967295}=\"1\"", "endDocument" } },
         { "a '<' after a value", "<a b=\"1\"<c/>", kPlainGoOn,
             { "error fatal XMLErrors 207 1:9 \"Expected whitespace\"",
-                "error fatal XMLErrors 198 1:9 \"Unterminated start tag, 'a'\"", "startElement a uri=1 root "
-                                                                                  "b{4294967295}=\"1\"",
+                "error fatal XMLErrors 198 1:9 \"Unterminated start tag, 'a'\"",
+                "startElement a uri=1 root "
+                "b{4294967295}=\"1\"",
                 "startElement c uri=1 empty",
-                "error fatal XMLErrors 274 1:13 \"The input ended before all started tags were ended. Last tag "
+                "error fatal XMLErrors 274 1:13 \"The input ended before all started tags were ended. Last "
+                "tag "
                 "started was 'a'\"",
                 "endDocument" },
             true },
         { "the input ends in a value", "<a b=\"1", kPlainGoOn,
-            { "error fatal XMLErrors 292 1:8 \"An exception occurred! Type:UnexpectedEOFException, Message:The "
+            { "error fatal XMLErrors 292 1:8 \"An exception occurred! Type:UnexpectedEOFException, "
+              "Message:The "
               "end of input was not expected\"" } },
         { "NEL in a value under 1.1", "<?xml version='1.1'?><a b='x\xC2\x85y'/>", kPlain,
             { "XMLDecl version=\"1.1\" encoding=\"\" standalone=\"\" actual=\"UTF-8\"",
@@ -554,7 +592,8 @@ TEST_F(WFXMLScannerTest, ALaterTagReusesTheEntriesAndReportsItsOwnCount)
 TEST_F(WFXMLScannerTest, NamespaceDeclarations)
 {
     checkCases({
-        { "prefixes and a default", "<p:a xmlns:p=\"u\" xmlns=\"d\"><p:b/><c x='1' p:y='2' xml:z='3'/></p:a>", kNS,
+        { "prefixes and a default", "<p:a xmlns:p=\"u\" xmlns=\"d\"><p:b/><c x='1' p:y='2' xml:z='3'/></p:a>",
+            kNS,
             { "startElement p:a uri=5 prefix=p root xmlns:p{4}=\"u\" xmlns{1}=\"d\"",
                 "startElement p:b uri=5 prefix=p", "endElement p:b uri=5 prefix=p",
                 "startElement c uri=6 x{1}=\"1\" p:y{5}=\"2\" xml:z{3}=\"3\"", "endElement c uri=6",
@@ -565,8 +604,9 @@ TEST_F(WFXMLScannerTest, NamespaceDeclarations)
                 "endDocument" } },
         // An element name keeps no namespace of its own from one tag to the
         // next.
-        { "one name in several scopes", "<r><a/><x xmlns=\"u\"><a/></x><a/><y xmlns:p=\"v\"><a/><p:a/></y>"
-                                         "<z xmlns:p=\"w\"><p:a/></z></r>",
+        { "one name in several scopes",
+            "<r><a/><x xmlns=\"u\"><a/></x><a/><y xmlns:p=\"v\"><a/><p:a/></y>"
+            "<z xmlns:p=\"w\"><p:a/></z></r>",
             kNS,
             { "startElement r uri=1 root", "startElement a uri=1", "endElement a uri=1",
                 "startElement x uri=5 xmlns{1}=\"u\"", "startElement a uri=5", "endElement a uri=5",
@@ -574,7 +614,8 @@ TEST_F(WFXMLScannerTest, NamespaceDeclarations)
                 "startElement y uri=1 xmlns:p{4}=\"v\"", "startElement a uri=1", "endElement a uri=1",
                 "startElement p:a uri=6 prefix=p", "endElement p:a uri=6 prefix=p", "endElement y uri=1",
                 "startElement z uri=1 xmlns:p{4}=\"w\"", "startElement p:a uri=7 prefix=p",
-                "endElement p:a uri=7 prefix=p", "endElement z uri=1", "endElement r uri=1 root", "endDocument" } },
+                "endElement p:a uri=7 prefix=p", "endElement z uri=1", "endElement r uri=1 root",
+                "endDocument" } },
         { "declared later in the tag", "<a p:x=\"1\" xmlns:p=\"u\"/>", kNS,
             { "startElement a uri=1 root p:x{5}=\"1\" xmlns:p{4}=\"u\"", "endElement a uri=1 root",
                 "endDocument" } },
@@ -588,10 +629,13 @@ TEST_F(WFXMLScannerTest, NamespaceDeclarations)
                 "startElement a uri=1 root xmlns:p{4}=\"\" p:x{1}=\"1\"", "endElement a uri=1 root",
                 "endDocument" } },
         { "the prefix xmlns", "<a xmlns:xmlns=\"u\"/>", kNSGoOn,
-            { "error fatal XMLErrors 301 1:19 \"The prefix 'xmlns' cannot be bound to any namespace explicitly.\"",
-                "startElement a uri=1 root xmlns:xmlns{4}=\"u\"", "endElement a uri=1 root", "endDocument" } },
+            { "error fatal XMLErrors 301 1:19 \"The prefix 'xmlns' cannot be bound to any namespace "
+              "explicitly.\"",
+                "startElement a uri=1 root xmlns:xmlns{4}=\"u\"", "endElement a uri=1 root",
+                "endDocument" } },
         { "the prefix xml elsewhere", "<a xmlns:xml=\"u\"/>", kNSGoOn,
-            { "error fatal XMLErrors 303 1:17 \"The prefix 'xml' cannot be bound to any namespace other than its "
+            { "error fatal XMLErrors 303 1:17 \"The prefix 'xml' cannot be bound to any namespace other than "
+              "its "
               "usual namespace.\"",
                 "startElement a uri=1 root xmlns:xml{4}=\"u\"", "endElement a uri=1 root", "endDocument" } },
         { "the prefix xml where it belongs", "<a xmlns:xml=\"http://www.w3.org/XML/1998/namespace\"/>", kNS,
@@ -600,29 +644,32 @@ TEST_F(WFXMLScannerTest, NamespaceDeclarations)
         { "the default as xmlns", "<a xmlns=\"http://www.w3.org/2000/xmlns/\"/>", kNSGoOn,
             { "error fatal XMLErrors 302 1:41 \"The namespace for 'xmlns' cannot be bound to any prefix "
               "explicitly.\"",
-                "startElement a uri=4 root xmlns{1}=\"http://www.w3.org/2000/xmlns/\"", "endElement a uri=4 root",
-                "endDocument" } },
+                "startElement a uri=4 root xmlns{1}=\"http://www.w3.org/2000/xmlns/\"",
+                "endElement a uri=4 root", "endDocument" } },
         { "the default as xml", "<a xmlns=\"http://www.w3.org/XML/1998/namespace\"/>", kNSGoOn,
-            { "error fatal XMLErrors 304 1:48 \"The namespace for 'xml' cannot be bound to any prefix other than "
+            { "error fatal XMLErrors 304 1:48 \"The namespace for 'xml' cannot be bound to any prefix other "
+              "than "
               "'xml'.\"",
                 "startElement a uri=3 root xmlns{1}=\"http://www.w3.org/XML/1998/namespace\"",
                 "endElement a uri=3 root", "endDocument" } },
         { "another prefix as xml", "<a xmlns:f=\"http://www.w3.org/XML/1998/namespace\"/>", kNSGoOn,
-            { "error fatal XMLErrors 304 1:50 \"The namespace for 'xml' cannot be bound to any prefix other than "
+            { "error fatal XMLErrors 304 1:50 \"The namespace for 'xml' cannot be bound to any prefix other "
+              "than "
               "'xml'.\"",
                 "startElement a uri=1 root xmlns:f{4}=\"http://www.w3.org/XML/1998/namespace\"",
                 "endElement a uri=1 root", "endDocument" } },
         { "another prefix as xmlns", "<a xmlns:f=\"http://www.w3.org/2000/xmlns/\"/>", kNSGoOn,
             { "error fatal XMLErrors 302 1:43 \"The namespace for 'xmlns' cannot be bound to any prefix "
               "explicitly.\"",
-                "startElement a uri=1 root xmlns:f{4}=\"http://www.w3.org/2000/xmlns/\"", "endElement a uri=1 root",
-                "endDocument" } },
+                "startElement a uri=1 root xmlns:f{4}=\"http://www.w3.org/2000/xmlns/\"",
+                "endElement a uri=1 root", "endDocument" } },
         { "an unmapped prefix", "<a q:x=\"1\"/>", kNS,
             { "error fatal XMLErrors 277 1:13 \"The prefix 'q' has not been mapped to any URI\"" } },
         { "unmapped prefixes of one local name", "<e p:a=\"1\" q:a=\"2\"/>", kNSGoOn,
             { "error fatal XMLErrors 277 1:21 \"The prefix 'p' has not been mapped to any URI\"",
                 "error fatal XMLErrors 277 1:21 \"The prefix 'q' has not been mapped to any URI\"",
-                "startElement e uri=1 root p:a{2}=\"1\" q:a{2}=\"2\"", "endElement e uri=1 root", "endDocument" } },
+                "startElement e uri=1 root p:a{2}=\"1\" q:a{2}=\"2\"", "endElement e uri=1 root",
+                "endDocument" } },
         { "elements with the prefix xmlns", "<r><xmlns:e/><xmlns:e/></r>", kNSGoOn,
             { "startElement r uri=1 root",
                 "error fatal XMLErrors 305 1:12 \"Element 'xmlns:e' cannot have 'xmlns' as its prefix.\"",
@@ -647,26 +694,31 @@ TEST_F(WFXMLScannerTest, ColonRulesOfNames)
         { "two colons in an attribute name", "<e x:y:z=\"1\" b=\"2\" c=\"3\"/>", kNSGoOn,
             { "error fatal XMLErrors 288 1:13 \"When namespaces are enabled, a name can have only one colon "
               "character\"",
-                "startElement e uri=1 root b{1}=\"2\" c{1}=\"3\"", "endElement e uri=1 root", "endDocument" } },
+                "startElement e uri=1 root b{1}=\"2\" c{1}=\"3\"", "endElement e uri=1 root",
+                "endDocument" } },
         { "a colon at either end", "<e :a=\"1\" b:=\"2\" c=\"3\"/>", kNSGoOn,
-            { "error fatal XMLErrors 289 1:10 \"When namespaces are enabled, the colon cannot be the first or last "
+            { "error fatal XMLErrors 289 1:10 \"When namespaces are enabled, the colon cannot be the first "
+              "or last "
               "character\"",
-                "error fatal XMLErrors 289 1:17 \"When namespaces are enabled, the colon cannot be the first or last "
+                "error fatal XMLErrors 289 1:17 \"When namespaces are enabled, the colon cannot be the first "
+                "or last "
                 "character\"",
                 "startElement e uri=1 root c{1}=\"3\"", "endElement e uri=1 root", "endDocument" } },
         { "an element name starting with a colon", "<:a/>", kNS,
-            { "error fatal XMLErrors 289 1:4 \"When namespaces are enabled, the colon cannot be the first or last "
+            { "error fatal XMLErrors 289 1:4 \"When namespaces are enabled, the colon cannot be the first or "
+              "last "
               "character\"" } },
         { "an element name ending with a colon", "<a:/>", kNSGoOn,
-            { "error fatal XMLErrors 289 1:4 \"When namespaces are enabled, the colon cannot be the first or last "
+            { "error fatal XMLErrors 289 1:4 \"When namespaces are enabled, the colon cannot be the first or "
+              "last "
               "character\"",
                 "error fatal XMLErrors 277 1:6 \"The prefix 'a' has not been mapped to any URI\"",
                 "startElement a: uri=2 prefix=a root", "endElement a: uri=2 prefix=a root", "endDocument" } },
         { "an element name with two colons", "<p:a:b xmlns:p=\"u\"/>", kNSGoOn,
             { "error fatal XMLErrors 288 1:7 \"When namespaces are enabled, a name can have only one colon "
               "character\"",
-                "startElement p:a:b uri=5 prefix=p root xmlns:p{4}=\"u\"", "endElement p:a:b uri=5 prefix=p root",
-                "endDocument" } },
+                "startElement p:a:b uri=5 prefix=p root xmlns:p{4}=\"u\"",
+                "endElement p:a:b uri=5 prefix=p root", "endDocument" } },
     });
 }
 
@@ -678,8 +730,8 @@ TEST_F(WFXMLScannerTest, AttributesAreComparedByNamespaceAndLocalName)
             { "error fatal XMLErrors 247 1:45 \"The attribute 'q:a' is already used in element 'e'\"" } },
         { "reported once when spelt alike", "<e xmlns:p=\"u\" p:a=\"1\" p:a=\"2\"/>", kNSGoOn,
             { "error fatal XMLErrors 247 1:28 \"The attribute 'p:a' is already used in element 'e'\"",
-                "startElement e uri=1 root xmlns:p{4}=\"u\" p:a{5}=\"1\" p:a{5}=\"2\"", "endElement e uri=1 root",
-                "endDocument" } },
+                "startElement e uri=1 root xmlns:p{4}=\"u\" p:a{5}=\"1\" p:a{5}=\"2\"",
+                "endElement e uri=1 root", "endDocument" } },
         { "two namespaces", "<e xmlns:p=\"u\" xmlns:q=\"v\" p:a=\"1\" q:a=\"2\"/>", kNS,
             { "startElement e uri=1 root xmlns:p{4}=\"u\" xmlns:q{4}=\"v\" p:a{5}=\"1\" q:a{6}=\"2\"",
                 "endElement e uri=1 root", "endDocument" } },
@@ -692,15 +744,17 @@ TEST_F(WFXMLScannerTest, ADroppedAttributeOfANewScannerLeavesTheRestInPlace)
 {
     ScannerRig rig;
     EXPECT_EQ(rig.scan("<e x:y:z=\"1\" b=\"2\" c=\"3\"/>", kNSGoOn),
-        (Records { "error fatal XMLErrors 288 1:13 \"When namespaces are enabled, a name can have only one colon "
-                   "character\"",
+        (Records {
+            "error fatal XMLErrors 288 1:13 \"When namespaces are enabled, a name can have only one colon "
+            "character\"",
             "startElement e uri=1 root b{1}=\"2\" c{1}=\"3\"", "endElement e uri=1 root", "endDocument" }));
     // Wider than before: the vector grows again after dropping.
     EXPECT_EQ(rig.scan("<e a=\"1\" b=\"2\" c=\"3\" d:=\"4\" e=\"5\"/>", kNSGoOn),
-        (Records { "error fatal XMLErrors 289 1:28 \"When namespaces are enabled, the colon cannot be the first or "
-                   "last character\"",
-            "startElement e uri=1 root a{1}=\"1\" b{1}=\"2\" c{1}=\"3\" e{1}=\"5\"", "endElement e uri=1 root",
-            "endDocument" }));
+        (Records {
+            "error fatal XMLErrors 289 1:28 \"When namespaces are enabled, the colon cannot be the first or "
+            "last character\"",
+            "startElement e uri=1 root a{1}=\"1\" b{1}=\"2\" c{1}=\"3\" e{1}=\"5\"",
+            "endElement e uri=1 root", "endDocument" }));
 }
 
 // ---------------------------------------------------------------------------
@@ -712,11 +766,12 @@ TEST_F(WFXMLScannerTest, EveryDocumentStartsAsXML10)
     ScannerRig rig;
     EXPECT_EQ(rig.scan("<?xml version='1.1'?><a>&#1;</a>"),
         (Records { "XMLDecl version=\"1.1\" encoding=\"\" standalone=\"\" actual=\"UTF-8\"",
-            "startElement a uri=1 root", "docCharacters \"\\u0001\"", "endElement a uri=1 root", "endDocument" }));
+            "startElement a uri=1 root", "docCharacters \"\\u0001\"", "endElement a uri=1 root",
+            "endDocument" }));
     EXPECT_EQ(rig.scanner().getXMLVersion(), XMLReader::XMLVersion1_1);
     EXPECT_EQ(rig.scan("<a>&#1;</a>"),
-        (Records { "startElement a uri=1 root",
-            "error fatal XMLErrors 224 1:8 \"Invalid character reference\"" }));
+        (Records {
+            "startElement a uri=1 root", "error fatal XMLErrors 224 1:8 \"Invalid character reference\"" }));
     EXPECT_EQ(rig.scanner().getXMLVersion(), XMLReader::XMLVersion1_0);
     EXPECT_EQ(rig.scanner().getReaderMgr()->getXMLVersion(), XMLReader::XMLVersion1_0);
 }
@@ -779,8 +834,8 @@ TEST_F(WFXMLScannerTest, ATokenOfAnEarlierDocumentIsRefused)
     XMLPScanToken again;
     ASSERT_TRUE(rig.scanner().scanFirst(doc.source(), again));
     ThrownInfo info;
-    EXPECT_TRUE(throwsCode<RuntimeException>([&] { rig.scanner().scanNext(token); },
-        XMLExcepts::CallScanNextIllegalTime, &info));
+    EXPECT_TRUE(throwsCode<RuntimeException>(
+        [&] { rig.scanner().scanNext(token); }, XMLExcepts::CallScanNextIllegalTime, &info));
     EXPECT_EQ(info.message, u"The call to scanNext() is illegal at this time");
     EXPECT_TRUE(rig.scanner().scanNext(again));
 }
@@ -823,8 +878,10 @@ TEST_F(WFXMLScannerTest, TheApplicationsLimitCountsPredefinedReferences)
     ScannerRig rig;
     rig.scanner().setSecurityManager(&limits);
     EXPECT_EQ(rig.scan("<a b='&lt;'>&amp;&#65;&gt;</a>"),
-        (Records { "startElement a uri=1 root b{4294967295}=\"<\"", "docCharacters \"&\"", "docCharacters \"A\"",
-            "error fatal XMLErrors 172 1:27 \"The parser has encountered more than '2' entity expansions in this "
+        (Records { "startElement a uri=1 root b{4294967295}=\"<\"", "docCharacters \"&\"",
+            "docCharacters \"A\"",
+            "error fatal XMLErrors 172 1:27 \"The parser has encountered more than '2' entity expansions in "
+            "this "
             "document; this is the limit imposed by the application.\"" }));
     // The count starts again with each document.
     EXPECT_EQ(rig.scan("<a>&amp;&amp;</a>"),
@@ -855,9 +912,11 @@ TEST_F(WFXMLScannerTest, AMissingDocumentIsReportedByItsSourcesFlag)
         ASSERT_EQ(rig.handlers().errors.reports().size(), 1u);
         EXPECT_EQ(rig.handlers().errors.reports()[0].code, fatal ? 292u : 7u);
         EXPECT_EQ(rig.handlers().errors.reports()[0].text,
-            fatal ? u"An exception occurred! Type:RuntimeException, Message:The primary document entity could not "
+            fatal ? u"An exception occurred! Type:RuntimeException, Message:The primary document entity "
+                    u"could not "
                     u"be opened. Id=/nonexistent/tolvar/doc.xml"
-                  : u"An exception occurred! Type:RuntimeException, Message:Warning: The primary document entity "
+                  : u"An exception occurred! Type:RuntimeException, Message:Warning: The primary document "
+                    u"entity "
                     u"could not be opened. Id=/nonexistent/tolvar/doc.xml");
     }
 }
@@ -879,7 +938,8 @@ namespace {
 std::string randomDocument(std::mt19937& random, const bool spreadOut, const unsigned int elements)
 {
     static const char* const names[] = { "a", "p:b", "cc", "q:dd", "e-1", "f.g", "hh:i" };
-    static const char* const values[] = { "", "v", "some words", "x&amp;y", "&#x10000;", "t\"q", "\xC3\xA9t\xC3\xA9" };
+    static const char* const values[]
+        = { "", "v", "some words", "x&amp;y", "&#x10000;", "t\"q", "\xC3\xA9t\xC3\xA9" };
     const char* const separator = spreadOut ? "\n  " : " ";
     std::string doc = "<root xmlns:p='u1' xmlns:q='u2' xmlns:hh='u3'>";
     unsigned int open = 0;
@@ -958,7 +1018,7 @@ std::string closeTags(const std::string& doc)
     return out;
 }
 
-class WFXMLScannerQuickPathTest : public LibraryFixture {};
+class WFXMLScannerQuickPathTest : public LibraryFixture { };
 
 TEST_F(WFXMLScannerQuickPathTest, BufferedTagsGiveTheEventsOfTheFullScan)
 {
@@ -990,14 +1050,16 @@ TEST_F(WFXMLScannerQuickPathTest, TagsWithProblemsAreLeftToTheFullScan)
     const std::vector<Case> cases = {
         { "a repeated attribute", "<e a='1' a='2'/>", kNSGoOn,
             { "error fatal XMLErrors 247 1:12 \"The attribute 'a' is already used in element 'e'\"",
-                "startElement e uri=1 root a{1}=\"1\" a{1}=\"2\"", "endElement e uri=1 root", "endDocument" } },
+                "startElement e uri=1 root a{1}=\"1\" a{1}=\"2\"", "endElement e uri=1 root",
+                "endDocument" } },
         { "a namespace declaration", "<p:e xmlns:p='u'/>", kNS,
             { "startElement p:e uri=5 prefix=p root xmlns:p{4}=\"u\"", "endElement p:e uri=5 prefix=p root",
                 "endDocument" } },
         { "a tab in a value", "<e a='x\ty'/>", kPlain,
             { "startElement e uri=1 empty root a{4294967295}=\"x y\"", "endDocument" } },
         { "a name at the end of the input", "<eee", kPlain,
-            { "error fatal XMLErrors 292 1:5 \"An exception occurred! Type:UnexpectedEOFException, Message:The end "
+            { "error fatal XMLErrors 292 1:5 \"An exception occurred! Type:UnexpectedEOFException, "
+              "Message:The end "
               "of input was not expected\"" } },
     };
     for (const Case& c : cases) {
@@ -1020,14 +1082,14 @@ public:
     {
     }
     void resetDocument() override { fElements = 0; }
-    void startElement(const XMLElementDecl&, const unsigned int, const XMLCh* const, const RefVectorOf<XMLAttr>&,
-        const unsigned int, const bool, const bool) override
+    void startElement(const XMLElementDecl&, const unsigned int, const XMLCh* const,
+        const RefVectorOf<XMLAttr>&, const unsigned int, const bool, const bool) override
     {
         if (++fElements == fMarkAt)
             fAtMark = fManager.allocations();
     }
-    void docCharacters(const XMLCh* const, const unsigned int, const bool) override {}
-    void endElement(const XMLElementDecl&, const unsigned int, const bool, const XMLCh* const) override {}
+    void docCharacters(const XMLCh* const, const unsigned int, const bool) override { }
+    void endElement(const XMLElementDecl&, const unsigned int, const bool, const XMLCh* const) override { }
     void endDocument() override { fAfterMark = fManager.allocations() - fAtMark; }
 
     std::size_t fAfterMark = 0;

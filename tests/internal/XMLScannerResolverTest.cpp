@@ -26,7 +26,7 @@
 namespace tolvar::test {
 namespace {
 
-class XMLScannerResolverTest : public LibraryFixture {};
+class XMLScannerResolverTest : public LibraryFixture { };
 
 // A validator that handles what it is told to.
 class GrammarKindValidator : public StandInValidator {
@@ -57,7 +57,8 @@ TEST_F(XMLScannerResolverTest, TheFourNamesGiveTheirScanners)
         EXPECT_TRUE(manager.owns(scanner.get()) || manager.allocations() > 0);
         EXPECT_EQ(scanner->getMemoryManager(), &manager);
         EXPECT_EQ(scanner->getDocHandler(), nullptr);
-        std::unique_ptr<XMLScanner> again(XMLScannerResolver::resolveScanner(scanner->getName(), 0, &manager));
+        std::unique_ptr<XMLScanner> again(
+            XMLScannerResolver::resolveScanner(scanner->getName(), 0, &manager));
         ASSERT_TRUE(again);
         EXPECT_EQ(u16(again->getName()), u16(name));
     }
@@ -72,7 +73,8 @@ TEST_F(XMLScannerResolverTest, OtherNamesGiveNothing)
         EXPECT_EQ(XMLScannerResolver::resolveScanner(XStr(name), 0, &manager), nullptr) << name;
     EXPECT_EQ(XMLScannerResolver::resolveScanner(0, 0, &manager), nullptr);
     RecordingHandlers handlers;
-    EXPECT_EQ(XMLScannerResolver::resolveScanner(XStr("Scanner"), &handlers.document, 0, 0, 0, 0, &manager), nullptr);
+    EXPECT_EQ(XMLScannerResolver::resolveScanner(XStr("Scanner"), &handlers.document, 0, 0, 0, 0, &manager),
+        nullptr);
     EXPECT_EQ(manager.allocations(), 0u);
 }
 
@@ -171,7 +173,8 @@ TEST_F(XMLScannerResolverTest, TheValidatingScannersScanAsTheWellFormednessScann
             EXPECT_EQ(rig.scan(doc, settings), expected) << name;
         }
         ScannerRig sg("SGXMLScanner");
-        EXPECT_EQ(sg.scan(doc, { false, settings.exitOnFatal }), wf.scan(doc, { true, settings.exitOnFatal }));
+        EXPECT_EQ(
+            sg.scan(doc, { false, settings.exitOnFatal }), wf.scan(doc, { true, settings.exitOnFatal }));
         EXPECT_TRUE(sg.scanner().getDoNamespaces());
     }
 }

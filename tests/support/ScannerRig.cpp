@@ -55,8 +55,7 @@ std::vector<std::string> ScannerRig::scanProgressively(const std::string& bytes,
     MemoryDocument doc(bytes);
     XMLPScanToken token;
     if (fScanner->scanFirst(doc.source(), token)) {
-        while (fScanner->scanNext(token)) {
-        }
+        while (fScanner->scanNext(token)) { }
     }
     return withoutStart();
 }

@@ -139,19 +139,7 @@ void TestScanner::scanReset(const InputSource& src)
     fReaderMgr.reset();
     resetXMLVersion();
 
-    XMLReader* const reader = fReaderMgr.createReader(src, true, XMLReader::RefFromNonLiteral,
-        XMLReader::TypeGeneral, XMLReader::SourceExternal, fCalculateSrcOfs);
-    if (!reader) {
-        const XMLCh* const id = src.getSystemId() ? src.getSystemId() : XMLUni::fgZeroLenString;
-        if (src.getIssueFatalErrorIfNotFound())
-            ThrowXML1(RuntimeException, XMLExcepts::PrimaryDocumentEntityCouldNotOpened, id);
-        ThrowXML1(RuntimeException, XMLExcepts::WarningPrimaryDocumentEntityCouldNot, id);
-    }
-    fReaderMgr.pushReader(reader, 0);
-    if (fSecurityManager) {
-        fEntityExpansionLimit = fSecurityManager->getEntityExpansionLimit();
-        fEntityExpansionCount = 0;
-    }
+    pushDocumentReader(src);
 }
 
 void TestScanner::scanDocument(const InputSource& src)

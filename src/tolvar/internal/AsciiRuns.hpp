@@ -31,9 +31,9 @@ inline unsigned int countAsciiPlain(const XMLCh* const chars, const unsigned int
         const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + i));
         // Zero in every lane from U+0020 to U+007E.
         const __m128i outside = _mm_or_si128(_mm_subs_epu16(low, units), _mm_subs_epu16(units, high));
-        const __m128i special = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi16(units, lessThan), _mm_cmpeq_epi16(units, ampersand)),
-            _mm_or_si128(_mm_cmpeq_epi16(units, bracket), _mm_cmpeq_epi16(units, other)));
+        const __m128i special
+            = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(units, lessThan), _mm_cmpeq_epi16(units, ampersand)),
+                _mm_or_si128(_mm_cmpeq_epi16(units, bracket), _mm_cmpeq_epi16(units, other)));
         const __m128i plain = _mm_andnot_si128(special, _mm_cmpeq_epi16(outside, zero));
         const unsigned int stops = ~static_cast<unsigned int>(_mm_movemask_epi8(plain)) & 0xFFFF;
         if (stops)

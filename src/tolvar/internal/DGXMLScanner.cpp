@@ -13,39 +13,19 @@ DGXMLScanner::DGXMLScanner(XMLValidator* const valToAdopt, MemoryManager* const 
 }
 
 DGXMLScanner::DGXMLScanner(XMLDocumentHandler* const docHandler, DocTypeHandler* const docTypeHandler,
-    XMLEntityHandler* const entityHandler, XMLErrorReporter* const errReporter, XMLValidator* const valToAdopt,
-    MemoryManager* const manager)
+    XMLEntityHandler* const entityHandler, XMLErrorReporter* const errReporter,
+    XMLValidator* const valToAdopt, MemoryManager* const manager)
     : WFXMLScanner(docHandler, docTypeHandler, entityHandler, errReporter, valToAdopt, manager)
-    , fOwnDTDValidator(0)
+    , fOwnDTDValidator(new (manager) DTDValidator())
 {
     if (valToAdopt && !valToAdopt->handlesDTD())
         ThrowXML(RuntimeException, XMLExcepts::DOCTYPESeenButInstalledValidatorDoes);
-    try {
-        commonInit();
-    } catch (...) {
-        cleanUp();
-        throw;
-    }
+    initValidator(fOwnDTDValidator.get());
     if (!valToAdopt)
-        fValidator = fOwnDTDValidator;
+        fValidator = fOwnDTDValidator.get();
 }
 
-DGXMLScanner::~DGXMLScanner()
-{
-    cleanUp();
-}
-
-void DGXMLScanner::commonInit()
-{
-    fOwnDTDValidator = new (fMemoryManager) DTDValidator(0);
-    initValidator(fOwnDTDValidator);
-}
-
-void DGXMLScanner::cleanUp()
-{
-    delete fOwnDTDValidator;
-    fOwnDTDValidator = 0;
-}
+DGXMLScanner::~DGXMLScanner() { }
 
 const XMLCh* DGXMLScanner::getName() const
 {

@@ -6,6 +6,7 @@
 #define TOLVAR_INTERNAL_DGXMLSCANNER_HPP
 
 #include <tolvar/internal/WFXMLScanner.hpp>
+#include <tolvar/util/Janitor.hpp>
 
 namespace tolvar {
 
@@ -13,10 +14,11 @@ class DTDValidator;
 
 class DGXMLScanner : public WFXMLScanner {
 public:
-    DGXMLScanner(XMLValidator* const valToAdopt, MemoryManager* const manager = XMLPlatformUtils::fgMemoryManager);
+    DGXMLScanner(
+        XMLValidator* const valToAdopt, MemoryManager* const manager = XMLPlatformUtils::fgMemoryManager);
     DGXMLScanner(XMLDocumentHandler* const docHandler, DocTypeHandler* const docTypeHandler,
-        XMLEntityHandler* const entityHandler, XMLErrorReporter* const errReporter, XMLValidator* const valToAdopt,
-        MemoryManager* const manager = XMLPlatformUtils::fgMemoryManager);
+        XMLEntityHandler* const entityHandler, XMLErrorReporter* const errReporter,
+        XMLValidator* const valToAdopt, MemoryManager* const manager = XMLPlatformUtils::fgMemoryManager);
     ~DGXMLScanner() override;
 
     const XMLCh* getName() const override;
@@ -25,10 +27,7 @@ private:
     DGXMLScanner(const DGXMLScanner&) = delete;
     DGXMLScanner& operator=(const DGXMLScanner&) = delete;
 
-    void commonInit();
-    void cleanUp();
-
-    DTDValidator* fOwnDTDValidator;
+    Janitor<DTDValidator> fOwnDTDValidator;
 };
 
 } // namespace tolvar

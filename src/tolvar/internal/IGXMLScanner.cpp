@@ -13,42 +13,19 @@ IGXMLScanner::IGXMLScanner(XMLValidator* const valToAdopt, MemoryManager* const 
 }
 
 IGXMLScanner::IGXMLScanner(XMLDocumentHandler* const docHandler, DocTypeHandler* const docTypeHandler,
-    XMLEntityHandler* const entityHandler, XMLErrorReporter* const errReporter, XMLValidator* const valToAdopt,
-    MemoryManager* const manager)
+    XMLEntityHandler* const entityHandler, XMLErrorReporter* const errReporter,
+    XMLValidator* const valToAdopt, MemoryManager* const manager)
     : WFXMLScanner(docHandler, docTypeHandler, entityHandler, errReporter, valToAdopt, manager)
-    , fOwnDTDValidator(0)
-    , fOwnSchemaValidator(0)
+    , fOwnDTDValidator(new (manager) DTDValidator())
+    , fOwnSchemaValidator(new (manager) SchemaValidator(0, manager))
 {
-    try {
-        commonInit();
-    } catch (...) {
-        cleanUp();
-        throw;
-    }
+    initValidator(fOwnDTDValidator.get());
+    initValidator(fOwnSchemaValidator.get());
     if (!valToAdopt)
-        fValidator = fOwnDTDValidator;
+        fValidator = fOwnDTDValidator.get();
 }
 
-IGXMLScanner::~IGXMLScanner()
-{
-    cleanUp();
-}
-
-void IGXMLScanner::commonInit()
-{
-    fOwnDTDValidator = new (fMemoryManager) DTDValidator(0);
-    initValidator(fOwnDTDValidator);
-    fOwnSchemaValidator = new (fMemoryManager) SchemaValidator(0, fMemoryManager);
-    initValidator(fOwnSchemaValidator);
-}
-
-void IGXMLScanner::cleanUp()
-{
-    delete fOwnDTDValidator;
-    fOwnDTDValidator = 0;
-    delete fOwnSchemaValidator;
-    fOwnSchemaValidator = 0;
-}
+IGXMLScanner::~IGXMLScanner() { }
 
 const XMLCh* IGXMLScanner::getName() const
 {

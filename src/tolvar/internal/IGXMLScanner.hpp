@@ -8,6 +8,7 @@
 #define TOLVAR_INTERNAL_IGXMLSCANNER_HPP
 
 #include <tolvar/internal/WFXMLScanner.hpp>
+#include <tolvar/util/Janitor.hpp>
 
 namespace tolvar {
 
@@ -16,10 +17,11 @@ class SchemaValidator;
 
 class IGXMLScanner : public WFXMLScanner {
 public:
-    IGXMLScanner(XMLValidator* const valToAdopt, MemoryManager* const manager = XMLPlatformUtils::fgMemoryManager);
+    IGXMLScanner(
+        XMLValidator* const valToAdopt, MemoryManager* const manager = XMLPlatformUtils::fgMemoryManager);
     IGXMLScanner(XMLDocumentHandler* const docHandler, DocTypeHandler* const docTypeHandler,
-        XMLEntityHandler* const entityHandler, XMLErrorReporter* const errReporter, XMLValidator* const valToAdopt,
-        MemoryManager* const manager = XMLPlatformUtils::fgMemoryManager);
+        XMLEntityHandler* const entityHandler, XMLErrorReporter* const errReporter,
+        XMLValidator* const valToAdopt, MemoryManager* const manager = XMLPlatformUtils::fgMemoryManager);
     ~IGXMLScanner() override;
 
     const XMLCh* getName() const override;
@@ -28,11 +30,8 @@ private:
     IGXMLScanner(const IGXMLScanner&) = delete;
     IGXMLScanner& operator=(const IGXMLScanner&) = delete;
 
-    void commonInit();
-    void cleanUp();
-
-    DTDValidator* fOwnDTDValidator;
-    SchemaValidator* fOwnSchemaValidator;
+    Janitor<DTDValidator> fOwnDTDValidator;
+    Janitor<SchemaValidator> fOwnSchemaValidator;
 };
 
 } // namespace tolvar

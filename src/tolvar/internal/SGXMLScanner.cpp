@@ -13,39 +13,19 @@ SGXMLScanner::SGXMLScanner(XMLValidator* const valToAdopt, MemoryManager* const 
 }
 
 SGXMLScanner::SGXMLScanner(XMLDocumentHandler* const docHandler, DocTypeHandler* const docTypeHandler,
-    XMLEntityHandler* const entityHandler, XMLErrorReporter* const errReporter, XMLValidator* const valToAdopt,
-    MemoryManager* const manager)
+    XMLEntityHandler* const entityHandler, XMLErrorReporter* const errReporter,
+    XMLValidator* const valToAdopt, MemoryManager* const manager)
     : WFXMLScanner(docHandler, docTypeHandler, entityHandler, errReporter, valToAdopt, manager)
-    , fOwnSchemaValidator(0)
+    , fOwnSchemaValidator(new (manager) SchemaValidator(0, manager))
 {
     if (valToAdopt && !valToAdopt->handlesSchema())
         ThrowXML(RuntimeException, XMLExcepts::SchemaSeenButInstalledValidatorDoes);
-    try {
-        commonInit();
-    } catch (...) {
-        cleanUp();
-        throw;
-    }
+    initValidator(fOwnSchemaValidator.get());
     if (!valToAdopt)
-        fValidator = fOwnSchemaValidator;
+        fValidator = fOwnSchemaValidator.get();
 }
 
-SGXMLScanner::~SGXMLScanner()
-{
-    cleanUp();
-}
-
-void SGXMLScanner::commonInit()
-{
-    fOwnSchemaValidator = new (fMemoryManager) SchemaValidator(0, fMemoryManager);
-    initValidator(fOwnSchemaValidator);
-}
-
-void SGXMLScanner::cleanUp()
-{
-    delete fOwnSchemaValidator;
-    fOwnSchemaValidator = 0;
-}
+SGXMLScanner::~SGXMLScanner() { }
 
 const XMLCh* SGXMLScanner::getName() const
 {

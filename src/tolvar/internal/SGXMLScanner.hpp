@@ -7,6 +7,7 @@
 #define TOLVAR_INTERNAL_SGXMLSCANNER_HPP
 
 #include <tolvar/internal/WFXMLScanner.hpp>
+#include <tolvar/util/Janitor.hpp>
 
 namespace tolvar {
 
@@ -14,10 +15,11 @@ class SchemaValidator;
 
 class SGXMLScanner : public WFXMLScanner {
 public:
-    SGXMLScanner(XMLValidator* const valToAdopt, MemoryManager* const manager = XMLPlatformUtils::fgMemoryManager);
+    SGXMLScanner(
+        XMLValidator* const valToAdopt, MemoryManager* const manager = XMLPlatformUtils::fgMemoryManager);
     SGXMLScanner(XMLDocumentHandler* const docHandler, DocTypeHandler* const docTypeHandler,
-        XMLEntityHandler* const entityHandler, XMLErrorReporter* const errReporter, XMLValidator* const valToAdopt,
-        MemoryManager* const manager = XMLPlatformUtils::fgMemoryManager);
+        XMLEntityHandler* const entityHandler, XMLErrorReporter* const errReporter,
+        XMLValidator* const valToAdopt, MemoryManager* const manager = XMLPlatformUtils::fgMemoryManager);
     ~SGXMLScanner() override;
 
     const XMLCh* getName() const override;
@@ -29,10 +31,7 @@ private:
     SGXMLScanner(const SGXMLScanner&) = delete;
     SGXMLScanner& operator=(const SGXMLScanner&) = delete;
 
-    void commonInit();
-    void cleanUp();
-
-    SchemaValidator* fOwnSchemaValidator;
+    Janitor<SchemaValidator> fOwnSchemaValidator;
 };
 
 } // namespace tolvar

@@ -20,8 +20,8 @@ VecAttrListImpl::~VecAttrListImpl()
         delete fVector;
 }
 
-void VecAttrListImpl::setVector(const RefVectorOf<XMLAttr>* const srcVec, const unsigned int count,
-    const bool adopt)
+void VecAttrListImpl::setVector(
+    const RefVectorOf<XMLAttr>* const srcVec, const unsigned int count, const bool adopt)
 {
     if (fAdopt && fVector != srcVec)
         delete fVector;

@@ -26,7 +26,8 @@ public:
     const XMLCh* getValue(const char* const name) const override;
 
     // The first count entries of the vector; a vector adopted before goes.
-    void setVector(const RefVectorOf<XMLAttr>* const srcVec, const unsigned int count, const bool adopt = false);
+    void setVector(
+        const RefVectorOf<XMLAttr>* const srcVec, const unsigned int count, const bool adopt = false);
 
 private:
     VecAttrListImpl(const VecAttrListImpl&) = delete;

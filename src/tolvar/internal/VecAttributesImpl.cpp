@@ -76,7 +76,8 @@ int VecAttributesImpl::getIndex(const XMLCh* const uri, const XMLCh* const local
     for (unsigned int index = 0; index < fCount; ++index) {
         const XMLAttr* const attr = fVector->elementAt(index);
         fScanner->getURIText(attr->getURIId(), uriBuffer);
-        if (XMLString::equals(attr->getName(), localPart) && XMLString::equals(uriBuffer.terminatedText(), uri))
+        if (XMLString::equals(attr->getName(), localPart)
+            && XMLString::equals(uriBuffer.terminatedText(), uri))
             return static_cast<int>(index);
     }
     return -1;

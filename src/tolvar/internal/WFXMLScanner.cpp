@@ -28,7 +28,8 @@ using namespace detail;
 namespace {
 
 // Where a broken attribute is skipped to: the next quote or tag end.
-const XMLCh gAttrNameRecovery[] = { chDoubleQuote, chSingleQuote, chCloseAngle, chForwardSlash, chOpenAngle, 0 };
+const XMLCh gAttrNameRecovery[]
+    = { chDoubleQuote, chSingleQuote, chCloseAngle, chForwardSlash, chOpenAngle, 0 };
 const XMLCh gAttrValueRecovery[] = { chCloseAngle, chForwardSlash, chOpenAngle, 0 };
 
 // What tells most names apart at the cost of three loads: the length and
@@ -66,8 +67,8 @@ WFXMLScanner::WFXMLScanner(XMLValidator* const valToAdopt, MemoryManager* const 
 }
 
 WFXMLScanner::WFXMLScanner(XMLDocumentHandler* const docHandler, DocTypeHandler* const docTypeHandler,
-    XMLEntityHandler* const entityHandler, XMLErrorReporter* const errReporter, XMLValidator* const valToAdopt,
-    MemoryManager* const manager)
+    XMLEntityHandler* const entityHandler, XMLErrorReporter* const errReporter,
+    XMLValidator* const valToAdopt, MemoryManager* const manager)
     : XMLScanner(docHandler, docTypeHandler, entityHandler, errReporter, valToAdopt, manager)
     , fElementDeclsUsed(0)
     , fElementDecls(0)
@@ -163,20 +164,7 @@ void WFXMLScanner::scanReset(const InputSource& src)
         fRecentDecls[index].decl = 0;
     fLastRecent = 0;
 
-    XMLReader* const reader = fReaderMgr.createReader(src, true, XMLReader::RefFromNonLiteral,
-        XMLReader::TypeGeneral, XMLReader::SourceExternal, fCalculateSrcOfs);
-    if (!reader) {
-        const XMLCh* const sysId = src.getSystemId() ? src.getSystemId() : XMLUni::fgZeroLenString;
-        if (src.getIssueFatalErrorIfNotFound())
-            ThrowXML1(RuntimeException, XMLExcepts::PrimaryDocumentEntityCouldNotOpened, sysId);
-        ThrowXML1(RuntimeException, XMLExcepts::WarningPrimaryDocumentEntityCouldNot, sysId);
-    }
-    fReaderMgr.pushReader(reader, 0);
-
-    if (fSecurityManager) {
-        fEntityExpansionLimit = fSecurityManager->getEntityExpansionLimit();
-        fEntityExpansionCount = 0;
-    }
+    pushDocumentReader(src);
 }
 
 void WFXMLScanner::scanDocument(const InputSource& src)
@@ -557,7 +545,8 @@ unsigned int bufferedPredefinedRef(const XMLCh* const chars, const unsigned int 
 
 } // namespace
 
-XMLScanner::EntityExpRes WFXMLScanner::scanEntityRef(const bool, XMLCh& firstCh, XMLCh& secondCh, bool& escaped)
+XMLScanner::EntityExpRes WFXMLScanner::scanEntityRef(
+    const bool, XMLCh& firstCh, XMLCh& secondCh, bool& escaped)
 {
     secondCh = 0;
     escaped = false;
@@ -644,8 +633,8 @@ void WFXMLScanner::scanDocTypeDecl()
 // The declarations outlive the document and take a new name when the next
 // one needs them; the first use of an element name with the prefix xmlns
 // is an error.
-XMLElementDecl* WFXMLScanner::findElementDecl(const XMLCh* const units, const unsigned int length,
-    const bool namespaceForm)
+XMLElementDecl* WFXMLScanner::findElementDecl(
+    const XMLCh* const units, const unsigned int length, const bool namespaceForm)
 {
     RecentDecl& cached = fRecentDecls[quickNameHash(units, length) % kRecentDecls];
     fLastRecent = &cached;
@@ -685,27 +674,47 @@ XMLElementDecl* WFXMLScanner::findElementDecl(const XMLCh* const units, const un
     return decl;
 }
 
+// The name and attributes of a start tag, from the reader's buffer when
+// they lie there, else scanned in full; null, after the report, when no
+// name comes.
+XMLElementDecl* WFXMLScanner::scanTagHead(
+    const bool namespaceForm, unsigned int& count, bool& isEmpty, bool& complete)
+{
+    count = 0;
+    isEmpty = false;
+    complete = true;
+    if (XMLElementDecl* const decl = scanBufferedStartTag(namespaceForm, count, isEmpty))
+        return decl;
+
+    fTagNameBuffer.clear();
+    if (!fReaderMgr.getCurrentReader()->getName(fTagNameBuffer, false)) {
+        emitError(XMLErrs::ExpectedElementName);
+        skipPastChar(chOpenAngle);
+        complete = false;
+        return 0;
+    }
+    const XMLCh* const elemName = fTagNameBuffer.terminatedText();
+    if (namespaceForm)
+        checkColons(elemName, fTagNameBuffer.length());
+    fReaderMgr.skipPastSpaces();
+    XMLElementDecl* const decl = findElementDecl(elemName, fTagNameBuffer.length(), namespaceForm);
+    fElemStack.addLevel(decl, fReaderMgr.getCurrentReader()->getReaderNum());
+    if (namespaceForm)
+        fPendingPrefixedAttrs->removeAllElements();
+    complete = scanAttributes(namespaceForm, elemName, count, isEmpty);
+    return decl;
+}
+
 bool WFXMLScanner::scanStartTag(bool& gotData)
 {
     gotData = true;
     const bool isRoot = fElemStack.isEmpty();
-    unsigned int count = 0;
-    bool isEmpty = false;
-    bool complete = true;
-    XMLElementDecl* decl = scanBufferedStartTag(false, count, isEmpty);
-    if (!decl) {
-        fTagNameBuffer.clear();
-        if (!fReaderMgr.getCurrentReader()->getName(fTagNameBuffer, false)) {
-            emitError(XMLErrs::ExpectedElementName);
-            skipPastChar(chOpenAngle);
-            return false;
-        }
-        const XMLCh* const elemName = fTagNameBuffer.terminatedText();
-        decl = findElementDecl(elemName, fTagNameBuffer.length(), false);
-        fElemStack.addLevel(decl, fReaderMgr.getCurrentReader()->getReaderNum());
-        fReaderMgr.skipPastSpaces();
-        complete = scanAttributes(false, elemName, count, isEmpty);
-    }
+    unsigned int count;
+    bool isEmpty;
+    bool complete;
+    XMLElementDecl* const decl = scanTagHead(false, count, isEmpty, complete);
+    if (!decl)
+        return false;
 
     if (isEmpty) {
         fElemStack.popTop();
@@ -721,25 +730,12 @@ bool WFXMLScanner::scanStartTagNS(bool& gotData)
 {
     gotData = true;
     const bool isRoot = fElemStack.isEmpty();
-    unsigned int count = 0;
-    bool isEmpty = false;
-    bool complete = true;
-    XMLElementDecl* decl = scanBufferedStartTag(true, count, isEmpty);
-    if (!decl) {
-        fTagNameBuffer.clear();
-        if (!fReaderMgr.getCurrentReader()->getName(fTagNameBuffer, false)) {
-            emitError(XMLErrs::ExpectedElementName);
-            skipPastChar(chOpenAngle);
-            return false;
-        }
-        const XMLCh* const elemName = fTagNameBuffer.terminatedText();
-        checkColons(elemName, fTagNameBuffer.length());
-        fReaderMgr.skipPastSpaces();
-        decl = findElementDecl(elemName, fTagNameBuffer.length(), true);
-        fElemStack.addLevel(decl, fReaderMgr.getCurrentReader()->getReaderNum());
-        fPendingPrefixedAttrs->removeAllElements();
-        complete = scanAttributes(true, elemName, count, isEmpty);
-    }
+    unsigned int count;
+    bool isEmpty;
+    bool complete;
+    XMLElementDecl* const decl = scanTagHead(true, count, isEmpty, complete);
+    if (!decl)
+        return false;
     const XMLCh* const elemName = decl->getFullName();
 
     // Declarations later in the tag count for the prefixes before them.
@@ -798,8 +794,8 @@ struct BufferedAttr {
 // Scans a name at index, whose first unit must start a name; false when
 // it does not, or when the name reaches the end of the buffer (it may go
 // on past it) or a high surrogate (a pair of a 1.1 name).
-inline bool bufferedName(const XMLCh* const chars, const unsigned int avail, const XMLByte* const table, unsigned int& index,
-    BufferedName& name)
+inline bool bufferedName(const XMLCh* const chars, const unsigned int avail, const XMLByte* const table,
+    unsigned int& index, BufferedName& name)
 {
     if (index >= avail || !(table[chars[index]] & XMLChar1_0::fgNameStartFlag))
         return false;
@@ -853,7 +849,8 @@ bool sameName(const XMLCh* const chars, const BufferedName& one, const BufferedN
 // buffer first and taken at once; anything else leaves the reader as it
 // was, and null comes back for the full scan. The events are those of the
 // full scan.
-XMLElementDecl* WFXMLScanner::scanBufferedStartTag(const bool namespaceForm, unsigned int& count, bool& isEmpty)
+XMLElementDecl* WFXMLScanner::scanBufferedStartTag(
+    const bool namespaceForm, unsigned int& count, bool& isEmpty)
 {
     constexpr unsigned int kMaxBuffered = 32;
     XMLReader* const reader = fReaderMgr.getCurrentReader();
@@ -950,8 +947,8 @@ XMLElementDecl* WFXMLScanner::scanBufferedStartTag(const bool namespaceForm, uns
 
 // Attributes are compared by their names' hashes first and their names
 // only when the hashes agree.
-bool WFXMLScanner::scanAttributes(const bool namespaceForm, const XMLCh* const elemName, unsigned int& count,
-    bool& isEmpty)
+bool WFXMLScanner::scanAttributes(
+    const bool namespaceForm, const XMLCh* const elemName, unsigned int& count, bool& isEmpty)
 {
     for (;;) {
         XMLCh next = fReaderMgr.peekNextChar();
@@ -1069,9 +1066,9 @@ bool holdsName(const QName& qName, const XMLCh* const units, const unsigned int 
 } // namespace
 
 // The vector grows only when the tag has more attributes than it holds.
-XMLAttr* WFXMLScanner::storeAttribute(const unsigned int index, const XMLCh* const name, const unsigned int nameLength,
-    const int colon, const XMLCh* const value, const unsigned int valueLength, const unsigned int hash,
-    const bool namespaceForm)
+XMLAttr* WFXMLScanner::storeAttribute(const unsigned int index, const XMLCh* const name,
+    const unsigned int nameLength, const int colon, const XMLCh* const value, const unsigned int valueLength,
+    const unsigned int hash, const bool namespaceForm)
 {
     XMLAttr* attr;
     if (index < fAttrList->size()) {
@@ -1195,8 +1192,8 @@ void WFXMLScanner::checkResolvedDuplicates(const XMLCh* const elemName)
     }
 }
 
-unsigned int WFXMLScanner::resolvePrefix(const XMLCh* const prefix, const ElemStack::MapModes mode,
-    bool* const unmapped)
+unsigned int WFXMLScanner::resolvePrefix(
+    const XMLCh* const prefix, const ElemStack::MapModes mode, bool* const unmapped)
 {
     bool unknown = false;
     if (prefix && !*prefix)
@@ -1214,8 +1211,8 @@ unsigned int WFXMLScanner::resolvePrefix(const XMLCh* const prefix, const ElemSt
     return uriId;
 }
 
-unsigned int WFXMLScanner::resolveQName(const XMLCh* const qName, XMLBuffer& prefixBufToFill, const short mode,
-    int& prefixColonPos)
+unsigned int WFXMLScanner::resolveQName(
+    const XMLCh* const qName, XMLBuffer& prefixBufToFill, const short mode, int& prefixColonPos)
 {
     const ElemStack::MapModes mapMode = static_cast<ElemStack::MapModes>(mode);
     prefixColonPos = XMLString::indexOf(qName, chColon);

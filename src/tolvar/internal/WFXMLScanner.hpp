@@ -20,10 +20,11 @@ class XMLElementDecl;
 
 class WFXMLScanner : public XMLScanner {
 public:
-    WFXMLScanner(XMLValidator* const valToAdopt, MemoryManager* const manager = XMLPlatformUtils::fgMemoryManager);
+    WFXMLScanner(
+        XMLValidator* const valToAdopt, MemoryManager* const manager = XMLPlatformUtils::fgMemoryManager);
     WFXMLScanner(XMLDocumentHandler* const docHandler, DocTypeHandler* const docTypeHandler,
-        XMLEntityHandler* const entityHandler, XMLErrorReporter* const errReporter, XMLValidator* const valToAdopt,
-        MemoryManager* const manager = XMLPlatformUtils::fgMemoryManager);
+        XMLEntityHandler* const entityHandler, XMLErrorReporter* const errReporter,
+        XMLValidator* const valToAdopt, MemoryManager* const manager = XMLPlatformUtils::fgMemoryManager);
     ~WFXMLScanner() override;
 
     using XMLScanner::loadGrammar;
@@ -33,12 +34,13 @@ public:
     const XMLCh* getName() const override;
     NameIdPool<DTDEntityDecl>* getEntityDeclPool() override { return 0; }
     const NameIdPool<DTDEntityDecl>* getEntityDeclPool() const override { return 0; }
-    unsigned int resolveQName(const XMLCh* const qName, XMLBuffer& prefixBufToFill, const short mode,
-        int& prefixColonPos) override;
+    unsigned int resolveQName(
+        const XMLCh* const qName, XMLBuffer& prefixBufToFill, const short mode, int& prefixColonPos) override;
     void scanDocument(const InputSource& src) override;
     bool scanNext(XMLPScanToken& toFill) override;
     // Loads nothing: a well-formedness scanner has no grammar.
-    Grammar* loadGrammar(const InputSource& src, const short grammarType, const bool toCache = false) override;
+    Grammar* loadGrammar(
+        const InputSource& src, const short grammarType, const bool toCache = false) override;
     void scanReset(const InputSource& src) override;
     void scanCDSection() override;
     void scanCharData(XMLBuffer& toToUse) override;
@@ -60,7 +62,8 @@ protected:
     bool scanStartTagNS(bool& gotData);
     // A quoted attribute value, with references and white space applied.
     bool scanAttValue(const XMLCh* const attrName, XMLBuffer& toFill);
-    unsigned int resolvePrefix(const XMLCh* const prefix, const ElemStack::MapModes mode, bool* const unmapped = 0);
+    unsigned int resolvePrefix(
+        const XMLCh* const prefix, const ElemStack::MapModes mode, bool* const unmapped = 0);
 
 private:
     WFXMLScanner(const WFXMLScanner&) = delete;
@@ -77,13 +80,17 @@ private:
     void reportUnclosed();
     // The declaration that carries the element name this document; the
     // name's units need no terminator.
-    XMLElementDecl* findElementDecl(const XMLCh* const units, const unsigned int length, const bool namespaceForm);
+    XMLElementDecl* findElementDecl(
+        const XMLCh* const units, const unsigned int length, const bool namespaceForm);
+    // The name and attributes of a start tag; null when no name comes.
+    XMLElementDecl* scanTagHead(const bool namespaceForm, unsigned int& count, bool& isEmpty, bool& complete);
     // A start tag that lies in the reader's buffer and needs no report,
     // taken as a whole; null, with nothing taken, for any other.
     XMLElementDecl* scanBufferedStartTag(const bool namespaceForm, unsigned int& count, bool& isEmpty);
     // The attribute list of a start tag up to the tag's end; count is how
     // many attributes were kept. False when the tag was given up.
-    bool scanAttributes(const bool namespaceForm, const XMLCh* const elemName, unsigned int& count, bool& isEmpty);
+    bool scanAttributes(
+        const bool namespaceForm, const XMLCh* const elemName, unsigned int& count, bool& isEmpty);
     // Writes entry index of the attribute vector, reusing it when it
     // exists, with its name hash beside it. The name and value need no
     // terminator; colon is the position of the name's colon (-1 for none,

@@ -812,14 +812,12 @@ bool XMLReader::peekString(const XMLCh* const toPeek)
 // Where NEL handling is on, NEL and U+2028 end the run even when the table
 // counts them as plain content (the 1.1 table does): they are line ends.
 template <class TKeep>
-unsigned int XMLReader::movePlainRunWhile(XMLBuffer& toFill, const XMLCh alsoStop, TKeep&& keep)
+unsigned int XMLReader::plainRunEnd(unsigned int i, const XMLCh alsoStop, TKeep&& keep) const
 {
     const XMLByte* const table = fCharTable;
     const XMLCh* const chars = fCharBuf;
-    const unsigned int start = fCharIndex;
     const unsigned int end = fCharsAvail;
     const bool nelLineEnds = fNELEnabled;
-    unsigned int i = start;
     for (;;) {
         i += detail::countAsciiPlain(chars + i, end - i, alsoStop);
         const unsigned int before = i;
@@ -827,57 +825,41 @@ unsigned int XMLReader::movePlainRunWhile(XMLBuffer& toFill, const XMLCh alsoSto
             && keep(chars[i]) && !(nelLineEnds && (chars[i] == chNEL || chars[i] == chLineSeparator)))
             ++i;
         if (i == before)
-            break;
+            return i;
     }
-    const unsigned int count = i - start;
+}
+
+unsigned int XMLReader::takeRun(XMLBuffer& toFill, const unsigned int runEnd)
+{
+    const unsigned int count = runEnd - fCharIndex;
     if (count) {
-        appendRun(toFill, chars + start, count);
-        fCharIndex = i;
+        appendRun(toFill, fCharBuf + fCharIndex, count);
+        fCharIndex = runEnd;
     }
     return count;
 }
 
 unsigned int XMLReader::movePlainRun(XMLBuffer& toFill)
 {
-    return movePlainRunWhile(toFill, chOpenAngle, [](const XMLCh) { return true; });
+    return takeRun(toFill, plainRunEnd(fCharIndex, chOpenAngle, [](const XMLCh) { return true; }));
 }
 
 unsigned int XMLReader::moveContentRun(XMLBuffer& toFill)
 {
-    const XMLByte* const table = fCharTable;
-    const XMLCh* const chars = fCharBuf;
-    const unsigned int start = fCharIndex;
-    const unsigned int end = fCharsAvail;
-    const bool nelLineEnds = fNELEnabled;
-    unsigned int i = start;
+    unsigned int i = fCharIndex;
     for (;;) {
-        i += detail::countAsciiPlain(chars + i, end - i, chOpenAngle);
-        if (i >= end)
-            break;
-        if (chars[i] == chLF) {
-            ++i;
-            ++fCurLine;
-            fColBias = 1 - i;
-            continue;
-        }
-        const unsigned int before = i;
-        while (i < end && detail::isPastASCIIPlain(chars[i]) && (table[chars[i]] & XMLChar1_0::fgPlainContentFlag)
-            && !(nelLineEnds && (chars[i] == chNEL || chars[i] == chLineSeparator)))
-            ++i;
-        if (i == before)
-            break;
+        i = plainRunEnd(i, chOpenAngle, [](const XMLCh) { return true; });
+        if (i >= fCharsAvail || fCharBuf[i] != chLF)
+            return takeRun(toFill, i);
+        ++i;
+        ++fCurLine;
+        fColBias = 1 - i;
     }
-    const unsigned int count = i - start;
-    if (count) {
-        appendRun(toFill, chars + start, count);
-        fCharIndex = i;
-    }
-    return count;
 }
 
 unsigned int XMLReader::moveAttValueRun(XMLBuffer& toFill, const XMLCh quote)
 {
-    return movePlainRunWhile(toFill, quote, [quote](const XMLCh ch) { return ch != quote && ch != chTab; });
+    return takeRun(toFill, plainRunEnd(fCharIndex, quote, [](const XMLCh ch) { return ch != chTab; }));
 }
 
 // ---------------------------------------------------------------------------

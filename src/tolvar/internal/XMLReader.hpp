@@ -233,11 +233,12 @@ private:
         return !fNELEnabled;
     }
 
-    // Takes the buffered characters from fCharIndex on while they are
-    // plain content and keep says yes, appending them; keep says no to
-    // alsoStop.
+    // The end of the buffered run from index i on of plain content that
+    // is not alsoStop and that keep takes.
     template <class TKeep>
-    unsigned int movePlainRunWhile(XMLBuffer& toFill, const XMLCh alsoStop, TKeep&& keep);
+    unsigned int plainRunEnd(unsigned int i, const XMLCh alsoStop, TKeep&& keep) const;
+    // Appends the characters from fCharIndex up to runEnd and takes them.
+    unsigned int takeRun(XMLBuffer& toFill, const unsigned int runEnd);
 
     void initCommon(const XMLCh* const pubId, const XMLCh* const sysId, const XMLVersion version);
     template <class TSetup>

@@ -449,6 +449,24 @@ void XMLScanner::resetXMLVersion()
     fReaderMgr.setXMLVersion(XMLReader::XMLVersion1_0);
 }
 
+void XMLScanner::pushDocumentReader(const InputSource& src)
+{
+    XMLReader* const reader = fReaderMgr.createReader(src, true, XMLReader::RefFromNonLiteral,
+        XMLReader::TypeGeneral, XMLReader::SourceExternal, fCalculateSrcOfs);
+    if (!reader) {
+        const XMLCh* const sysId = src.getSystemId() ? src.getSystemId() : XMLUni::fgZeroLenString;
+        if (src.getIssueFatalErrorIfNotFound())
+            ThrowXML1(RuntimeException, XMLExcepts::PrimaryDocumentEntityCouldNotOpened, sysId);
+        ThrowXML1(RuntimeException, XMLExcepts::WarningPrimaryDocumentEntityCouldNot, sysId);
+    }
+    fReaderMgr.pushReader(reader, 0);
+
+    if (fSecurityManager) {
+        fEntityExpansionLimit = fSecurityManager->getEntityExpansionLimit();
+        fEntityExpansionCount = 0;
+    }
+}
+
 void XMLScanner::skipPastChar(const XMLCh toSkip)
 {
     for (;;) {

@@ -278,6 +278,12 @@ protected:
         MemoryManager* const manager = XMLPlatformUtils::fgMemoryManager);
     XMLScanner(XMLValidator* const valToAdopt, MemoryManager* const manager = XMLPlatformUtils::fgMemoryManager);
 
+    // The last step of every concrete reset: the document's reader made
+    // from the source and pushed (RuntimeException 74, or 2 when the
+    // source need not be found, when it cannot be opened), and the
+    // security manager's limit read again.
+    void pushDocumentReader(const InputSource& src);
+
     // Every concrete reset starts the new document as XML 1.0, for the
     // scanner and its reader manager alike; only its declaration can make
     // it 1.1.

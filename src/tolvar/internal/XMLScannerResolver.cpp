@@ -30,20 +30,23 @@ XMLScanner* makeScanner(const XMLCh* const scannerName, MemoryManager* const man
 
 } // namespace
 
-XMLScanner* XMLScannerResolver::resolveScanner(const XMLCh* const scannerName, XMLValidator* const valToAdopt,
-    MemoryManager* const manager)
+XMLScanner* XMLScannerResolver::resolveScanner(
+    const XMLCh* const scannerName, XMLValidator* const valToAdopt, MemoryManager* const manager)
 {
     return makeScanner(scannerName, manager, valToAdopt);
 }
 
-XMLScanner* XMLScannerResolver::resolveScanner(const XMLCh* const scannerName, XMLDocumentHandler* const docHandler,
-    DocTypeHandler* const docTypeHandler, XMLEntityHandler* const entityHandler, XMLErrorReporter* const errReporter,
+XMLScanner* XMLScannerResolver::resolveScanner(const XMLCh* const scannerName,
+    XMLDocumentHandler* const docHandler, DocTypeHandler* const docTypeHandler,
+    XMLEntityHandler* const entityHandler, XMLErrorReporter* const errReporter,
     XMLValidator* const valToAdopt, MemoryManager* const manager)
 {
-    return makeScanner(scannerName, manager, docHandler, docTypeHandler, entityHandler, errReporter, valToAdopt);
+    return makeScanner(
+        scannerName, manager, docHandler, docTypeHandler, entityHandler, errReporter, valToAdopt);
 }
 
-XMLScanner* XMLScannerResolver::getDefaultScanner(XMLValidator* const valToAdopt, MemoryManager* const manager)
+XMLScanner* XMLScannerResolver::getDefaultScanner(
+    XMLValidator* const valToAdopt, MemoryManager* const manager)
 {
     return new (manager) IGXMLScanner(valToAdopt, manager);
 }

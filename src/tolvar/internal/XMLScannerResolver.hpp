@@ -27,8 +27,8 @@ public:
         XMLErrorReporter* const errReporter, XMLValidator* const valToAdopt,
         MemoryManager* const manager = XMLPlatformUtils::fgMemoryManager);
     // An IGXMLScanner.
-    static XMLScanner* getDefaultScanner(XMLValidator* const valToAdopt,
-        MemoryManager* const manager = XMLPlatformUtils::fgMemoryManager);
+    static XMLScanner* getDefaultScanner(
+        XMLValidator* const valToAdopt, MemoryManager* const manager = XMLPlatformUtils::fgMemoryManager);
 
 private:
     XMLScannerResolver() = delete;

@@ -10,7 +10,7 @@ namespace tolvar {
 
 class AttributeList {
 public:
-    virtual ~AttributeList() {}
+    virtual ~AttributeList() { }
 
     virtual unsigned int getLength() const = 0;
     // Each answers null for an index past the end or a name not there.
@@ -22,7 +22,7 @@ public:
     virtual const XMLCh* getValue(const char* const name) const = 0;
 
 protected:
-    AttributeList() {}
+    AttributeList() { }
 
 private:
     AttributeList(const AttributeList&) = delete;

@@ -10,7 +10,7 @@ namespace tolvar {
 
 class Attributes {
 public:
-    virtual ~Attributes() {}
+    virtual ~Attributes() { }
 
     virtual unsigned int getLength() const = 0;
     // Each answers null for an index past the end or a name not there.
@@ -28,7 +28,7 @@ public:
     virtual int getIndex(const XMLCh* const qName) const = 0;
 
 protected:
-    Attributes() {}
+    Attributes() { }
 
 private:
     Attributes(const Attributes&) = delete;

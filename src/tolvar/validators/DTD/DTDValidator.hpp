@@ -13,7 +13,8 @@ public:
     DTDValidator(XMLErrorReporter* const errReporter = 0);
     ~DTDValidator() override;
 
-    int checkContent(XMLElementDecl* const elemDecl, QName** const children, const unsigned int childCount) override;
+    int checkContent(
+        XMLElementDecl* const elemDecl, QName** const children, const unsigned int childCount) override;
     void faultInAttr(XMLAttr& toFill, const XMLAttDef& attDef) const override;
     void preContentValidation(const bool reuseGrammar, const bool validateDefAttr = false) override;
     void postParseValidation() override;

@@ -8,26 +8,26 @@ SchemaValidator::SchemaValidator(XMLErrorReporter* const errReporter, MemoryMana
 {
 }
 
-SchemaValidator::~SchemaValidator() {}
+SchemaValidator::~SchemaValidator() { }
 
 int SchemaValidator::checkContent(XMLElementDecl* const, QName** const, const unsigned int)
 {
     return -1;
 }
 
-void SchemaValidator::faultInAttr(XMLAttr&, const XMLAttDef&) const {}
+void SchemaValidator::faultInAttr(XMLAttr&, const XMLAttDef&) const { }
 
-void SchemaValidator::preContentValidation(const bool, const bool) {}
+void SchemaValidator::preContentValidation(const bool, const bool) { }
 
-void SchemaValidator::postParseValidation() {}
+void SchemaValidator::postParseValidation() { }
 
-void SchemaValidator::reset() {}
+void SchemaValidator::reset() { }
 
-void SchemaValidator::validateAttrValue(const XMLAttDef* const, const XMLCh* const, const bool,
-    const XMLElementDecl* const)
+void SchemaValidator::validateAttrValue(
+    const XMLAttDef* const, const XMLCh* const, const bool, const XMLElementDecl* const)
 {
 }
 
-void SchemaValidator::validateElement(const XMLElementDecl* const) {}
+void SchemaValidator::validateElement(const XMLElementDecl* const) { }
 
 } // namespace tolvar

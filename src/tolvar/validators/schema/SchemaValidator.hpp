@@ -17,7 +17,8 @@ public:
         MemoryManager* const manager = XMLPlatformUtils::fgMemoryManager);
     ~SchemaValidator() override;
 
-    int checkContent(XMLElementDecl* const elemDecl, QName** const children, const unsigned int childCount) override;
+    int checkContent(
+        XMLElementDecl* const elemDecl, QName** const children, const unsigned int childCount) override;
     void faultInAttr(XMLAttr& toFill, const XMLAttDef& attDef) const override;
     void preContentValidation(const bool reuseGrammar, const bool validateDefAttr = false) override;
     void postParseValidation() override;
