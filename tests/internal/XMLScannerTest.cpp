@@ -656,6 +656,53 @@ TEST_F(XMLScannerTest, CheckIDRefsReportsUsedButUndeclaredIdsWhenValidating)
 }
 
 // ---------------------------------------------------------------------------
+//  Text declarations
+// ---------------------------------------------------------------------------
+
+// What an external entity's scan does after "<?": its text declaration,
+// which may leave out the version but not the encoding, and may not say
+// standalone. A version of 1.1 is for 1.1 documents only.
+TEST_F(XMLScannerTest, TextDeclarations)
+{
+    struct Case {
+        const char* text;
+        bool v11;
+        std::vector<std::string> events;
+    };
+    const std::vector<Case> cases = {
+        { "xml encoding='UTF-8'?>", false, { "TextDecl version=\"\" encoding=\"UTF-8\"" } },
+        { "xml version='1.0' encoding='UTF-8'?>", false, { "TextDecl version=\"1.0\" encoding=\"UTF-8\"" } },
+        { "xml version='1.1' encoding='UTF-8'?>", true, { "TextDecl version=\"1.1\" encoding=\"UTF-8\"" } },
+        { "xml version='1.1' encoding='UTF-8'?>", false,
+            { "error fatal XMLErrors 189 1:39 \"Unsupported XML version, '1.1'\"",
+                "TextDecl version=\"1.1\" encoding=\"UTF-8\"" } },
+        { "xml version='1.0'?>", false,
+            { "error fatal XMLErrors 287 1:39 \"The 'encoding=' string is required in an Text Decl\"",
+                "TextDecl version=\"1.0\" encoding=\"\"" } },
+        { "xml encoding='UTF-8' standalone='no'?>", false,
+            { "error fatal XMLErrors 286 1:58 \"The 'standalone=' string is only allowed in the main XML entity\"",
+                "TextDecl version=\"\" encoding=\"UTF-8\"" } },
+        { "XML encoding='UTF-8'?>", false,
+            { "error fatal XMLErrors 271 1:26 \"The XML or Text decl must start with '<?xml ', not '<?XML '\"",
+                "TextDecl version=\"\" encoding=\"UTF-8\"" } },
+    };
+    // The document's own declaration comes first and sets the version.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Rig rig;
+        rig.scanner.setExitOnFirstFatal(false);
+        Doc doc(std::string(c.v11 ? "<?xml version='1.1'?>" : "<?xml version='1.0'?>") + c.text);
+        rig.scanner.scanReset(doc);
+        ASSERT_TRUE(rig.scanner.checkXMLDecl(true));
+        rig.scanner.scanXMLDecl(XMLScanner::Decl_XML);
+        rig.handlers.log.clear();
+        ASSERT_TRUE(rig.scanner.checkXMLDecl(false));
+        rig.scanner.scanXMLDecl(XMLScanner::Decl_Text);
+        EXPECT_EQ(rig.handlers.records(), c.events);
+    }
+}
+
+// ---------------------------------------------------------------------------
 //  Process-wide state
 // ---------------------------------------------------------------------------
 
