@@ -134,6 +134,30 @@ TYPED_TEST(ElemStacksPrefixTest, AnInnerBindingHidesTheOuterUntilItsLevelIsPoppe
     EXPECT_EQ(this->map(u"t"), "14");
 }
 
+// The lookup passes over levels that bind nothing, however many.
+TYPED_TEST(ElemStacksPrefixTest, BindingsFarBelowAreFoundAcrossLevelsThatBindNothing)
+{
+    this->push();
+    this->stack->addPrefix(XStr(u"p"), 10);
+    for (int depth = 0; depth < 50; ++depth)
+        this->push();
+    EXPECT_EQ(this->map(u"p"), "10");
+    this->stack->addPrefix(XStr(u"q"), 11);
+    for (int depth = 0; depth < 20; ++depth)
+        this->push();
+    EXPECT_EQ(this->map(u"q"), "11");
+    EXPECT_EQ(this->map(u"p"), "10");
+    for (int depth = 0; depth < 21; ++depth)
+        this->stack->popTop();
+    EXPECT_EQ(this->map(u"q"), "2?");
+    EXPECT_EQ(this->map(u"p"), "10");
+    // A level that binds once its children are gone is seen by the next.
+    this->stack->addPrefix(XStr(u"r"), 12);
+    this->push();
+    EXPECT_EQ(this->map(u"r"), "12");
+    EXPECT_EQ(this->map(u"p"), "10");
+}
+
 TYPED_TEST(ElemStacksPrefixTest, The33rdLevelGrowsTheLevelArrayTo40)
 {
     for (int depth = 0; depth < 32; ++depth) {

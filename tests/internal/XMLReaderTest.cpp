@@ -1,8 +1,10 @@
 #include <tolvar/framework/XMLBuffer.hpp>
+#include <tolvar/internal/AsciiRuns.hpp>
 #include <tolvar/internal/XMLReader.hpp>
 #include <tolvar/util/BinMemInputStream.hpp>
 #include <tolvar/util/RuntimeException.hpp>
 #include <tolvar/util/TranscodingException.hpp>
+#include <tolvar/util/XMLChar1_0.hpp>
 #include <tolvar/util/XMLTransService.hpp>
 #include <tolvar/util/XMLTranscoder.hpp>
 
@@ -547,6 +549,89 @@ TEST_F(XMLReaderTest, PlainRunsStopAtMarkupAndLineEnds)
     reader->getNextChar(ch);
     EXPECT_EQ(ch, u'\n');
     EXPECT_EQ(position(*reader), "3:1");
+}
+
+// Content runs take line feeds too, counting their lines; they stop at a
+// carriage return, which needs the line-end rules.
+TEST_F(XMLReaderTest, ContentRunsTakeLineFeedsAndCountTheirLines)
+{
+    ReaderPtr reader = sensedReader(utf8Bytes(u"ab\ncd\n\nefghijklmnopqrst\u00E9u\rv<w"));
+    XMLBuffer buffer;
+    XMLCh ch;
+    ASSERT_TRUE(reader->peekNextChar(ch));
+    EXPECT_EQ(reader->moveContentRun(buffer), 25u);
+    EXPECT_EQ(u16(buffer.terminatedText()), u"ab\ncd\n\nefghijklmnopqrst\u00E9u");
+    EXPECT_EQ(position(*reader), "4:19");
+    ASSERT_TRUE(reader->getNextChar(ch));
+    EXPECT_EQ(ch, u'\n');
+    EXPECT_EQ(reader->moveContentRun(buffer), 1u);
+    EXPECT_EQ(position(*reader), "5:2");
+    EXPECT_EQ(reader->moveContentRun(buffer), 0u);
+
+    ReaderOptions v11;
+    v11.version = XMLReader::XMLVersion1_1;
+    reader = sensedReader(utf8Bytes(u"a\nb\u0085c"), v11);
+    buffer.clear();
+    ASSERT_TRUE(reader->peekNextChar(ch));
+    EXPECT_EQ(reader->moveContentRun(buffer), 3u);
+    EXPECT_EQ(position(*reader), "2:2");
+}
+
+// Attribute values keep everything plain but their quote and the tab.
+TEST_F(XMLReaderTest, AttributeValueRunsStopAtTheQuoteAndTheTab)
+{
+    ReaderPtr reader = sensedReader(utf8Bytes(u"it's a \"long\" value of words'x\ty"));
+    XMLBuffer buffer;
+    XMLCh ch;
+    ASSERT_TRUE(reader->peekNextChar(ch));
+    EXPECT_EQ(reader->moveAttValueRun(buffer, u'\''), 2u);
+    reader->getNextChar(ch);
+    EXPECT_EQ(reader->moveAttValueRun(buffer, u'\''), 25u);
+    EXPECT_EQ(u16(buffer.terminatedText()), u"its a \"long\" value of words");
+    reader->getNextChar(ch);
+    EXPECT_EQ(reader->moveAttValueRun(buffer, u'"'), 1u);
+    EXPECT_EQ(reader->moveAttValueRun(buffer, u'"'), 0u);
+    EXPECT_EQ(position(*reader), "1:31");
+}
+
+// A scanner may look at the buffered characters and take some at once.
+TEST_F(XMLReaderTest, BufferedCharactersCanBeLookedAtAndTaken)
+{
+    ReaderPtr reader = sensedReader(utf8Bytes(u"<abc d='e'/>"));
+    XMLCh ch;
+    ASSERT_TRUE(reader->peekNextChar(ch));
+    unsigned int count = 0;
+    const XMLCh* const chars = reader->getBuffered(count);
+    ASSERT_EQ(count, 12u);
+    EXPECT_EQ(chars[0], u'<');
+    EXPECT_EQ(reader->getCharTable()[u'a'] & XMLChar1_0::fgNameStartFlag, XMLChar1_0::fgNameStartFlag);
+    reader->skipBuffered(4);
+    EXPECT_EQ(position(*reader), "1:5");
+    ASSERT_TRUE(reader->getNextChar(ch));
+    EXPECT_EQ(ch, u' ');
+    EXPECT_TRUE(reader->nextIsBufferedNonSpace());
+    EXPECT_TRUE(reader->hasBufferedChar());
+    reader->getBuffered(count);
+    EXPECT_EQ(count, 7u);
+}
+
+// The runs of printable ASCII found eight at a time end right before the
+// first character the table must decide, whatever its lane, also in a tail
+// shorter than eight.
+TEST_F(XMLReaderTest, PrintableASCIIIsCountedUpToTheFirstCharacterToLookAt)
+{
+    const std::u16string filler = u"abcdefghijklmnopqrstuvwxyz0123456789";
+    for (const char16_t stop : { u'<', u'&', u']', u'"', u'\t', u'\n', u'\x7F', u'\x80', u'\u00E9', char16_t(0xD800) }) {
+        for (std::size_t at = 0; at < 20; ++at) {
+            std::u16string text = filler.substr(0, at) + stop + filler;
+            const unsigned int counted = detail::countAsciiPlain(reinterpret_cast<const XMLCh*>(text.data()),
+                static_cast<unsigned int>(text.size()), u'"');
+            EXPECT_EQ(counted, at) << int(stop);
+            EXPECT_EQ(detail::isPastASCIIPlain(stop), stop >= 0x80 || stop == u'\t' || stop == 0x7F);
+        }
+    }
+    const std::u16string spaces(21, u' ');
+    EXPECT_EQ(detail::countAsciiPlain(reinterpret_cast<const XMLCh*>(spaces.data()), 21, u'<'), 21u);
 }
 
 TEST_F(XMLReaderTest, CharacterClassesFollowTheVersion)

@@ -73,7 +73,7 @@ TEST_F(XMLScannerTest, TokensBelongToOneScannerAndOneParse)
 {
     Rig a;
     Rig b;
-    Doc doc("  ab");
+    Doc doc("  <ab");
     XMLPScanToken token;
     ASSERT_TRUE(a.scanner.scanFirst(doc, token));
     EXPECT_EQ(token.getScannerId(), a.scanner.getScannerId());
@@ -102,11 +102,13 @@ TEST_F(XMLScannerTest, TokensBelongToOneScannerAndOneParse)
     EXPECT_TRUE(a.scanner.isLegalToken(copy));
 }
 
+// scanFirst reads the prolog, which ends where markup it does not know
+// begins; the test scanner reads the rest as text.
 TEST_F(XMLScannerTest, ProgressiveParseDeliversOnePieceAPerCall)
 {
     Rig rig;
     rig.scanner.addEntity(u"e", u"xy");
-    Doc doc("\n ab&e;c");
+    Doc doc("\n <ab&e;c");
     XMLPScanToken token;
     ASSERT_TRUE(rig.scanner.scanFirst(doc, token));
     int steps = 0;
@@ -115,23 +117,28 @@ TEST_F(XMLScannerTest, ProgressiveParseDeliversOnePieceAPerCall)
     EXPECT_EQ(steps, 4);
     EXPECT_EQ(rig.handlers.records(),
         (std::vector<std::string> { "resetDocument", "resetEntities", "resetErrors", "startDocument",
-            "docCharacters \"ab\"", "startEntityReference e", "docCharacters \"xy\"", "endEntityReference e",
+            "ignorableWhitespace \"\\n \"", "docCharacters \"<ab\"", "startEntityReference e", "docCharacters \"xy\"", "endEntityReference e",
             "docCharacters \"c\"", "endDocument" }));
 }
 
+// The prolog meets the end first; only when the parse goes on after fatal
+// errors is the document then reported empty.
 TEST_F(XMLScannerTest, EmptyDocumentReportsThatItIsEmpty)
 {
     Rig rig;
     Doc doc(" \n ");
     XMLPScanToken token;
     EXPECT_FALSE(rig.scanner.scanFirst(doc, token));
-    EXPECT_EQ(rig.briefs(), (std::vector<std::string> { "fatal 279 2:2" }));
-    EXPECT_EQ(rig.reports()[0].text, u"The main XML document cannot be empty");
+    EXPECT_EQ(rig.briefs(), (std::vector<std::string> { "fatal 186 2:2" }));
+    EXPECT_EQ(rig.reports()[0].text, u"Invalid document structure");
     EXPECT_EQ(rig.reports()[0].systemId, u"mem");
 
+    rig.handlers.errors.clear();
     rig.scanner.setExitOnFirstFatal(false);
     EXPECT_TRUE(rig.scanner.scanFirst(doc, token));
-    EXPECT_EQ(rig.scanner.getErrorCount(), 1);
+    EXPECT_EQ(rig.briefs(), (std::vector<std::string> { "fatal 186 2:2", "fatal 279 2:2" }));
+    EXPECT_EQ(rig.reports()[1].text, u"The main XML document cannot be empty");
+    EXPECT_EQ(rig.scanner.getErrorCount(), 2);
 }
 
 // ---------------------------------------------------------------------------
@@ -646,6 +653,53 @@ TEST_F(XMLScannerTest, CheckIDRefsReportsUsedButUndeclaredIdsWhenValidating)
     EXPECT_EQ(errors.reports()[0].text, u"ID attribute 'x' was referenced but never declared");
     EXPECT_EQ(errors.reports()[0].severity, XMLErrorReporter::ErrType_Error);
     EXPECT_EQ(scanner.getErrorCount(), 1);
+}
+
+// ---------------------------------------------------------------------------
+//  Text declarations
+// ---------------------------------------------------------------------------
+
+// What an external entity's scan does after "<?": its text declaration,
+// which may leave out the version but not the encoding, and may not say
+// standalone. A version of 1.1 is for 1.1 documents only.
+TEST_F(XMLScannerTest, TextDeclarations)
+{
+    struct Case {
+        const char* text;
+        bool v11;
+        std::vector<std::string> events;
+    };
+    const std::vector<Case> cases = {
+        { "xml encoding='UTF-8'?>", false, { "TextDecl version=\"\" encoding=\"UTF-8\"" } },
+        { "xml version='1.0' encoding='UTF-8'?>", false, { "TextDecl version=\"1.0\" encoding=\"UTF-8\"" } },
+        { "xml version='1.1' encoding='UTF-8'?>", true, { "TextDecl version=\"1.1\" encoding=\"UTF-8\"" } },
+        { "xml version='1.1' encoding='UTF-8'?>", false,
+            { "error fatal XMLErrors 189 1:39 \"Unsupported XML version, '1.1'\"",
+                "TextDecl version=\"1.1\" encoding=\"UTF-8\"" } },
+        { "xml version='1.0'?>", false,
+            { "error fatal XMLErrors 287 1:39 \"The 'encoding=' string is required in an Text Decl\"",
+                "TextDecl version=\"1.0\" encoding=\"\"" } },
+        { "xml encoding='UTF-8' standalone='no'?>", false,
+            { "error fatal XMLErrors 286 1:58 \"The 'standalone=' string is only allowed in the main XML entity\"",
+                "TextDecl version=\"\" encoding=\"UTF-8\"" } },
+        { "XML encoding='UTF-8'?>", false,
+            { "error fatal XMLErrors 271 1:26 \"The XML or Text decl must start with '<?xml ', not '<?XML '\"",
+                "TextDecl version=\"\" encoding=\"UTF-8\"" } },
+    };
+    // The document's own declaration comes first and sets the version.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Rig rig;
+        rig.scanner.setExitOnFirstFatal(false);
+        Doc doc(std::string(c.v11 ? "<?xml version='1.1'?>" : "<?xml version='1.0'?>") + c.text);
+        rig.scanner.scanReset(doc);
+        ASSERT_TRUE(rig.scanner.checkXMLDecl(true));
+        rig.scanner.scanXMLDecl(XMLScanner::Decl_XML);
+        rig.handlers.log.clear();
+        ASSERT_TRUE(rig.scanner.checkXMLDecl(false));
+        rig.scanner.scanXMLDecl(XMLScanner::Decl_Text);
+        EXPECT_EQ(rig.handlers.records(), c.events);
+    }
 }
 
 // ---------------------------------------------------------------------------

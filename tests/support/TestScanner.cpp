@@ -137,27 +137,24 @@ void TestScanner::scanReset(const InputSource& src)
     fNoExternalDTD = true;
     fEntityEnds = 0;
     fReaderMgr.reset();
+    resetXMLVersion();
 
-    XMLReader* const reader = fReaderMgr.createReader(src, true, XMLReader::RefFromNonLiteral,
-        XMLReader::TypeGeneral, XMLReader::SourceExternal, fCalculateSrcOfs);
-    if (!reader) {
-        const XMLCh* const id = src.getSystemId() ? src.getSystemId() : XMLUni::fgZeroLenString;
-        if (src.getIssueFatalErrorIfNotFound())
-            ThrowXML1(RuntimeException, XMLExcepts::PrimaryDocumentEntityCouldNotOpened, id);
-        ThrowXML1(RuntimeException, XMLExcepts::WarningPrimaryDocumentEntityCouldNot, id);
-    }
-    fReaderMgr.pushReader(reader, 0);
-    if (fSecurityManager) {
-        fEntityExpansionLimit = fSecurityManager->getEntityExpansionLimit();
-        fEntityExpansionCount = 0;
-    }
+    pushDocumentReader(src);
 }
 
 void TestScanner::scanDocument(const InputSource& src)
 {
     ++fSequenceId;
     runGuarded([&] {
-        if (beginDocument(src)) {
+        // A document of text has no prolog: only white space is skipped
+        // before it (scanFirst runs the real prolog).
+        scanReset(src);
+        if (fDocHandler)
+            fDocHandler->startDocument();
+        fReaderMgr.skipPastSpaces();
+        if (fReaderMgr.atEOF()) {
+            emitError(XMLErrs::MainXMLDocumentCannotEmpty);
+        } else {
             while (scanContentStep()) {
             }
         }

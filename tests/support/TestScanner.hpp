@@ -1,5 +1,6 @@
 // A concrete scanner for tests of the scanner base and the reader layer.
-// It knows no markup: a document is character data, in which "&name;"
+// It knows no markup: a document is character data (its scanDocument skips
+// white space where others read the prolog), in which "&name;"
 // expands an entity the test declared (internal text, or an external
 // system id). scanDocument and the progressive calls run through the base's
 // entry-point rules; a test can also reset it for a source and pull

@@ -55,7 +55,12 @@ void XMLAttr::setName(const unsigned int uriId, const XMLCh* const attrName, con
 
 void XMLAttr::setValue(const XMLCh* const newValue)
 {
-    const std::size_t length = XMLString::stringLen(newValue);
+    setValue(newValue, XMLString::stringLen(newValue));
+}
+
+void XMLAttr::setValue(const XMLCh* const newValue, const unsigned int valueLength)
+{
+    const std::size_t length = valueLength;
     if (!fValueCapacity || fValueCapacity < length) {
         const unsigned int newCapacity = detail::narrowCount(length + 8);
         XMLCh* const newBuffer = detail::allocateArray<XMLCh>(fMemoryManager, static_cast<std::size_t>(newCapacity) + 1);
@@ -69,8 +74,14 @@ void XMLAttr::setValue(const XMLCh* const newValue)
         fValueCapacity = newCapacity;
         return;
     }
-    if (length)
+    // A forward copy also serves a value taken from this one's tail; short
+    // values are not worth a block move.
+    if (length <= 16) {
+        for (std::size_t index = 0; index < length; ++index)
+            fValue[index] = newValue[index];
+    } else {
         std::memmove(fValue, newValue, length * sizeof(XMLCh));
+    }
     fValue[length] = 0;
 }
 

@@ -44,6 +44,8 @@ public:
     void setURIId(const unsigned int uriId) { fAttName->setURI(uriId); }
     // A null value is stored as the empty string.
     void setValue(const XMLCh* const newValue);
+    // The first length units of newValue, which need not be terminated.
+    void setValue(const XMLCh* const newValue, const unsigned int length);
     void setType(const XMLAttDef::AttTypes newType) { fType = newType; }
     void setSpecified(const bool newValue) { fSpecified = newValue; }
 

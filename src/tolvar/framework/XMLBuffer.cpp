@@ -46,9 +46,18 @@ void XMLBuffer::append(const XMLCh* const chars, const unsigned int count)
     if (!actual)
         return;
     const std::size_t needed = static_cast<std::size_t>(fLength) + actual;
-    if (needed < fCapacity)
-        std::memmove(fBuffer + fLength, chars, actual * sizeof(XMLCh));
-    else
+    if (needed < fCapacity) {
+        // A text from this buffer's own content lies before the end, so a
+        // forward copy serves it too; short texts are not worth a block
+        // move.
+        XMLCh* const target = fBuffer + fLength;
+        if (actual <= 16) {
+            for (std::size_t index = 0; index < actual; ++index)
+                target[index] = chars[index];
+        } else {
+            std::memmove(target, chars, actual * sizeof(XMLCh));
+        }
+    } else
         regrow(needed * 2, chars, actual);
     fLength = static_cast<unsigned int>(needed);
 }

@@ -11,6 +11,7 @@ ElemStack::ElemStack(MemoryManager* const manager)
     , fLevels(detail::allocateZeroed<StackElem*>(manager, 32))
     , fLevelCapacity(32)
     , fLevelCount(0)
+    , fBindingsVersion(0)
     , fMemoryManager(manager)
 {
 }
@@ -82,13 +83,16 @@ void ElemStack::addPrefix(const XMLCh* const prefixToAdd, const unsigned int uri
     level->fBindings[level->fBindingCount].fPrefId = prefId;
     level->fBindings[level->fBindingCount].fURIId = uriId;
     ++level->fBindingCount;
+    ++fBindingsVersion;
 }
 
 unsigned int ElemStack::mapPrefixToURI(const XMLCh* const prefixToMap, const MapModes mode, bool& unknown) const
 {
-    // Innermost level first; within a level, the first binding made.
+    // Innermost level first; within a level, the first binding made. Only
+    // levels with bindings are visited.
     auto findBinding = [this](const unsigned int prefId, unsigned int& uriId) {
-        for (unsigned int depth = fLevelCount; depth > 0; --depth) {
+        unsigned int depth = fLevelCount;
+        while (depth) {
             const StackElem* const level = fLevels[depth - 1];
             for (unsigned int index = 0; index < level->fBindingCount; ++index) {
                 if (level->fBindings[index].fPrefId == prefId) {
@@ -96,6 +100,7 @@ unsigned int ElemStack::mapPrefixToURI(const XMLCh* const prefixToMap, const Map
                     return true;
                 }
             }
+            depth = level->fPrevBoundLevel;
         }
         return false;
     };
@@ -106,6 +111,7 @@ void ElemStack::reset(const unsigned int emptyId, const unsigned int unknownId, 
     const unsigned int xmlNSId)
 {
     fLevelCount = 0;
+    ++fBindingsVersion;
     fIds.reset(fPrefixPool, emptyId, unknownId, xmlId, xmlNSId);
 }
 

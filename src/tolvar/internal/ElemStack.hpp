@@ -44,6 +44,10 @@ public:
         int fScope;
         Grammar* fLevelGrammar;
         unsigned int fElementURIId;
+        // The nearest level below that has bindings, counted from 1; 0 for
+        // none. The prefix lookup hops from level to level by it, so deep
+        // documents without declarations cost nothing per level.
+        unsigned int fPrevBoundLevel;
     };
 
     // In attribute mode an empty prefix means no namespace; in element mode
@@ -77,8 +81,16 @@ public:
     {
         if (!fLevelCount)
             throwPopEmpty();
-        return fLevels[--fLevelCount];
+        const StackElem* const level = fLevels[--fLevelCount];
+        if (level->fBindingCount)
+            ++fBindingsVersion;
+        return level;
     }
+
+    // Changes whenever the bindings in force change (a binding made, a level
+    // with bindings popped, a reset), so that a scanner may keep what a
+    // lookup answered until then.
+    unsigned long long getBindingsVersion() const { return fBindingsVersion; }
 
     // Binds a prefix on the top level; the empty prefix binds the default
     // namespace. A prefix bound twice on one level keeps its first binding.
@@ -127,6 +139,11 @@ private:
         level->fScope = -1;
         level->fLevelGrammar = 0;
         level->fElementURIId = fIds.fUnknownNamespaceId;
+        level->fPrevBoundLevel = 0;
+        if (fLevelCount) {
+            const StackElem* const below = fLevels[fLevelCount - 1];
+            level->fPrevBoundLevel = below->fBindingCount ? fLevelCount : below->fPrevBoundLevel;
+        }
         return fLevelCount++;
     }
 
@@ -142,6 +159,7 @@ private:
     StackElem** fLevels;
     unsigned int fLevelCapacity;
     unsigned int fLevelCount;
+    unsigned long long fBindingsVersion;
     MemoryManager* fMemoryManager;
 };
 

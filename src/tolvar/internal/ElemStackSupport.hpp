@@ -45,7 +45,7 @@ struct ElemStackIds {
         TFind findBinding, bool& unknown) const
     {
         unknown = false;
-        const unsigned int prefId = pool.getId(prefix);
+        const unsigned int prefId = (prefix && !*prefix) ? fEmptyPrefixId : pool.getId(prefix);
         if (prefId) {
             if (prefId == fEmptyPrefixId && attributeMode)
                 return fEmptyNamespaceId;

@@ -333,7 +333,7 @@ bool ReaderMgr::askAcrossEnds(TAsk&& ask)
     return false;
 }
 
-bool ReaderMgr::skippedChar(const XMLCh toSkip)
+bool ReaderMgr::skippedCharSlow(const XMLCh toSkip)
 {
     return askAcrossEnds([toSkip](XMLReader& reader) { return reader.skippedChar(toSkip); });
 }
@@ -343,12 +343,12 @@ bool ReaderMgr::skippedSpace()
     return askAcrossEnds([](XMLReader& reader) { return reader.skippedSpace(); });
 }
 
-bool ReaderMgr::skipIfQuote(XMLCh& chGotten)
+bool ReaderMgr::skipIfQuoteSlow(XMLCh& chGotten)
 {
     return askAcrossEnds([&chGotten](XMLReader& reader) { return reader.skipIfQuote(chGotten); });
 }
 
-bool ReaderMgr::skipPastSpaces()
+bool ReaderMgr::skipPastSpacesSlow()
 {
     bool skippedAny = false;
     while (fCurReader) {

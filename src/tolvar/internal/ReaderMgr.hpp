@@ -94,11 +94,28 @@ public:
         return peekNextCharSlow();
     }
 
-    bool skippedChar(const XMLCh toSkip);
+    // A character the current reader has buffered decides these three
+    // without a look at any other reader.
+    bool skippedChar(const XMLCh toSkip)
+    {
+        if (fCurReader && fCurReader->hasBufferedChar())
+            return fCurReader->skippedChar(toSkip);
+        return skippedCharSlow(toSkip);
+    }
     bool skippedSpace();
-    bool skipIfQuote(XMLCh& chGotten);
+    bool skipIfQuote(XMLCh& chGotten)
+    {
+        if (fCurReader && fCurReader->hasBufferedChar())
+            return fCurReader->skipIfQuote(chGotten);
+        return skipIfQuoteSlow(chGotten);
+    }
     // True when any reader skipped white space.
-    bool skipPastSpaces();
+    bool skipPastSpaces()
+    {
+        if (fCurReader && fCurReader->nextIsBufferedNonSpace())
+            return false;
+        return skipPastSpacesSlow();
+    }
     // Empty the buffer, then fill it across reader ends; true when a
     // non-space (or the stop character) came, false at the end of input.
     bool getSpaces(XMLBuffer& toFill);
@@ -109,9 +126,16 @@ public:
     bool skipQuotedString(const XMLCh quoteCh);
 
     // On the current reader only: never refill past it or pop it.
-    // movePlainRun appends the buffered plain content characters;
+    // movePlainRun appends the buffered plain content characters,
+    // moveContentRun those and line feeds, moveAttValueRun those an
+    // attribute value keeps unchanged;
     // nextCharUnless takes the next character unless it is notWanted.
     unsigned int movePlainRun(XMLBuffer& toFill) { return fCurReader ? fCurReader->movePlainRun(toFill) : 0; }
+    unsigned int moveContentRun(XMLBuffer& toFill) { return fCurReader ? fCurReader->moveContentRun(toFill) : 0; }
+    unsigned int moveAttValueRun(XMLBuffer& toFill, const XMLCh quote)
+    {
+        return fCurReader ? fCurReader->moveAttValueRun(toFill, quote) : 0;
+    }
     bool nextCharUnless(const XMLCh notWanted, XMLCh& chGotten)
     {
         return fCurReader && fCurReader->getNextCharIfNot(notWanted, chGotten);
@@ -161,6 +185,9 @@ public:
 
 private:
     bool popReader();
+    bool skippedCharSlow(const XMLCh toSkip);
+    bool skipIfQuoteSlow(XMLCh& chGotten);
+    bool skipPastSpacesSlow();
     XMLCh getNextCharSlow();
     XMLCh peekNextCharSlow();
     template <bool (XMLReader::*TRead)(XMLCh&)>

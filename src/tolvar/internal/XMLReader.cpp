@@ -1,5 +1,7 @@
 #include <tolvar/internal/XMLReader.hpp>
 
+#include <tolvar/internal/AsciiRuns.hpp>
+
 #include <tolvar/framework/XMLBuffer.hpp>
 #include <tolvar/util/BinInputStream.hpp>
 #include <tolvar/util/MemoryManager.hpp>
@@ -25,6 +27,7 @@ const XMLCh chCR = 0x0D;
 const XMLCh chSpace = 0x20;
 const XMLCh chDoubleQuote = 0x22;
 const XMLCh chSingleQuote = 0x27;
+const XMLCh chOpenAngle = 0x3C;
 const XMLCh chCloseAngle = 0x3E;
 const XMLCh chNEL = 0x85;
 const XMLCh chLineSeparator = 0x2028;
@@ -618,7 +621,7 @@ bool XMLReader::getNextCharIfNot(const XMLCh chNotToGet, XMLCh& chGotten)
     return getNextChar(chGotten);
 }
 
-bool XMLReader::skippedChar(const XMLCh toSkip)
+bool XMLReader::skippedCharSlow(const XMLCh toSkip)
 {
     if (!haveChar())
         return false;
@@ -628,7 +631,7 @@ bool XMLReader::skippedChar(const XMLCh toSkip)
     return true;
 }
 
-bool XMLReader::skipIfQuote(XMLCh& chGotten)
+bool XMLReader::skipIfQuoteSlow(XMLCh& chGotten)
 {
     if (!haveChar())
         return false;
@@ -808,25 +811,55 @@ bool XMLReader::peekString(const XMLCh* const toPeek)
 
 // Where NEL handling is on, NEL and U+2028 end the run even when the table
 // counts them as plain content (the 1.1 table does): they are line ends.
-unsigned int XMLReader::movePlainRun(XMLBuffer& toFill)
+template <class TKeep>
+unsigned int XMLReader::plainRunEnd(unsigned int i, const XMLCh alsoStop, TKeep&& keep) const
 {
     const XMLByte* const table = fCharTable;
-    const unsigned int start = fCharIndex;
-    unsigned int i = start;
-    if (fNELEnabled) {
-        while (i < fCharsAvail && (table[fCharBuf[i]] & XMLChar1_0::fgPlainContentFlag) && fCharBuf[i] != chNEL
-            && fCharBuf[i] != chLineSeparator)
+    const XMLCh* const chars = fCharBuf;
+    const unsigned int end = fCharsAvail;
+    const bool nelLineEnds = fNELEnabled;
+    for (;;) {
+        i += detail::countAsciiPlain(chars + i, end - i, alsoStop);
+        const unsigned int before = i;
+        while (i < end && detail::isPastASCIIPlain(chars[i]) && (table[chars[i]] & XMLChar1_0::fgPlainContentFlag)
+            && keep(chars[i]) && !(nelLineEnds && (chars[i] == chNEL || chars[i] == chLineSeparator)))
             ++i;
-    } else {
-        while (i < fCharsAvail && (table[fCharBuf[i]] & XMLChar1_0::fgPlainContentFlag))
-            ++i;
+        if (i == before)
+            return i;
     }
-    const unsigned int count = i - start;
+}
+
+unsigned int XMLReader::takeRun(XMLBuffer& toFill, const unsigned int runEnd)
+{
+    const unsigned int count = runEnd - fCharIndex;
     if (count) {
-        toFill.append(fCharBuf + start, count);
-        fCharIndex = i;
+        appendRun(toFill, fCharBuf + fCharIndex, count);
+        fCharIndex = runEnd;
     }
     return count;
+}
+
+unsigned int XMLReader::movePlainRun(XMLBuffer& toFill)
+{
+    return takeRun(toFill, plainRunEnd(fCharIndex, chOpenAngle, [](const XMLCh) { return true; }));
+}
+
+unsigned int XMLReader::moveContentRun(XMLBuffer& toFill)
+{
+    unsigned int i = fCharIndex;
+    for (;;) {
+        i = plainRunEnd(i, chOpenAngle, [](const XMLCh) { return true; });
+        if (i >= fCharsAvail || fCharBuf[i] != chLF)
+            return takeRun(toFill, i);
+        ++i;
+        ++fCurLine;
+        fColBias = 1 - i;
+    }
+}
+
+unsigned int XMLReader::moveAttValueRun(XMLBuffer& toFill, const XMLCh quote)
+{
+    return takeRun(toFill, plainRunEnd(fCharIndex, quote, [](const XMLCh ch) { return ch != chTab; }));
 }
 
 // ---------------------------------------------------------------------------

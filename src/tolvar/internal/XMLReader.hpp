@@ -118,8 +118,47 @@ public:
     bool getNextCharIfNot(const XMLCh chNotToGet, XMLCh& chGotten);
     // Each takes its character only when it comes next; the column
     // advances by one and no line end is applied.
-    bool skippedChar(const XMLCh toSkip);
-    bool skipIfQuote(XMLCh& chGotten);
+    bool skippedChar(const XMLCh toSkip)
+    {
+        if (fCharIndex < fCharsAvail) {
+            if (fCharBuf[fCharIndex] != toSkip)
+                return false;
+            ++fCharIndex;
+            return true;
+        }
+        return skippedCharSlow(toSkip);
+    }
+    bool skipIfQuote(XMLCh& chGotten)
+    {
+        if (fCharIndex < fCharsAvail) {
+            const XMLCh ch = fCharBuf[fCharIndex];
+            if (ch != 0x22 && ch != 0x27)
+                return false;
+            ++fCharIndex;
+            chGotten = ch;
+            return true;
+        }
+        return skipIfQuoteSlow(chGotten);
+    }
+    // The characters buffered from the next one on, and how many, for a
+    // scanner that looks ahead before it takes anything. Taking count of
+    // them with skipBuffered is the same as taking them one by one, as long
+    // as none is NUL or a line end (CR, LF, and NEL and U+2028 where NEL
+    // handling is on); none of those is a name, plain content or '<'.
+    const XMLCh* getBuffered(unsigned int& count) const
+    {
+        count = fCharsAvail - fCharIndex;
+        return fCharBuf + fCharIndex;
+    }
+    void skipBuffered(const unsigned int count) { fCharIndex += count; }
+    const XMLByte* getCharTable() const { return fCharTable; }
+
+    // The next character is buffered and is not white space: there is
+    // nothing to skip (and the reader is not at its end).
+    bool nextIsBufferedNonSpace() const { return fCharIndex < fCharsAvail && !isWhitespace(fCharBuf[fCharIndex]); }
+    // The next character is buffered: a skip decided by it needs no other
+    // reader.
+    bool hasBufferedChar() const { return fCharIndex < fCharsAvail; }
     // One white-space character, line ends applied.
     bool skippedSpace();
     // White space; true when a non-space follows, false when the entity
@@ -139,6 +178,14 @@ public:
     // Appends the run of plain content characters already buffered and
     // takes them; no refill. Returns how many it took.
     unsigned int movePlainRun(XMLBuffer& toFill);
+    // The same for character content: plain content characters and line
+    // feeds, whose lines it counts. It stops at anything else, a carriage
+    // return included.
+    unsigned int moveContentRun(XMLBuffer& toFill);
+    // The same for an attribute value quoted by quote: the plain content
+    // characters an attribute value keeps as they are, which are all but
+    // the quote and the tab (a tab becomes a space).
+    unsigned int moveAttValueRun(XMLBuffer& toFill, const XMLCh quote);
 
     // Applies an encoding named by a declaration; false when the name does
     // not fit the sensed encoding (nothing changes then).
@@ -186,6 +233,13 @@ private:
         return !fNELEnabled;
     }
 
+    // The end of the buffered run from index i on of plain content that
+    // is not alsoStop and that keep takes.
+    template <class TKeep>
+    unsigned int plainRunEnd(unsigned int i, const XMLCh alsoStop, TKeep&& keep) const;
+    // Appends the characters from fCharIndex up to runEnd and takes them.
+    unsigned int takeRun(XMLBuffer& toFill, const unsigned int runEnd);
+
     void initCommon(const XMLCh* const pubId, const XMLCh* const sysId, const XMLVersion version);
     template <class TSetup>
     void openExternal(const XMLCh* const pubId, const XMLCh* const sysId, BinInputStream* const stream,
@@ -202,6 +256,8 @@ private:
     bool refreshInternal();
     bool getNextCharSlow(XMLCh& chGotten);
     bool peekNextCharSlow(XMLCh& chGotten);
+    bool skippedCharSlow(const XMLCh toSkip);
+    bool skipIfQuoteSlow(XMLCh& chGotten);
     // Takes the buffered character at fCharIndex with the line-end rules
     // and returns what is delivered for it.
     XMLCh takeWithLineEnd();

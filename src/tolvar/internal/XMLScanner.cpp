@@ -2,12 +2,16 @@
 
 #include <tolvar/framework/LocalFileInputSource.hpp>
 #include <tolvar/framework/MessageReporting.hpp>
+#include <tolvar/framework/ScopedBufferBid.hpp>
+#include <tolvar/framework/DocTypeHandler.hpp>
 #include <tolvar/framework/URLInputSource.hpp>
 #include <tolvar/framework/XMLAttr.hpp>
 #include <tolvar/framework/XMLDocumentHandler.hpp>
 #include <tolvar/framework/XMLEntityHandler.hpp>
 #include <tolvar/framework/XMLPScanToken.hpp>
 #include <tolvar/framework/XMLValidator.hpp>
+#include <tolvar/internal/EndOfEntityException.hpp>
+#include <tolvar/internal/ScannerSupport.hpp>
 #include <tolvar/sax/InputSource.hpp>
 #include <tolvar/util/ArrayJanitor.hpp>
 #include <tolvar/util/Janitor.hpp>
@@ -15,6 +19,7 @@
 #include <tolvar/util/MemoryManager.hpp>
 #include <tolvar/util/RuntimeException.hpp>
 #include <tolvar/util/SecurityManager.hpp>
+#include <tolvar/util/UnexpectedEOFException.hpp>
 #include <tolvar/util/StringPool.hpp>
 #include <tolvar/util/XMLMsgLoader.hpp>
 #include <tolvar/util/XMLMutex.hpp>
@@ -26,7 +31,23 @@
 
 namespace tolvar {
 
+using namespace detail;
+
 namespace {
+
+// Openings of an XML declaration ("<?xml") and of a text declaration
+// ("xml", after the "<?" an entity scan has taken), each with the four
+// white-space characters that may follow.
+const XMLCh* const gXMLDeclOpenings[4] = { XMLUni::fgXMLDeclStringSpace, XMLUni::fgXMLDeclStringHTab,
+    XMLUni::fgXMLDeclStringLF, XMLUni::fgXMLDeclStringCR };
+const XMLCh* const gXMLDeclOpeningsUpper[4] = { XMLUni::fgXMLDeclStringSpaceU, XMLUni::fgXMLDeclStringHTabU,
+    XMLUni::fgXMLDeclStringLFU, XMLUni::fgXMLDeclStringCRU };
+const XMLCh* const gTextDeclOpenings[4]
+    = { XMLUni::fgXMLStringSpace, XMLUni::fgXMLStringHTab, XMLUni::fgXMLStringLF, XMLUni::fgXMLStringCR };
+const XMLCh* const gTextDeclOpeningsUpper[4]
+    = { XMLUni::fgXMLStringSpaceU, XMLUni::fgXMLStringHTabU, XMLUni::fgXMLStringLFU, XMLUni::fgXMLStringCRU };
+
+const XMLCh gInProlog[] = { 'i', 'n', ' ', 'p', 'r', 'o', 'l', 'o', 'g', 0 };
 
 // The scanner mutex guards the scanner-id counter and the making of the
 // errors domain's loader.
@@ -418,11 +439,591 @@ void XMLScanner::scanReset(XMLPScanToken& token)
     fErrorCount = 0;
 }
 
-// For now the prolog holds nothing but white space: it is skipped up to the
-// first other character.
+// ---------------------------------------------------------------------------
+//  Markup that every scanner reads the same way
+// ---------------------------------------------------------------------------
+
+void XMLScanner::resetXMLVersion()
+{
+    fXMLVersion = XMLReader::XMLVersion1_0;
+    fReaderMgr.setXMLVersion(XMLReader::XMLVersion1_0);
+}
+
+void XMLScanner::pushDocumentReader(const InputSource& src)
+{
+    XMLReader* const reader = fReaderMgr.createReader(src, true, XMLReader::RefFromNonLiteral,
+        XMLReader::TypeGeneral, XMLReader::SourceExternal, fCalculateSrcOfs);
+    if (!reader) {
+        const XMLCh* const sysId = src.getSystemId() ? src.getSystemId() : XMLUni::fgZeroLenString;
+        if (src.getIssueFatalErrorIfNotFound())
+            ThrowXML1(RuntimeException, XMLExcepts::PrimaryDocumentEntityCouldNotOpened, sysId);
+        ThrowXML1(RuntimeException, XMLExcepts::WarningPrimaryDocumentEntityCouldNot, sysId);
+    }
+    fReaderMgr.pushReader(reader, 0);
+
+    if (fSecurityManager) {
+        fEntityExpansionLimit = fSecurityManager->getEntityExpansionLimit();
+        fEntityExpansionCount = 0;
+    }
+}
+
+void XMLScanner::skipPastChar(const XMLCh toSkip)
+{
+    for (;;) {
+        const XMLCh next = fReaderMgr.getNextChar();
+        if (next == toSkip)
+            return;
+        if (!next && fReaderMgr.atEOF())
+            return;
+    }
+}
+
+XMLScanner::XMLTokens XMLScanner::senseOtherToken(unsigned int& orgReader)
+{
+    // A character in the current reader's buffer decides without any look
+    // at an entity's end.
+    if (XMLReader* const reader = fReaderMgr.getCurrentReader()) {
+        unsigned int avail;
+        const XMLCh* const chars = reader->getBuffered(avail);
+        if (avail && chars[0] != chOpenAngle)
+            return Token_CharData;
+        if (avail >= 2) {
+            orgReader = reader->getReaderNum();
+            switch (chars[1]) {
+            case chForwardSlash:
+                reader->skipBuffered(2);
+                return Token_EndTag;
+            case chQuestion:
+                reader->skipBuffered(2);
+                return Token_PI;
+            case chBang:
+                reader->skipBuffered(1);
+                return senseMarkupDecl(*reader);
+            default:
+                reader->skipBuffered(1);
+                return Token_StartTag;
+            }
+        }
+    }
+
+    XMLCh next;
+    {
+        ThrowEOEJanitor janEOE(fReaderMgr, true);
+        next = fReaderMgr.peekNextChar();
+    }
+    if (next != chOpenAngle) {
+        if (!next && fReaderMgr.atEOF())
+            return Token_EOF;
+        return Token_CharData;
+    }
+
+    fReaderMgr.getNextChar();
+    XMLReader* const reader = fReaderMgr.getCurrentReader();
+    orgReader = reader->getReaderNum();
+
+    switch (fReaderMgr.peekNextChar()) {
+    case chForwardSlash:
+        fReaderMgr.getNextChar();
+        return Token_EndTag;
+    case chQuestion:
+        fReaderMgr.getNextChar();
+        return Token_PI;
+    case chBang:
+        return senseMarkupDecl(*reader);
+    default:
+        return Token_StartTag;
+    }
+}
+
+XMLScanner::XMLTokens XMLScanner::senseMarkupDecl(XMLReader& reader)
+{
+    if (reader.skippedString(gCDATAOpening))
+        return Token_CData;
+    if (reader.skippedString(gCommentOpening))
+        return Token_Comment;
+    emitError(XMLErrs::ExpectedCommentCDATA);
+    return Token_Unknown;
+}
+
+// The opening must be followed by a space, tab, line feed or carriage
+// return; the upper-case form is reported and read as the declaration.
+bool XMLScanner::checkXMLDecl(const bool startAngle)
+{
+    XMLReader* const reader = fReaderMgr.getCurrentReader();
+    if (!reader)
+        return false;
+    const XMLCh* const* const lower = startAngle ? gXMLDeclOpenings : gTextDeclOpenings;
+    const XMLCh* const* const upper = startAngle ? gXMLDeclOpeningsUpper : gTextDeclOpeningsUpper;
+    for (unsigned int index = 0; index < 4; ++index) {
+        if (reader->skippedString(lower[index]))
+            return true;
+    }
+    for (unsigned int index = 0; index < 4; ++index) {
+        if (reader->skippedString(upper[index])) {
+            emitError(XMLErrs::XMLTextDeclMustStartXml);
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+
+enum DeclStrings { Decl_Version = 0, Decl_Encoding = 1, Decl_Standalone = 2, Decl_Unknown = 3 };
+
+DeclStrings declStringFor(const XMLCh* const name)
+{
+    if (XMLString::equals(name, XMLUni::fgVersionString))
+        return Decl_Version;
+    if (XMLString::equals(name, XMLUni::fgEncodingString))
+        return Decl_Encoding;
+    if (XMLString::equals(name, XMLUni::fgStandaloneString))
+        return Decl_Standalone;
+    return Decl_Unknown;
+}
+
+} // namespace
+
+void XMLScanner::scanXMLDecl(const DeclTypes type)
+{
+    ScopedBufferBid nameBid(&fBufferPool);
+    ScopedBufferBid versionBid(&fBufferPool);
+    ScopedBufferBid encodingBid(&fBufferPool);
+    ScopedBufferBid standaloneBid(&fBufferPool);
+    ScopedBufferBid unknownBid(&fBufferPool);
+    XMLBuffer& name = nameBid.buffer();
+    XMLBuffer* const values[4]
+        = { &versionBid.buffer(), &encodingBid.buffer(), &standaloneBid.buffer(), &unknownBid.buffer() };
+
+    // The place of each known pseudo-attribute among those seen, from 1;
+    // 0 while it has not been seen.
+    unsigned int order[3] = { 0, 0, 0 };
+    unsigned int knownSeen = 0;
+
+    for (;;) {
+        const bool skippedSpace = fReaderMgr.skipPastSpaces();
+        if (fReaderMgr.peekNextChar() == chQuestion)
+            break;
+        if (!skippedSpace && knownSeen)
+            emitError(XMLErrs::ExpectedWhitespace);
+
+        if (!scanUpToWSOr(name, chEqual))
+            emitError(XMLErrs::ExpectedVersionEncodingStandalone);
+
+        DeclStrings index = declStringFor(name.terminatedText());
+        if (index == Decl_Unknown) {
+            emitError(XMLErrs::ExpectedVersionEncodingStandalone, name.terminatedText());
+        } else if (order[index]) {
+            emitError(XMLErrs::AlreadySetIgnoringRedundantSetting, name.terminatedText());
+            index = Decl_Unknown;
+        } else {
+            order[index] = ++knownSeen;
+        }
+
+        if (!scanEq())
+            emitError(XMLErrs::ExpectedEqualSign);
+
+        XMLBuffer& value = *values[index];
+        if (!getQuotedString(value)) {
+            emitError(XMLErrs::ExpectedQuotedString);
+            skipPastChar(chCloseAngle);
+            return;
+        }
+        checkDeclValue(type, index, value);
+    }
+
+    // Version, then encoding, each one place after the one before.
+    unsigned int previous = 0;
+    for (unsigned int index = Decl_Version; index <= Decl_Encoding; ++index) {
+        if (!order[index])
+            continue;
+        if (order[index] != previous + 1) {
+            emitError(XMLErrs::XMLDeclStringsMustOrderVersionEncoding);
+            break;
+        }
+        previous = order[index];
+    }
+
+    if (type == Decl_XML) {
+        if (!order[Decl_Version])
+            emitError(XMLErrs::VersionStringRequiredXMLDecl);
+    } else {
+        if (order[Decl_Standalone])
+            emitError(XMLErrs::StandaloneStringOnlyAllowedMainXML);
+        if (!order[Decl_Encoding])
+            emitError(XMLErrs::EncodingStringRequiredTextDecl);
+    }
+
+    if (!fReaderMgr.skippedChar(chQuestion) || !fReaderMgr.skippedChar(chCloseAngle)) {
+        emitError(XMLErrs::UnterminatedXMLDecl);
+        skipPastChar(chCloseAngle);
+    }
+
+    const XMLCh* const encoding = values[Decl_Encoding]->terminatedText();
+    const XMLCh* actualEncoding = fReaderMgr.getCurrentEncodingStr();
+    if (order[Decl_Encoding]) {
+        if (fReaderMgr.getCurrentReader()->setEncoding(encoding))
+            actualEncoding = encoding;
+        else
+            emitError(XMLErrs::EncodingFromXMLDeclManuallySetContradicts, encoding);
+    }
+
+    if (type == Decl_Text) {
+        if (fDocTypeHandler)
+            fDocTypeHandler->TextDecl(values[Decl_Version]->terminatedText(), encoding);
+    } else if (fDocHandler) {
+        fDocHandler->XMLDecl(values[Decl_Version]->terminatedText(), encoding,
+            values[Decl_Standalone]->terminatedText(), actualEncoding);
+    }
+}
+
+// A version of "1.1" makes the rest of a document, its declaration
+// included, follow the 1.1 rules at once; an entity may declare it only in
+// a 1.1 document.
+void XMLScanner::checkDeclValue(const DeclTypes type, const unsigned int index, XMLBuffer& value)
+{
+    const XMLCh* const text = value.terminatedText();
+    switch (index) {
+    case Decl_Version:
+        if (XMLString::equals(text, XMLUni::fgVersion1_1)) {
+            if (type == Decl_XML) {
+                fXMLVersion = XMLReader::XMLVersion1_1;
+                fReaderMgr.setXMLVersion(XMLReader::XMLVersion1_1);
+            } else if (fXMLVersion != XMLReader::XMLVersion1_1) {
+                emitError(XMLErrs::UnsupportedXMLVersion, text);
+            }
+        } else if (XMLString::equals(text, XMLUni::fgVersion1_0)) {
+            if (type == Decl_XML) {
+                fXMLVersion = XMLReader::XMLVersion1_0;
+                fReaderMgr.setXMLVersion(XMLReader::XMLVersion1_0);
+            }
+        } else {
+            emitError(XMLErrs::UnsupportedXMLVersion, text);
+        }
+        break;
+    case Decl_Encoding:
+        if (!XMLString::isValidEncName(text))
+            emitError(XMLErrs::BadXMLEncodingDeclaration, text);
+        break;
+    case Decl_Standalone:
+        if (XMLString::equals(text, XMLUni::fgYesString)) {
+            fStandalone = true;
+        } else if (XMLString::equals(text, XMLUni::fgNoString)) {
+            fStandalone = false;
+        } else {
+            emitError(XMLErrs::BadStandaloneDeclaration);
+            if (!XMLString::compareIString(text, XMLUni::fgYesString))
+                fStandalone = true;
+            else if (!XMLString::compareIString(text, XMLUni::fgNoString))
+                fStandalone = false;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 void XMLScanner::scanProlog()
 {
+    ScopedBufferBid spaceBid(&fBufferPool);
+    XMLBuffer& spaces = spaceBid.buffer();
+    try {
+        for (;;) {
+            const XMLCh next = fReaderMgr.peekNextChar();
+            if (next == chOpenAngle) {
+                XMLReader* const reader = fReaderMgr.getCurrentReader();
+                if (checkXMLDecl(true)) {
+                    // Right behind "<?xml" and one white-space character at
+                    // the very start of the document.
+                    if (reader->getLineNumber() != 1 || reader->getColumnNumber() != 7)
+                        emitError(XMLErrs::XMLTextDeclarationMustStartLine);
+                    scanXMLDecl(Decl_XML);
+                } else if (reader->skippedString(gPIOpening)) {
+                    scanPI();
+                } else if (reader->skippedString(XMLUni::fgCommentString)) {
+                    scanComment();
+                } else if (reader->skippedString(XMLUni::fgDocTypeString)) {
+                    scanDocTypeDecl();
+                } else {
+                    return;
+                }
+            } else if (next && fReaderMgr.getCurrentReader()->isWhitespace(next)) {
+                takeSpaces(spaces);
+            } else {
+                emitError(XMLErrs::InvalidDocumentStructure);
+                if (!next && fReaderMgr.atEOF())
+                    return;
+                skipPastChar(chCloseAngle);
+            }
+        }
+    } catch (const EndOfEntityException&) {
+        emitError(XMLErrs::UnexpectedEndEntity, gInProlog);
+    }
+}
+
+void XMLScanner::scanMiscellaneous()
+{
+    ScopedBufferBid spaceBid(&fBufferPool);
+    XMLBuffer& spaces = spaceBid.buffer();
+    for (;;) {
+        try {
+            const XMLCh next = fReaderMgr.peekNextChar();
+            if (!next && fReaderMgr.atEOF())
+                return;
+            if (next == chOpenAngle) {
+                XMLReader* const reader = fReaderMgr.getCurrentReader();
+                if (checkXMLDecl(true)) {
+                    emitError(XMLErrs::NotValidAfterContent);
+                    skipPastChar(chCloseAngle);
+                } else if (reader->skippedString(gPIOpening)) {
+                    scanPI();
+                } else if (reader->skippedString(XMLUni::fgCommentString)) {
+                    scanComment();
+                } else {
+                    emitError(XMLErrs::ExpectedCommentProcessingInstruction);
+                    skipPastChar(chCloseAngle);
+                }
+            } else if (next && fReaderMgr.getCurrentReader()->isWhitespace(next)) {
+                takeSpaces(spaces);
+            } else {
+                emitError(XMLErrs::ExpectedCommentProcessingInstruction);
+                skipPastChar(chCloseAngle);
+            }
+        } catch (const EndOfEntityException&) {
+            emitError(XMLErrs::EntityPropagatedOutContentSectionInto);
+        }
+    }
+}
+
+// White space outside the root element: ignorable white space for the
+// document handler, else skipped.
+void XMLScanner::takeSpaces(XMLBuffer& spaces)
+{
+    if (!fDocHandler) {
+        fReaderMgr.skipPastSpaces();
+        return;
+    }
+    fReaderMgr.getSpaces(spaces);
+    fDocHandler->ignorableWhitespace(spaces.terminatedText(), spaces.length(), false);
+}
+
+// A leading surrogate must be followed by a trailing one; anything else
+// must be an XML character. The invalid character is reported in hex.
+bool XMLScanner::checkMarkupChar(const XMLCh ch, bool& gotLeadingSurrogate)
+{
+    if (ch >= 0xD800 && ch <= 0xDBFF) {
+        if (gotLeadingSurrogate)
+            emitError(XMLErrs::LeadingSurrogateCharacterNotFollowedLegal);
+        gotLeadingSurrogate = true;
+        return true;
+    }
+    if (gotLeadingSurrogate) {
+        if (ch < 0xDC00 || ch > 0xDFFF)
+            emitError(XMLErrs::LeadingSurrogateCharacterNotFollowedLegal);
+        gotLeadingSurrogate = false;
+        return true;
+    }
+    if (!fReaderMgr.getCurrentReader()->isXMLChar(ch)) {
+        XMLCh code[16];
+        XMLString::binToText(static_cast<unsigned int>(ch), code, 15, 16);
+        emitError(XMLErrs::InvalidCharacterUnicode0x, code);
+        return false;
+    }
+    return true;
+}
+
+void XMLScanner::scanComment()
+{
+    ScopedBufferBid commentBid(&fBufferPool);
+    XMLBuffer& comment = commentBid.buffer();
+
+    enum States { InText, OneDash, TwoDashes };
+    States state = InText;
+    bool gotLeadingSurrogate = false;
+    XMLCh next;
+    for (;;) {
+        next = fReaderMgr.getNextChar();
+        if (!next && fReaderMgr.atEOF()) {
+            emitError(XMLErrs::UnterminatedComment);
+            ThrowXML(UnexpectedEOFException, XMLExcepts::EndInputNotExpected);
+        }
+        checkMarkupChar(next, gotLeadingSurrogate);
+
+        if (state == TwoDashes)
+            break;
+        if (state == InText) {
+            if (next == chDash)
+                state = OneDash;
+            else
+                comment.append(next);
+        } else if (next == chDash) {
+            state = TwoDashes;
+        } else {
+            comment.append(chDash);
+            comment.append(next);
+            state = InText;
+        }
+    }
+
+    if (next != chCloseAngle) {
+        emitError(XMLErrs::IllegalSequenceComment);
+        skipPastChar(chCloseAngle);
+        return;
+    }
+    if (fDocHandler)
+        fDocHandler->docComment(comment.terminatedText());
+}
+
+void XMLScanner::scanPI()
+{
+    if (fReaderMgr.skipPastSpaces())
+        emitError(XMLErrs::ProcessingInstructionNameExpected);
+
+    ScopedBufferBid targetBid(&fBufferPool);
+    XMLBuffer& target = targetBid.buffer();
+    if (!fReaderMgr.getCurrentReader()->getName(target, false)) {
+        emitError(XMLErrs::ProcessingInstructionNameExpected);
+        skipPastChar(chCloseAngle);
+        return;
+    }
+    const XMLCh* const targetText = target.terminatedText();
+    if (!XMLString::compareIString(targetText, XMLUni::fgXMLString))
+        emitError(XMLErrs::NoProcessingInstructionStartsXml);
+    if (fDoNamespaces && XMLString::indexOf(targetText, chColon) != -1)
+        emitError(XMLErrs::ColonsNotAllowedNameWhenNamespaces);
+
+    ScopedBufferBid dataBid(&fBufferPool);
+    XMLBuffer& data = dataBid.buffer();
+    if (fReaderMgr.skipPastSpaces()) {
+        bool gotLeadingSurrogate = false;
+        for (;;) {
+            const XMLCh next = fReaderMgr.getNextChar();
+            if (!next && fReaderMgr.atEOF()) {
+                emitError(XMLErrs::UnterminatedProcessingInstruction);
+                ThrowXML(UnexpectedEOFException, XMLExcepts::EndInputNotExpected);
+            }
+            if (next == chQuestion && fReaderMgr.skippedChar(chCloseAngle))
+                break;
+            checkMarkupChar(next, gotLeadingSurrogate);
+            data.append(next);
+        }
+    } else if (!fReaderMgr.skippedChar(chQuestion) || !fReaderMgr.skippedChar(chCloseAngle)) {
+        emitError(XMLErrs::UnterminatedProcessingInstruction);
+        skipPastChar(chCloseAngle);
+        return;
+    }
+
+    if (fDocHandler)
+        fDocHandler->docPI(target.terminatedText(), data.terminatedText());
+}
+
+// Digits of either radix are read in both and those too large for the
+// radix reported; the value stops growing past the last code point, so a
+// reference with many digits cannot wrap into a valid one.
+bool XMLScanner::scanCharRef(XMLCh& toFill, XMLCh& second)
+{
+    second = 0;
+    unsigned int radix = 10;
+    if (fReaderMgr.skippedChar(chLatin_x)) {
+        radix = 16;
+    } else if (fReaderMgr.skippedChar(chLatin_X)) {
+        emitError(XMLErrs::HexRadixCharacterRefsMustUse);
+        radix = 16;
+    }
+
+    const unsigned int kPastLastCodePoint = 0x110000;
+    unsigned int value = 0;
+    bool gotDigit = false;
+    for (;;) {
+        const XMLCh next = fReaderMgr.peekNextChar();
+        if (!next && fReaderMgr.atEOF())
+            ThrowXML(UnexpectedEOFException, XMLExcepts::EndInputNotExpected);
+        if (next == chSemiColon)
+            break;
+
+        unsigned int digit;
+        if (next >= chDigit_0 && next <= chDigit_9)
+            digit = next - chDigit_0;
+        else if (next >= chLatin_A && next <= chLatin_F)
+            digit = next - chLatin_A + 10;
+        else if (next >= chLatin_a && next <= chLatin_f)
+            digit = next - chLatin_a + 10;
+        else {
+            toFill = 0;
+            emitError(gotDigit ? XMLErrs::UnterminatedCharacterReference
+                               : XMLErrs::ExpectedFollowedNumericCharacterValue);
+            return false;
+        }
+        gotDigit = true;
+
+        if (digit >= radix) {
+            const XMLCh digitText[2] = { next, 0 };
+            emitError(XMLErrs::NotValidDigitIndicatedRadix, digitText);
+        } else {
+            value = value * radix + digit;
+            if (value > kPastLastCodePoint)
+                value = kPastLastCodePoint;
+        }
+        fReaderMgr.getNextChar();
+    }
+    fReaderMgr.getNextChar();
+
+    if (!gotDigit) {
+        toFill = 0;
+        emitError(XMLErrs::ExpectedFollowedNumericCharacterValue);
+        return false;
+    }
+
+    if (value >= 0x10000 && value <= 0x10FFFF) {
+        value -= 0x10000;
+        toFill = static_cast<XMLCh>(0xD800 + (value >> 10));
+        second = static_cast<XMLCh>(0xDC00 + (value & 0x3FF));
+        return true;
+    }
+
+    const XMLReader* const reader = fReaderMgr.getCurrentReader();
+    if (value && value <= 0xFFFD && (value < 0xD800 || value > 0xDFFF)) {
+        const XMLCh ch = static_cast<XMLCh>(value);
+        if (reader->isXMLChar(ch)
+            || (reader->getXMLVersion() == XMLReader::XMLVersion1_1 && reader->isControlChar(ch))) {
+            toFill = ch;
+            return true;
+        }
+    }
+    toFill = 0;
+    emitError(XMLErrs::InvalidCharacterReference);
+    return false;
+}
+
+bool XMLScanner::scanEq()
+{
     fReaderMgr.skipPastSpaces();
+    if (!fReaderMgr.skippedChar(chEqual))
+        return false;
+    fReaderMgr.skipPastSpaces();
+    return true;
+}
+
+bool XMLScanner::getQuotedString(XMLBuffer& toFill)
+{
+    toFill.clear();
+    XMLCh quote;
+    if (!fReaderMgr.skipIfQuote(quote))
+        return false;
+    for (;;) {
+        const XMLCh next = fReaderMgr.getNextChar();
+        if (next == quote)
+            return true;
+        if (!next && fReaderMgr.atEOF())
+            return false;
+        toFill.append(next);
+    }
+}
+
+unsigned int XMLScanner::scanUpToWSOr(XMLBuffer& toFill, const XMLCh chEndChar)
+{
+    fReaderMgr.getUpToCharOrWS(toFill, chEndChar);
+    return toFill.length();
 }
 
 // ---------------------------------------------------------------------------

@@ -46,6 +46,21 @@ public:
     // Results of scanEntityRef.
     enum EntityExpRes { EntityExp_Pushed = 0, EntityExp_Returned = 1, EntityExp_Failed = 2 };
 
+    // What comes next in content, as senseNextToken finds it, and what it
+    // consumed of it: "<![CDATA", nothing, "<!--", "</", nothing, "<?",
+    // "<", and "<" before a "<!" that opens neither a comment nor a CDATA
+    // section.
+    enum XMLTokens {
+        Token_CData = 0,
+        Token_CharData = 1,
+        Token_Comment = 2,
+        Token_EndTag = 3,
+        Token_EOF = 4,
+        Token_PI = 5,
+        Token_StartTag = 6,
+        Token_Unknown = 7
+    };
+
     virtual ~XMLScanner();
 
     // The operations every concrete scanner supplies, in this order.
@@ -97,8 +112,53 @@ public:
     // validating.
     void checkIDRefs();
 
-    // The scanner's own prolog and declaration scanning.
+    // Markup that every scanner reads the same way. The token's reader
+    // number is that of the reader its '<' came from; an entity that ends
+    // right before the token raises EndOfEntityException here.
+    XMLTokens senseNextToken(unsigned int& orgReader)
+    {
+        // Tags and character data decided by the buffered characters.
+        if (XMLReader* const reader = fReaderMgr.getCurrentReader()) {
+            unsigned int avail;
+            const XMLCh* const chars = reader->getBuffered(avail);
+            if (avail >= 2 && chars[0] == 0x3C) {
+                if (chars[1] == 0x2F) {
+                    orgReader = reader->getReaderNum();
+                    reader->skipBuffered(2);
+                    return Token_EndTag;
+                }
+                if (chars[1] != 0x3F && chars[1] != 0x21) {
+                    orgReader = reader->getReaderNum();
+                    reader->skipBuffered(1);
+                    return Token_StartTag;
+                }
+            } else if (avail && chars[0] != 0x3C) {
+                return Token_CharData;
+            }
+        }
+        return senseOtherToken(orgReader);
+    }
+    // Before and after the root element.
     void scanProlog();
+    void scanMiscellaneous();
+    // Consumes "<?xml" (or, without startAngle, "xml") and the white space
+    // after it when they come next.
+    bool checkXMLDecl(const bool startAngle);
+    // The rest of an XML or text declaration after its opening.
+    void scanXMLDecl(const DeclTypes type);
+    // After "<!--" and after "<?".
+    void scanComment();
+    void scanPI();
+    // After "&#": the character, or a surrogate pair with its second unit
+    // in second (else 0). False after a report.
+    bool scanCharRef(XMLCh& toFill, XMLCh& second);
+    // White space, '=' and white space; false when no '=' comes.
+    bool scanEq();
+    // A quoted string without its quotes; false when no quote opens it or
+    // the input ends inside it.
+    bool getQuotedString(XMLBuffer& toFill);
+    // The characters up to white space or chEndChar; how many.
+    unsigned int scanUpToWSOr(XMLBuffer& toFill, const XMLCh chEndChar);
 
     void setURIStringPool(XMLStringPool* const stringPool);
     XMLStringPool* getURIStringPool() const { return fURIStringPool; }
@@ -218,6 +278,21 @@ protected:
         MemoryManager* const manager = XMLPlatformUtils::fgMemoryManager);
     XMLScanner(XMLValidator* const valToAdopt, MemoryManager* const manager = XMLPlatformUtils::fgMemoryManager);
 
+    // The last step of every concrete reset: the document's reader made
+    // from the source and pushed (RuntimeException 74, or 2 when the
+    // source need not be found, when it cannot be opened), and the
+    // security manager's limit read again.
+    void pushDocumentReader(const InputSource& src);
+
+    // Every concrete reset starts the new document as XML 1.0, for the
+    // scanner and its reader manager alike; only its declaration can make
+    // it 1.1.
+    void resetXMLVersion();
+
+    // Consumes characters up to and including toSkip, or to the end of
+    // the input.
+    void skipPastChar(const XMLCh toSkip);
+
     // Reports an exception that reached an entry point (7, 157 or 292 by
     // its severity) and marks the scanner as reporting one.
     void reportException(const XMLException& toReport);
@@ -293,6 +368,17 @@ private:
 
     void commonInit();
     void cleanUp();
+    // senseNextToken where the buffered characters do not decide.
+    XMLTokens senseOtherToken(unsigned int& orgReader);
+    // After "<", before a '!': a CDATA section, a comment or neither.
+    XMLTokens senseMarkupDecl(XMLReader& reader);
+    // One pseudo-attribute value of a declaration.
+    void checkDeclValue(const DeclTypes type, const unsigned int index, XMLBuffer& value);
+    // White space before or after the root element.
+    void takeSpaces(XMLBuffer& spaces);
+    // The character checks of comments and processing instructions; false
+    // when the character was reported as invalid.
+    bool checkMarkupChar(const XMLCh ch, bool& gotLeadingSurrogate);
     // The input source for a system id, or null when it was refused and
     // reported.
     InputSource* resolveSystemId(const XMLCh* const systemId);

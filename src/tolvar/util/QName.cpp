@@ -12,6 +12,9 @@ namespace {
 
 const XMLCh kColon = 0x3A;
 
+// Names up to this many units are copied unit by unit.
+const std::size_t kShortCopy = 16;
+
 // A buffer for a text of len units with 8 units of slack and a terminator;
 // capacity becomes len + 8.
 XMLCh* allocateWithSlack(MemoryManager* const manager, const std::size_t len, unsigned int& capacity)
@@ -76,7 +79,7 @@ void QName::cleanUp()
     fRawName = 0;
 }
 
-void QName::setBuffer(XMLCh*& buffer, unsigned int& capacity, const XMLCh* const source, const std::size_t count)
+inline void QName::setBuffer(XMLCh*& buffer, unsigned int& capacity, const XMLCh* const source, const std::size_t count)
 {
     if (!buffer || capacity < count) {
         unsigned int newCapacity;
@@ -85,9 +88,14 @@ void QName::setBuffer(XMLCh*& buffer, unsigned int& capacity, const XMLCh* const
         buffer = newBuffer;
         capacity = newCapacity;
     }
-    // The source may be a tail of the buffer itself.
-    if (count)
+    // The source may be a tail of the buffer itself, which a forward copy
+    // handles; most names are short enough not to pay for a block move.
+    if (count <= kShortCopy) {
+        for (std::size_t index = 0; index < count; ++index)
+            buffer[index] = source[index];
+    } else {
         std::memmove(buffer, source, count * sizeof(XMLCh));
+    }
     buffer[count] = 0;
 }
 
@@ -107,7 +115,12 @@ void QName::setName(const XMLCh* const prefix, const XMLCh* const localPart, con
 
 void QName::setName(const XMLCh* const rawName, const unsigned int uriId)
 {
-    const std::size_t rawLen = XMLString::stringLen(rawName);
+    setNName(rawName, XMLString::stringLen(rawName), uriId);
+}
+
+void QName::setNName(const XMLCh* const rawName, const unsigned int rawLength, const unsigned int uriId)
+{
+    const std::size_t rawLen = rawLength;
     setBuffer(fRawName, fRawNameCapacity, rawName, rawLen);
 
     // Split the copy, which stays put while the parts are set.
@@ -190,16 +203,6 @@ XMLCh* QName::buildRawName() const
         std::memcpy(fRawName + prefixLen + 1, fLocalPart, localLen * sizeof(XMLCh));
     fRawName[prefixLen + 1 + localLen] = 0;
     return fRawName;
-}
-
-const XMLCh* QName::getRawName() const
-{
-    return buildRawName();
-}
-
-XMLCh* QName::getRawName()
-{
-    return buildRawName();
 }
 
 bool QName::operator==(const QName& qname) const

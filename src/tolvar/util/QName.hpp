@@ -35,13 +35,16 @@ public:
 
     // The raw name: the one set whole, else prefix ':' local part, else (no
     // prefix) the local part itself; empty for a name never set.
-    const XMLCh* getRawName() const;
-    XMLCh* getRawName();
+    const XMLCh* getRawName() const { return fRawName && *fRawName ? fRawName : buildRawName(); }
+    XMLCh* getRawName() { return fRawName && *fRawName ? fRawName : buildRawName(); }
 
     void setName(const XMLCh* const prefix, const XMLCh* const localPart, const unsigned int uriId);
 
     // Splits rawName at its first ':' into prefix and local part.
     void setName(const XMLCh* const rawName, const unsigned int uriId);
+    // The same for the first rawLength units of rawName, which need not be
+    // terminated.
+    void setNName(const XMLCh* const rawName, const unsigned int rawLength, const unsigned int uriId);
 
     void setPrefix(const XMLCh* prefix);
     void setLocalPart(const XMLCh* localPart);

@@ -1,0 +1,71 @@
+// What the scanners share beyond their base class: the markup characters
+// and keywords they look for, and a guard that has the reader manager
+// throw at entity ends for the length of a scope.
+#ifndef TOLVAR_INTERNAL_SCANNERSUPPORT_HPP
+#define TOLVAR_INTERNAL_SCANNERSUPPORT_HPP
+
+#include <tolvar/internal/ReaderMgr.hpp>
+#include <tolvar/util/TolvarDefs.hpp>
+
+namespace tolvar {
+namespace detail {
+
+constexpr XMLCh chNull = 0x00;
+constexpr XMLCh chTab = 0x09;
+constexpr XMLCh chLF = 0x0A;
+constexpr XMLCh chSpace = 0x20;
+constexpr XMLCh chBang = 0x21;
+constexpr XMLCh chDoubleQuote = 0x22;
+constexpr XMLCh chPound = 0x23;
+constexpr XMLCh chAmpersand = 0x26;
+constexpr XMLCh chSingleQuote = 0x27;
+constexpr XMLCh chDash = 0x2D;
+constexpr XMLCh chForwardSlash = 0x2F;
+constexpr XMLCh chDigit_0 = 0x30;
+constexpr XMLCh chDigit_9 = 0x39;
+constexpr XMLCh chColon = 0x3A;
+constexpr XMLCh chSemiColon = 0x3B;
+constexpr XMLCh chOpenAngle = 0x3C;
+constexpr XMLCh chEqual = 0x3D;
+constexpr XMLCh chCloseAngle = 0x3E;
+constexpr XMLCh chQuestion = 0x3F;
+constexpr XMLCh chLatin_A = 0x41;
+constexpr XMLCh chLatin_F = 0x46;
+constexpr XMLCh chLatin_X = 0x58;
+constexpr XMLCh chOpenSquare = 0x5B;
+constexpr XMLCh chCloseSquare = 0x5D;
+constexpr XMLCh chLatin_a = 0x61;
+constexpr XMLCh chLatin_f = 0x66;
+constexpr XMLCh chLatin_x = 0x78;
+
+// After the '<' that senseNextToken has taken.
+inline constexpr XMLCh gCDATAOpening[] = { '!', '[', 'C', 'D', 'A', 'T', 'A', 0 };
+inline constexpr XMLCh gCommentOpening[] = { '!', '-', '-', 0 };
+inline constexpr XMLCh gPIOpening[] = { '<', '?', 0 };
+inline constexpr XMLCh gCDATAClosing[] = { ']', '>', 0 };
+inline constexpr XMLCh gXMLNSColon[] = { 'x', 'm', 'l', 'n', 's', ':', 0 };
+
+// Sets the reader manager's throw-at-entity-end flag for a scope and puts
+// the old value back on every way out.
+class ThrowEOEJanitor {
+public:
+    ThrowEOEJanitor(ReaderMgr& readerMgr, const bool newValue)
+        : fReaderMgr(readerMgr)
+        , fOld(readerMgr.getThrowEOE())
+    {
+        readerMgr.setThrowEOE(newValue);
+    }
+    ~ThrowEOEJanitor() { fReaderMgr.setThrowEOE(fOld); }
+
+    ThrowEOEJanitor(const ThrowEOEJanitor&) = delete;
+    ThrowEOEJanitor& operator=(const ThrowEOEJanitor&) = delete;
+
+private:
+    ReaderMgr& fReaderMgr;
+    const bool fOld;
+};
+
+} // namespace detail
+} // namespace tolvar
+
+#endif
