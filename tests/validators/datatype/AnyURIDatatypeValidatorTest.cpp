@@ -3,6 +3,7 @@
 #include <tolvar/validators/datatype/QNameDatatypeValidator.hpp>
 
 #include "DatatypeTestSupport.hpp"
+#include "support/CountingMemoryManager.hpp"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,24 @@ TEST_F(AnyURIDatatypeValidatorTest, AbsoluteAndRelativeReferencesAreURIs)
         EXPECT_EQ(validated(uri, c.value), c.outcome) << narrow(XStr(c.value));
     EXPECT_EQ(validated(uri, nullptr), accepted());
     EXPECT_EQ(u16(AnyURIDatatypeValidator::fgBaseURIText), u"http://tolvar.org");
+}
+
+// The base is made at the first check, also of an empty value, and kept;
+// checking builds no URI.
+TEST_F(AnyURIDatatypeValidatorTest, TheBaseIsMadeOnceAndValuesAllocateNothing)
+{
+    CountingMemoryManager manager;
+    {
+        AnyURIDatatypeValidator uri(&manager);
+        EXPECT_EQ(manager.allocations(), 0u);
+        EXPECT_EQ(validated(uri, u""), accepted());
+        const std::size_t withBase = manager.allocations();
+        EXPECT_GT(withBase, 0u);
+        for (const char16_t* value : { u"", u"a/b", u"http://h:8080/p?q#f", u"urn:x" })
+            EXPECT_EQ(validated(uri, value), accepted());
+        EXPECT_EQ(manager.allocations(), withBase);
+    }
+    EXPECT_EQ(manager.liveBlocks(), 0u);
 }
 
 TEST_F(AnyURIDatatypeValidatorTest, LengthsCountTheTextItself)

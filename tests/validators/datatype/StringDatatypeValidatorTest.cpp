@@ -37,6 +37,25 @@ TEST_F(StringDatatypeValidatorTest, ValuesMustAlreadyBeNormalised)
         EXPECT_EQ(validated(*c.validator, c.value), c.outcome) << c.outcome;
 }
 
+// A pattern that admits white space leaves the white-space check to do.
+TEST_F(StringDatatypeValidatorTest, PatternsThatAllowSpacesStillHaveValuesChecked)
+{
+    const StringChain chain(held);
+    DatatypeValidator* const spaced = derive(held, chain.token, { { u"pattern", u"[a-z ]+" } });
+    DatatypeValidator* const any = derive(held, chain.token, { { u"pattern", u".*" } });
+    DatatypeValidator* const replaced = derive(held, chain.normalizedString, { { u"pattern", u"[a-z\t]+" } });
+    DatatypeValidator* const underAny = derive(held, any, { { u"maxLength", u"9" } });
+    EXPECT_EQ(validated(*spaced, u"a b"), accepted());
+    EXPECT_EQ(validated(*spaced, u"a  b"), valueError(245));
+    EXPECT_EQ(validated(*spaced, u" a"), valueError(245));
+    EXPECT_EQ(validated(*any, u"a\tb"), valueError(245));
+    EXPECT_EQ(validated(*underAny, u"a  b"), valueError(245));
+    EXPECT_EQ(validated(*replaced, u"a\tb"), valueError(244));
+    EXPECT_EQ(validated(*chain.nmtoken, u"ab"), accepted());
+    EXPECT_TRUE(chain.nmtoken->getPatternExcludesSpaces());
+    EXPECT_FALSE(spaced->getPatternExcludesSpaces());
+}
+
 TEST_F(StringDatatypeValidatorTest, WhiteSpaceMayOnlyTighten)
 {
     const StringChain chain(held);

@@ -80,11 +80,24 @@ private:
 
 } // namespace
 
+// A base is complete when a type derives from it, so what its check of a
+// value does is known then: a list checks its items, any other string type
+// only the patterns of its chain.
+bool AbstractStringValidator::checksValues(const AbstractStringValidator* const base)
+{
+    if (!base)
+        return false;
+    if (base->getType() == List || (base->fFacetsDefined & FACET_PATTERN))
+        return true;
+    return base->fBaseChecksValues || (base->fBaseValidator && !base->fStringBase);
+}
+
 AbstractStringValidator::AbstractStringValidator(DatatypeValidator* const baseValidator,
     RefHashTableOf<KVStringPair>* const facets, const int finalSet, const ValidatorType type,
     MemoryManager* const manager)
     : DatatypeValidator(baseValidator, facets, finalSet, type, manager)
     , fStringBase(dynamic_cast<AbstractStringValidator*>(baseValidator))
+    , fBaseChecksValues(checksValues(fStringBase))
     , fLength(0)
     , fMaxLength(SchemaSymbols::fgINT_MAX_VALUE)
     , fMinLength(0)
@@ -274,12 +287,10 @@ void AbstractStringValidator::validate(const XMLCh* const content)
 void AbstractStringValidator::checkContent(const XMLCh* const value, const bool asBase)
 {
     const XMLCh* const content = value ? value : XMLUni::fgZeroLenString;
-    if (fBaseValidator) {
-        if (fStringBase)
-            fStringBase->checkContent(content, true);
-        else
-            fBaseValidator->validate(content);
-    }
+    if (fBaseChecksValues)
+        fStringBase->checkContent(content, true);
+    else if (fBaseValidator && !fStringBase)
+        fBaseValidator->validate(content);
     checkPattern(content);
     if (asBase)
         return;

@@ -55,10 +55,14 @@ protected:
     void checkLengthFacets(const XMLCh* const content, const unsigned int length) const;
 
 private:
+    static bool checksValues(const AbstractStringValidator* const base);
     void assignFacet();
     void inspectFacet() const;
 
     AbstractStringValidator* fStringBase;
+    // Whether the base's check of a value can refuse anything: false when
+    // no ancestor has a pattern, so values need not walk the chain.
+    bool fBaseChecksValues;
     int fLength;
     int fMaxLength;
     int fMinLength;

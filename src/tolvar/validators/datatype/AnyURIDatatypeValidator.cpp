@@ -59,13 +59,10 @@ void AnyURIDatatypeValidator::checkValueSpace(const XMLCh* const content)
     const XMLUri* const base = baseURI();
     if (!content || !*content)
         return;
-    // The parser's own exception never leaves: a value it refuses is 253.
-    // Exhausted memory is not a refusal and passes on.
-    try {
-        const XMLUri resolved(base, content, fMemoryManager);
-    } catch (const XMLException&) {
+    // What building the URI against the base would refuse, found without
+    // building it.
+    if (!XMLUri::isValidURI(base, content))
         ThrowXML1(InvalidDatatypeValueException, XMLExcepts::ValueNOTValidURI, content);
-    }
 }
 
 unsigned int AnyURIDatatypeValidator::getLength(const XMLCh* const content) const

@@ -24,6 +24,7 @@ DatatypeValidator::DatatypeValidator(DatatypeValidator* const baseValidator,
     , fFacets(facetsTable)
     , fPattern(0)
     , fRegex(0)
+    , fPatternExcludesSpaces(false)
     , fTypeName(0)
     , fTypeLocalName(XMLUni::fgZeroLenString)
     , fTypeUri(XMLUni::fgZeroLenString)
@@ -144,16 +145,13 @@ void DatatypeValidator::setRegex(RegularExpression* const regex)
 {
     RegularExpression* const old = fRegex;
     fRegex = regex;
+    fPatternExcludesSpaces = false;
     if (old != regex)
         delete old;
 }
 
-RegularExpression* DatatypeValidator::compiledPattern()
+RegularExpression* DatatypeValidator::compilePattern()
 {
-    RegularExpression* const installed = loadInstalled(fRegex);
-    if (installed)
-        return installed;
-
     RegularExpression* candidate;
     try {
         candidate = new (fMemoryManager)
@@ -162,6 +160,18 @@ RegularExpression* DatatypeValidator::compiledPattern()
     } catch (const XMLException& e) {
         ThrowXML1(InvalidDatatypeValueException, XMLExcepts::Message, e.getMessage());
     }
+    // Both threads of a race find the same answer, and the winner's is in
+    // place before its expression is.
+    bool excludesSpaces;
+    try {
+        excludesSpaces = !candidate->canMatchUnit(' ') && !candidate->canMatchUnit('\t')
+            && !candidate->canMatchUnit('\n') && !candidate->canMatchUnit('\r');
+    } catch (...) {
+        delete candidate;
+        throw;
+    }
+    __atomic_store_n(&fPatternExcludesSpaces, excludesSpaces, __ATOMIC_RELAXED);
+
     // Two threads may compile at once: the first to install wins and the
     // other deletes its copy.
     void* const found = XMLPlatformUtils::compareAndSwap(reinterpret_cast<void**>(&fRegex), candidate, 0);
@@ -172,10 +182,8 @@ RegularExpression* DatatypeValidator::compiledPattern()
     return candidate;
 }
 
-void DatatypeValidator::checkPattern(const XMLCh* const content)
+void DatatypeValidator::matchPattern(const XMLCh* const content)
 {
-    if (!(fFacetsDefined & FACET_PATTERN) || !fPattern)
-        return;
     const XMLCh* const text = content ? content : XMLUni::fgZeroLenString;
     if (!compiledPattern()->matches(text))
         ThrowXML2(InvalidDatatypeValueException, XMLExcepts::ValueDoesNotMatchRegularExpression, text, fPattern);

@@ -102,6 +102,9 @@ public:
     int getFixed() const { return fFixed; }
     const XMLCh* getPattern() const { return fPattern; }
     RegularExpression* getRegex() const { return loadInstalled(fRegex); }
+    // True once the compiled pattern is known to match no text that holds
+    // a space, tab, line feed or carriage return.
+    bool getPatternExcludesSpaces() const { return __atomic_load_n(&fPatternExcludesSpaces, __ATOMIC_RELAXED); }
     bool getAnonymous() const { return fAnonymous; }
     const XMLCh* getTypeLocalName() const { return fTypeLocalName; }
     const XMLCh* getTypeUri() const { return fTypeUri; }
@@ -127,9 +130,17 @@ protected:
     // The pattern facet, when this type has one: compiles it on first use
     // (InvalidDatatypeValueException 292 when it does not compile, and it is
     // tried again next time) and throws 231 when content does not match.
-    void checkPattern(const XMLCh* const content);
+    void checkPattern(const XMLCh* const content)
+    {
+        if ((fFacetsDefined & FACET_PATTERN) && fPattern)
+            matchPattern(content);
+    }
     // The compiled pattern, made once even when several threads ask at once.
-    RegularExpression* compiledPattern();
+    RegularExpression* compiledPattern()
+    {
+        RegularExpression* const installed = loadInstalled(fRegex);
+        return installed ? installed : compilePattern();
+    }
 
     // 0 when the texts are equal (null counts as empty), else -1: the order
     // of types whose values are only equal or not.
@@ -146,7 +157,11 @@ protected:
     XMLCh* fPattern;
 
 private:
+    void matchPattern(const XMLCh* const content);
+    RegularExpression* compilePattern();
+
     RegularExpression* fRegex;
+    bool fPatternExcludesSpaces;
     XMLCh* fTypeName;
     const XMLCh* fTypeLocalName;
     const XMLCh* fTypeUri;

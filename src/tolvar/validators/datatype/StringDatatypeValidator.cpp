@@ -7,6 +7,28 @@
 
 namespace tolvar {
 
+namespace {
+
+// No tab, line feed or carriage return, no space first or last and no two
+// in a row, in one pass (the empty text is collapsed).
+bool isCollapsed(const XMLCh* p)
+{
+    if (!p)
+        return true;
+    if (*p == ' ')
+        return false;
+    XMLCh previous = 0;
+    for (; *p; ++p) {
+        const XMLCh ch = *p;
+        if (ch <= ' ' && (ch == '\t' || ch == '\n' || ch == '\r' || (ch == ' ' && previous == ' ')))
+            return false;
+        previous = ch;
+    }
+    return previous != ' ';
+}
+
+} // namespace
+
 StringDatatypeValidator::StringDatatypeValidator(MemoryManager* const manager)
     : AbstractStringValidator(0, 0, 0, String, manager)
     , fWhiteSpace(PRESERVE)
@@ -82,13 +104,24 @@ void StringDatatypeValidator::checkAdditionalFacetConstraints() const
             getWSstring(own), getWSstring(baseWS));
 }
 
+// A value that passed a pattern which admits no white space is replaced
+// and collapsed already.
+bool StringDatatypeValidator::patternsExcludeSpaces() const
+{
+    for (const DatatypeValidator* type = this; type; type = type->getBaseValidator()) {
+        if ((type->getFacetsDefined() & FACET_PATTERN) && type->getPattern() && type->getPatternExcludesSpaces())
+            return true;
+    }
+    return false;
+}
+
 void StringDatatypeValidator::checkAdditionalFacet(const XMLCh* const content) const
 {
-    if (!(getFacetsDefined() & FACET_WHITESPACE))
+    if (!(getFacetsDefined() & FACET_WHITESPACE) || fWhiteSpace == PRESERVE || patternsExcludeSpaces())
         return;
     if (fWhiteSpace == REPLACE && !XMLString::isWSReplaced(content))
         ThrowXML1(InvalidDatatypeValueException, XMLExcepts::ValueNotWhitespaceReplaced, content);
-    if (fWhiteSpace == COLLAPSE && !XMLString::isWSCollapsed(content))
+    if (fWhiteSpace == COLLAPSE && !isCollapsed(content))
         ThrowXML1(InvalidDatatypeValueException, XMLExcepts::ValueNotWhitespaceCollapsed, content);
 }
 

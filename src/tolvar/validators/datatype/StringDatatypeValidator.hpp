@@ -34,6 +34,8 @@ protected:
     unsigned int getLength(const XMLCh* const content) const override;
 
 private:
+    bool patternsExcludeSpaces() const;
+
     short fWhiteSpace;
 };
 
