@@ -3,7 +3,11 @@
 #ifndef TOLVAR_BENCH_BENCHSUPPORT_HPP
 #define TOLVAR_BENCH_BENCHSUPPORT_HPP
 
+#include <tolvar/util/MemoryManager.hpp>
 #include <tolvar/util/PlatformUtils.hpp>
+
+#include <cstddef>
+#include <new>
 
 #include <string>
 #include <vector>
@@ -39,6 +43,22 @@ inline void appendUTF8(std::string& out, const char32_t c)
         out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
     }
 }
+
+// Counts the blocks asked of it, so a benchmark can report allocations per
+// operation.
+class CountingManager : public MemoryManager {
+public:
+    void* allocate(std::size_t size) override
+    {
+        ++fAllocations;
+        return ::operator new(size);
+    }
+    void deallocate(void* p) override { ::operator delete(p); }
+    std::size_t allocations() const { return fAllocations; }
+
+private:
+    std::size_t fAllocations = 0;
+};
 
 } // namespace tolvar::bench
 

@@ -5,6 +5,8 @@
 #include <tolvar/util/RefHashTableOf.hpp>
 #include <tolvar/util/StringPool.hpp>
 
+#include "BenchSupport.hpp"
+
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
@@ -16,21 +18,7 @@ namespace {
 
 using tolvar::XMLCh;
 
-// Counts the blocks asked of it, so a benchmark can report allocations per
-// operation.
-class CountingManager : public tolvar::MemoryManager {
-public:
-    void* allocate(std::size_t size) override
-    {
-        ++fAllocations;
-        return ::operator new(size);
-    }
-    void deallocate(void* p) override { ::operator delete(p); }
-    std::size_t allocations() const { return fAllocations; }
-
-private:
-    std::size_t fAllocations = 0;
-};
+using tolvar::bench::CountingManager;
 
 // Names as documents and schemas carry them: common local parts, with and
 // without a prefix, numbered once the plain ones run out.

@@ -6,6 +6,20 @@
 // parser uses) and pugixml (append_child, a pcdata child) build the same
 // tree beside it. Counters: memory-manager calls and bytes per node for each
 // library's own allocator hooks.
+//
+// The tree the DOM parser builds: 1,000,000 elements, each with three short
+// attributes (one of them namespaced) and a text child, 5,000,000 nodes
+// counting the attributes, built through the DOM calls (createElement,
+// setAttribute, setAttributeNS) and through the parser's (createElementNoCheck,
+// createAttribute, setValue, setAttributeNode), beside libxml2 (xmlNewProp,
+// xmlNewNsProp) and pugixml (append_attribute). And getElementById over
+// 100,000 IDs, beside libxml2's xmlGetID.
+//
+// Freed memory that glibc gives back to the kernel between rounds costs the
+// next round its page faults; run with
+// GLIBC_TUNABLES=glibc.malloc.trim_threshold=4000000000:glibc.malloc.mmap_threshold=4000000000
+// to keep the heap and measure the libraries' own work alone.
+#include <tolvar/dom/DOMAttr.hpp>
 #include <tolvar/dom/DOMElement.hpp>
 #include <tolvar/dom/DOMText.hpp>
 #include <tolvar/dom/impl/DOMDocumentImpl.hpp>
@@ -17,6 +31,7 @@
 #ifdef TOLVAR_BENCH_HAVE_LIBXML2
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/valid.h>
 #include <libxml/xmlmemory.h>
 #include <libxml/dict.h>
 #endif
@@ -28,9 +43,11 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 namespace {
 
+using tolvar::DOMAttr;
 using tolvar::DOMDocumentImpl;
 using tolvar::DOMElement;
 using tolvar::DOMNode;
@@ -40,6 +57,10 @@ constexpr int kElements = 500000;
 constexpr int kNodes = 2 * kElements;
 constexpr int kNames = 10;
 constexpr std::size_t kArenaRequests = 100000;
+constexpr int kAttrElements = 1000000;
+// An element, its three attributes and its text child.
+constexpr int kAttrNodes = 5 * kAttrElements;
+constexpr int kIds = 100000;
 
 struct Library {
     Library() { tolvar::XMLPlatformUtils::Initialize(); }
@@ -91,7 +112,7 @@ struct Names {
 // Times build() of each round (free() untimed) and reports the memory asked
 // of counts while it ran.
 template <class TBuild, class TFree>
-void timeBuild(benchmark::State& state, Counts& counts, TBuild build, TFree free)
+void timeBuild(benchmark::State& state, Counts& counts, TBuild build, TFree free, const int nodes = kNodes)
 {
     Counts seen;
     for (auto _ : state) {
@@ -102,9 +123,10 @@ void timeBuild(benchmark::State& state, Counts& counts, TBuild build, TFree free
         free(tree);
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kNodes));
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * nodes));
     state.counters["mm_calls"] = static_cast<double>(seen.calls);
-    state.counters["bytes_per_node"] = static_cast<double>(seen.bytes) / kNodes;
+    state.counters["bytes_per_node"] = static_cast<double>(seen.bytes) / nodes;
+    state.counters["bytes"] = static_cast<double>(seen.bytes);
 }
 
 // Times free() of each round, the build untimed.
@@ -196,6 +218,119 @@ void BM_DOMTreeReleaseTolvar(benchmark::State& state)
 }
 BENCHMARK(BM_DOMTreeReleaseTolvar)->Unit(benchmark::kMillisecond);
 
+// ---------------------------------------------------------------------------
+//  The tree the DOM parser builds
+// ---------------------------------------------------------------------------
+
+struct AttrNames {
+    AttrNames()
+    {
+        for (int i = 0; i < kNames; ++i) {
+            const std::string value = "v" + std::to_string(100 + i);
+            for (std::size_t j = 0; j <= value.size(); ++j)
+                values[i][j] = static_cast<XMLCh>(value.c_str()[j]);
+        }
+    }
+    Names names;
+    XMLCh values[kNames][5];
+    const XMLCh a[2] = { 'a', 0 };
+    const XMLCh b[2] = { 'b', 0 };
+    const XMLCh pc[4] = { 'p', ':', 'c', 0 };
+    const XMLCh uri[6] = { 'u', 'r', 'n', ':', 'x', 0 };
+};
+
+// Through the DOM calls an application makes.
+DOMDocumentImpl* buildTolvarAttrTree(CountingManager& mm, const AttrNames& n)
+{
+    DOMDocumentImpl* const doc = new (&mm) DOMDocumentImpl(&mm);
+    DOMElement* const root = doc->createElement(n.names.root);
+    doc->appendChild(root);
+    for (int i = 0; i < kAttrElements; ++i) {
+        DOMElement* const element = doc->createElement(n.names.tags[i % kNames]);
+        element->setAttribute(n.a, n.values[i % kNames]);
+        element->setAttribute(n.b, n.values[(i + 3) % kNames]);
+        element->setAttributeNS(n.uri, n.pc, n.values[(i + 7) % kNames]);
+        element->appendChild(doc->createTextNode(n.names.text));
+        root->appendChild(element);
+    }
+    return doc;
+}
+
+// Through the calls the DOM parser makes, its scanner having checked the
+// element names.
+DOMDocumentImpl* buildTolvarParserTree(CountingManager& mm, const AttrNames& n)
+{
+    DOMDocumentImpl* const doc = new (&mm) DOMDocumentImpl(&mm);
+    DOMElement* const root = doc->createElementNoCheck(n.names.root);
+    doc->appendChild(root);
+    const XMLCh* const attrNames[3] = { n.a, n.b, n.pc };
+    for (int i = 0; i < kAttrElements; ++i) {
+        DOMElement* const element = doc->createElementNoCheck(n.names.tags[i % kNames]);
+        for (int k = 0; k < 3; ++k) {
+            DOMAttr* const attr = doc->createAttribute(attrNames[k]);
+            attr->setValue(n.values[(i + 3 * k) % kNames]);
+            element->setAttributeNode(attr);
+        }
+        element->appendChild(doc->createTextNode(n.names.text));
+        root->appendChild(element);
+    }
+    return doc;
+}
+
+void BM_DOMAttrTreeBuildTolvar(benchmark::State& state)
+{
+    static Library library;
+    const AttrNames names;
+    CountingManager mm;
+    timeBuild(
+        state, mm.counts, [&] { return buildTolvarAttrTree(mm, names); },
+        [](DOMDocumentImpl* doc) { doc->release(); }, kAttrNodes);
+}
+BENCHMARK(BM_DOMAttrTreeBuildTolvar)->Unit(benchmark::kMillisecond);
+
+void BM_DOMAttrTreeBuildTolvarParserCalls(benchmark::State& state)
+{
+    static Library library;
+    const AttrNames names;
+    CountingManager mm;
+    timeBuild(
+        state, mm.counts, [&] { return buildTolvarParserTree(mm, names); },
+        [](DOMDocumentImpl* doc) { doc->release(); }, kAttrNodes);
+}
+BENCHMARK(BM_DOMAttrTreeBuildTolvarParserCalls)->Unit(benchmark::kMillisecond);
+
+// 100,000 elements with an ID each; every ID looked up once a round.
+void BM_DOMGetElementByIdTolvar(benchmark::State& state)
+{
+    static Library library;
+    CountingManager mm;
+    DOMDocumentImpl* const doc = new (&mm) DOMDocumentImpl(&mm);
+    const XMLCh idName[3] = { 'i', 'd', 0 };
+    const Names names;
+    DOMElement* const root = doc->createElement(names.root);
+    doc->appendChild(root);
+    std::vector<std::vector<XMLCh>> ids;
+    for (int i = 0; i < kIds; ++i) {
+        const std::string id = "id" + std::to_string(i * 7919);
+        ids.emplace_back(id.begin(), id.end());
+        ids.back().push_back(0);
+        DOMElement* const element = doc->createElement(names.tags[i % kNames]);
+        root->appendChild(element);
+        element->setAttribute(idName, ids.back().data());
+        element->setIdAttribute(idName);
+    }
+    std::size_t found = 0;
+    for (auto _ : state) {
+        for (const std::vector<XMLCh>& id : ids)
+            found += doc->getElementById(id.data()) != 0;
+    }
+    if (found != static_cast<std::size_t>(state.iterations()) * kIds)
+        state.SkipWithError("an ID was not found");
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kIds));
+    doc->release();
+}
+BENCHMARK(BM_DOMGetElementByIdTolvar)->Unit(benchmark::kMillisecond);
+
 #ifdef TOLVAR_BENCH_HAVE_LIBXML2
 
 Counts gLibxml;
@@ -260,6 +395,68 @@ void BM_DOMTreeReleaseLibxml2(benchmark::State& state)
 }
 BENCHMARK(BM_DOMTreeReleaseLibxml2)->Unit(benchmark::kMillisecond);
 
+xmlDocPtr buildLibxmlAttrTree()
+{
+    static LibxmlHooks hooks;
+    xmlDocPtr const doc = xmlNewDoc(BAD_CAST "1.0");
+    doc->dict = xmlDictCreate();
+    xmlNodePtr const root = xmlNewDocNode(doc, 0, BAD_CAST "root", 0);
+    xmlDocSetRootElement(doc, root);
+    xmlNsPtr const ns = xmlNewNs(root, BAD_CAST "urn:x", BAD_CAST "p");
+    const xmlChar* tags[kNames];
+    std::string values[kNames];
+    for (int i = 0; i < kNames; ++i) {
+        tags[i] = xmlDictLookup(doc->dict, BAD_CAST("item" + std::to_string(i)).c_str(), -1);
+        values[i] = "v" + std::to_string(100 + i);
+    }
+    const xmlChar* const a = xmlDictLookup(doc->dict, BAD_CAST "a", -1);
+    const xmlChar* const b = xmlDictLookup(doc->dict, BAD_CAST "b", -1);
+    const xmlChar* const c = xmlDictLookup(doc->dict, BAD_CAST "c", -1);
+    for (int i = 0; i < kAttrElements; ++i) {
+        xmlNodePtr const element = xmlNewDocNode(doc, 0, tags[i % kNames], 0);
+        xmlNewProp(element, a, BAD_CAST values[i % kNames].c_str());
+        xmlNewProp(element, b, BAD_CAST values[(i + 3) % kNames].c_str());
+        xmlNewNsProp(element, ns, c, BAD_CAST values[(i + 7) % kNames].c_str());
+        xmlAddChild(element, xmlNewDocText(doc, BAD_CAST "text"));
+        xmlAddChild(root, element);
+    }
+    return doc;
+}
+
+void BM_DOMAttrTreeBuildLibxml2(benchmark::State& state)
+{
+    timeBuild(state, gLibxml, buildLibxmlAttrTree, xmlFreeDoc, kAttrNodes);
+}
+BENCHMARK(BM_DOMAttrTreeBuildLibxml2)->Unit(benchmark::kMillisecond);
+
+void BM_DOMGetElementByIdLibxml2(benchmark::State& state)
+{
+    static LibxmlHooks hooks;
+    xmlDocPtr const doc = xmlNewDoc(BAD_CAST "1.0");
+    xmlNodePtr const root = xmlNewDocNode(doc, 0, BAD_CAST "root", 0);
+    xmlDocSetRootElement(doc, root);
+    std::vector<std::string> ids;
+    for (int i = 0; i < kIds; ++i) {
+        ids.push_back("id" + std::to_string(i * 7919));
+        xmlNodePtr const element = xmlNewDocNode(doc, 0, BAD_CAST("item" + std::to_string(i % kNames)).c_str(), 0);
+        xmlAddChild(root, element);
+        xmlAttrPtr const attr = xmlNewProp(element, BAD_CAST "id", BAD_CAST ids.back().c_str());
+        xmlAddID(0, doc, BAD_CAST ids.back().c_str(), attr);
+    }
+    std::size_t found = 0;
+    for (auto _ : state) {
+        for (const std::string& id : ids) {
+            xmlAttrPtr const attr = xmlGetID(doc, BAD_CAST id.c_str());
+            found += attr && attr->parent;
+        }
+    }
+    if (found != static_cast<std::size_t>(state.iterations()) * kIds)
+        state.SkipWithError("an ID was not found");
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kIds));
+    xmlFreeDoc(doc);
+}
+BENCHMARK(BM_DOMGetElementByIdLibxml2)->Unit(benchmark::kMillisecond);
+
 #endif
 
 #ifdef TOLVAR_BENCH_HAVE_PUGIXML
@@ -307,6 +504,33 @@ void BM_DOMTreeReleasePugixml(benchmark::State& state)
     timeRelease(state, buildPugiTree, freePugiTree);
 }
 BENCHMARK(BM_DOMTreeReleasePugixml)->Unit(benchmark::kMillisecond);
+
+pugi::xml_document* buildPugiAttrTree()
+{
+    static PugiHooks hooks;
+    pugi::xml_document* const doc = new pugi::xml_document();
+    pugi::xml_node root = doc->append_child("root");
+    std::string tags[kNames];
+    std::string values[kNames];
+    for (int i = 0; i < kNames; ++i) {
+        tags[i] = "item" + std::to_string(i);
+        values[i] = "v" + std::to_string(100 + i);
+    }
+    for (int i = 0; i < kAttrElements; ++i) {
+        pugi::xml_node element = root.append_child(tags[i % kNames].c_str());
+        element.append_attribute("a").set_value(values[i % kNames].c_str());
+        element.append_attribute("b").set_value(values[(i + 3) % kNames].c_str());
+        element.append_attribute("p:c").set_value(values[(i + 7) % kNames].c_str());
+        element.append_child(pugi::node_pcdata).set_value("text");
+    }
+    return doc;
+}
+
+void BM_DOMAttrTreeBuildPugixml(benchmark::State& state)
+{
+    timeBuild(state, gPugi, buildPugiAttrTree, freePugiTree, kAttrNodes);
+}
+BENCHMARK(BM_DOMAttrTreeBuildPugixml)->Unit(benchmark::kMillisecond);
 
 #endif
 

@@ -173,18 +173,6 @@ bool encodeAll(XMLTranscoder& transcoder, const std::u16string& text, std::mt199
     return true;
 }
 
-bool hasLoneSurrogate(const std::u16string& text)
-{
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t u = text[i];
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
-            ++i;
-        else if (u >= 0xD800 && u <= 0xDFFF)
-            return true;
-    }
-    return false;
-}
-
 // Only a high surrogate at the very end waits for more text.
 bool takesAllItCan(const std::u16string& text, const std::size_t taken)
 {

@@ -132,6 +132,17 @@ def collection_seeds():
             write('collections', 'ops-%d-%d' % (which, n), bytes(rng.randrange(256) for _ in range(400)) + bytes([which]))
 
 
+# The content_models target reads a settings byte (bit 0 DTD names, bit 1
+# mixed), the tree a byte per node in prefix form, then the children; its
+# integers come from the end of the input, as FuzzedDataProvider takes them.
+def content_model_seeds():
+    rng = random.Random(3)
+    for settings in range(4):
+        for n in range(3):
+            body = bytes(rng.randrange(256) for _ in range(24 + 24 * n))
+            write('content_models', 'tree-%d-%d' % (settings, n), body + bytes([settings]))
+
+
 if __name__ == '__main__':
     transcoder_seeds()
     uri_seeds()
@@ -139,3 +150,4 @@ if __name__ == '__main__':
     base64_seeds()
     xmlstring_seeds()
     collection_seeds()
+    content_model_seeds()

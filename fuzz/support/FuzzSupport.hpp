@@ -35,6 +35,9 @@ Text widen(const std::uint8_t* data, std::size_t size);
 // The units of a zero-terminated string, null as empty.
 std::u16string units(const XMLCh* text);
 
+// Whether a surrogate stands without its partner.
+bool hasLoneSurrogate(const std::u16string& text);
+
 // ASCII of a text for messages; other units as \uXXXX.
 std::string show(const XMLCh* text);
 std::string show(const std::u16string& text);

@@ -3,7 +3,11 @@
 #include <tolvar/dom/impl/DOMCasts.hpp>
 #include <tolvar/dom/impl/DOMElementImpl.hpp>
 
+#include <tolvar/dom/DOMAttr.hpp>
+#include <tolvar/util/XMLUni.hpp>
+
 #include "support/DOMTestSupport.hpp"
+#include "support/SmallStack.hpp"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +121,82 @@ TEST(DOMDeepTreeTest, AChainOfAHundredThousandElementsNeedsNoDeepStack)
     EXPECT_EQ(results.userDataCalls, 2);
     EXPECT_EQ(mm.liveBlocks(), 0u);
     XMLPlatformUtils::Terminate();
+}
+
+} // namespace
+} // namespace tolvar::test
+
+namespace tolvar::test {
+namespace {
+
+// A chain of namespaced elements, each with an attribute, under a root that
+// declares the prefix and a base; the deepest holds a text node.
+DOMElement* buildChain(DOMDocumentImpl* doc, int depth)
+{
+    const XStr uri("http://u");
+    const XStr name("p:e");
+    DOMElement* const root = doc->createElementNS(uri, name);
+    doc->appendChild(root);
+    root->setAttributeNS(XMLUni::fgXMLNSURIName, XStr("xmlns:q"), XStr("http://q"));
+    root->setAttributeNS(XMLUni::fgXMLURIName, XStr("xml:base"), XStr("sub/"));
+    DOMElement* node = root;
+    for (int i = 1; i < depth; ++i) {
+        DOMElement* const child = doc->createElementNS(uri, name);
+        child->setAttribute(XStr("n"), XStr("v"));
+        node->appendChild(child);
+        node = child;
+    }
+    node->appendChild(doc->createTextNode(XStr("deep")));
+    return node;
+}
+
+class DOMDeepQueriesTest : public DocumentFixture {};
+
+TEST_F(DOMDeepQueriesTest, AHundredThousandDeepChainIsImportedComparedAndQueriedOnASmallStack)
+{
+    DOMDocumentImpl* const other = new (&mm) DOMDocumentImpl(&mm);
+    std::u16string text;
+    std::u16string prefixURI;
+    std::u16string baseURI;
+    short position = 0;
+    bool importedEqual = false;
+    bool cloneEqual = false;
+    bool changedEqual = true;
+    bool readOnly = false;
+    runOnSmallStack(kSmallStack, [&] {
+        doc->setDocumentURI(XStr("http://h/d/doc.xml"));
+        DOMElement* const bottom = buildChain(doc, kDepth);
+        DOMElement* const root = doc->getDocumentElement();
+
+        DOMNode* const imported = other->importNode(root, true);
+        other->appendChild(imported);
+        other->setDocumentURI(XStr("http://h/d/doc.xml"));
+        importedEqual = imported->isEqualNode(root);
+        DOMNode* const clone = imported->cloneNode(true);
+        cloneEqual = clone->isEqualNode(imported) && imported->isEqualNode(clone);
+        DOMElement* const cloneBottom = static_cast<DOMElement*>(deepest(clone));
+        cloneBottom->setAttribute(XStr("n"), XStr("changed"));
+        changedEqual = clone->isEqualNode(imported);
+
+        text = u16(imported->getTextContent());
+        DOMNode* const importedBottom = deepest(imported);
+        prefixURI = u16(importedBottom->lookupNamespaceURI(XStr("q")));
+        baseURI = u16(importedBottom->getBaseURI());
+        position = bottom->compareTreePosition(root);
+
+        static_cast<DOMElementImpl*>(root)->setReadOnly(true, true);
+        readOnly = castToNodeImpl(bottom->getAttributeNode(XStr("n")))->isReadOnly();
+        clone->release();
+    });
+    EXPECT_TRUE(importedEqual);
+    EXPECT_TRUE(cloneEqual);
+    EXPECT_FALSE(changedEqual);
+    EXPECT_EQ(text, u"deep");
+    EXPECT_EQ(prefixURI, u"http://q");
+    EXPECT_EQ(baseURI, u"http://h/d/sub/");
+    EXPECT_EQ(position, 0x05);
+    EXPECT_TRUE(readOnly);
+    other->release();
 }
 
 } // namespace

@@ -1,13 +1,17 @@
+#include <tolvar/dom/DOMAttr.hpp>
 #include <tolvar/dom/DOMCDATASection.hpp>
 #include <tolvar/dom/DOMComment.hpp>
 #include <tolvar/dom/DOMDocumentFragment.hpp>
 #include <tolvar/dom/DOMElement.hpp>
+#include <tolvar/dom/DOMNamedNodeMap.hpp>
 #include <tolvar/dom/DOMNodeList.hpp>
 #include <tolvar/dom/DOMProcessingInstruction.hpp>
 #include <tolvar/dom/DOMText.hpp>
 #include <tolvar/dom/DOMTreeWalker.hpp>
 #include <tolvar/dom/impl/DOMCasts.hpp>
+#include <tolvar/dom/impl/DOMAttrImpl.hpp>
 #include <tolvar/dom/impl/DOMDocumentImpl.hpp>
+#include <tolvar/dom/impl/DOMElementImpl.hpp>
 #include <tolvar/dom/impl/DOMNodeIteratorImpl.hpp>
 #include <tolvar/dom/impl/DOMRangeImpl.hpp>
 #include <tolvar/util/RefVectorOf.hpp>
@@ -172,6 +176,20 @@ TEST(DOMDocumentConstructionTest, AFailedFirstBlockLeavesNothingBehind)
     XMLPlatformUtils::Terminate();
 }
 
+TEST(DOMDocumentConstructionTest, AQualifiedNameMakesANamespacedDocumentElement)
+{
+    XMLPlatformUtils::Initialize();
+    CountingMemoryManager mm;
+    DOMDocumentImpl* const doc = new (&mm) DOMDocumentImpl(XStr("urn:x"), XStr("p:root"), 0, &mm);
+    ASSERT_NE(doc->getDocumentElement(), nullptr);
+    EXPECT_EQ(u16(doc->getDocumentElement()->getLocalName()), u"root");
+    EXPECT_EQ(u16(doc->getDocumentElement()->getNamespaceURI()), u"urn:x");
+    doc->release();
+    EXPECT_TRUE(throwsDOM([&] { new (&mm) DOMDocumentImpl(0, XStr("p:root"), 0, &mm); }, DOMException::NAMESPACE_ERR));
+    EXPECT_EQ(mm.liveBlocks(), 0u);
+    XMLPlatformUtils::Terminate();
+}
+
 TEST(DOMDocumentConstructionTest, ANamespaceWithoutANameIsRefusedAndLeavesNoArena)
 {
     XMLPlatformUtils::Initialize();
@@ -216,11 +234,17 @@ TEST_F(DOMRecyclingTest, EveryKindRecyclesUnderItsOwnKind)
         doc->createCDATASection(XStr("d")),
         doc->createProcessingInstruction(XStr("p"), XStr("q")),
         doc->createDocumentFragment(),
+        doc->createAttribute(XStr("a")),
+        doc->createAttributeNS(XStr("urn:x"), XStr("p:a")),
+        doc->createElementNS(XStr("urn:x"), XStr("p:e")),
     };
     for (DOMNode* node : made)
         node->release();
     // Stacks hand back in reverse order of release within a kind; each kind
     // has its own.
+    EXPECT_EQ(static_cast<DOMNode*>(doc->createElementNS(0, XStr("e"))), made[8]);
+    EXPECT_EQ(static_cast<DOMNode*>(doc->createAttributeNS(0, XStr("a"))), made[7]);
+    EXPECT_EQ(static_cast<DOMNode*>(doc->createAttribute(XStr("a"))), made[6]);
     EXPECT_EQ(static_cast<DOMNode*>(doc->createDocumentFragment()), made[5]);
     EXPECT_EQ(static_cast<DOMNode*>(doc->createProcessingInstruction(XStr("p"), 0)), made[4]);
     EXPECT_EQ(static_cast<DOMNode*>(doc->createCDATASection(0)), made[3]);
@@ -495,10 +519,6 @@ TEST_F(DOMDocumentTest, RefusesWhatItDoesNotSupport)
     const XStr name("n");
     DOMNode* const element = doc->createElement(name);
     const std::function<void()> calls[] = {
-        [&] { doc->createAttribute(name); },
-        [&] { doc->createAttributeNS(0, name); },
-        [&] { doc->createElementNS(0, name); },
-        [&] { doc->createElementNS(0, name, 1, 1); },
         [&] { doc->createEntityReference(name); },
         [&] { doc->createEntity(name); },
         [&] { doc->createNotation(name); },
@@ -506,11 +526,11 @@ TEST_F(DOMDocumentTest, RefusesWhatItDoesNotSupport)
         [&] { doc->createDocumentType(name, 0, 0); },
         [&] { doc->getElementsByTagName(name); },
         [&] { doc->getElementsByTagNameNS(0, name); },
-        [&] { doc->importNode(element, true); },
-        [&] { doc->importNode(element, true, false); },
-        [&] { doc->renameNode(element, 0, name); },
+        [&] { doc->importNode(doc, true); },
+        [&] { doc->importNode(0, false); },
+        [&] { doc->renameNode(doc, 0, name); },
+        [&] { doc->renameNode(doc->createComment(name), 0, name); },
         [&] { doc->adoptNode(element); },
-        [&] { doc->cloneNode(false); },
         [&] { doc->createNodeIterator(0, 0xFFFFFFFF, 0, false); },
         [&] { doc->createTreeWalker(0, 0xFFFFFFFF, 0, false); },
     };
@@ -628,6 +648,190 @@ TEST_F(DOMDocumentTest, ADetachedIteratorRefusesToBeToldOfARemoval)
     doc->removeNodeIterator(iterator);
     root->removeChild(text);
     text->release();
+}
+
+} // namespace
+} // namespace tolvar::test
+
+namespace tolvar::test {
+namespace {
+
+// ---------------------------------------------------------------------------
+//  Names, import, cloning and renaming
+// ---------------------------------------------------------------------------
+
+class DOMImportTest : public DocumentFixture {
+protected:
+    void SetUp() override
+    {
+        DocumentFixture::SetUp();
+        source = new (&mm) DOMDocumentImpl(&mm);
+    }
+    void TearDown() override
+    {
+        source->release();
+        DocumentFixture::TearDown();
+    }
+
+    DOMDocumentImpl* source = nullptr;
+    const XStr uri { "http://u" };
+};
+
+TEST_F(DOMImportTest, QualifiedNamesAreSplitAtTheirOneColon)
+{
+    const struct {
+        const char16_t* name;
+        int index;
+    } cases[] = { { u"a", 0 }, { u"p:a", 1 }, { u"pre:a", 3 }, { u":a", -1 }, { u"a:", -1 }, { u"a:b:c", -1 },
+        { u"", -1 }, { u":", -1 } };
+    for (const auto& c : cases)
+        EXPECT_EQ(DOMDocumentImpl::indexofQualifiedName(XStr(c.name)), c.index) << narrow(XStr(c.name));
+    EXPECT_EQ(DOMDocumentImpl::indexofQualifiedName(0), -1);
+}
+
+TEST_F(DOMImportTest, TheFactoryChecksNamesUnlessTheParserDid)
+{
+    EXPECT_TRUE(throwsDOM([&] { doc->createElement(XStr("1a")); }, DOMException::INVALID_CHARACTER_ERR));
+    EXPECT_TRUE(throwsDOM([&] { doc->createElement(0); }, DOMException::INVALID_CHARACTER_ERR));
+    EXPECT_TRUE(throwsDOM([&] { doc->createAttribute(XStr("a b")); }, DOMException::INVALID_CHARACTER_ERR));
+    EXPECT_TRUE(throwsDOM([&] { doc->createAttribute(0); }, DOMException::INVALID_CHARACTER_ERR));
+    EXPECT_TRUE(throwsDOM([&] { doc->createElementNS(uri, XStr("1a"), 1, 1); }, DOMException::INVALID_CHARACTER_ERR));
+    EXPECT_EQ(u16(doc->createElementNoCheck(XStr("1a"))->getTagName()), u"1a");
+}
+
+TEST_F(DOMImportTest, AnImportedElementCopiesItsSpecifiedAttributes)
+{
+    DOMElementImpl* const e = static_cast<DOMElementImpl*>(source->createElementNS(uri, XStr("p:e")));
+    source->appendChild(e);
+    e->setAttribute(XStr("a"), XStr("1"));
+    e->setAttributeNS(uri, XStr("p:b"), XStr("2"));
+    DOMAttr* const defaulted = source->createAttribute(XStr("d"));
+    defaulted->setValue(XStr("default"));
+    static_cast<DOMAttrImpl*>(defaulted)->setSpecified(false);
+    e->setAttributeNode(defaulted);
+    e->setAttribute(XStr("id"), XStr("key"));
+    e->setIdAttribute(XStr("id"));
+    e->appendChild(source->createTextNode(XStr("t")));
+
+    DOMElement* const shallow = static_cast<DOMElement*>(doc->importNode(e, false));
+    EXPECT_EQ(shallow->getOwnerDocument(), doc);
+    EXPECT_EQ(shallow->getParentNode(), nullptr);
+    EXPECT_EQ(u16(shallow->getNamespaceURI()), u"http://u");
+    EXPECT_EQ(u16(shallow->getPrefix()), u"p");
+    EXPECT_FALSE(shallow->hasChildNodes());
+    EXPECT_EQ(shallow->getAttributes()->getLength(), 3u) << "a, p:b and id, not the defaulted d";
+    EXPECT_EQ(u16(shallow->getAttribute(XStr("a"))), u"1");
+    EXPECT_EQ(u16(shallow->getAttributeNS(uri, XStr("b"))), u"2");
+    EXPECT_FALSE(shallow->hasAttribute(XStr("d")));
+    EXPECT_NE(shallow->getAttributeNode(XStr("a"))->getOwnerDocument(), source);
+    EXPECT_TRUE(shallow->getAttributeNode(XStr("id"))->isId());
+    EXPECT_EQ(doc->getElementById(XStr("key")), shallow) << "found before it is inserted";
+
+    DOMNode* const deep = doc->importNode(e, true);
+    EXPECT_EQ(childValues(deep), "t");
+    doc->appendChild(deep);
+    EXPECT_EQ(doc->getElementById(XStr("key")), deep) << "the one in the tree wins";
+    EXPECT_EQ(source->getElementById(XStr("key")), e);
+}
+
+TEST_F(DOMImportTest, EveryKindOfContentImports)
+{
+    DOMElement* const e = source->createElement(XStr("e"));
+    DOMElement* const inner = source->createElement(XStr("inner"));
+    e->appendChild(inner);
+    inner->appendChild(source->createTextNode(XStr("text")));
+    inner->appendChild(source->createCDATASection(XStr("cdata")));
+    e->appendChild(source->createComment(XStr("comment")));
+    e->appendChild(source->createProcessingInstruction(XStr("pi"), XStr("data")));
+    DOMNode* const copy = doc->importNode(e, true);
+    EXPECT_TRUE(copy->isEqualNode(e));
+    EXPECT_EQ(childNames(copy), "inner,#comment,pi");
+    EXPECT_EQ(childValues(copy->getFirstChild()), "text|cdata");
+    EXPECT_EQ(copy->getFirstChild()->getFirstChild()->getOwnerDocument(), doc);
+
+    DOMNode* const fragment = source->createDocumentFragment();
+    fragment->appendChild(source->createTextNode(XStr("f")));
+    EXPECT_EQ(childValues(doc->importNode(fragment, true)), "f");
+
+    DOMAttr* const a = source->createAttributeNS(uri, XStr("p:a"));
+    a->setValue(XStr("value"));
+    DOMAttr* const copied = static_cast<DOMAttr*>(doc->importNode(a, false));
+    EXPECT_EQ(u16(copied->getValue()), u"value") << "an attribute's value comes along";
+    EXPECT_EQ(u16(copied->getLocalName()), u"a");
+
+    EXPECT_TRUE(throwsDOM([&] { doc->importNode(source, true); }, DOMException::NOT_SUPPORTED_ERR));
+}
+
+TEST_F(DOMImportTest, TheImportingDocumentsHandlersHearOfEveryImportedNode)
+{
+    DOMElement* const e = source->createElement(XStr("e"));
+    e->appendChild(source->createElement(XStr("kid")));
+    e->setAttribute(XStr("a"), XStr("v"));
+    RecordingUserDataHandler sourceHandler;
+    int data = 0;
+    e->setUserData(XStr("k"), &data, &sourceHandler);
+    RecordingUserDataHandler docHandler;
+    doc->setUserData(XStr("k"), &data, &docHandler);
+
+    DOMNode* const copy = doc->importNode(e, true);
+    EXPECT_TRUE(sourceHandler.calls.empty());
+    // The attribute's value and the attribute, the child, then the element.
+    ASSERT_EQ(docHandler.calls.size(), 4u);
+    for (const UserDataCall& call : docHandler.calls)
+        EXPECT_EQ(call.operation, DOMUserDataHandler::NODE_IMPORTED);
+    EXPECT_EQ(docHandler.calls[1].src, e->getAttributeNode(XStr("a")));
+    EXPECT_EQ(docHandler.calls[2].src, e->getFirstChild());
+    EXPECT_EQ(docHandler.calls[2].dst, copy->getFirstChild());
+    EXPECT_EQ(docHandler.calls[3].src, e);
+    EXPECT_EQ(docHandler.calls[3].dst, copy);
+    doc->setUserData(XStr("k"), 0, 0);
+    e->setUserData(XStr("k"), 0, 0);
+}
+
+TEST_F(DOMImportTest, ACloneOfTheDocumentImportsItsChildren)
+{
+    doc->setDocumentURI(XStr("http://h/d.xml"));
+    doc->appendChild(doc->createComment(XStr("c")));
+    DOMElement* const root = doc->createElement(XStr("root"));
+    doc->appendChild(root);
+    root->setAttribute(XStr("a"), XStr("1"));
+    root->appendChild(doc->createTextNode(XStr("t")));
+    RecordingUserDataHandler handler;
+    int data = 0;
+    doc->setUserData(XStr("k"), &data, &handler);
+
+    DOMDocument* const deep = static_cast<DOMDocument*>(doc->cloneNode(true));
+    EXPECT_EQ(childNames(deep), "#comment,root");
+    ASSERT_NE(deep->getDocumentElement(), nullptr);
+    EXPECT_EQ(u16(deep->getDocumentElement()->getAttribute(XStr("a"))), u"1");
+    EXPECT_EQ(deep->getDocumentURI(), nullptr) << "properties are not copied";
+    ASSERT_EQ(handler.calls.size(), 1u);
+    EXPECT_EQ(handler.calls[0].operation, DOMUserDataHandler::NODE_CLONED);
+    EXPECT_EQ(handler.calls[0].dst, deep);
+    DOMDocument* const shallow = static_cast<DOMDocument*>(doc->cloneNode(false));
+    EXPECT_FALSE(shallow->hasChildNodes());
+    deep->release();
+    shallow->release();
+    doc->setUserData(XStr("k"), 0, 0);
+}
+
+TEST_F(DOMImportTest, OnlyElementsAndAttributesOfThisDocumentAreRenamed)
+{
+    const struct {
+        const char* what;
+        DOMNode* node;
+        DOMException::ExceptionCode code;
+    } cases[] = {
+        { "text", doc->createTextNode(XStr("t")), DOMException::NOT_SUPPORTED_ERR },
+        { "comment", doc->createComment(XStr("c")), DOMException::NOT_SUPPORTED_ERR },
+        { "the document", doc, DOMException::NOT_SUPPORTED_ERR },
+        { "another document's element", source->createElement(XStr("e")), DOMException::WRONG_DOCUMENT_ERR },
+        { "another document", source, DOMException::NOT_SUPPORTED_ERR },
+        { "null", nullptr, DOMException::WRONG_DOCUMENT_ERR },
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(throwsDOM([&] { doc->renameNode(c.node, uri, XStr("n")); }, c.code)) << c.what;
+    EXPECT_TRUE(throwsDOM([&] { doc->adoptNode(doc->createElement(XStr("e"))); }, DOMException::NOT_SUPPORTED_ERR));
 }
 
 } // namespace

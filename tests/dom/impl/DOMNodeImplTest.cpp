@@ -7,9 +7,16 @@
 #include <tolvar/dom/impl/DOMNodeImpl.hpp>
 #include <tolvar/dom/impl/DOMProcessingInstructionImpl.hpp>
 
+#include <tolvar/dom/DOMAttr.hpp>
+#include <tolvar/dom/DOMCDATASection.hpp>
+#include <tolvar/dom/DOMDocumentFragment.hpp>
+#include <tolvar/util/XMLUni.hpp>
+
 #include "support/DOMTestSupport.hpp"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace tolvar::test {
 namespace {
@@ -270,6 +277,237 @@ TEST_F(DOMNodeImplTest, NodeBaseDefaults)
     EXPECT_EQ(u16(DOMNodeImpl::getXmlnsString()), u"xmlns");
     EXPECT_EQ(u16(DOMNodeImpl::getXmlURIString()), u"http://www.w3.org/XML/1998/namespace");
     EXPECT_EQ(u16(DOMNodeImpl::getXmlnsURIString()), u"http://www.w3.org/2000/xmlns/");
+}
+
+} // namespace
+} // namespace tolvar::test
+
+namespace tolvar::test {
+namespace {
+
+class DOMNodeQueriesTest : public DocumentFixture {
+protected:
+    const XStr uri { "http://u" };
+    const XStr otherUri { "http://o" };
+};
+
+TEST_F(DOMNodeQueriesTest, TreePositionsOfNodesAndAttributes)
+{
+    DOMElement* const root = addDocumentElement();
+    DOMElement* const first = doc->createElement(XStr("first"));
+    DOMElement* const second = doc->createElement(XStr("second"));
+    root->appendChild(first);
+    root->appendChild(second);
+    DOMNode* const deep = doc->createTextNode(XStr("t"));
+    first->appendChild(deep);
+    first->setAttribute(XStr("a"), XStr("1"));
+    first->setAttribute(XStr("b"), XStr("2"));
+    DOMAttr* const a = first->getAttributeNode(XStr("a"));
+    DOMAttr* const b = first->getAttributeNode(XStr("b"));
+    second->setAttribute(XStr("c"), XStr("3"));
+    DOMAttr* const c = second->getAttributeNode(XStr("c"));
+    DOMElement* const loose = doc->createElement(XStr("loose"));
+    DOMDocumentImpl* const other = new (&mm) DOMDocumentImpl(&mm);
+    DOMElement* const elsewhere = other->createElement(XStr("x"));
+    other->appendChild(elsewhere);
+
+    const struct {
+        const char* what;
+        const DOMNode* node;
+        const DOMNode* other;
+        short position;
+    } cases[] = {
+        { "itself", first, first, 0x30 },
+        { "its parent", first, root, 0x05 },
+        { "its child", first, deep, 0x0A },
+        { "the document", deep, doc, 0x05 },
+        { "later sibling", first, second, 0x02 },
+        { "earlier sibling", second, first, 0x01 },
+        { "cousin", deep, second, 0x02 },
+        { "two attributes of one element", a, b, 0x10 },
+        { "element and its attribute", first, a, 0x02 },
+        { "attribute and its element", a, first, 0x01 },
+        { "attribute and the element's child", a, deep, 0x02 },
+        { "attribute and an ancestor", a, root, 0x01 },
+        { "attributes of two elements", a, c, 0x02 },
+        { "later element and an attribute", second, a, 0x01 },
+        { "attribute and its value", a, a->getFirstChild(), 0x0A },
+        { "a free node", first, loose, 0x00 },
+        { "another document", first, elsewhere, 0x00 },
+        { "null", first, nullptr, 0x00 },
+    };
+    for (const auto& t : cases)
+        EXPECT_EQ(t.node->compareTreePosition(t.other), t.position) << t.what;
+
+    // Nodes under one attribute are ordered among themselves.
+    DOMNode* const more = doc->createTextNode(XStr("x"));
+    a->appendChild(more);
+    EXPECT_EQ(a->getFirstChild()->compareTreePosition(more), 0x02);
+    other->release();
+}
+
+TEST_F(DOMNodeQueriesTest, ReversedPatternsSwapTheRelation)
+{
+    const struct {
+        short pattern;
+        short reversed;
+    } cases[] = { { 0x05, 0x0A }, { 0x0A, 0x05 }, { 0x30, 0x30 }, { 0x01, 0x02 }, { 0x02, 0x01 }, { 0x10, 0x10 },
+        { 0x00, 0x00 }, { 0x40, 0x40 } };
+    for (const auto& c : cases)
+        EXPECT_EQ(DOMNodeImpl::reverseTreeOrderBitPattern(c.pattern), c.reversed) << c.pattern;
+}
+
+TEST_F(DOMNodeQueriesTest, TextContentSkipsCommentsAndInstructions)
+{
+    DOMElement* const e = doc->createElement(XStr("e"));
+    e->appendChild(doc->createTextNode(XStr("a")));
+    e->appendChild(doc->createComment(XStr("x")));
+    DOMElement* const inner = doc->createElement(XStr("inner"));
+    inner->appendChild(doc->createCDATASection(XStr("b")));
+    inner->appendChild(doc->createProcessingInstruction(XStr("pi"), XStr("y")));
+    e->appendChild(inner);
+    e->appendChild(doc->createElement(XStr("empty")));
+    e->setAttribute(XStr("attr"), XStr("not content"));
+    EXPECT_EQ(u16(e->getTextContent()), u"ab");
+    EXPECT_EQ(u16(doc->createComment(XStr("c"))->getTextContent()), u"c");
+    EXPECT_EQ(u16(e->getAttributeNode(XStr("attr"))->getTextContent()), u"not content");
+    EXPECT_EQ(u16(doc->createProcessingInstruction(XStr("t"), XStr("d"))->getTextContent()), u"d");
+    DOMDocumentFragment* const fragment = doc->createDocumentFragment();
+    fragment->appendChild(doc->createTextNode(XStr("f")));
+    EXPECT_EQ(u16(fragment->getTextContent()), u"f");
+    doc->appendChild(e);
+    ASSERT_NE(doc->getTextContent(), nullptr);
+    EXPECT_EQ(u16(doc->getTextContent()), u"") << "a document has no text content";
+}
+
+TEST_F(DOMNodeQueriesTest, TextContentIntoABufferWritesNoMoreThanItsRoom)
+{
+    DOMNode* const text = doc->createTextNode(XStr("abc"));
+    DOMElement* const e = doc->createElement(XStr("e"));
+    e->appendChild(doc->createTextNode(XStr("ab")));
+    e->appendChild(doc->createTextNode(XStr("cd")));
+    const struct {
+        const DOMNode* node;
+        unsigned long room;
+        const char16_t* written;
+    } cases[] = {
+        { text, 0, u"" },
+        { text, 1, u"" },
+        { text, 2, u"a" },
+        { text, 3, u"ab" },
+        { text, 4, u"abc" },
+        { text, 9, u"abc" },
+        { e, 4, u"abc" },
+        { e, 5, u"abcd" },
+    };
+    for (const auto& c : cases) {
+        std::vector<XMLCh> buffer(12, 0x7777);
+        unsigned long length = c.room;
+        castToNodeImpl(c.node)->getTextContent(buffer.data(), length);
+        const std::u16string expected(c.written);
+        EXPECT_EQ(length, expected.size()) << "room " << c.room;
+        if (c.room == 0) {
+            EXPECT_EQ(buffer[0], 0x7777) << "a room of 0 is not written";
+            continue;
+        }
+        EXPECT_EQ(std::u16string(buffer.begin(), buffer.begin() + expected.size()), expected);
+        EXPECT_EQ(buffer[expected.size()], 0) << "room " << c.room;
+        for (std::size_t i = c.room; i < buffer.size(); ++i)
+            EXPECT_EQ(buffer[i], 0x7777) << "written past the room " << c.room << " at " << i;
+    }
+    unsigned long measured = 0;
+    castToNodeImpl(e)->getTextContent(0, measured);
+    EXPECT_EQ(measured, 4u);
+}
+
+TEST_F(DOMNodeQueriesTest, NamespacesAreLookedUpThroughTheElementsAbove)
+{
+    DOMElement* const root = doc->createElementNS(uri, XStr("root"));
+    doc->appendChild(root);
+    root->setAttributeNS(XMLUni::fgXMLNSURIName, XStr("xmlns:o"), otherUri);
+    DOMElement* const plain = doc->createElement(XStr("plain"));
+    root->appendChild(plain);
+    plain->setAttributeNS(XMLUni::fgXMLNSURIName, XStr("xmlns"), XStr("http://v"));
+    DOMElement* const prefixed = doc->createElementNS(otherUri, XStr("o:p"));
+    plain->appendChild(prefixed);
+    DOMNode* const text = doc->createTextNode(XStr("t"));
+    prefixed->appendChild(text);
+    prefixed->setAttribute(XStr("a"), XStr("1"));
+    const DOMNode* const attr = prefixed->getAttributeNode(XStr("a"));
+
+    EXPECT_EQ(u16(root->lookupNamespaceURI(0)), u"http://u");
+    EXPECT_EQ(u16(plain->lookupNamespaceURI(0)), u"http://v") << "its xmlns attribute";
+    EXPECT_EQ(u16(prefixed->lookupNamespaceURI(XStr("o"))), u"http://o");
+    EXPECT_EQ(u16(text->lookupNamespaceURI(XStr("o"))), u"http://o");
+    EXPECT_EQ(u16(attr->lookupNamespaceURI(0)), u"http://v");
+    EXPECT_EQ(u16(doc->lookupNamespaceURI(XStr("o"))), u"http://o");
+    EXPECT_EQ(text->lookupNamespaceURI(XStr("none")), nullptr);
+    EXPECT_EQ(doc->createDocumentFragment()->lookupNamespaceURI(0), nullptr);
+    EXPECT_EQ(doc->createAttribute(XStr("free"))->lookupNamespaceURI(0), nullptr);
+
+    EXPECT_TRUE(root->isDefaultNamespace(uri));
+    EXPECT_FALSE(text->isDefaultNamespace(XStr("http://v"))) << "an unprefixed element answers by its namespace";
+    EXPECT_FALSE(prefixed->isDefaultNamespace(otherUri));
+    prefixed->setAttributeNS(XMLUni::fgXMLNSURIName, XStr("xmlns"), XStr("http://w"));
+    EXPECT_TRUE(text->isDefaultNamespace(XStr("http://w"))) << "a prefixed element answers by its declaration";
+    prefixed->removeAttributeNS(XMLUni::fgXMLNSURIName, XStr("xmlns"));
+    EXPECT_TRUE(doc->isDefaultNamespace(uri));
+
+    EXPECT_EQ(u16(text->lookupNamespacePrefix(otherUri, false)), u"o");
+    EXPECT_EQ(u16(prefixed->lookupNamespacePrefix(otherUri, false)), u"o");
+    EXPECT_EQ(root->lookupNamespacePrefix(uri, false), nullptr) << "the default namespace has no prefix";
+    EXPECT_EQ(root->lookupNamespacePrefix(0, true), nullptr);
+    EXPECT_EQ(doc->lookupNamespacePrefix(XStr("http://none"), true), nullptr);
+
+    // Without a document element the document answers nothing.
+    doc->removeChild(root);
+    EXPECT_EQ(doc->lookupNamespaceURI(XStr("o")), nullptr);
+    EXPECT_FALSE(doc->isDefaultNamespace(uri));
+    EXPECT_EQ(doc->lookupNamespacePrefix(otherUri, false), nullptr);
+}
+
+TEST_F(DOMNodeQueriesTest, MapPrefixKeepsTheReservedPrefixesToTheirNamespaces)
+{
+    const XMLCh* const xml = XMLUni::fgXMLURIName;
+    const XMLCh* const xmlns = XMLUni::fgXMLNSURIName;
+    const XStr empty("");
+    const struct {
+        const char* prefix;
+        const XMLCh* uri;
+        short type;
+        const XMLCh* mapped;
+    } good[] = {
+        { nullptr, nullptr, DOMNode::ELEMENT_NODE, nullptr },
+        { nullptr, uri, DOMNode::ELEMENT_NODE, uri },
+        { "xml", xml, DOMNode::ELEMENT_NODE, xml },
+        { "xmlns", xmlns, DOMNode::ATTRIBUTE_NODE, xmlns },
+        { "xmlns", xmlns, DOMNode::ELEMENT_NODE, xmlns },
+        { "xmlns", uri, DOMNode::ELEMENT_NODE, uri },
+        { "p", uri, DOMNode::ATTRIBUTE_NODE, uri },
+    };
+    for (const auto& c : good) {
+        const XStr held(c.prefix ? c.prefix : "");
+        const XMLCh* const prefix = c.prefix ? held.get() : nullptr;
+        const XMLCh* const mapped = DOMNodeImpl::mapPrefix(prefix, c.uri, c.type);
+        EXPECT_EQ(u16(mapped), u16(c.mapped)) << (c.prefix ? c.prefix : "(null)");
+        EXPECT_EQ(mapped == nullptr, c.mapped == nullptr);
+    }
+    const struct {
+        const char* prefix;
+        const XMLCh* uri;
+        short type;
+    } bad[] = {
+        { "xml", uri, DOMNode::ELEMENT_NODE },
+        { "xml", nullptr, DOMNode::ATTRIBUTE_NODE },
+        { "xmlns", uri, DOMNode::ATTRIBUTE_NODE },
+        { "p", nullptr, DOMNode::ELEMENT_NODE },
+        { "p", empty, DOMNode::ATTRIBUTE_NODE },
+    };
+    for (const auto& c : bad) {
+        const XStr prefix(c.prefix);
+        EXPECT_TRUE(throwsDOM([&] { DOMNodeImpl::mapPrefix(prefix, c.uri, c.type); }, DOMException::NAMESPACE_ERR))
+            << c.prefix;
+    }
 }
 
 } // namespace

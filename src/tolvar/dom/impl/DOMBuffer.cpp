@@ -10,9 +10,6 @@ namespace tolvar {
 
 namespace {
 
-// Room that a new buffer gives beyond its text.
-constexpr unsigned int kSpareUnits = 15;
-
 XMLCh* takeStorage(DOMDocumentImpl* doc, const std::size_t capacity)
 {
     return static_cast<XMLCh*>(doc->allocate((capacity + 1) * sizeof(XMLCh)));
@@ -28,23 +25,6 @@ DOMBuffer::DOMBuffer(DOMDocumentImpl* doc, int capacity)
 {
     fBuffer = takeStorage(fDocument, fCapacity);
     fBuffer[0] = 0;
-}
-
-DOMBuffer::DOMBuffer(DOMDocumentImpl* doc, const XMLCh* string)
-    : fBuffer(0)
-    , fLength(0)
-    , fCapacity(0)
-    , fDocument(doc)
-{
-    const unsigned int length = XMLString::stringLen(string);
-    if (length > UINT_MAX - 1 - kSpareUnits)
-        DOMDocumentImpl::outOfArenaMemory();
-    fCapacity = length + kSpareUnits;
-    fBuffer = takeStorage(fDocument, fCapacity);
-    if (length)
-        std::memcpy(fBuffer, string, length * sizeof(XMLCh));
-    fBuffer[length] = 0;
-    fLength = length;
 }
 
 DOMBuffer::~DOMBuffer()

@@ -5,7 +5,11 @@
 #ifndef TOLVAR_DOM_IMPL_DOMBUFFER_HPP
 #define TOLVAR_DOM_IMPL_DOMBUFFER_HPP
 
+#include <tolvar/dom/impl/DOMDocumentImpl.hpp>
 #include <tolvar/util/TolvarDefs.hpp>
+
+#include <climits>
+#include <cstring>
 
 namespace tolvar {
 
@@ -13,10 +17,28 @@ class DOMDocumentImpl;
 
 class DOMBuffer {
 public:
+    // Room that a new buffer gives beyond its text.
+    static constexpr unsigned int kSpareUnits = 15;
+
     // Empty, with room for capacity units.
     DOMBuffer(DOMDocumentImpl* doc, int capacity);
     // A copy of string with 15 units to spare.
-    DOMBuffer(DOMDocumentImpl* doc, const XMLCh* string);
+    DOMBuffer(DOMDocumentImpl* doc, const XMLCh* string)
+        : fBuffer(0)
+        , fLength(0)
+        , fCapacity(0)
+        , fDocument(doc)
+    {
+        const unsigned int length = XMLString::stringLen(string);
+        if (length > UINT_MAX - 1 - kSpareUnits)
+            DOMDocumentImpl::outOfArenaMemory();
+        fCapacity = length + kSpareUnits;
+        fBuffer = static_cast<XMLCh*>(doc->allocate((static_cast<std::size_t>(fCapacity) + 1) * sizeof(XMLCh)));
+        if (length)
+            std::memcpy(fBuffer, string, length * sizeof(XMLCh));
+        fBuffer[length] = 0;
+        fLength = length;
+    }
     ~DOMBuffer();
 
     const XMLCh* getRawBuffer() const

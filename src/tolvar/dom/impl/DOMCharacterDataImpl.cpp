@@ -5,6 +5,7 @@
 #include <tolvar/dom/impl/DOMCasts.hpp>
 #include <tolvar/dom/impl/DOMDocumentImpl.hpp>
 #include <tolvar/dom/impl/DOMRangeNotices.hpp>
+#include <tolvar/dom/impl/DOMWorkBuffer.hpp>
 #include <tolvar/util/PlatformUtils.hpp>
 #include <tolvar/util/XMLString.hpp>
 
@@ -16,41 +17,6 @@ namespace tolvar {
 
 namespace {
 
-// Where an edit builds the new text: on the stack when the deciding length
-// is under kStackUnits - 1 units, else from the process memory manager for
-// the length of the call.
-class WorkBuffer {
-public:
-    static constexpr std::size_t kStackUnits = 4000;
-
-    explicit WorkBuffer(const std::size_t length)
-        : fHeap(0)
-        , fData(fStack)
-    {
-        if (length < kStackUnits - 1)
-            return;
-        if (length > SIZE_MAX / sizeof(XMLCh) - 1)
-            DOMDocumentImpl::outOfArenaMemory();
-        fHeap = static_cast<XMLCh*>(XMLPlatformUtils::fgMemoryManager->allocate((length + 1) * sizeof(XMLCh)));
-        fData = fHeap;
-    }
-    ~WorkBuffer()
-    {
-        if (fHeap)
-            XMLPlatformUtils::fgMemoryManager->deallocate(fHeap);
-    }
-
-    XMLCh* get() { return fData; }
-
-private:
-    WorkBuffer(const WorkBuffer&) = delete;
-    WorkBuffer& operator=(const WorkBuffer&) = delete;
-
-    XMLCh fStack[kStackUnits];
-    XMLCh* fHeap;
-    XMLCh* fData;
-};
-
 void copyUnits(XMLCh* target, const XMLCh* source, const std::size_t count)
 {
     if (count)
@@ -58,17 +24,6 @@ void copyUnits(XMLCh* target, const XMLCh* source, const std::size_t count)
 }
 
 } // namespace
-
-DOMCharacterDataImpl::DOMCharacterDataImpl(DOMDocument* doc, const XMLCh* data)
-    : fDataBuf(0)
-    , fDocument(static_cast<DOMDocumentImpl*>(doc))
-{
-    fDataBuf = fDocument->popBuffer();
-    if (fDataBuf)
-        fDataBuf->set(data);
-    else
-        fDataBuf = new (fDocument->allocate(sizeof(DOMBuffer))) DOMBuffer(fDocument, data);
-}
 
 DOMCharacterDataImpl::DOMCharacterDataImpl(const DOMCharacterDataImpl& other)
     : DOMCharacterDataImpl(other.fDocument, other.getData())
@@ -124,7 +79,7 @@ void DOMCharacterDataImpl::insertData(DOMNode* node, unsigned long offset, const
     if (newLength >= UINT_MAX)
         DOMDocumentImpl::outOfArenaMemory();
 
-    WorkBuffer work(newLength);
+    DOMWorkBuffer work(newLength);
     XMLCh* const text = work.get();
     const XMLCh* const data = fDataBuf->getRawBuffer();
     copyUnits(text, data, offset);
@@ -148,7 +103,7 @@ void DOMCharacterDataImpl::deleteData(DOMNode* node, unsigned long offset, unsig
         count = length - offset;
     const std::size_t newLength = length - count;
 
-    WorkBuffer work(newLength);
+    DOMWorkBuffer work(newLength);
     XMLCh* const text = work.get();
     const XMLCh* const data = fDataBuf->getRawBuffer();
     copyUnits(text, data, offset);
@@ -173,7 +128,7 @@ const XMLCh* DOMCharacterDataImpl::substringData(const DOMNode*, unsigned long o
     if (count > length - offset)
         count = length - offset;
 
-    WorkBuffer work(length);
+    DOMWorkBuffer work(length);
     XMLCh* const text = work.get();
     copyUnits(text, fDataBuf->getRawBuffer() + offset, count);
     text[count] = 0;

@@ -6,19 +6,29 @@
 #ifndef TOLVAR_DOM_IMPL_DOMCHARACTERDATAIMPL_HPP
 #define TOLVAR_DOM_IMPL_DOMCHARACTERDATAIMPL_HPP
 
+#include <tolvar/dom/impl/DOMBuffer.hpp>
+#include <tolvar/dom/impl/DOMDocumentImpl.hpp>
 #include <tolvar/util/TolvarDefs.hpp>
+
+#include <new>
 
 namespace tolvar {
 
-class DOMBuffer;
-class DOMDocument;
-class DOMDocumentImpl;
 class DOMNode;
 
 class DOMCharacterDataImpl {
 public:
     // Takes a parked buffer of the document when there is one.
-    DOMCharacterDataImpl(DOMDocument* doc, const XMLCh* data);
+    DOMCharacterDataImpl(DOMDocument* doc, const XMLCh* data)
+        : fDataBuf(0)
+        , fDocument(static_cast<DOMDocumentImpl*>(doc))
+    {
+        fDataBuf = fDocument->popBuffer();
+        if (fDataBuf)
+            fDataBuf->set(data);
+        else
+            fDataBuf = new (fDocument->allocate(sizeof(DOMBuffer))) DOMBuffer(fDocument, data);
+    }
     DOMCharacterDataImpl(const DOMCharacterDataImpl& other);
     ~DOMCharacterDataImpl();
 

@@ -2,6 +2,9 @@
 
 #include <tolvar/dom/DOMDocumentType.hpp>
 #include <tolvar/dom/DOMException.hpp>
+#include <tolvar/dom/DOMNamedNodeMap.hpp>
+#include <tolvar/dom/impl/DOMAttrImpl.hpp>
+#include <tolvar/dom/impl/DOMAttrNSImpl.hpp>
 #include <tolvar/dom/impl/DOMBuffer.hpp>
 #include <tolvar/dom/impl/DOMCDATASectionImpl.hpp>
 #include <tolvar/dom/impl/DOMCasts.hpp>
@@ -9,6 +12,8 @@
 #include <tolvar/dom/impl/DOMConfigurationImpl.hpp>
 #include <tolvar/dom/impl/DOMDocumentFragmentImpl.hpp>
 #include <tolvar/dom/impl/DOMElementImpl.hpp>
+#include <tolvar/dom/impl/DOMElementNSImpl.hpp>
+#include <tolvar/dom/impl/DOMNodeIDMap.hpp>
 #include <tolvar/dom/impl/DOMNodeIteratorImpl.hpp>
 #include <tolvar/dom/impl/DOMNormalizer.hpp>
 #include <tolvar/dom/impl/DOMProcessingInstructionImpl.hpp>
@@ -16,6 +21,7 @@
 #include <tolvar/dom/impl/DOMStringPool.hpp>
 #include <tolvar/dom/impl/DOMTextImpl.hpp>
 #include <tolvar/dom/impl/DOMTreeWalkerImpl.hpp>
+#include <tolvar/dom/impl/XSDElementNSImpl.hpp>
 #include <tolvar/util/HashPtr.hpp>
 #include <tolvar/util/KeyRefPair.hpp>
 #include <tolvar/util/MemoryManager.hpp>
@@ -29,6 +35,7 @@
 #include <tolvar/util/XMLString.hpp>
 #include <tolvar/util/XMLUni.hpp>
 
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -44,35 +51,16 @@ constexpr unsigned int kRecyclingStackSize = 15;
 constexpr int kStringPoolBuckets = 257;
 constexpr unsigned int kUserDataBuckets = 29;
 
-constexpr unsigned int typeBit(const int type)
-{
-    return 1u << type;
-}
-
-// The child types each parent type may hold, one bit per node type.
-constexpr unsigned int kContentKids = typeBit(DOMNode::ELEMENT_NODE) | typeBit(DOMNode::TEXT_NODE)
-    | typeBit(DOMNode::CDATA_SECTION_NODE) | typeBit(DOMNode::ENTITY_REFERENCE_NODE)
-    | typeBit(DOMNode::PROCESSING_INSTRUCTION_NODE) | typeBit(DOMNode::COMMENT_NODE);
-constexpr unsigned int kKidsOf[13] = {
-    0,
-    kContentKids, // element
-    typeBit(DOMNode::TEXT_NODE) | typeBit(DOMNode::ENTITY_REFERENCE_NODE), // attribute
-    0, // text
-    0, // CDATA section
-    kContentKids, // entity reference
-    kContentKids, // entity
-    0, // processing instruction
-    0, // comment
-    typeBit(DOMNode::ELEMENT_NODE) | typeBit(DOMNode::PROCESSING_INSTRUCTION_NODE)
-        | typeBit(DOMNode::COMMENT_NODE) | typeBit(DOMNode::DOCUMENT_TYPE_NODE), // document
-    0, // document type
-    kContentKids, // document fragment
-    0, // notation
-};
+constexpr unsigned long kIdMapRequest = 500;
 
 [[noreturn]] void notSupported()
 {
     throw DOMException(DOMException::NOT_SUPPORTED_ERR, 0);
+}
+
+int clampToInt(const long value)
+{
+    return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
 }
 
 } // namespace
@@ -84,6 +72,7 @@ DOMDocumentImpl::DOMDocumentImpl(MemoryManager* const manager)
     , fEncoding(0)
     , fStandalone(false)
     , fVersion(0)
+    , fXML11(false)
     , fDocumentURI(0)
     , fConfiguration(0)
     , fUserDataTable(0)
@@ -182,7 +171,7 @@ void* DOMDocumentImpl::allocateBlock(std::size_t size)
     return block;
 }
 
-void* DOMDocumentImpl::allocate(std::size_t amount)
+void* DOMDocumentImpl::allocateSlow(std::size_t amount)
 {
     if (amount > SIZE_MAX - 7)
         outOfArenaMemory();
@@ -220,13 +209,11 @@ void* DOMDocumentImpl::allocate(std::size_t amount)
     return result;
 }
 
-void* DOMDocumentImpl::allocate(std::size_t amount, NodeObjectType type)
+void* DOMDocumentImpl::allocateRecycled(std::size_t amount, NodeObjectType type)
 {
-    if (fRecycledNodes) {
-        RefStackOf<DOMNode>* const stack = (*fRecycledNodes)[type];
-        if (stack && !stack->empty())
-            return stack->pop();
-    }
+    RefStackOf<DOMNode>* const stack = (*fRecycledNodes)[type];
+    if (stack && !stack->empty())
+        return stack->pop();
     return allocate(amount);
 }
 
@@ -240,11 +227,9 @@ void DOMDocumentImpl::release(DOMNode* object, NodeObjectType type)
     stack->push(object);
 }
 
-DOMBuffer* DOMDocumentImpl::popBuffer()
+DOMBuffer* DOMDocumentImpl::popRecycledBuffer()
 {
-    if (!fRecycledBuffers || fRecycledBuffers->empty())
-        return 0;
-    return fRecycledBuffers->pop();
+    return fRecycledBuffers->empty() ? 0 : fRecycledBuffers->pop();
 }
 
 void DOMDocumentImpl::releaseBuffer(DOMBuffer* buffer)
@@ -287,24 +272,9 @@ XMLCh* DOMDocumentImpl::cloneString(const XMLCh* src)
     return copy;
 }
 
-bool DOMDocumentImpl::isXMLName(const XMLCh* s) const
-{
-    const unsigned int length = XMLString::stringLen(s);
-    if (XMLString::equals(fVersion, XMLUni::fgVersion1_1))
-        return XMLChar1_1::isValidName(s, length);
-    return XMLChar1_0::isValidName(s, length);
-}
-
 bool DOMDocumentImpl::isKidOK(const DOMNode* parent, const DOMNode* child)
 {
     return isKidOK(parent->getNodeType(), child->getNodeType());
-}
-
-bool DOMDocumentImpl::isKidOK(short parentType, short childType)
-{
-    if (parentType < 1 || parentType > 12 || childType < 1 || childType > 12)
-        return false;
-    return (kKidsOf[parentType] & typeBit(childType)) != 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -422,10 +392,22 @@ DOMDocument* DOMDocumentImpl::getOwnerDocument() const
     return 0;
 }
 
-DOMNode* DOMDocumentImpl::cloneNode(bool) const
+DOMNode* DOMDocumentImpl::cloneNode(bool deep) const
 {
-    // A document is cloned by importing its children into a new one.
-    notSupported();
+    // The children are imported into a new document; its properties are
+    // not copied.
+    DOMDocumentImpl* const clone = new (fMemoryManager) DOMDocumentImpl(fMemoryManager);
+    if (deep) {
+        try {
+            for (DOMNode* kid = fParent.fFirstChild; kid; kid = nextSiblingOf(kid))
+                clone->appendChild(clone->importNode(kid, true, true));
+        } catch (...) {
+            clone->release();
+            throw;
+        }
+    }
+    fNode.callUserDataHandlers(DOMUserDataHandler::NODE_CLONED, this, clone);
+    return clone;
 }
 
 const XMLCh* DOMDocumentImpl::getBaseURI() const
@@ -627,9 +609,11 @@ DOMProcessingInstruction* DOMDocumentImpl::createProcessingInstruction(const XML
         DOMProcessingInstructionImpl(this, target, data);
 }
 
-DOMAttr* DOMDocumentImpl::createAttribute(const XMLCh*)
+DOMAttr* DOMDocumentImpl::createAttribute(const XMLCh* name)
 {
-    notSupported();
+    if (!name || !isXMLName(name))
+        throw DOMException(DOMException::INVALID_CHARACTER_ERR, 0);
+    return new (allocate(sizeof(DOMAttrImpl), KIND_ATTR)) DOMAttrImpl(this, name);
 }
 
 DOMEntityReference* DOMDocumentImpl::createEntityReference(const XMLCh*)
@@ -637,19 +621,28 @@ DOMEntityReference* DOMDocumentImpl::createEntityReference(const XMLCh*)
     notSupported();
 }
 
-DOMElement* DOMDocumentImpl::createElementNS(const XMLCh*, const XMLCh*)
+DOMElement* DOMDocumentImpl::createElementNS(const XMLCh* namespaceURI, const XMLCh* qualifiedName)
 {
-    notSupported();
+    if (!qualifiedName || !isXMLName(qualifiedName))
+        throw DOMException(DOMException::INVALID_CHARACTER_ERR, 0);
+    return new (allocate(sizeof(DOMElementNSImpl), KIND_ELEMENT_NS))
+        DOMElementNSImpl(this, namespaceURI, qualifiedName);
 }
 
-DOMElement* DOMDocumentImpl::createElementNS(const XMLCh*, const XMLCh*, long, long)
+DOMElement* DOMDocumentImpl::createElementNS(const XMLCh* namespaceURI, const XMLCh* qualifiedName, long lineNum,
+    long columnNum)
 {
-    notSupported();
+    if (!qualifiedName || !isXMLName(qualifiedName))
+        throw DOMException(DOMException::INVALID_CHARACTER_ERR, 0);
+    return new (allocate(sizeof(XSDElementNSImpl)))
+        XSDElementNSImpl(this, namespaceURI, qualifiedName, clampToInt(lineNum), clampToInt(columnNum));
 }
 
-DOMAttr* DOMDocumentImpl::createAttributeNS(const XMLCh*, const XMLCh*)
+DOMAttr* DOMDocumentImpl::createAttributeNS(const XMLCh* namespaceURI, const XMLCh* qualifiedName)
 {
-    notSupported();
+    if (!qualifiedName || !isXMLName(qualifiedName))
+        throw DOMException(DOMException::INVALID_CHARACTER_ERR, 0);
+    return new (allocate(sizeof(DOMAttrNSImpl), KIND_ATTR_NS)) DOMAttrNSImpl(this, namespaceURI, qualifiedName);
 }
 
 DOMEntity* DOMDocumentImpl::createEntity(const XMLCh*)
@@ -672,19 +665,144 @@ DOMNotation* DOMDocumentImpl::createNotation(const XMLCh*)
     notSupported();
 }
 
-DOMNode* DOMDocumentImpl::importNode(DOMNode*, bool)
+int DOMDocumentImpl::indexofQualifiedName(const XMLCh* qName)
 {
-    notSupported();
+    if (!qName || !*qName)
+        return -1;
+    std::size_t colons = 0;
+    std::size_t lastColon = 0;
+    std::size_t length = 0;
+    for (; qName[length]; ++length) {
+        if (qName[length] == XMLCh(':')) {
+            ++colons;
+            lastColon = length;
+        }
+    }
+    if (colons == 0)
+        return 0;
+    if (colons > 1 || lastColon == 0 || lastColon == length - 1 || lastColon > INT_MAX)
+        return -1;
+    return static_cast<int>(lastColon);
 }
 
-DOMNode* DOMDocumentImpl::importNode(DOMNode*, bool, bool)
+DOMNodeIDMap* DOMDocumentImpl::makeNodeIDMap()
 {
-    notSupported();
+    if (!fIdMap)
+        fIdMap = new (allocate(sizeof(DOMNodeIDMap))) DOMNodeIDMap(kIdMapRequest, this);
+    return fIdMap;
 }
 
-DOMNode* DOMDocumentImpl::renameNode(DOMNode*, const XMLCh*, const XMLCh*)
+// ---------------------------------------------------------------------------
+//  Import and renaming
+// ---------------------------------------------------------------------------
+
+DOMNode* DOMDocumentImpl::importNode(DOMNode* importedNode, bool deep)
 {
-    notSupported();
+    return importNode(importedNode, deep, false);
+}
+
+void DOMDocumentImpl::tellImported(const DOMNode* source, const DOMNode* copy) const
+{
+    fNode.callUserDataHandlers(DOMUserDataHandler::NODE_IMPORTED, source, copy);
+}
+
+DOMNode* DOMDocumentImpl::importOne(const DOMNode* source)
+{
+    const XMLCh* const name = source->getNodeName();
+    switch (source->getNodeType()) {
+    case DOMNode::ELEMENT_NODE: {
+        DOMElement* const element = source->getLocalName() ? createElementNS(source->getNamespaceURI(), name)
+                                                           : createElement(name);
+        // The specified attributes come along; defaulted ones are the new
+        // element's own business.
+        const DOMNamedNodeMap* const attrs = source->getAttributes();
+        const unsigned long length = attrs ? attrs->getLength() : 0;
+        for (unsigned long i = 0; i < length; ++i) {
+            const DOMAttr* const attr = static_cast<const DOMAttr*>(attrs->item(i));
+            if (!attr->getSpecified())
+                continue;
+            DOMAttr* const copy = static_cast<DOMAttr*>(importNode(const_cast<DOMAttr*>(attr), true, false));
+            if (attr->getLocalName())
+                element->setAttributeNodeNS(copy);
+            else
+                element->setAttributeNode(copy);
+            if (attr->isId())
+                static_cast<DOMAttrImpl*>(copy)->registerId();
+        }
+        return element;
+    }
+    case DOMNode::ATTRIBUTE_NODE:
+        return source->getLocalName() ? createAttributeNS(source->getNamespaceURI(), name) : createAttribute(name);
+    case DOMNode::TEXT_NODE:
+        return createTextNode(source->getNodeValue());
+    case DOMNode::CDATA_SECTION_NODE:
+        return createCDATASection(source->getNodeValue());
+    case DOMNode::COMMENT_NODE:
+        return createComment(source->getNodeValue());
+    case DOMNode::PROCESSING_INSTRUCTION_NODE:
+        return createProcessingInstruction(name, source->getNodeValue());
+    case DOMNode::DOCUMENT_FRAGMENT_NODE:
+        return createDocumentFragment();
+    default:
+        // Documents cannot be imported; entity references, entities,
+        // notations and document types come with document types.
+        notSupported();
+    }
+}
+
+DOMNode* DOMDocumentImpl::importNode(DOMNode* source, bool deep, bool cloningNode)
+{
+    if (!source)
+        notSupported();
+    // An attribute's children are its value.
+    if (source->getNodeType() == DOMNode::ATTRIBUTE_NODE)
+        deep = true;
+    DOMNode* const top = importOne(source);
+
+    // The subtree without recursion; each copied node is appended to its
+    // parent's copy as it is made, and the handlers hear of a node once
+    // its children are imported, as a recursive import tells them.
+    const DOMNode* src = deep ? source->getFirstChild() : 0;
+    const DOMNode* srcParent = source;
+    DOMNode* copyParent = top;
+    while (src) {
+        DOMNode* const copy = importOne(src);
+        copyParent->appendChild(copy);
+        if (const DOMNode* const first = firstChildOf(src)) {
+            srcParent = src;
+            copyParent = copy;
+            src = first;
+            continue;
+        }
+        tellImported(src, copy);
+        while (!nextSiblingOf(src) && srcParent != source) {
+            tellImported(srcParent, copyParent);
+            src = srcParent;
+            srcParent = parentOfChild(srcParent);
+            copyParent = parentOfChild(copyParent);
+        }
+        src = nextSiblingOf(src);
+    }
+    if (!cloningNode)
+        tellImported(source, top);
+    return top;
+}
+
+DOMNode* DOMDocumentImpl::renameNode(DOMNode* n, const XMLCh* namespaceURI, const XMLCh* name)
+{
+    if (!n || n->getOwnerDocument() != this) {
+        if (n && n->getNodeType() == DOMNode::DOCUMENT_NODE)
+            notSupported();
+        throw DOMException(DOMException::WRONG_DOCUMENT_ERR, 0);
+    }
+    switch (n->getNodeType()) {
+    case DOMNode::ELEMENT_NODE:
+        return static_cast<DOMElementImpl*>(n)->rename(namespaceURI, name);
+    case DOMNode::ATTRIBUTE_NODE:
+        return static_cast<DOMAttrImpl*>(n)->rename(namespaceURI, name);
+    default:
+        notSupported();
+    }
 }
 
 DOMNode* DOMDocumentImpl::adoptNode(DOMNode*)
@@ -722,10 +840,9 @@ DOMNodeList* DOMDocumentImpl::getElementsByTagNameNS(const XMLCh*, const XMLCh*)
     notSupported();
 }
 
-DOMElement* DOMDocumentImpl::getElementById(const XMLCh*) const
+DOMElement* DOMDocumentImpl::getElementById(const XMLCh* elementId) const
 {
-    // No element carries an ID attribute yet.
-    return 0;
+    return fIdMap ? fIdMap->findElement(elementId) : 0;
 }
 
 const XMLCh* DOMDocumentImpl::getActualEncoding() const
@@ -769,6 +886,7 @@ void DOMDocumentImpl::setVersion(const XMLCh* version)
         && !XMLString::equals(version, XMLUni::fgVersion1_1))
         notSupported();
     fVersion = cloneString(version);
+    fXML11 = XMLString::equals(fVersion, XMLUni::fgVersion1_1);
 }
 
 const XMLCh* DOMDocumentImpl::getDocumentURI() const

@@ -14,6 +14,9 @@
 #include <tolvar/dom/impl/DOMNodeBaseOf.hpp>
 #include <tolvar/dom/impl/DOMParentPartOf.hpp>
 #include <tolvar/util/PlatformUtils.hpp>
+#include <tolvar/util/XMLChar1_0.hpp>
+#include <tolvar/util/XMLChar1_1.hpp>
+#include <tolvar/util/XMLString.hpp>
 #include <tolvar/util/XMemory.hpp>
 
 #include <cstddef>
@@ -154,9 +157,24 @@ public:
     // Arena memory of at least amount bytes, 8-byte aligned, valid until
     // the document goes. A block the manager cannot give is RuntimeException
     // 293, with the arena as it was.
-    void* allocate(std::size_t amount);
+    void* allocate(std::size_t amount)
+    {
+        // The head block's room is a multiple of 8, so a small request that
+        // fits fits rounded too.
+        if (amount && amount <= kMaxSmallRequest && amount <= fFreeBytes) {
+            void* const result = fNextFree;
+            const std::size_t size = (amount + 7) & ~static_cast<std::size_t>(7);
+            fNextFree += size;
+            fFreeBytes -= static_cast<unsigned int>(size);
+            return result;
+        }
+        return allocateSlow(amount);
+    }
     // Memory for a new node of the kind: a parked one when there is one.
-    void* allocate(std::size_t amount, NodeObjectType type);
+    void* allocate(std::size_t amount, NodeObjectType type)
+    {
+        return fRecycledNodes ? allocateRecycled(amount, type) : allocate(amount);
+    }
     // Parks a node that is being released.
     void release(DOMNode* object, NodeObjectType type);
     // cloneNode of the node classes: a copy of source (TNode's copy
@@ -165,11 +183,16 @@ public:
     template <class TNode>
     TNode* cloneNodeOf(const TNode& source, NodeObjectType type, bool deep)
     {
-        TNode* const clone = new (allocate(sizeof(TNode), type)) TNode(source, deep);
-        castToNodeImpl(&source)->callUserDataHandlers(DOMUserDataHandler::NODE_CLONED, &source, clone);
-        return clone;
+        return clonedFrom(source, new (allocate(sizeof(TNode), type)) TNode(source, deep));
     }
-    DOMBuffer* popBuffer();
+    // The same for a class that takes plain arena memory.
+    template <class TNode>
+    TNode* cloneNodeOf(const TNode& source, bool deep)
+    {
+        return clonedFrom(source, new (allocate(sizeof(TNode))) TNode(source, deep));
+    }
+    // A parked character buffer, or null.
+    DOMBuffer* popBuffer() { return fRecycledBuffers ? popRecycledBuffer() : 0; }
     void releaseBuffer(DOMBuffer* buffer);
     void deleteHeap();
     // The arena's failure, RuntimeException 293; also for a size that no
@@ -182,10 +205,47 @@ public:
     XMLCh* cloneString(const XMLCh* src);
 
     // A name under the rules of the document's version ("1.1" or else 1.0).
-    bool isXMLName(const XMLCh* s) const;
+    bool isXMLName(const XMLCh* s) const
+    {
+        const unsigned int length = XMLString::stringLen(s);
+        return fXML11 ? XMLChar1_1::isValidName(s, length) : XMLChar1_0::isValidName(s, length);
+    }
+    // Where the colon of a qualified name is: 0 without one, -1 for an
+    // empty name, two colons, or one at either end.
+    static int indexofQualifiedName(const XMLCh* qName);
+
+    // The ID map, null until the first ID attribute; makeNodeIDMap makes it
+    // on first need, as the DOM parser does when it registers IDs.
+    DOMNodeIDMap* getNodeIDMap() const { return fIdMap; }
+    DOMNodeIDMap* makeNodeIDMap();
     // Whether the child's type may sit under the parent's type.
     static bool isKidOK(const DOMNode* parent, const DOMNode* child);
-    static bool isKidOK(short parentType, short childType);
+    static bool isKidOK(short parentType, short childType)
+    {
+        // The child types each parent type may hold, one bit per type.
+        constexpr unsigned int content = 1u << DOMNode::ELEMENT_NODE | 1u << DOMNode::TEXT_NODE
+            | 1u << DOMNode::CDATA_SECTION_NODE | 1u << DOMNode::ENTITY_REFERENCE_NODE
+            | 1u << DOMNode::PROCESSING_INSTRUCTION_NODE | 1u << DOMNode::COMMENT_NODE;
+        constexpr unsigned int kidsOf[13] = {
+            0,
+            content, // element
+            1u << DOMNode::TEXT_NODE | 1u << DOMNode::ENTITY_REFERENCE_NODE, // attribute
+            0, // text
+            0, // CDATA section
+            content, // entity reference
+            content, // entity
+            0, // processing instruction
+            0, // comment
+            1u << DOMNode::ELEMENT_NODE | 1u << DOMNode::PROCESSING_INSTRUCTION_NODE | 1u << DOMNode::COMMENT_NODE
+                | 1u << DOMNode::DOCUMENT_TYPE_NODE, // document
+            0, // document type
+            content, // document fragment
+            0, // notation
+        };
+        if (parentType < 1 || parentType > 12 || childType < 1 || childType > 12)
+            return false;
+        return (kidsOf[parentType] & 1u << childType) != 0;
+    }
 
     // The user data of the node that owns n.
     void* setUserData(DOMNodeImpl* n, const XMLCh* key, void* data, DOMUserDataHandler* handler);
@@ -217,6 +277,18 @@ public:
 
 private:
     typedef KeyRefPair<void, DOMUserDataHandler> UserDataPair;
+
+    template <class TNode>
+    TNode* clonedFrom(const TNode& source, TNode* clone)
+    {
+        castToNodeImpl(&source)->callUserDataHandlers(DOMUserDataHandler::NODE_CLONED, &source, clone);
+        return clone;
+    }
+    // importNode's copy of one node: an element with its specified
+    // attributes, an attribute without its value, any other kind without
+    // children.
+    DOMNode* importOne(const DOMNode* source);
+    void tellImported(const DOMNode* source, const DOMNode* copy) const;
     typedef RefHashTableOf<UserDataPair> NodeUserDataTable;
 
     DOMDocumentImpl(const DOMDocumentImpl&) = delete;
@@ -225,15 +297,19 @@ private:
     void initialize();
     void cleanup();
     void* allocateBlock(std::size_t size);
+    void* allocateSlow(std::size_t amount);
+    DOMBuffer* popRecycledBuffer();
+    void* allocateRecycled(std::size_t amount, NodeObjectType type);
     NodeUserDataTable* nodeUserDataTable(const DOMNodeImpl* n) const;
     DOMNode* insertFragment(DOMNode* fragment, DOMNode* refChild);
 
-    // Null until ID attributes and live element lists exist.
-    [[maybe_unused]] DOMNodeIDMap* fIdMap;
+    DOMNodeIDMap* fIdMap;
     const XMLCh* fActualEncoding;
     const XMLCh* fEncoding;
     bool fStandalone;
     const XMLCh* fVersion;
+    // fVersion is "1.1": names follow XML 1.1.
+    bool fXML11;
     const XMLCh* fDocumentURI;
     mutable DOMConfiguration* fConfiguration;
     RefHashTableOf<NodeUserDataTable>* fUserDataTable;
@@ -242,6 +318,7 @@ private:
     unsigned int fFreeBytes;
     RefArrayOf<RefStackOf<DOMNode>>* fRecycledNodes;
     RefStackOf<DOMBuffer>* fRecycledBuffers;
+    // Null until live element lists exist.
     [[maybe_unused]] DOMDeepNodeListPool<DOMDeepNodeListImpl>* fDeepListPool;
     DOMDocumentType* fDocType;
     DOMElement* fDocElement;
@@ -254,6 +331,12 @@ private:
     bool fStrictErrorChecking;
     const DOMNodeImpl* fHeldClonedNode;
 };
+
+inline void DOMParentNode::changed()
+{
+    if (fOwnerDocument)
+        static_cast<DOMDocumentImpl*>(fOwnerDocument)->DOMDocumentImpl::changed();
+}
 
 } // namespace tolvar
 

@@ -1,9 +1,12 @@
 #include <tolvar/dom/impl/DOMElementImpl.hpp>
 
 #include <tolvar/dom/DOMException.hpp>
+#include <tolvar/dom/impl/DOMAttrImpl.hpp>
+#include <tolvar/dom/impl/DOMAttrMapImpl.hpp>
 #include <tolvar/dom/impl/DOMCasts.hpp>
-#include <tolvar/dom/impl/DOMDocumentImpl.hpp>
 #include <tolvar/dom/impl/DOMTypeInfoImpl.hpp>
+#include <tolvar/util/XMLUni.hpp>
+#include <tolvar/util/XMLUri.hpp>
 
 #include <new>
 
@@ -11,9 +14,30 @@ namespace tolvar {
 
 namespace {
 
-[[noreturn]] void refuseAttributes()
+const XMLCh gXmlBase[] = { 'x', 'm', 'l', ':', 'b', 'a', 's', 'e', 0 };
+const XMLCh gBase[] = { 'b', 'a', 's', 'e', 0 };
+
+DOMAttrMapImpl* newAttrMap(DOMDocumentImpl* doc, DOMNode* owner, const DOMAttrMapImpl* defaults = 0)
 {
-    throw DOMException(DOMException::NOT_SUPPORTED_ERR, 0);
+    return new (doc->allocate(sizeof(DOMAttrMapImpl))) DOMAttrMapImpl(owner, defaults);
+}
+
+// The ID attributes of a map leave the document's ID map.
+void unregisterIds(const DOMAttrMapImpl* map)
+{
+    if (!map)
+        return;
+    const unsigned long length = map->DOMNamedNodeMapImpl::getLength();
+    for (unsigned long i = 0; i < length; ++i) {
+        DOMNode* const attr = map->DOMNamedNodeMapImpl::item(i);
+        if (castToNodeImpl(attr)->isIdAttr())
+            static_cast<DOMAttrImpl*>(attr)->unregisterId();
+    }
+}
+
+DOMAttr* attrAt(const DOMAttrMapImpl* map, long index)
+{
+    return index < 0 ? 0 : static_cast<DOMAttr*>(map->DOMNamedNodeMapImpl::item(static_cast<unsigned long>(index)));
 }
 
 } // namespace
@@ -28,8 +52,15 @@ DOMElementImpl::DOMElementImpl(DOMDocument* ownerDoc, const XMLCh* name)
     TOLVAR_DOM_CHECK_NODE_LAYOUT(DOMElementImpl, 0);
     TOLVAR_DOM_CHECK_PARENT_LAYOUT(DOMElementImpl);
     TOLVAR_DOM_CHECK_CHILD_LAYOUT(DOMElementImpl, true);
-    fTagName = ownerImpl()->getPooledString(name);
+    DOMDocumentImpl* const doc = ownerImpl();
+    fTagName = doc->getPooledString(name);
     setupDefaultAttributes();
+    if (fDefaultAttrMap) {
+        fAttrMap = newAttrMap(doc, this, fDefaultAttrMap);
+    } else {
+        fDefaultAttrMap = newAttrMap(doc, this);
+        fAttrMap = newAttrMap(doc, this);
+    }
 }
 
 DOMElementImpl::DOMElementImpl(const DOMElementImpl& other, bool deep)
@@ -41,15 +72,26 @@ DOMElementImpl::DOMElementImpl(const DOMElementImpl& other, bool deep)
 {
     if (deep)
         fParent.cloneChildren(&other);
+    if (other.fAttrMap)
+        fAttrMap = other.fAttrMap->cloneAttrMap(this);
+    if (other.fDefaultAttrMap)
+        fDefaultAttrMap = other.fDefaultAttrMap->cloneAttrMap(this);
+    if (!fDefaultAttrMap)
+        setupDefaultAttributes();
+    if (!fDefaultAttrMap)
+        fDefaultAttrMap = newAttrMap(ownerImpl(), this);
+    if (!fAttrMap)
+        fAttrMap = newAttrMap(ownerImpl(), this, fDefaultAttrMap);
 }
 
 DOMElementImpl::~DOMElementImpl()
 {
 }
 
-DOMDocumentImpl* DOMElementImpl::ownerImpl() const
+void DOMElementImpl::checkWritable() const
 {
-    return static_cast<DOMDocumentImpl*>(fParent.fOwnerDocument);
+    if (fNode.isReadOnly())
+        throw DOMException(DOMException::NO_MODIFICATION_ALLOWED_ERR, 0);
 }
 
 const XMLCh* DOMElementImpl::getNodeName() const
@@ -64,12 +106,12 @@ short DOMElementImpl::getNodeType() const
 
 DOMNamedNodeMap* DOMElementImpl::getAttributes() const
 {
-    return 0;
+    return fAttrMap;
 }
 
 bool DOMElementImpl::hasAttributes() const
 {
-    return false;
+    return fAttrMap && fAttrMap->DOMNamedNodeMapImpl::getLength() != 0;
 }
 
 DOMNode* DOMElementImpl::cloneNode(bool deep) const
@@ -79,25 +121,30 @@ DOMNode* DOMElementImpl::cloneNode(bool deep) const
 
 bool DOMElementImpl::isEqualNode(const DOMNode* arg) const
 {
-    if (isSameNode(arg))
-        return true;
-    if (!fNode.isEqualNode(arg) || hasAttributes() != arg->hasAttributes())
-        return false;
+    // The parent part compares every pair of the two subtrees as elements
+    // compare, attributes included.
     return fParent.isEqualNode(arg);
 }
 
 const XMLCh* DOMElementImpl::getBaseURI() const
 {
-    // Inherited from the owner pointer: the parent, or the document for an
-    // element outside a tree.
-    return DOMNodeImpl::baseURIOf(fNode.fOwnerNode);
+    return DOMNodeImpl::baseURIOf(this);
+}
+
+void DOMElementImpl::releaseAs(DOMDocumentImpl::NodeObjectType kind)
+{
+    DOMDocumentImpl* const doc = fNode.prepareRelease();
+    // The maps stay in the arena, but the ID map must not keep attributes
+    // whose element may be taken by a later node.
+    unregisterIds(fAttrMap);
+    unregisterIds(fDefaultAttrMap);
+    fParent.release();
+    doc->release(this, kind);
 }
 
 void DOMElementImpl::release()
 {
-    DOMDocumentImpl* const doc = fNode.prepareRelease();
-    fParent.release();
-    doc->release(this, DOMDocumentImpl::KIND_ELEMENT);
+    releaseAs(DOMDocumentImpl::KIND_ELEMENT);
 }
 
 const XMLCh* DOMElementImpl::getTagName() const
@@ -105,64 +152,112 @@ const XMLCh* DOMElementImpl::getTagName() const
     return fTagName;
 }
 
-const XMLCh* DOMElementImpl::getAttribute(const XMLCh*) const
+const XMLCh* DOMElementImpl::getAttribute(const XMLCh* name) const
 {
-    refuseAttributes();
+    const DOMAttr* const attr = getAttributeNode(name);
+    return attr ? attr->getNodeValue() : XMLUni::fgZeroLenString;
 }
 
-DOMAttr* DOMElementImpl::getAttributeNode(const XMLCh*) const
+DOMAttr* DOMElementImpl::getAttributeNode(const XMLCh* name) const
 {
-    refuseAttributes();
+    return attrAt(fAttrMap, fAttrMap->DOMNamedNodeMapImpl::findNamePoint(name));
 }
 
 DOMNodeList* DOMElementImpl::getElementsByTagName(const XMLCh*) const
 {
+    // Live element lists are not there yet.
     throw DOMException(DOMException::NOT_SUPPORTED_ERR, 0);
 }
 
-void DOMElementImpl::setAttribute(const XMLCh*, const XMLCh*)
+void DOMElementImpl::setAttribute(const XMLCh* name, const XMLCh* value)
 {
-    refuseAttributes();
+    checkWritable();
+    const long at = fAttrMap->DOMNamedNodeMapImpl::findNamePoint(name);
+    DOMAttr* attr = attrAt(fAttrMap, at);
+    if (!attr) {
+        attr = ownerImpl()->createAttribute(name);
+        fAttrMap->insertNewAttr(attr, at);
+    }
+    attr->setNodeValue(value);
 }
 
-DOMAttr* DOMElementImpl::setAttributeNode(DOMAttr*)
+DOMAttr* DOMElementImpl::setAttributeNode(DOMAttr* newAttr)
 {
-    refuseAttributes();
+    checkWritable();
+    if (!newAttr || newAttr->getNodeType() != DOMNode::ATTRIBUTE_NODE)
+        throw DOMException(DOMException::WRONG_DOCUMENT_ERR, 0);
+    return static_cast<DOMAttr*>(fAttrMap->setAttr(newAttr));
 }
 
-DOMAttr* DOMElementImpl::removeAttributeNode(DOMAttr*)
+DOMAttr* DOMElementImpl::removeAttributeNode(DOMAttr* oldAttr)
 {
-    refuseAttributes();
+    checkWritable();
+    if (!oldAttr)
+        throw DOMException(DOMException::NOT_FOUND_ERR, 0);
+    const XMLCh* const localName = oldAttr->getLocalName();
+    long at = localName ? fAttrMap->DOMNamedNodeMapImpl::findNamePoint(oldAttr->getNamespaceURI(), localName)
+                        : fAttrMap->DOMNamedNodeMapImpl::findNamePoint(oldAttr->getName());
+    // Two attributes of one namespace URI and local name (set by name) are
+    // told apart by the node itself.
+    if (at >= 0 && attrAt(fAttrMap, at) != oldAttr && oldAttr->getOwnerElement() == this)
+        at = fAttrMap->indexOf(oldAttr);
+    if (at < 0 || attrAt(fAttrMap, at) != oldAttr)
+        throw DOMException(DOMException::NOT_FOUND_ERR, 0);
+    fAttrMap->removeNamedItemAt(static_cast<unsigned long>(at));
+    static_cast<DOMAttrImpl*>(oldAttr)->unregisterId();
+    return oldAttr;
 }
 
-void DOMElementImpl::removeAttribute(const XMLCh*)
+void DOMElementImpl::removeAttribute(const XMLCh* name)
 {
-    refuseAttributes();
+    checkWritable();
+    const long at = fAttrMap->DOMNamedNodeMapImpl::findNamePoint(name);
+    if (at < 0)
+        return;
+    DOMAttrImpl* const attr = static_cast<DOMAttrImpl*>(fAttrMap->removeNamedItemAt(static_cast<unsigned long>(at)));
+    attr->unregisterId();
+    attr->release();
 }
 
-const XMLCh* DOMElementImpl::getAttributeNS(const XMLCh*, const XMLCh*) const
+const XMLCh* DOMElementImpl::getAttributeNS(const XMLCh* namespaceURI, const XMLCh* localName) const
 {
-    refuseAttributes();
+    const DOMAttr* const attr = getAttributeNodeNS(namespaceURI, localName);
+    return attr ? attr->getValue() : XMLUni::fgZeroLenString;
 }
 
-void DOMElementImpl::setAttributeNS(const XMLCh*, const XMLCh*, const XMLCh*)
+void DOMElementImpl::setAttributeNS(const XMLCh* namespaceURI, const XMLCh* qualifiedName, const XMLCh* value)
 {
-    refuseAttributes();
+    checkWritable();
+    DOMAttr* attr = getAttributeNodeNS(namespaceURI, qualifiedName);
+    if (!attr) {
+        attr = ownerImpl()->createAttributeNS(namespaceURI, qualifiedName);
+        fAttrMap->setNamedItemNS(attr);
+    }
+    attr->setNodeValue(value);
 }
 
-void DOMElementImpl::removeAttributeNS(const XMLCh*, const XMLCh*)
+void DOMElementImpl::removeAttributeNS(const XMLCh* namespaceURI, const XMLCh* localName)
 {
-    refuseAttributes();
+    checkWritable();
+    const long at = fAttrMap->DOMNamedNodeMapImpl::findNamePoint(namespaceURI, localName);
+    if (at < 0)
+        return;
+    DOMAttrImpl* const attr = static_cast<DOMAttrImpl*>(fAttrMap->removeNamedItemAt(static_cast<unsigned long>(at)));
+    attr->unregisterId();
+    attr->release();
 }
 
-DOMAttr* DOMElementImpl::getAttributeNodeNS(const XMLCh*, const XMLCh*) const
+DOMAttr* DOMElementImpl::getAttributeNodeNS(const XMLCh* namespaceURI, const XMLCh* localName) const
 {
-    refuseAttributes();
+    return attrAt(fAttrMap, fAttrMap->DOMNamedNodeMapImpl::findNamePoint(namespaceURI, localName));
 }
 
-DOMAttr* DOMElementImpl::setAttributeNodeNS(DOMAttr*)
+DOMAttr* DOMElementImpl::setAttributeNodeNS(DOMAttr* newAttr)
 {
-    refuseAttributes();
+    checkWritable();
+    if (!newAttr || newAttr->getOwnerDocument() != fParent.fOwnerDocument)
+        throw DOMException(DOMException::WRONG_DOCUMENT_ERR, 0);
+    return static_cast<DOMAttr*>(fAttrMap->setNamedItemNS(newAttr));
 }
 
 DOMNodeList* DOMElementImpl::getElementsByTagNameNS(const XMLCh*, const XMLCh*) const
@@ -170,29 +265,46 @@ DOMNodeList* DOMElementImpl::getElementsByTagNameNS(const XMLCh*, const XMLCh*) 
     throw DOMException(DOMException::NOT_SUPPORTED_ERR, 0);
 }
 
-bool DOMElementImpl::hasAttribute(const XMLCh*) const
+bool DOMElementImpl::hasAttribute(const XMLCh* name) const
 {
-    refuseAttributes();
+    return getAttributeNode(name) != 0;
 }
 
-bool DOMElementImpl::hasAttributeNS(const XMLCh*, const XMLCh*) const
+bool DOMElementImpl::hasAttributeNS(const XMLCh* namespaceURI, const XMLCh* localName) const
 {
-    refuseAttributes();
+    return getAttributeNodeNS(namespaceURI, localName) != 0;
 }
 
-void DOMElementImpl::setIdAttribute(const XMLCh*)
+void DOMElementImpl::setIdAttribute(const XMLCh* name)
 {
-    refuseAttributes();
+    checkWritable();
+    DOMAttr* const attr = getAttributeNode(name);
+    if (!attr)
+        throw DOMException(DOMException::NOT_FOUND_ERR, 0);
+    static_cast<DOMAttrImpl*>(attr)->registerId();
 }
 
-void DOMElementImpl::setIdAttributeNS(const XMLCh*, const XMLCh*)
+void DOMElementImpl::setIdAttributeNS(const XMLCh* namespaceURI, const XMLCh* localName)
 {
-    refuseAttributes();
+    checkWritable();
+    DOMAttr* const attr = getAttributeNodeNS(namespaceURI, localName);
+    if (!attr)
+        throw DOMException(DOMException::NOT_FOUND_ERR, 0);
+    static_cast<DOMAttrImpl*>(attr)->registerId();
 }
 
-void DOMElementImpl::setIdAttributeNode(const DOMAttr*)
+void DOMElementImpl::setIdAttributeNode(const DOMAttr* idAttr)
 {
-    refuseAttributes();
+    checkWritable();
+    if (!idAttr)
+        throw DOMException(DOMException::NOT_FOUND_ERR, 0);
+    // This element's own attribute of that name, which may be another node.
+    const XMLCh* const localName = idAttr->getLocalName();
+    DOMAttr* const attr
+        = localName ? getAttributeNodeNS(idAttr->getNamespaceURI(), localName) : getAttributeNode(idAttr->getName());
+    if (!attr)
+        throw DOMException(DOMException::NOT_FOUND_ERR, 0);
+    static_cast<DOMAttrImpl*>(attr)->registerId();
 }
 
 const DOMTypeInfo* DOMElementImpl::getTypeInfo() const
@@ -205,16 +317,32 @@ const DOMTypeInfo* DOMElementImpl::getTypeInfo() const
 void DOMElementImpl::setReadOnly(bool readOnly, bool deep)
 {
     fNode.setReadOnly(readOnly, deep);
+    fAttrMap->setReadOnly(readOnly, true);
 }
 
-DOMAttr* DOMElementImpl::setDefaultAttributeNode(DOMAttr*)
+void DOMElementImpl::setAttributesReadOnly(DOMNode* element, bool readOnly)
 {
-    refuseAttributes();
+    static_cast<DOMElementImpl*>(element)->fAttrMap->setReadOnly(readOnly, true);
 }
 
-DOMAttr* DOMElementImpl::setDefaultAttributeNodeNS(DOMAttr*)
+DOMAttr* DOMElementImpl::setDefaultAttributeNode(DOMAttr* attr)
 {
-    refuseAttributes();
+    checkWritable();
+    if (!attr || attr->getNodeType() != DOMNode::ATTRIBUTE_NODE)
+        throw DOMException(DOMException::WRONG_DOCUMENT_ERR, 0);
+    DOMNode* const replaced = fDefaultAttrMap->setNamedItem(attr);
+    fAttrMap->setDefaultsAttached(true);
+    return static_cast<DOMAttr*>(replaced);
+}
+
+DOMAttr* DOMElementImpl::setDefaultAttributeNodeNS(DOMAttr* attr)
+{
+    checkWritable();
+    if (!attr || attr->getOwnerDocument() != fParent.fOwnerDocument)
+        throw DOMException(DOMException::WRONG_DOCUMENT_ERR, 0);
+    DOMNode* const replaced = fDefaultAttrMap->setNamedItemNS(attr);
+    fAttrMap->setDefaultsAttached(true);
+    return static_cast<DOMAttr*>(replaced);
 }
 
 DOMAttrMapImpl* DOMElementImpl::getDefaultAttributes() const
@@ -222,9 +350,37 @@ DOMAttrMapImpl* DOMElementImpl::getDefaultAttributes() const
     return fDefaultAttrMap;
 }
 
-DOMNode* DOMElementImpl::rename(const XMLCh*, const XMLCh*)
+DOMNode* DOMElementImpl::rename(const XMLCh* namespaceURI, const XMLCh* name)
 {
-    throw DOMException(DOMException::NOT_SUPPORTED_ERR, 0);
+    // Every check before the first change: a read-only element or parent,
+    // then the new name.
+    DOMNode* const parent = getParentNode();
+    if (fNode.isReadOnly() || (parent && castToNodeImpl(parent)->isReadOnly()))
+        throw DOMException(DOMException::NO_MODIFICATION_ALLOWED_ERR, 0);
+    DOMDocumentImpl* const doc = ownerImpl();
+
+    if (!namespaceURI || !*namespaceURI) {
+        if (!name || !doc->isXMLName(name))
+            throw DOMException(DOMException::INVALID_CHARACTER_ERR, 0);
+        fTagName = doc->getPooledString(name);
+        fAttrMap->reconcileDefaultAttributes(getDefaultAttributes());
+        return this;
+    }
+
+    DOMElementImpl* const renamed = static_cast<DOMElementImpl*>(doc->createElementNS(namespaceURI, name));
+    doc->transferUserData(&fNode, &renamed->fNode);
+    DOMNode* const next = getNextSibling();
+    if (parent)
+        parent->removeChild(this);
+    while (DOMNode* const kid = fParent.fFirstChild) {
+        fParent.removeChild(kid);
+        renamed->appendChild(kid);
+    }
+    if (parent)
+        parent->insertBefore(renamed, next);
+    renamed->fAttrMap->moveSpecifiedAttributes(fAttrMap);
+    renamed->fNode.callUserDataHandlers(DOMUserDataHandler::NODE_RENAMED, this, renamed);
+    return renamed;
 }
 
 void DOMElementImpl::setTypeInfo(const XMLCh* typeName, const XMLCh* typeURI)
@@ -235,8 +391,59 @@ void DOMElementImpl::setTypeInfo(const XMLCh* typeName, const XMLCh* typeURI)
 
 void DOMElementImpl::setupDefaultAttributes()
 {
-    // Defaults come from the document type's element definitions; without
-    // a document type there are none.
+    // Defaults come from the element definitions of the document type.
+    const DOMDocumentImpl* const doc = ownerImpl();
+    if (!doc || !doc->getDoctype())
+        return;
+}
+
+const XMLCh* DOMElementImpl::xmlBaseOf(const DOMNode* element)
+{
+    const DOMAttrMapImpl* const map = static_cast<const DOMElementImpl*>(element)->fAttrMap;
+    if (!map || map->DOMNamedNodeMapImpl::getLength() == 0)
+        return 0;
+    const DOMNode* const attr = element->getLocalName()
+        ? map->DOMNamedNodeMapImpl::getNamedItemNS(DOMNodeImpl::getXmlURIString(), gBase)
+        : map->DOMNamedNodeMapImpl::getNamedItem(gXmlBase);
+    if (!attr)
+        return 0;
+    const XMLCh* const value = attr->getNodeValue();
+    return value && *value ? value : 0;
+}
+
+const XMLCh* DOMElementImpl::baseURIFrom(const DOMNode* element, const XMLCh* inherited)
+{
+    const XMLCh* const relative = xmlBaseOf(element);
+    if (!relative)
+        return inherited;
+    DOMDocumentImpl* const doc = static_cast<const DOMElementImpl*>(element)->ownerImpl();
+    MemoryManager* const manager = doc->getMemoryManager();
+    if (!inherited) {
+        const XMLUri resolved(static_cast<const XMLUri*>(0), relative, manager);
+        return doc->cloneString(resolved.getFullText());
+    }
+    const XMLUri base(inherited, manager);
+    const XMLUri resolved(&base, relative, manager);
+    return doc->cloneString(resolved.getFullText());
+}
+
+bool DOMElementImpl::attributesEqual(const DOMNode* element, const DOMNode* other)
+{
+    const DOMAttrMapImpl* const mine = static_cast<const DOMElementImpl*>(element)->fAttrMap;
+    const DOMAttrMapImpl* const theirs = static_cast<const DOMElementImpl*>(other)->fAttrMap;
+    const unsigned long length = mine ? mine->DOMNamedNodeMapImpl::getLength() : 0;
+    if (length != (theirs ? theirs->DOMNamedNodeMapImpl::getLength() : 0))
+        return false;
+    for (unsigned long i = 0; i < length; ++i) {
+        const DOMNode* const attr = mine->DOMNamedNodeMapImpl::item(i);
+        const XMLCh* const localName = attr->getLocalName();
+        const DOMNode* const counterpart = localName
+            ? theirs->DOMNamedNodeMapImpl::getNamedItemNS(attr->getNamespaceURI(), localName)
+            : theirs->DOMNamedNodeMapImpl::getNamedItem(attr->getNodeName());
+        if (!counterpart || !attr->isEqualNode(counterpart))
+            return false;
+    }
+    return true;
 }
 
 } // namespace tolvar

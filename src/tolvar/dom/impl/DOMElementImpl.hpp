@@ -1,12 +1,12 @@
 // An element node: node base, parent part, child part, then the attribute
-// maps, the pooled tag name and the type record. So far an element keeps no
-// attributes: the attribute operations are NOT_SUPPORTED_ERR and both maps
-// stay null.
+// map, the map of default attributes (both in the document's arena, never
+// null), the pooled tag name and the type record.
 #ifndef TOLVAR_DOM_IMPL_DOMELEMENTIMPL_HPP
 #define TOLVAR_DOM_IMPL_DOMELEMENTIMPL_HPP
 
 #include <tolvar/dom/DOMElement.hpp>
 #include <tolvar/dom/impl/DOMChildPartOf.hpp>
+#include <tolvar/dom/impl/DOMDocumentImpl.hpp>
 #include <tolvar/dom/impl/DOMNodeBaseOf.hpp>
 #include <tolvar/dom/impl/DOMParentPartOf.hpp>
 
@@ -18,6 +18,8 @@ class DOMTypeInfoImpl;
 class DOMElementImpl : public DOMChildPartOf<DOMParentPartOf<DOMNodeBaseOf<DOMElement>>> {
 public:
     DOMElementImpl(DOMDocument* ownerDoc, const XMLCh* name);
+    // Clones every attribute, whatever deep says; the clone's map does not
+    // bring defaults back.
     DOMElementImpl(const DOMElementImpl& other, bool deep = false);
     ~DOMElementImpl() override;
 
@@ -27,10 +29,12 @@ public:
     bool hasAttributes() const override;
     DOMNode* cloneNode(bool deep) const override;
     bool isEqualNode(const DOMNode* arg) const override;
+    // The inherited base URI, resolved against an xml:base attribute.
     const XMLCh* getBaseURI() const override;
     void release() override;
 
     const XMLCh* getTagName() const override;
+    // "" when there is no such attribute.
     const XMLCh* getAttribute(const XMLCh* name) const override;
     DOMAttr* getAttributeNode(const XMLCh* name) const override;
     DOMNodeList* getElementsByTagName(const XMLCh* name) const override;
@@ -39,6 +43,8 @@ public:
     DOMAttr* removeAttributeNode(DOMAttr* oldAttr) override;
     void removeAttribute(const XMLCh* name) override;
     const XMLCh* getAttributeNS(const XMLCh* namespaceURI, const XMLCh* localName) const override;
+    // The whole qualified name is the local name looked for, so a prefixed
+    // name always makes a new attribute.
     void setAttributeNS(const XMLCh* namespaceURI, const XMLCh* qualifiedName, const XMLCh* value) override;
     void removeAttributeNS(const XMLCh* namespaceURI, const XMLCh* localName) override;
     DOMAttr* getAttributeNodeNS(const XMLCh* namespaceURI, const XMLCh* localName) const override;
@@ -52,16 +58,33 @@ public:
     // Never null: a record without name and namespace until one is set.
     const DOMTypeInfo* getTypeInfo() const override;
 
+    // The attributes follow, whatever deep says.
     virtual void setReadOnly(bool readOnly, bool deep);
     virtual DOMAttr* setDefaultAttributeNode(DOMAttr* attr);
     virtual DOMAttr* setDefaultAttributeNodeNS(DOMAttr* attr);
     virtual DOMAttrMapImpl* getDefaultAttributes() const;
+    // Without a namespace URI in place; with one, a new namespaced element
+    // takes this one's place, children and specified attributes.
     virtual DOMNode* rename(const XMLCh* namespaceURI, const XMLCh* name);
     virtual void setTypeInfo(const XMLCh* typeName, const XMLCh* typeURI);
     virtual void setupDefaultAttributes();
 
+    // The value of the xml:base attribute of an element, or null when it
+    // has none or an empty one.
+    static const XMLCh* xmlBaseOf(const DOMNode* element);
+    // The base URI of an element whose inherited base URI is known: that
+    // one, resolved against the element's xml:base when it has one.
+    static const XMLCh* baseURIFrom(const DOMNode* element, const XMLCh* inherited);
+    // Whether two elements hold equal attributes, in any order.
+    static bool attributesEqual(const DOMNode* element, const DOMNode* other);
+    // setReadOnly's step for the attributes of an element of a subtree.
+    static void setAttributesReadOnly(DOMNode* element, bool readOnly);
+
 protected:
-    DOMDocumentImpl* ownerImpl() const;
+    DOMDocumentImpl* ownerImpl() const { return static_cast<DOMDocumentImpl*>(fParent.fOwnerDocument); }
+    // The release steps, the node parked under kind.
+    void releaseAs(DOMDocumentImpl::NodeObjectType kind);
+    void checkWritable() const;
 
     DOMAttrMapImpl* fAttrMap;
     DOMAttrMapImpl* fDefaultAttrMap;

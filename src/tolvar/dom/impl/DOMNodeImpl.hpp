@@ -111,9 +111,33 @@ public:
     // What node->getBaseURI() answers, found with a loop up the tree.
     static const XMLCh* baseURIOf(const DOMNode* node);
 
-    // The node-base comparison of two nodes whose base URIs are known.
+    // The comparison of two nodes (without their children) whose base URIs
+    // are known: the node base's, and an element's attributes.
     static bool isEqualNodeWith(const DOMNode* node, const DOMNode* arg, const XMLCh* nodeBaseURI,
         const XMLCh* argBaseURI);
+
+    // The relation seen from the other node: preceding and following swap,
+    // and so do ancestor and descendant.
+    static short reverseTreeOrderBitPattern(short pattern);
+
+    // Measures (buffer null) or writes the text content. length is the room
+    // in units on entry, the terminator included, so at most length - 1
+    // units are written (nothing for a room of 0); on return it is the
+    // number of units measured or written.
+    const XMLCh* getTextContent(XMLCh* buffer, unsigned long& length) const;
+
+    // The element step of lookupNamespacePrefix, starting at element and
+    // checking each candidate prefix against origin.
+    static const XMLCh* lookupNamespacePrefix(const DOMNode* element, const XMLCh* namespaceURI, bool useDefault,
+        const DOMNode* origin);
+
+    // The nearest element among the node's ancestors, or null.
+    static DOMNode* getElementAncestor(const DOMNode* node);
+
+    // The namespace URI that a prefix stands for, under the "xml" and (for
+    // attributes) "xmlns" rules; NAMESPACE_ERR (14) when they are broken or
+    // a prefix has no URI.
+    static const XMLCh* mapPrefix(const XMLCh* prefix, const XMLCh* namespaceURI, short nodeType);
 
     bool isReadOnly() const { return (fFlags & READONLY) != 0; }
     bool isOwned() const { return (fFlags & OWNED) != 0; }

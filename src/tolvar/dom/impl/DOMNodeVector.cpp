@@ -46,17 +46,14 @@ void DOMNodeVector::init(DOMDocument* doc, unsigned long size)
         size = 1;
     if (size > UINT_MAX)
         DOMDocumentImpl::outOfArenaMemory();
+    // Slots past the size are never read.
     fData = takeSlots(doc, size);
-    for (unsigned long i = 0; i < size; ++i)
-        fData[i] = 0;
     fCapacity = static_cast<unsigned int>(size);
     fSize = 0;
 }
 
-void DOMNodeVector::checkSpace()
+void DOMNodeVector::grow()
 {
-    if (fSize < fCapacity)
-        return;
     const std::size_t growth = fCapacity / 2 < kLeastGrowth ? kLeastGrowth : fCapacity / 2;
     const std::size_t capacity = static_cast<std::size_t>(fCapacity) + growth;
     if (capacity > UINT_MAX)
@@ -67,33 +64,9 @@ void DOMNodeVector::checkSpace()
     fCapacity = static_cast<unsigned int>(capacity);
 }
 
-DOMNode* DOMNodeVector::elementAt(unsigned long index) const
+void DOMNodeVector::openSlot(unsigned long index)
 {
-    return index < fSize ? fData[index] : 0;
-}
-
-DOMNode* DOMNodeVector::lastElement() const
-{
-    return fSize ? fData[fSize - 1] : 0;
-}
-
-void DOMNodeVector::addElement(DOMNode* node)
-{
-    checkSpace();
-    fData[fSize++] = node;
-}
-
-void DOMNodeVector::insertElementAt(DOMNode* node, unsigned long index)
-{
-    checkSpace();
     std::memmove(fData + index + 1, fData + index, (fSize - index) * sizeof(DOMNode*));
-    fData[index] = node;
-    ++fSize;
-}
-
-void DOMNodeVector::setElementAt(DOMNode* node, unsigned long index)
-{
-    fData[index] = node;
 }
 
 void DOMNodeVector::removeElementAt(unsigned long index)

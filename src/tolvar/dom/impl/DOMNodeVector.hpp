@@ -21,12 +21,24 @@ public:
     unsigned long size() const { return fSize; }
     unsigned long capacity() const { return fCapacity; }
     // Null at or past the end.
-    DOMNode* elementAt(unsigned long index) const;
-    DOMNode* lastElement() const;
+    DOMNode* elementAt(unsigned long index) const { return index < fSize ? fData[index] : 0; }
+    DOMNode* lastElement() const { return fSize ? fData[fSize - 1] : 0; }
 
-    void addElement(DOMNode* node);
-    void insertElementAt(DOMNode* node, unsigned long index);
-    void setElementAt(DOMNode* node, unsigned long index);
+    void addElement(DOMNode* node)
+    {
+        checkSpace();
+        fData[fSize++] = node;
+    }
+    void insertElementAt(DOMNode* node, unsigned long index)
+    {
+        checkSpace();
+        // Maps fill mostly in name order, so most insertions append.
+        if (index < fSize)
+            openSlot(index);
+        fData[index] = node;
+        ++fSize;
+    }
+    void setElementAt(DOMNode* node, unsigned long index) { fData[index] = node; }
     void removeElementAt(unsigned long index);
     void reset() { fSize = 0; }
 
@@ -35,7 +47,13 @@ private:
     DOMNodeVector& operator=(const DOMNodeVector&) = delete;
 
     void init(DOMDocument* doc, unsigned long size);
-    void checkSpace();
+    void checkSpace()
+    {
+        if (fSize == fCapacity)
+            grow();
+    }
+    void grow();
+    void openSlot(unsigned long index);
 
     DOMNode** fData;
     unsigned int fCapacity;

@@ -4,6 +4,7 @@
 #include <tolvar/dom/DOMText.hpp>
 #include <tolvar/dom/impl/DOMCasts.hpp>
 #include <tolvar/dom/impl/DOMDocumentImpl.hpp>
+#include <tolvar/dom/impl/DOMElementImpl.hpp>
 #include <tolvar/dom/impl/DOMNodeIteratorImpl.hpp>
 #include <tolvar/dom/impl/DOMProcessingInstructionImpl.hpp>
 #include <tolvar/dom/impl/DOMRangeNotices.hpp>
@@ -28,6 +29,7 @@ const XMLCh* childBaseURI(const DOMNode* child, const XMLCh* parentBaseURI)
 {
     switch (child->getNodeType()) {
     case DOMNode::ELEMENT_NODE:
+        return DOMElementImpl::baseURIFrom(child, parentBaseURI);
     case DOMNode::TEXT_NODE:
     case DOMNode::CDATA_SECTION_NODE:
     case DOMNode::COMMENT_NODE:
@@ -116,6 +118,13 @@ DOMNode* DOMParentNode::insertBefore(DOMNode* newChild, DOMNode* refChild)
     changed();
     tellRanges(implOf(fOwnerDocument), [&](DOMRangeImpl* range) { range->updateRangeForInsertedNode(newChild); });
     return newChild;
+}
+
+void DOMParentNode::appendNewChild(DOMNode* newChild)
+{
+    linkChild(newChild, 0);
+    changed();
+    tellRanges(implOf(fOwnerDocument), [&](DOMRangeImpl* range) { range->updateRangeForInsertedNode(newChild); });
 }
 
 void DOMParentNode::insertFragment(DOMNode* fragment, DOMNode* refChild)
@@ -402,12 +411,6 @@ bool DOMParentNode::isEqualNode(const DOMNode* arg) const
 int DOMParentNode::changes() const
 {
     return fOwnerDocument ? implOf(fOwnerDocument)->DOMDocumentImpl::changes() : 0;
-}
-
-void DOMParentNode::changed()
-{
-    if (fOwnerDocument)
-        implOf(fOwnerDocument)->DOMDocumentImpl::changed();
 }
 
 } // namespace tolvar

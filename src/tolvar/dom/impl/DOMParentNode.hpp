@@ -45,6 +45,11 @@ public:
     DOMNode* appendChild(DOMNode* newChild) { return insertBefore(newChild, 0); }
     DOMNode* removeChild(DOMNode* oldChild);
     DOMNode* replaceChild(DOMNode* newChild, DOMNode* oldChild);
+    // appendChild of a node just made by this document, of a kind this
+    // parent takes, when the parent is known to be writable: the checks
+    // of insertBefore hold, so only the link, the count and the ranges'
+    // notice remain.
+    void appendNewChild(DOMNode* newChild);
 
     // Merges adjacent text nodes throughout the subtree.
     void normalize();
@@ -55,7 +60,9 @@ public:
     bool isEqualNode(const DOMNode* arg) const;
 
     int changes() const;
-    void changed();
+    // Defined with the document (DOMDocumentImpl.hpp), whose counter it
+    // bumps.
+    inline void changed();
 
     DOMDocument* fOwnerDocument;
     DOMNode* fFirstChild;

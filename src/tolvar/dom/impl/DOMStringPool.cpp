@@ -29,23 +29,56 @@ std::size_t DOMStringPool::entrySize(std::size_t length)
     return sizeof(Entry) + (length + 1) * sizeof(XMLCh);
 }
 
+namespace {
+
+constexpr unsigned int kDocumentBuckets = 257;
+
+// XMLString::hash before its modulus, and the length, in one pass.
+unsigned int hashAndMeasure(const XMLCh* in, std::size_t& length)
+{
+    unsigned int h = 0;
+    const XMLCh* p = in;
+    for (; *p; ++p)
+        h = h * 38 + (h >> 24) + *p;
+    length = static_cast<std::size_t>(p - in);
+    return h;
+}
+
+// Unit by unit up to the terminators; neither text is read past its own.
+bool sameText(const XMLCh* text, const XMLCh* in)
+{
+    for (; *text == *in; ++text, ++in) {
+        if (!*text)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 const XMLCh* DOMStringPool::getPooledString(const XMLCh* in)
 {
-    Entry** link = &fBuckets[XMLString::hash(in, static_cast<unsigned int>(fBucketCount))];
+    static const XMLCh empty[1] = { 0 };
+    if (!in)
+        in = empty;
+    std::size_t length = 0;
+    const unsigned int h = hashAndMeasure(in, length);
+    // Documents pool in 257 buckets: a constant divisor spares the
+    // division.
+    const unsigned int bucket = fBucketCount == kDocumentBuckets ? h % kDocumentBuckets
+                                                                 : h % static_cast<unsigned int>(fBucketCount);
+    Entry** link = &fBuckets[bucket];
     for (Entry* entry = *link; entry; entry = entry->fNext) {
         const XMLCh* const text = reinterpret_cast<const XMLCh*>(entry + 1);
-        if (XMLString::equals(text, in))
+        if (sameText(text, in))
             return text;
         link = &entry->fNext;
     }
 
-    const unsigned int length = XMLString::stringLen(in);
     Entry* const entry = static_cast<Entry*>(fDocument->allocate(entrySize(length)));
     XMLCh* const text = reinterpret_cast<XMLCh*>(entry + 1);
     entry->fNext = 0;
-    if (length)
-        std::memcpy(text, in, static_cast<std::size_t>(length) * sizeof(XMLCh));
-    text[length] = 0;
+    std::memcpy(text, in, (length + 1) * sizeof(XMLCh));
     *link = entry;
     return text;
 }

@@ -12,14 +12,6 @@ const XMLCh gTextName[] = { '#', 't', 'e', 'x', 't', 0 };
 
 } // namespace
 
-DOMTextImpl::DOMTextImpl(DOMDocument* ownerDoc, const XMLCh* data)
-    : DOMCharacterDataPartOf(ownerDoc, data)
-{
-    TOLVAR_DOM_CHECK_NODE_LAYOUT(DOMTextImpl, 0);
-    TOLVAR_DOM_CHECK_CHILD_LAYOUT(DOMTextImpl, false);
-    fNode.setFlag(DOMNodeImpl::LEAFNODETYPE, true);
-}
-
 DOMTextImpl::DOMTextImpl(const DOMTextImpl& other, bool)
     : DOMCharacterDataPartOf(other)
 {

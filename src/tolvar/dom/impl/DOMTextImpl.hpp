@@ -6,13 +6,20 @@
 #include <tolvar/dom/DOMText.hpp>
 #include <tolvar/dom/impl/DOMCharacterDataPartOf.hpp>
 #include <tolvar/dom/impl/DOMChildPartOf.hpp>
+#include <tolvar/dom/impl/DOMCasts.hpp>
 #include <tolvar/dom/impl/DOMNodeBaseOf.hpp>
 
 namespace tolvar {
 
 class DOMTextImpl : public DOMCharacterDataPartOf<DOMChildPartOf<DOMNodeBaseOf<DOMText>>> {
 public:
-    DOMTextImpl(DOMDocument* ownerDoc, const XMLCh* data);
+    DOMTextImpl(DOMDocument* ownerDoc, const XMLCh* data)
+        : DOMCharacterDataPartOf(ownerDoc, data)
+    {
+        TOLVAR_DOM_CHECK_NODE_LAYOUT(DOMTextImpl, 0);
+        TOLVAR_DOM_CHECK_CHILD_LAYOUT(DOMTextImpl, false);
+        fNode.setFlag(DOMNodeImpl::LEAFNODETYPE, true);
+    }
     DOMTextImpl(const DOMTextImpl& other, bool deep = false);
     ~DOMTextImpl() override;
 

@@ -202,16 +202,26 @@ TEST_F(PortFileTest, PipesCannotBePositioned)
     close(fds[1]);
 }
 
-// Bytes still buffered when the stream is closed cannot be written to a full
-// device, so the close fails.
-TEST_F(PortFileTest, FailedCloseThrows)
+// Files opened for writing are not buffered by the stream, so a write to a
+// full device fails at the write itself, not later when the file is closed.
+TEST_F(PortFileTest, FailedWriteThrowsAtOnce)
 {
     FileHandle full = XMLPlatformUtils::openFileToWrite("/dev/full");
     if (!full)
         GTEST_SKIP() << "no /dev/full";
     const XMLByte byte = 'x';
-    XMLPlatformUtils::writeBufferToFile(full, 1, &byte);
-    EXPECT_TRUE(throwsPortFailure([&] { XMLPlatformUtils::closeFile(full); }, XMLExcepts::CouldNotCloseFile));
+    EXPECT_TRUE(throwsPortFailure([&] { XMLPlatformUtils::writeBufferToFile(full, 1, &byte); },
+        XMLExcepts::CouldNotWriteDataFile));
+    XMLPlatformUtils::closeFile(full);
+}
+
+// A descriptor closed underneath the stream makes the close fail.
+TEST_F(PortFileTest, FailedCloseThrows)
+{
+    FileHandle out = XMLPlatformUtils::openFileToWrite(path("closed.bin").c_str());
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(close(fileno(static_cast<FILE*>(out))), 0);
+    EXPECT_TRUE(throwsPortFailure([&] { XMLPlatformUtils::closeFile(out); }, XMLExcepts::CouldNotCloseFile));
 }
 
 // Sizes and positions past 4 GiB do not fit the 32-bit results and must not

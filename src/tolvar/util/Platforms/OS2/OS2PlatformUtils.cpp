@@ -242,7 +242,12 @@ FileHandle XMLPlatformUtils::openFileToWrite(const char* const fileName)
 {
     if (!fileName)
         return 0;
-    return std::fopen(fileName, "wb");
+    FILE* const stream = std::fopen(fileName, "wb");
+    // Writers batch their bytes themselves. Unbuffered, a write that fails
+    // says so at once instead of when the file is closed.
+    if (stream)
+        std::setvbuf(stream, 0, _IONBF, 0);
+    return stream;
 }
 
 FileHandle XMLPlatformUtils::openFileToWrite(const XMLCh* const fileName)

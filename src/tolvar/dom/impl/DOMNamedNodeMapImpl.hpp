@@ -1,0 +1,79 @@
+// The nodes of a named node map in a vector of the document's arena, sorted
+// by node name so that a lookup by name halves its range at every step
+// (lookups by namespace scan). The map owns its nodes in the DOM sense: it
+// marks them owned and points them at its owner node, and is read-only
+// exactly when its owner is. It never releases them.
+#ifndef TOLVAR_DOM_IMPL_DOMNAMEDNODEMAPIMPL_HPP
+#define TOLVAR_DOM_IMPL_DOMNAMEDNODEMAPIMPL_HPP
+
+#include <tolvar/dom/DOMNamedNodeMap.hpp>
+
+namespace tolvar {
+
+class DOMDocumentImpl;
+class DOMNodeVector;
+
+class DOMNamedNodeMapImpl : public DOMNamedNodeMap {
+public:
+    explicit DOMNamedNodeMapImpl(DOMNode* ownerNode);
+    ~DOMNamedNodeMapImpl() override;
+
+    DOMNode* setNamedItem(DOMNode* arg) override;
+    DOMNode* item(unsigned long index) const override;
+    DOMNode* getNamedItem(const XMLCh* name) const override;
+    unsigned long getLength() const override;
+    DOMNode* removeNamedItem(const XMLCh* name) override;
+    DOMNode* getNamedItemNS(const XMLCh* namespaceURI, const XMLCh* localName) const override;
+    DOMNode* setNamedItemNS(DOMNode* arg) override;
+    DOMNode* removeNamedItemNS(const XMLCh* namespaceURI, const XMLCh* localName) override;
+
+    // Replaces this map's nodes by deep clones of srcmap's, in its order.
+    virtual void cloneContent(const DOMNamedNodeMapImpl* srcmap);
+    // A map of deep clones for newOwner, in newOwner's document.
+    virtual DOMNamedNodeMapImpl* cloneMap(DOMNode* newOwner);
+    // The index of the node named name, or -1 - the index where it belongs.
+    virtual long findNamePoint(const XMLCh* name) const;
+    // The index of the first node of that namespace URI and local name (a
+    // node without a local name matches by its node name), or -1.
+    virtual long findNamePoint(const XMLCh* namespaceURI, const XMLCh* localName) const;
+    // Detaches every node; they stay listed.
+    virtual void removeAll();
+    virtual DOMNode* removeNamedItemAt(unsigned long index);
+    virtual void setReadOnly(bool readOnly, bool deep);
+
+    bool readOnly() const;
+    // The index of this very node, or -1.
+    long indexOf(const DOMNode* node) const;
+    // Moves a listed node whose name changed to its place in the order.
+    void refile(DOMNode* node);
+
+protected:
+    DOMDocumentImpl* ownerDocument() const;
+    // The refusals of the set operations, in order (4, 7, and 10 for an
+    // attribute another node owns).
+    void checkSettable(const DOMNode* arg) const;
+    // setNamedItem's steps after its checks, arg being named name.
+    DOMNode* putByName(DOMNode* arg, const XMLCh* name);
+    // Whether arg sits at index (a node set where it already is).
+    bool listedAt(const DOMNode* arg, long index) const;
+    // Lists arg, owned by this map's owner, at index.
+    void insertAt(DOMNode* arg, unsigned long index);
+    // Puts arg in the place of the node at index and returns that node,
+    // detached.
+    DOMNode* replaceAt(DOMNode* arg, unsigned long index);
+    void attach(DOMNode* arg) const;
+    void detach(DOMNode* node) const;
+    // Takes the node at index out of the list and detaches it.
+    DOMNode* takeOut(unsigned long index);
+
+    DOMNodeVector* fItems;
+    DOMNode* fMapOwner;
+
+private:
+    DOMNamedNodeMapImpl(const DOMNamedNodeMapImpl&) = delete;
+    DOMNamedNodeMapImpl& operator=(const DOMNamedNodeMapImpl&) = delete;
+};
+
+} // namespace tolvar
+
+#endif

@@ -1,0 +1,93 @@
+#include <tolvar/validators/schema/TolvarElementWildcard.hpp>
+
+#include <tolvar/framework/XMLElementDecl.hpp>
+#include <tolvar/util/QName.hpp>
+#include <tolvar/validators/schema/SubstitutionGroupComparator.hpp>
+
+#include "support/CountingMemoryManager.hpp"
+#include "support/LibraryFixture.hpp"
+#include "support/TestStrings.hpp"
+
+#include <gtest/gtest.h>
+
+namespace tolvar::test {
+namespace {
+
+class TolvarElementWildcardTest : public LibraryFixture {
+protected:
+    typedef ContentSpecNode N;
+
+    bool conflict(N::NodeTypes t1, QName& q1, N::NodeTypes t2, QName& q2)
+    {
+        return TolvarElementWildcard::conflict(0, t1, &q1, t2, &q2, &comparator);
+    }
+
+    // Members are made before the library starts, so not from its manager.
+    CountingMemoryManager mm;
+    SubstitutionGroupComparator comparator { 0, 0 };
+    QName a1 { XStr("a"), 1, &mm };
+    QName a1Prefixed { XStr("p:a"), 1, &mm };
+    QName u1 { XStr(""), 1, &mm };
+    QName u2 { XStr(""), 2, &mm };
+    QName pcdata { XStr(""), XMLElementDecl::fgPCDataElemId, &mm };
+};
+
+TEST_F(TolvarElementWildcardTest, TwoElementsConflictWhenEquivalent)
+{
+    EXPECT_TRUE(conflict(N::Leaf, a1, N::Leaf, a1Prefixed));
+}
+
+TEST_F(TolvarElementWildcardTest, AnElementAndAWildcard)
+{
+    struct Row {
+        N::NodeTypes wildcard;
+        QName* uri;
+        QName* element;
+        bool conflicts;
+    } rows[] = {
+        { N::Any, &u2, &a1, true },
+        { N::AnySkip, &u2, &a1, true },
+        { N::AnyNamespace, &u1, &a1, true },
+        { N::AnyNamespaceLax, &u2, &a1, false },
+        { N::AnyOther, &u2, &a1, true },
+        { N::AnyOtherSkip, &u1, &a1, false },
+        { N::AnyOther, &u2, &pcdata, false },
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(conflict(N::Leaf, *row.element, row.wildcard, *row.uri), row.conflicts) << int(row.wildcard);
+        EXPECT_EQ(conflict(row.wildcard, *row.uri, N::Leaf, *row.element), row.conflicts) << int(row.wildcard);
+    }
+}
+
+TEST_F(TolvarElementWildcardTest, TwoWildcards)
+{
+    struct Row {
+        N::NodeTypes t1;
+        QName* q1;
+        N::NodeTypes t2;
+        QName* q2;
+        bool conflicts;
+    } rows[] = {
+        { N::Any, &u1, N::AnyNamespace, &u2, true },
+        { N::AnyNamespace, &u1, N::AnyNamespace, &u2, false },
+        { N::AnyNamespace, &u1, N::AnyNamespaceSkip, &u1, true },
+        { N::AnyOther, &u1, N::AnyOtherLax, &u2, true },
+        { N::AnyOther, &u1, N::AnyOther, &u1, true },
+        { N::AnyNamespace, &u1, N::AnyOther, &u2, true },
+        { N::AnyOther, &u1, N::AnyNamespace, &u1, false },
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(conflict(row.t1, *row.q1, row.t2, *row.q2), row.conflicts) << int(row.t1) << " " << int(row.t2);
+        EXPECT_EQ(TolvarElementWildcard::wildcardIntersect(row.t2, row.q2->getURI(), row.t1, row.q1->getURI()),
+            row.conflicts);
+    }
+}
+
+TEST_F(TolvarElementWildcardTest, UriInWildcardOfOtherKinds)
+{
+    EXPECT_FALSE(TolvarElementWildcard::uriInWildcard(0, &a1, 1, N::Choice, &comparator));
+    EXPECT_TRUE(TolvarElementWildcard::uriInWildcard(0, &a1, 1, N::AnyLax, &comparator));
+}
+
+} // namespace
+} // namespace tolvar::test
