@@ -13,6 +13,8 @@
 #include <tolvar/validators/datatype/AnyURIDatatypeValidator.hpp>
 #include <tolvar/validators/datatype/StringDatatypeValidator.hpp>
 
+#include "BenchSupport.hpp"
+
 #include <benchmark/benchmark.h>
 
 #if TOLVAR_BENCH_HAVE_LIBXML2
@@ -33,38 +35,17 @@ namespace {
 
 using tolvar::DatatypeValidator;
 using tolvar::XMLCh;
+using tolvar::bench::units;
 
 constexpr std::size_t kValueCount = 1000000;
 const char* const kCodePattern = "[A-Z]{3}-[0-9]{4}";
-
-// Counts the blocks the library asks for while it is installed.
-class CountingManager : public tolvar::MemoryManager {
-public:
-    void* allocate(std::size_t size) override
-    {
-        ++fAllocations;
-        return ::operator new(size);
-    }
-    void deallocate(void* p) override { ::operator delete(p); }
-    std::size_t allocations() const { return fAllocations; }
-
-private:
-    std::size_t fAllocations = 0;
-};
 
 // The library started with a counting manager for one benchmark.
 struct CountedLibrary {
     CountedLibrary() { tolvar::XMLPlatformUtils::Initialize(tolvar::XMLUni::fgTolvarcDefaultLocale, 0, 0, &manager); }
     ~CountedLibrary() { tolvar::XMLPlatformUtils::Terminate(); }
-    CountingManager manager;
+    tolvar::bench::CountingManager manager;
 };
-
-std::vector<XMLCh> units(const char* const text)
-{
-    std::vector<XMLCh> out(text, text + std::strlen(text));
-    out.push_back(0);
-    return out;
-}
 
 enum Kind { kNmtoken, kAnyURI, kCode, kNmtokenSomeRefused };
 

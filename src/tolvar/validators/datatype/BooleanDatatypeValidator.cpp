@@ -50,15 +50,7 @@ BooleanDatatypeValidator::BooleanDatatypeValidator(DatatypeValidator* const base
         return;
     if (enumerated)
         ThrowXML1(InvalidDatatypeFacetException, XMLExcepts::InvalidFacetTag, SchemaSymbols::fgELT_ENUMERATION);
-
-    RefHashTableOfEnumerator<KVStringPair> pairs(facets);
-    while (pairs.hasMoreElements()) {
-        const KVStringPair& pair = pairs.nextElement();
-        if (!XMLString::equals(pair.getKey(), SchemaSymbols::fgELT_PATTERN))
-            ThrowXML1(InvalidDatatypeFacetException, XMLExcepts::InvalidFacetTag, pair.getKey());
-        setPattern(pair.getValue());
-        setFacetsDefined(FACET_PATTERN);
-    }
+    assignPatternFacetOnly();
 }
 
 BooleanDatatypeValidator::~BooleanDatatypeValidator()

@@ -1,5 +1,6 @@
 #include <tolvar/validators/datatype/DatatypeValidator.hpp>
 
+#include <tolvar/util/InvalidDatatypeFacetException.hpp>
 #include <tolvar/util/InvalidDatatypeValueException.hpp>
 #include <tolvar/util/MemoryManager.hpp>
 #include <tolvar/util/XMLString.hpp>
@@ -46,6 +47,21 @@ void DatatypeValidator::cleanUp()
     fPattern = 0;
     fMemoryManager->deallocate(fTypeName);
     fTypeName = 0;
+}
+
+void DatatypeValidator::assignPatternFacetOnly()
+{
+    if (!fFacets)
+        return;
+    RefHashTableOfEnumerator<KVStringPair> pairs(fFacets);
+    while (pairs.hasMoreElements()) {
+        const KVStringPair& pair = pairs.nextElement();
+        if (!XMLString::equals(pair.getKey(), SchemaSymbols::fgELT_PATTERN))
+            ThrowXML1(InvalidDatatypeFacetException, XMLExcepts::InvalidFacetTag, pair.getKey());
+        setPattern(pair.getValue());
+        if (fPattern)
+            setFacetsDefined(FACET_PATTERN);
+    }
 }
 
 short DatatypeValidator::getWSFacet() const

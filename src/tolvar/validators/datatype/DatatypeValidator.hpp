@@ -127,6 +127,10 @@ protected:
 
     void cleanUp();
 
+    // For types that take no facet but the pattern: reads the facet table,
+    // refusing any other facet with InvalidDatatypeFacetException 164.
+    void assignPatternFacetOnly();
+
     // The pattern facet, when this type has one: compiles it on first use
     // (InvalidDatatypeValueException 292 when it does not compile, and it is
     // tried again next time) and throws 231 when content does not match.

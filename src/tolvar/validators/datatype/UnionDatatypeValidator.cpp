@@ -2,10 +2,8 @@
 
 #include <tolvar/util/InvalidDatatypeFacetException.hpp>
 #include <tolvar/util/InvalidDatatypeValueException.hpp>
-#include <tolvar/util/XMLString.hpp>
 #include <tolvar/util/XMLUni.hpp>
 #include <tolvar/validators/datatype/DecimalText.hpp>
-#include <tolvar/validators/schema/SchemaSymbols.hpp>
 
 namespace tolvar {
 
@@ -87,16 +85,7 @@ void UnionDatatypeValidator::init(DatatypeValidator* const baseValidator, RefHas
     }
 
     if (facets) {
-        RefHashTableOfEnumerator<KVStringPair> pairs(facets);
-        while (pairs.hasMoreElements()) {
-            const KVStringPair& pair = pairs.nextElement();
-            if (!XMLString::equals(pair.getKey(), SchemaSymbols::fgELT_PATTERN))
-                ThrowXML1(InvalidDatatypeFacetException, XMLExcepts::InvalidFacetTag, pair.getKey());
-            setPattern(pair.getValue());
-            if (fPattern)
-                setFacetsDefined(FACET_PATTERN);
-        }
-
+        assignPatternFacetOnly();
         if ((getFacetsDefined() & FACET_ENUMERATION) && fEnumeration) {
             for (unsigned int i = 0; i < fEnumeration->size(); ++i) {
                 const XMLCh* const text = fEnumeration->elementAt(i);
