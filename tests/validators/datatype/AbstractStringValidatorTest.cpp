@@ -125,6 +125,28 @@ TEST_F(AbstractStringValidatorTest, EveryPatternOfTheChainAppliesTheRootsFirst)
     EXPECT_EQ(validated(*root, u"a"), accepted());
 }
 
+// A long chain of restrictions is walked in a loop: checking a value at
+// its end fits on a small thread stack.
+TEST_F(AbstractStringValidatorTest, ALongChainOfRestrictionsIsWalkedWithoutRecursion)
+{
+    const StringChain chain(held);
+    DatatypeValidator* type = derive(held, chain.string, { { u"pattern", u"[a-z]+" } });
+    for (int level = 0; level < 5000; ++level) {
+        if (level == 2500)
+            type = derive(held, type, { { u"pattern", u"[a-y]+" } });
+        else
+            type = derive(held, type, { { u"maxLength", u"9" } });
+    }
+    std::vector<Outcome> outcomes;
+    runOnSmallStack([&] {
+        for (const char16_t* value : { u"abc", u"ABC", u"xyz", u"abcdefghij" })
+            outcomes.push_back(validated(*type, value));
+    });
+    EXPECT_EQ(outcomes, (std::vector<Outcome> { accepted(), valueError(231, u"Value 'ABC' does not match regular expression facet '[a-z]+'"),
+                            valueError(231, u"Value 'xyz' does not match regular expression facet '[a-y]+'"),
+                            valueError(234) }));
+}
+
 TEST_F(AbstractStringValidatorTest, APatternThatDoesNotCompileFailsEveryValue)
 {
     const StringChain chain(held);

@@ -4,6 +4,8 @@
 #include <tolvar/util/XMLString.hpp>
 #include <tolvar/validators/datatype/StringDatatypeValidator.hpp>
 
+#include <pthread.h>
+
 namespace tolvar::test {
 
 RefHashTableOf<KVStringPair>* makeFacets(FacetList facets, MemoryManager* manager)
@@ -80,6 +82,22 @@ DatatypeValidator* derive(Validators& held, DatatypeValidator* base, FacetList f
 {
     MemoryManager* const manager = XMLPlatformUtils::fgMemoryManager;
     return held.add(base->newInstance(makeFacets(facets), makeEnums(enums), 0, manager));
+}
+
+void runOnSmallStack(const std::function<void()>& call)
+{
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, 128 * 1024), 0);
+    pthread_t thread;
+    const auto run = [](void* argument) -> void* {
+        (*static_cast<const std::function<void()>*>(argument))();
+        return 0;
+    };
+    const int created = pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&call));
+    pthread_attr_destroy(&attributes);
+    ASSERT_EQ(created, 0);
+    pthread_join(thread, 0);
 }
 
 } // namespace tolvar::test

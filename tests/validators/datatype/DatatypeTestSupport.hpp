@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <ostream>
 #include <string>
@@ -111,6 +112,9 @@ struct StringChain {
 // held for deletion.
 DatatypeValidator* derive(Validators& held, DatatypeValidator* base, FacetList facets,
     std::initializer_list<const char16_t*> enums = {});
+
+// Runs the call on a new thread with a stack of 128 KiB and waits for it.
+void runOnSmallStack(const std::function<void()>& call);
 
 // Each test starts the library and deletes its validators before stopping
 // it again.

@@ -1,10 +1,12 @@
 #include <tolvar/validators/datatype/AbstractStringValidator.hpp>
 
 #include <tolvar/util/InvalidDatatypeFacetException.hpp>
+#include <tolvar/util/Janitor.hpp>
 #include <tolvar/util/InvalidDatatypeValueException.hpp>
 #include <tolvar/util/MemoryManager.hpp>
 #include <tolvar/util/NumberFormatException.hpp>
 #include <tolvar/util/RuntimeException.hpp>
+#include <tolvar/util/ValueVectorOf.hpp>
 #include <tolvar/util/XMLString.hpp>
 #include <tolvar/util/XMLUni.hpp>
 #include <tolvar/validators/datatype/DecimalText.hpp>
@@ -288,7 +290,7 @@ void AbstractStringValidator::checkContent(const XMLCh* const value, const bool 
 {
     const XMLCh* const content = value ? value : XMLUni::fgZeroLenString;
     if (fBaseChecksValues)
-        fStringBase->checkContent(content, true);
+        checkBaseChain(content);
     else if (fBaseValidator && !fStringBase)
         fBaseValidator->validate(content);
     checkPattern(content);
@@ -300,20 +302,67 @@ void AbstractStringValidator::checkContent(const XMLCh* const value, const bool 
     const int defined = fFacetsDefined;
     if (defined & (FACET_LENGTH | FACET_MINLENGTH | FACET_MAXLENGTH))
         checkLengthFacets(content, getLength(content));
+    if ((defined & FACET_ENUMERATION) && fEnumeration)
+        checkEnumeration(content);
+    checkAdditionalFacet(content);
+}
 
-    if ((defined & FACET_ENUMERATION) && fEnumeration) {
-        // By the type's own equality, so values that differ only in form
-        // (the case of hex digits) still match.
-        const ValueCopy normalized(content, fMemoryManager);
-        normalizeContent(normalized.get());
-        bool found = false;
-        for (unsigned int i = 0; i < fEnumeration->size() && !found; ++i)
-            found = compare(normalized.get(), fEnumeration->elementAt(i)) == 0;
-        if (!found)
-            ThrowXML1(InvalidDatatypeValueException, XMLExcepts::ValueNotEnumeration, content);
+// The ancestors' patterns, root first, walked in a loop so that a long
+// chain of restrictions cannot use up the stack. The walk stops at the
+// first ancestor above which nothing can refuse a value, at a list (which
+// checks its items itself) or at a base of another kind.
+void AbstractStringValidator::checkBaseChain(const XMLCh* const content)
+{
+    constexpr unsigned int kNear = 16;
+    AbstractStringValidator* near[kNear];
+    unsigned int nearCount = 0;
+    ValueVectorOf<AbstractStringValidator*>* far = 0;
+    Janitor<ValueVectorOf<AbstractStringValidator*>> janFar(0);
+
+    AbstractStringValidator* ancestor = fStringBase;
+    DatatypeValidator* root = 0;
+    while (ancestor && ancestor->getType() != List) {
+        if ((ancestor->fFacetsDefined & FACET_PATTERN) && ancestor->fPattern) {
+            if (nearCount < kNear) {
+                near[nearCount++] = ancestor;
+            } else {
+                if (!far) {
+                    far = new (fMemoryManager) ValueVectorOf<AbstractStringValidator*>(kNear, fMemoryManager);
+                    janFar.reset(far);
+                }
+                far->addElement(ancestor);
+            }
+        }
+        if (!ancestor->fBaseChecksValues) {
+            if (ancestor->fBaseValidator && !ancestor->fStringBase)
+                root = ancestor->fBaseValidator;
+            ancestor = 0;
+            break;
+        }
+        ancestor = ancestor->fStringBase;
     }
 
-    checkAdditionalFacet(content);
+    if (ancestor)
+        ancestor->checkContent(content, true);
+    else if (root)
+        root->validate(content);
+    for (unsigned int i = far ? far->size() : 0; i > 0; --i)
+        far->elementAt(i - 1)->checkPattern(content);
+    for (unsigned int i = nearCount; i > 0; --i)
+        near[i - 1]->checkPattern(content);
+}
+
+// By the type's own equality, so values that differ only in form (the
+// case of hex digits) still match.
+void AbstractStringValidator::checkEnumeration(const XMLCh* const content)
+{
+    const ValueCopy normalized(content, fMemoryManager);
+    normalizeContent(normalized.get());
+    bool found = false;
+    for (unsigned int i = 0; i < fEnumeration->size() && !found; ++i)
+        found = compare(normalized.get(), fEnumeration->elementAt(i)) == 0;
+    if (!found)
+        ThrowXML1(InvalidDatatypeValueException, XMLExcepts::ValueNotEnumeration, content);
 }
 
 void AbstractStringValidator::checkLengthFacets(const XMLCh* const content, const unsigned int length) const

@@ -56,6 +56,9 @@ protected:
 
 private:
     static bool checksValues(const AbstractStringValidator* const base);
+    // What checkContent of the base with asBase does, without recursion.
+    void checkBaseChain(const XMLCh* const content);
+    void checkEnumeration(const XMLCh* const content);
     void assignFacet();
     void inspectFacet() const;
 
