@@ -1,8 +1,8 @@
 // XMLUri over arbitrary text: a base, a reference resolved against it, and
 // a component set on a copy, each rebuilt and parsed again to the same
-// components and the same text. Input: base, reference and setter lines
-// separated by line feeds, one unit per byte; the setter line's first byte
-// picks the component.
+// components and the same text; the validity test answers as parsing does.
+// Input: base, reference and setter lines separated by line feeds, one unit
+// per byte; the setter line's first byte picks the component.
 #include <tolvar/util/MalformedURLException.hpp>
 #include <tolvar/util/XMLException.hpp>
 #include <tolvar/util/XMLUri.hpp>
@@ -117,6 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         base.reset(new XMLUri(input[0].data()));
     } catch (const XMLException&) {
     }
+    check(XMLUri::isValidURI(0, input[0].data()) == (base != 0), "the validity test answers as parsing does");
     if (base) {
         checkReadsBack(*base, "a parsed URI reads back");
         const XMLUri copy(*base);
@@ -124,11 +125,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     if (input.size() > 1) {
+        bool parsed = true;
         try {
             const XMLUri resolved(base.get(), input[1].data());
             checkReadsBack(resolved, "a resolved URI reads back");
         } catch (const XMLException&) {
+            parsed = false;
         }
+        check(XMLUri::isValidURI(base.get(), input[1].data()) == parsed,
+            "the validity test against a base answers as resolving does");
     }
 
     if (base && input.size() > 2 && input[2].size() > 1) {
