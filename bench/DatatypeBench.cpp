@@ -1,8 +1,10 @@
 // Datatype validation: a million values each of NMTOKEN (string,
 // normalizedString, token and NMTOKEN made by newInstance, as the built-in
-// registry makes them), anyURI, and a string restricted by the pattern
-// "[A-Z]{3}-[0-9]{4}", beside libxml2's xmlSchemaValidatePredefinedType
-// (NMTOKEN, anyURI) and xmlRegexpExec (the pattern) on the same texts, with
+// registry makes them), anyURI, a string restricted by the pattern
+// "[A-Z]{3}-[0-9]{4}", int (decimal, integer, long and int made by
+// newInstance with the registry's facets), decimal and double, beside
+// libxml2's xmlSchemaValidatePredefinedType (NMTOKEN, anyURI, int, decimal,
+// double) and xmlRegexpExec (the pattern) on the same texts, with
 // the blocks each side allocates per value. Every value is valid, as in a
 // document that passes; one more case refuses one value in ten, to show
 // what a refusal (an exception with its message) costs.
@@ -11,6 +13,8 @@
 #include <tolvar/util/XMLException.hpp>
 #include <tolvar/util/XMLUni.hpp>
 #include <tolvar/validators/datatype/AnyURIDatatypeValidator.hpp>
+#include <tolvar/validators/datatype/DecimalDatatypeValidator.hpp>
+#include <tolvar/validators/datatype/DoubleDatatypeValidator.hpp>
 #include <tolvar/validators/datatype/StringDatatypeValidator.hpp>
 
 #include "BenchSupport.hpp"
@@ -23,6 +27,7 @@
 #include <libxml/xmlschemastypes.h>
 #endif
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -47,7 +52,7 @@ struct CountedLibrary {
     tolvar::bench::CountingManager manager;
 };
 
-enum Kind { kNmtoken, kAnyURI, kCode, kNmtokenSomeRefused };
+enum Kind { kNmtoken, kAnyURI, kCode, kNmtokenSomeRefused, kInt, kDecimal, kDouble, kKindCount };
 
 std::string pick(std::mt19937& random, const char* const alphabet, const unsigned int count)
 {
@@ -73,6 +78,19 @@ std::string value(const Kind kind, std::mt19937& random)
         return value(kNmtoken, random);
     case kCode:
         return pick(random, kUpper, 3) + "-" + pick(random, kDigits, 4);
+    case kInt: {
+        const std::int64_t magnitude = static_cast<std::int64_t>(random() % 2147483648u) >> (random() % 31);
+        return (random() % 4 == 0 ? "-" : "") + std::to_string(magnitude);
+    }
+    case kDecimal:
+        return (random() % 4 == 0 ? "-" : "") + std::to_string(random() % 1000000) + "."
+            + pick(random, kDigits, 1 + random() % 6);
+    case kDouble: {
+        std::string text = (random() % 4 == 0 ? "-" : "") + pick(random, kDigits, 1) + "." + pick(random, kDigits, 1 + random() % 15);
+        if (random() % 2)
+            text += (random() % 2 ? "E" : "e") + std::string(random() % 2 ? "-" : "") + std::to_string(random() % 300);
+        return text;
+    }
     default:
         switch (random() % 5) {
         case 0:
@@ -102,7 +120,7 @@ struct ValueSet {
 
 const ValueSet& valuesFor(const Kind kind)
 {
-    static ValueSet sets[4];
+    static ValueSet sets[kKindCount];
     ValueSet& set = sets[kind];
     if (!set.unitStarts.empty())
         return set;
@@ -145,6 +163,19 @@ void BM_DatatypeValues(benchmark::State& state, const Kind kind)
         std::vector<std::unique_ptr<DatatypeValidator>> chain;
         if (kind == kAnyURI) {
             chain.emplace_back(new (manager) tolvar::AnyURIDatatypeValidator(manager));
+        } else if (kind == kInt || kind == kDecimal) {
+            chain.emplace_back(new (manager) tolvar::DecimalDatatypeValidator(manager));
+            if (kind == kInt) {
+                chain.emplace_back(chain.back()->newInstance(
+                    facets({ { "fractionDigits", "0" }, { "pattern", "[+\\-]?[0-9]+" } }), 0, 0, manager));
+                chain.emplace_back(chain.back()->newInstance(
+                    facets({ { "maxInclusive", "9223372036854775807" }, { "minInclusive", "-9223372036854775808" } }),
+                    0, 0, manager));
+                chain.emplace_back(chain.back()->newInstance(
+                    facets({ { "maxInclusive", "2147483647" }, { "minInclusive", "-2147483648" } }), 0, 0, manager));
+            }
+        } else if (kind == kDouble) {
+            chain.emplace_back(new (manager) tolvar::DoubleDatatypeValidator(manager));
         } else if (kind == kCode) {
             chain.emplace_back(new (manager) tolvar::StringDatatypeValidator(manager));
             chain.emplace_back(chain.back()->newInstance(facets({ { "pattern", kCodePattern } }), 0, 0, manager));
@@ -188,6 +219,9 @@ BENCHMARK_CAPTURE(BM_DatatypeValues, NMTOKEN, kNmtoken)->Unit(benchmark::kMillis
 BENCHMARK_CAPTURE(BM_DatatypeValues, AnyURI, kAnyURI)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DatatypeValues, Pattern, kCode)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DatatypeValues, NMTOKENOneInTenRefused, kNmtokenSomeRefused)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DatatypeValues, Int, kInt)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DatatypeValues, Decimal, kDecimal)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DatatypeValues, Double, kDouble)->Unit(benchmark::kMillisecond);
 
 #if TOLVAR_BENCH_HAVE_LIBXML2
 // libxml2's allocator, counted while a benchmark runs.
@@ -231,6 +265,12 @@ void BM_LibXml2DatatypeValues(benchmark::State& state, const Kind kind)
     xmlRegexpPtr regex = 0;
     if (kind == kCode) {
         regex = xmlRegexpCompile(reinterpret_cast<const xmlChar*>(kCodePattern));
+    } else if (kind == kInt) {
+        type = xmlSchemaGetBuiltInType(XML_SCHEMAS_INT);
+    } else if (kind == kDecimal) {
+        type = xmlSchemaGetBuiltInType(XML_SCHEMAS_DECIMAL);
+    } else if (kind == kDouble) {
+        type = xmlSchemaGetBuiltInType(XML_SCHEMAS_DOUBLE);
     } else {
         const char* const name = kind == kAnyURI ? "anyURI" : "NMTOKEN";
         type = xmlSchemaGetPredefinedType(reinterpret_cast<const xmlChar*>(name),
@@ -257,6 +297,9 @@ BENCHMARK_CAPTURE(BM_LibXml2DatatypeValues, NMTOKEN, kNmtoken)->Unit(benchmark::
 BENCHMARK_CAPTURE(BM_LibXml2DatatypeValues, AnyURI, kAnyURI)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LibXml2DatatypeValues, Pattern, kCode)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LibXml2DatatypeValues, NMTOKENOneInTenRefused, kNmtokenSomeRefused)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LibXml2DatatypeValues, Int, kInt)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LibXml2DatatypeValues, Decimal, kDecimal)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LibXml2DatatypeValues, Double, kDouble)->Unit(benchmark::kMillisecond);
 #else
 void BM_LibXml2DatatypeValues(benchmark::State& state)
 {

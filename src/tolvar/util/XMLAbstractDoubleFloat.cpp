@@ -19,106 +19,162 @@ const XMLCh kNegINF[] = { '-', 'I', 'N', 'F', 0 };
 const XMLCh kPosINF[] = { 'I', 'N', 'F', 0 };
 const XMLCh kNaN[] = { 'N', 'a', 'N', 0 };
 const XMLCh kZero[] = { '0', 0 };
-const XMLCh kNegZero[] = { '-', '0', 0 };
 
-// Texts up to this long are worked on in buffers on the stack.
-constexpr std::size_t kLocalUnits = 80;
+// A number of up to this many units is converted from a buffer on the
+// stack; a longer one from a block of the manager.
+constexpr std::size_t kLocalChars = 80;
 
-// A working buffer on the stack, or from the manager when the text is long.
-template <class TUnit>
-class WorkBuffer {
+class CharBuffer {
 public:
-    WorkBuffer(const std::size_t units, MemoryManager* const manager)
+    CharBuffer(const std::size_t size, MemoryManager* const manager)
         : fManager(manager)
-        , fUnits(units <= kLocalUnits ? fLocal : static_cast<TUnit*>(manager->allocate(units * sizeof(TUnit))))
+        , fChars(size <= kLocalChars ? fLocal : static_cast<char*>(manager->allocate(size)))
     {
     }
-    ~WorkBuffer()
+    ~CharBuffer()
     {
-        if (fUnits != fLocal)
-            fManager->deallocate(fUnits);
+        if (fChars != fLocal)
+            fManager->deallocate(fChars);
     }
-    TUnit* get() const { return fUnits; }
+    char* get() const { return fChars; }
 
-    WorkBuffer(const WorkBuffer&) = delete;
-    WorkBuffer& operator=(const WorkBuffer&) = delete;
+    CharBuffer(const CharBuffer&) = delete;
+    CharBuffer& operator=(const CharBuffer&) = delete;
 
 private:
     MemoryManager* fManager;
-    TUnit* fUnits;
-    TUnit fLocal[kLocalUnits];
+    char* fChars;
+    char fLocal[kLocalChars];
 };
 
 bool isDigit(const XMLCh c)
 {
-    return c >= '0' && c <= '9';
+    return static_cast<unsigned int>(c - '0') <= 9;
 }
 
-// The text of a number as XML Schema writes it (optional sign, digits with
-// at most one point and at least one digit, optional exponent) copied to
-// chars for the conversion, without a leading '+'. Also gives the decimal
-// order of magnitude of its first significant digit, which tells an
-// overflow from an underflow; it is meaningless for zero.
-struct NumberChars {
-    std::size_t length = 0;
-    long order = 0;
+// What a text holds: a special value, or a number as XML Schema writes it
+// (optional sign, digits with at most one point and at least one digit,
+// optional exponent). begin and end enclose it without its white space.
+struct NumberScan {
+    XMLAbstractDoubleFloat::LiteralType kind = XMLAbstractDoubleFloat::NORMAL;
+    const XMLCh* begin = 0;
+    const XMLCh* end = 0;
 };
 
-bool readNumber(const XMLCh* p, char* const out, NumberChars& read)
+// The rest of a special value's text, after its first unit.
+bool restIs(const XMLCh*& p, const char* rest)
+{
+    const XMLCh* q = p;
+    for (; *rest; ++rest, ++q) {
+        if (*q != static_cast<XMLCh>(*rest))
+            return false;
+    }
+    p = q;
+    return true;
+}
+
+// One pass over the text, which is all a check of the form needs.
+void scanNumber(const XMLCh* const text, NumberScan& scan)
+{
+    if (!text || !*text)
+        ThrowXML(NumberFormatException, XMLExcepts::EmptyStringEncountered);
+    const XMLCh* p = text;
+    while (detail::isNumberSpace(*p))
+        ++p;
+    if (!*p)
+        ThrowXML(NumberFormatException, XMLExcepts::StringContainsWhitespacesOnly);
+    scan.begin = p;
+
+    // The special values are written exactly so.
+    if (*p == 'I' && restIs(p, "INF"))
+        scan.kind = XMLAbstractDoubleFloat::POS_INF;
+    else if (*p == 'N' && restIs(p, "NaN"))
+        scan.kind = XMLAbstractDoubleFloat::NOT_A_NUMBER;
+    else if (*p == '-' && p[1] == 'I' && restIs(p, "-INF"))
+        scan.kind = XMLAbstractDoubleFloat::NEG_INF;
+
+    if (scan.kind == XMLAbstractDoubleFloat::NORMAL) {
+        if (*p == '-' || *p == '+')
+            ++p;
+        const XMLCh* const intStart = p;
+        while (isDigit(*p))
+            ++p;
+        bool sawDigit = p != intStart;
+        if (*p == '.') {
+            const XMLCh* const fractionStart = ++p;
+            while (isDigit(*p))
+                ++p;
+            sawDigit |= p != fractionStart;
+        }
+        if (!sawDigit)
+            ThrowXML(NumberFormatException, XMLExcepts::InvalidCharsEncountered);
+        if (*p == 'e' || *p == 'E') {
+            ++p;
+            if (*p == '-' || *p == '+')
+                ++p;
+            if (!isDigit(*p))
+                ThrowXML(NumberFormatException, XMLExcepts::InvalidCharsEncountered);
+            while (isDigit(*p))
+                ++p;
+        }
+    }
+    scan.end = p;
+    while (detail::isNumberSpace(*p))
+        ++p;
+    if (*p)
+        ThrowXML(NumberFormatException, XMLExcepts::InvalidCharsEncountered);
+}
+
+// 0 for zeros written without an exponent, a negative one too; else the
+// number's sign.
+int signOf(const XMLCh* p, const XMLCh* const end)
+{
+    const bool negative = *p == '-';
+    if (negative || *p == '+')
+        ++p;
+    for (; p < end; ++p) {
+        if (*p != '0' && *p != '.')
+            return negative ? -1 : 1;
+    }
+    return 0;
+}
+
+// The decimal order of magnitude of a number's first significant digit,
+// which tells an overflow from an underflow (meaningless for zero).
+long orderOfMagnitude(const char* p)
 {
     // Exponents beyond this give the same answer: out of range.
     constexpr long kExponentCap = 1000000;
-    std::size_t n = 0;
     if (*p == '-')
-        out[n++] = static_cast<char>(*p++);
-    else if (*p == '+')
         ++p;
-
     long intDigits = 0;
+    long position = 0;
     long firstSignificant = -1;
-    long digits = 0;
     bool sawPoint = false;
-    for (;; ++p) {
-        if (isDigit(*p)) {
-            if (firstSignificant < 0 && *p != '0')
-                firstSignificant = digits;
-            ++digits;
-            if (!sawPoint)
-                ++intDigits;
-        } else if (*p == '.' && !sawPoint) {
+    for (; (*p >= '0' && *p <= '9') || *p == '.'; ++p) {
+        if (*p == '.') {
             sawPoint = true;
-        } else {
-            break;
+            continue;
         }
-        out[n++] = static_cast<char>(*p);
+        if (firstSignificant < 0 && *p != '0')
+            firstSignificant = position;
+        ++position;
+        intDigits += !sawPoint;
     }
-    if (!digits)
-        return false;
-
     long exponent = 0;
     if (*p == 'e' || *p == 'E') {
-        out[n++] = static_cast<char>(*p++);
-        bool negative = false;
-        if (*p == '-' || *p == '+') {
-            negative = *p == '-';
-            out[n++] = static_cast<char>(*p++);
-        }
-        if (!isDigit(*p))
-            return false;
-        for (; isDigit(*p); ++p) {
+        ++p;
+        const bool negative = *p == '-';
+        if (*p == '-' || *p == '+')
+            ++p;
+        for (; *p >= '0' && *p <= '9'; ++p) {
             if (exponent < kExponentCap)
                 exponent = exponent * 10 + (*p - '0');
-            out[n++] = static_cast<char>(*p);
         }
         if (negative)
             exponent = -exponent;
     }
-    if (*p)
-        return false;
-
-    read.length = n;
-    read.order = intDigits - 1 - (firstSignificant < 0 ? 0 : firstSignificant) + exponent;
-    return true;
+    return intDigits - 1 - (firstSignificant < 0 ? 0 : firstSignificant) + exponent;
 }
 
 } // namespace
@@ -142,93 +198,51 @@ XMLAbstractDoubleFloat::~XMLAbstractDoubleFloat()
     fMemoryManager->deallocate(fFormattedString);
 }
 
+void XMLAbstractDoubleFloat::checkLexicalForm(const XMLCh* const strValue)
+{
+    NumberScan scan;
+    scanNumber(strValue, scan);
+}
+
 void XMLAbstractDoubleFloat::init(const XMLCh* const strValue, const TextStorage storage)
 {
-    if (!strValue || !*strValue)
-        ThrowXML(NumberFormatException, XMLExcepts::EmptyStringEncountered);
+    NumberScan scan;
+    scanNumber(strValue, scan);
     if (storage == BorrowText) {
         fRawData = strValue;
     } else {
         fRawData = XMLString::replicate(strValue, fMemoryManager);
         fRawDataOwned = true;
     }
-
-    const XMLCh* begin = strValue;
-    const XMLCh* end = strValue + XMLString::stringLen(strValue);
-    detail::trimNumberSpace(begin, end);
-    if (begin == end)
-        ThrowXML(NumberFormatException, XMLExcepts::StringContainsWhitespacesOnly);
-
-    // Room for "-0" whatever the text.
-    const std::size_t length = static_cast<std::size_t>(end - begin);
-    const WorkBuffer<XMLCh> work(length + 3, fMemoryManager);
-    std::memcpy(work.get(), begin, length * sizeof(XMLCh));
-    work.get()[length] = 0;
-    normalizeZero(work.get());
-
-    if (XMLString::equals(work.get(), kNegINF)) {
-        fKind = NEG_INF;
-        fSign = -1;
-    } else if (XMLString::equals(work.get(), kPosINF)) {
-        fKind = POS_INF;
-        fSign = 1;
-    } else if (XMLString::equals(work.get(), kNaN)) {
-        fKind = NOT_A_NUMBER;
-        fSign = 1;
-    } else {
-        checkBoundary(work.get());
-    }
-}
-
-// Zeros written without an exponent keep the sign 0, a negative one too.
-void XMLAbstractDoubleFloat::normalizeZero(XMLCh* const inData)
-{
-    if (!inData || !*inData || XMLString::equals(inData, kZero) || XMLString::equals(inData, kNegZero))
-        return;
-
-    const XMLCh* p = inData;
-    bool negative = false;
-    if (*p == '-') {
-        negative = true;
-        ++p;
-    } else if (*p == '+') {
-        ++p;
-    }
-    bool sawZero = false;
-    bool sawPoint = false;
-    for (; *p; ++p) {
-        if (*p == '0')
-            sawZero = true;
-        else if (*p == '.' && !sawPoint)
-            sawPoint = true;
-        else
-            break;
-    }
-    // A sign or a point without a digit is left for the conversion to
-    // refuse.
-    if (!*p && sawZero) {
-        XMLString::copyString(inData, negative ? kNegZero : kZero);
+    fKind = scan.kind;
+    if (scan.kind != NORMAL) {
+        fSign = scan.kind == NEG_INF ? -1 : 1;
         return;
     }
-    fSign = negative ? -1 : 1;
+    fSign = signOf(scan.begin, scan.end);
+
+    // The number in chars for the conversion, without a leading '+'.
+    const XMLCh* p = scan.begin;
+    if (*p == '+')
+        ++p;
+    const std::size_t length = static_cast<std::size_t>(scan.end - p);
+    const CharBuffer chars(length + 1, fMemoryManager);
+    for (std::size_t i = 0; i < length; ++i)
+        chars.get()[i] = static_cast<char>(p[i]);
+    chars.get()[length] = 0;
+    checkBoundary(chars.get());
 }
 
-void XMLAbstractDoubleFloat::convert(const XMLCh* const strValue, const bool toFloat)
+void XMLAbstractDoubleFloat::convert(const char* const strValue, const bool toFloat)
 {
-    const WorkBuffer<char> chars(XMLString::stringLen(strValue) + 1, fMemoryManager);
-    NumberChars read;
-    if (!readNumber(strValue, chars.get(), read))
-        ThrowXML(NumberFormatException, XMLExcepts::InvalidCharsEncountered);
-
-    const char* const first = chars.get();
-    const char* const last = first + read.length;
+    const char* const last = strValue + std::strlen(strValue);
     std::from_chars_result result;
     if (toFloat) {
         float value = 0.0f;
-        result = std::from_chars(first, last, value);
+        result = std::from_chars(strValue, last, value);
         fValue = value;
     } else {
-        result = std::from_chars(first, last, fValue);
+        result = std::from_chars(strValue, last, fValue);
     }
     if (result.ec == std::errc() && result.ptr == last)
         return;
@@ -237,8 +251,8 @@ void XMLAbstractDoubleFloat::convert(const XMLCh* const strValue, const bool toF
 
     // Too large becomes an infinity, too small a zero.
     fDataConverted = true;
-    const bool negative = *first == '-';
-    if (read.order >= 0) {
+    const bool negative = *strValue == '-';
+    if (orderOfMagnitude(strValue) >= 0) {
         fKind = negative ? NEG_INF : POS_INF;
         fValue = negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
     } else {

@@ -30,6 +30,10 @@ public:
     // is null.
     static int compareValues(const XMLAbstractDoubleFloat* const lValue, const XMLAbstractDoubleFloat* const rValue);
 
+    // Throws what reading the text as a value would throw, without working
+    // the value out: all that a type without bounds or enumeration needs.
+    static void checkLexicalForm(const XMLCh* const strValue);
+
     double getValue() const { return fValue; }
     LiteralType getKind() const { return fKind; }
     // Whether the text was out of range and the value became 0 or an
@@ -40,15 +44,13 @@ protected:
     explicit XMLAbstractDoubleFloat(MemoryManager* const manager);
 
     // Throws NumberFormatException 254 for a null or empty text, 255 for
-    // white space only and 257 for a text that is not a number.
+    // white space only and 257 for a text that is not a number. Zeros
+    // written without an exponent have the sign 0.
     void init(const XMLCh* const strValue, const TextStorage storage);
-    // Turns a text of zeros ("-0.00", "+0", "00.") into "0" or "-0"; the
-    // text must have room for three units.
-    void normalizeZero(XMLCh* const inData);
-    // Reads the trimmed text of a number into the value.
-    virtual void checkBoundary(const XMLCh* const strValue) = 0;
-    // What checkBoundary does, to the nearest double or the nearest float.
-    void convert(const XMLCh* const strValue, const bool toFloat);
+    // Reads a number, as chars without a leading '+', into the value.
+    virtual void checkBoundary(const char* const strValue) = 0;
+    // What checkBoundary does: the nearest double, or the nearest float.
+    void convert(const char* const strValue, const bool toFloat);
 
     static int compareSpecial(const XMLAbstractDoubleFloat* const specialValue, const XMLAbstractDoubleFloat* const other);
 

@@ -56,7 +56,9 @@ XMLCh* XMLBigDecimal::toString() const
 }
 
 // The text may be surrounded by white space and carry one sign; it needs at
-// least one digit, and may have one point anywhere among the digits.
+// least one digit, and may have one point anywhere among the digits. One
+// pass over the text: the digits go to the value's own buffer until it is
+// full, and only a longer text is measured and given a block.
 void XMLBigDecimal::parseBigDecimal(const XMLCh* const toConvert)
 {
     if (fIntVal != fLocalDigits)
@@ -67,47 +69,61 @@ void XMLBigDecimal::parseBigDecimal(const XMLCh* const toConvert)
     fTotalDigits = 0;
     fScale = 0;
 
-    const XMLCh* begin = toConvert;
-    const XMLCh* end = toConvert + XMLString::stringLen(toConvert);
-    detail::trimNumberSpace(begin, end);
-    if (begin == end)
+    const XMLCh* p = toConvert;
+    while (detail::isNumberSpace(*p))
+        ++p;
+    if (!*p)
         ThrowXML(NumberFormatException, XMLExcepts::StringContainsWhitespacesOnly);
 
     int sign = 1;
-    if (*begin == '-') {
+    if (*p == '-') {
         sign = -1;
-        ++begin;
-    } else if (*begin == '+') {
-        ++begin;
+        ++p;
+    } else if (*p == '+') {
+        ++p;
     }
 
     bool sawDigit = false;
-    while (begin < end && *begin == '0') {
-        ++begin;
+    while (*p == '0') {
+        ++p;
         sawDigit = true;
     }
 
-    const std::size_t remaining = static_cast<std::size_t>(end - begin);
-    XMLCh* const digits = remaining <= kLocalDigits
-        ? fLocalDigits
-        : static_cast<XMLCh*>(fMemoryManager->allocate((remaining + 1) * sizeof(XMLCh)));
-    fIntVal = digits;
-
+    XMLCh* digits = fLocalDigits;
+    unsigned int capacity = kLocalDigits;
     unsigned int count = 0;
     unsigned int scale = 0;
     bool sawPoint = false;
-    for (const XMLCh* p = begin; p < end; ++p) {
+    for (;; ++p) {
         const XMLCh c = *p;
-        if (c >= '0' && c <= '9') {
+        if (static_cast<unsigned int>(c - '0') <= 9) {
+            if (count == capacity) {
+                // Room for every unit that is left.
+                const unsigned int rest = XMLString::stringLen(p);
+                XMLCh* const larger =
+                    static_cast<XMLCh*>(fMemoryManager->allocate((count + rest + 1) * sizeof(XMLCh)));
+                for (unsigned int i = 0; i < count; ++i)
+                    larger[i] = digits[i];
+                fIntVal = digits = larger;
+                capacity = count + rest;
+            }
             digits[count++] = c;
             sawDigit = true;
+            scale += sawPoint;
         } else if (c == '.') {
             if (sawPoint)
                 ThrowXML(NumberFormatException, XMLExcepts::MoreOneDecimalPointsEncountered);
             sawPoint = true;
-            scale = static_cast<unsigned int>(end - p - 1);
+        } else if (!c) {
+            break;
         } else {
-            ThrowXML(NumberFormatException, XMLExcepts::InvalidCharsEncountered);
+            // Only white space may follow.
+            const XMLCh* rest = p;
+            while (detail::isNumberSpace(*rest))
+                ++rest;
+            if (*rest || rest == p)
+                ThrowXML(NumberFormatException, XMLExcepts::InvalidCharsEncountered);
+            break;
         }
     }
     // A sign or a point alone is no number.

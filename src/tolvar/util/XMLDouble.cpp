@@ -12,7 +12,7 @@ XMLDouble::~XMLDouble()
 {
 }
 
-void XMLDouble::checkBoundary(const XMLCh* const strValue)
+void XMLDouble::checkBoundary(const char* const strValue)
 {
     convert(strValue, false);
 }

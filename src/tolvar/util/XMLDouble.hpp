@@ -15,7 +15,7 @@ public:
     ~XMLDouble() override;
 
 protected:
-    void checkBoundary(const XMLCh* const strValue) override;
+    void checkBoundary(const char* const strValue) override;
 };
 
 } // namespace tolvar

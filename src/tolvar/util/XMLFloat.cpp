@@ -12,7 +12,7 @@ XMLFloat::~XMLFloat()
 {
 }
 
-void XMLFloat::checkBoundary(const XMLCh* const strValue)
+void XMLFloat::checkBoundary(const char* const strValue)
 {
     convert(strValue, true);
 }

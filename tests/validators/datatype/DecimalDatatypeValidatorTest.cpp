@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace tolvar::test {
 namespace {
@@ -249,6 +253,63 @@ TEST_F(DecimalDatatypeValidatorTest, EveryPatternUpTheChainApplies)
         EXPECT_EQ(validated(*deep, u"9"), valueError(231, u"Value '9' does not match regular expression facet '[0-5]+'"));
         EXPECT_EQ(validated(*deep, u"1000"), facetError(292));
     });
+}
+
+// Types whose only patterns are the integer types' have short values
+// checked without the full reading; the answer is the full check's. Each
+// pair below differs only in a pattern that means the same and takes the
+// full check.
+TEST_F(DecimalDatatypeValidatorTest, QuickChecksAgreeWithTheFullCheck)
+{
+    const IntegerFamily family(held);
+    DatatypeValidator* const decimal = family.decimal;
+    const char16_t* const anything = u"(.|\\s)*";
+    const char16_t* const integerAgain = u"[\\-+]?[0-9]+";
+    const auto integerChain = [&](FacetList bounds) {
+        DatatypeValidator* const integer =
+            derive(held, decimal, { { u"fractionDigits", u"0" }, { u"pattern", integerAgain } });
+        return derive(held, integer, bounds);
+    };
+    const std::pair<DatatypeValidator*, DatatypeValidator*> pairs[] = {
+        { derive(held, decimal, {}), derive(held, decimal, { { u"pattern", anything } }) },
+        { derive(held, decimal, { { u"totalDigits", u"5" }, { u"fractionDigits", u"2" } }),
+            derive(held, decimal, { { u"totalDigits", u"5" }, { u"fractionDigits", u"2" }, { u"pattern", anything } }) },
+        { derive(held, decimal, { { u"maxInclusive", u"1000" }, { u"minExclusive", u"-5" } }),
+            derive(held, decimal, { { u"maxInclusive", u"1000" }, { u"minExclusive", u"-5" }, { u"pattern", anything } }) },
+        { derive(held, decimal, { { u"maxExclusive", u"10" }, { u"minInclusive", u"0" }, { u"totalDigits", u"2" } }),
+            derive(held, decimal,
+                { { u"maxExclusive", u"10" }, { u"minInclusive", u"0" }, { u"totalDigits", u"2" }, { u"pattern", anything } }) },
+        { family.intType, integerChain({ { u"maxInclusive", u"2147483647" }, { u"minInclusive", u"-2147483648" } }) },
+        { family.longType,
+            integerChain({ { u"maxInclusive", u"9223372036854775807" }, { u"minInclusive", u"-9223372036854775808" } }) },
+        { family.byteType, integerChain({ { u"maxInclusive", u"127" }, { u"minInclusive", u"-128" } }) },
+        { family.nonNegativeInteger, integerChain({ { u"minInclusive", u"0" } }) },
+        { family.unsignedLong, integerChain({ { u"minInclusive", u"0" }, { u"maxInclusive", u"18446744073709551615" } }) },
+    };
+
+    std::mt19937 random(2301);
+    const char16_t alphabet[] = u"0000123456789+-.. e\t";
+    const std::u16string fixedTexts[] = { u"", u"0", u"-0", u"+0", u"00", u"000000000000000000001", u"9999999999999999999",
+        u"-9223372036854775808", u"9223372036854775807", u"9223372036854775808", u"127", u"128", u"-128", u"-129",
+        u"2147483647", u"2147483648", u"1000", u"1000.0", u"999.99", u"-5", u"-4.999", u"10", u"9.5", u"99.5",
+        u"123456789012345678", u"1234567890123456789", u".5", u"5.", u".", u"-", u"+", u" 1", u"1 ", u"1e5" };
+    std::vector<std::u16string> texts(std::begin(fixedTexts), std::end(fixedTexts));
+    for (int i = 0; i < 5000; ++i) {
+        std::u16string text;
+        const unsigned int length = random() % 22;
+        for (unsigned int j = 0; j < length; ++j)
+            text.push_back(alphabet[random() % (sizeof(alphabet) / sizeof(alphabet[0]) - 1)]);
+        texts.push_back(text);
+    }
+    for (const auto& pair : pairs) {
+        for (const std::u16string& text : texts) {
+            const Outcome quick = validated(*pair.first, text.c_str());
+            const Outcome full = validated(*pair.second, text.c_str());
+            // The two patterns are written differently.
+            const Outcome expected = full.code == 231 ? valueError(231) : full;
+            ASSERT_EQ(quick, expected) << narrow(XStr(text.c_str()));
+        }
+    }
 }
 
 // A base of another kind checks values its own way and lends no bounds.

@@ -1,10 +1,12 @@
 #include <tolvar/validators/datatype/AbstractNumericFacetValidator.hpp>
 
 #include <tolvar/util/InvalidDatatypeFacetException.hpp>
+#include <tolvar/util/InvalidDatatypeValueException.hpp>
 #include <tolvar/util/MemoryManager.hpp>
 #include <tolvar/util/NumberFormatException.hpp>
 #include <tolvar/util/RuntimeException.hpp>
 #include <tolvar/util/XMLString.hpp>
+#include <tolvar/util/XMLUni.hpp>
 #include <tolvar/validators/schema/SchemaSymbols.hpp>
 
 namespace tolvar {
@@ -18,6 +20,33 @@ namespace {
 
 // r counts against a bound that asks for "at most" (or "at least", with
 // the order turned round) when it is the wrong way or has no order.
+// The pattern of the built-in integer types, which a loop matches faster
+// than the expression does: an optional sign and at least one ASCII digit.
+const XMLCh kIntegerPattern[] = { '[', '+', '\\', '-', ']', '?', '[', '0', '-', '9', ']', '+', 0 };
+
+bool isIntegerPattern(const XMLCh* pattern)
+{
+    const XMLCh* expected = kIntegerPattern;
+    while (*expected && *pattern == *expected) {
+        ++pattern;
+        ++expected;
+    }
+    return !*expected && !*pattern;
+}
+
+bool isIntegerText(const XMLCh* text)
+{
+    if (*text == '+' || *text == '-')
+        ++text;
+    if (!*text)
+        return false;
+    for (; *text; ++text) {
+        if (static_cast<unsigned int>(*text - '0') > 9)
+            return false;
+    }
+    return true;
+}
+
 bool above(const int r)
 {
     return r == 1 || r == AbstractNumericFacetValidator::INDETERMINATE;
@@ -365,7 +394,7 @@ void AbstractNumericFacetValidator::checkBaseChain(const XMLCh* const content)
         near[count++] = ancestor;
     if (!ancestor) {
         while (count > 0)
-            near[--count]->checkPattern(content);
+            near[--count]->checkOwnPattern(content);
         return;
     }
 
@@ -379,12 +408,41 @@ void AbstractNumericFacetValidator::checkBaseChain(const XMLCh* const content)
         for (ancestor = fPatternBase; ancestor; ancestor = ancestor->fPatternBase)
             all[i++] = ancestor;
         while (i > 0)
-            all[--i]->checkPattern(content);
+            all[--i]->checkOwnPattern(content);
     } catch (...) {
         fMemoryManager->deallocate(all);
         throw;
     }
     fMemoryManager->deallocate(all);
+}
+
+void AbstractNumericFacetValidator::matchOwnPattern(const XMLCh* const content)
+{
+    if (!isIntegerPattern(fPattern)) {
+        checkPattern(content);
+        return;
+    }
+    const XMLCh* const text = content ? content : XMLUni::fgZeroLenString;
+    if (!isIntegerText(text))
+        ThrowXML2(InvalidDatatypeValueException, XMLExcepts::ValueDoesNotMatchRegularExpression, text, fPattern);
+}
+
+bool AbstractNumericFacetValidator::patternsAreInteger(bool& hasPattern) const
+{
+    hasPattern = false;
+    if (fForeignRoot)
+        return false;
+    if ((fFacetsDefined & FACET_PATTERN) && fPattern) {
+        if (!isIntegerPattern(fPattern))
+            return false;
+        hasPattern = true;
+    }
+    for (const AbstractNumericFacetValidator* a = fPatternBase; a; a = a->fPatternBase) {
+        if (!isIntegerPattern(a->fPattern))
+            return false;
+        hasPattern = true;
+    }
+    return true;
 }
 
 void AbstractNumericFacetValidator::storeMaxInclusive(XMLNumber* const value)

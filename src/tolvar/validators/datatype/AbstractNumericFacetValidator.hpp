@@ -63,8 +63,19 @@ protected:
     {
         if (fPatternBase || fForeignRoot)
             checkBaseChain(content);
-        checkPattern(content);
+        checkOwnPattern(content);
     }
+    // This type's own pattern, when it has one.
+    void checkOwnPattern(const XMLCh* const content)
+    {
+        if ((fFacetsDefined & FACET_PATTERN) && fPattern)
+            matchOwnPattern(content);
+    }
+    // Whether the patterns of this type and its ancestors are all the
+    // built-in integer types' (an optional sign and ASCII digits), with no
+    // ancestor of another family; hasPattern tells whether there is any.
+    bool patternsAreInteger(bool& hasPattern) const;
+
     // The base type's whole check of a text.
     void checkBaseContent(const XMLCh* const content);
 
@@ -94,6 +105,7 @@ private:
     // The base's check of a bound's text; any XMLException it raises
     // becomes InvalidDatatypeFacetException code with the text.
     void checkBaseValueSpace(const XMLNumber* const value, const XMLExcepts::Codes code);
+    void matchOwnPattern(const XMLCh* const content);
 
     AbstractNumericFacetValidator* fNumericBase;
     // The nearest ancestor of this family with a pattern.

@@ -7,6 +7,8 @@
 #include <tolvar/validators/datatype/DecimalText.hpp>
 #include <tolvar/validators/schema/SchemaSymbols.hpp>
 
+#include <climits>
+
 namespace tolvar {
 
 namespace {
@@ -38,13 +40,55 @@ int readDigitFacet(const XMLCh* const text, const XMLExcepts::Codes notANumber)
     ThrowXML3(InvalidDatatypeFacetException, code, raw, countText.get(), facetText.get());
 }
 
+// A bound that is an integer of 64 bits, as one.
+bool boundAsInteger(const XMLNumber* const bound, long long& value)
+{
+    const XMLBigDecimal* const decimal = static_cast<const XMLBigDecimal*>(bound);
+    if (decimal->getScale() || decimal->getTotalDigits() > 19)
+        return false;
+    unsigned long long magnitude = 0;
+    for (const XMLCh* p = decimal->getIntVal(); *p; ++p) {
+        const unsigned long long digit = *p - '0';
+        if (magnitude > (ULLONG_MAX - digit) / 10)
+            return false;
+        magnitude = magnitude * 10 + digit;
+    }
+    const unsigned long long limit = static_cast<unsigned long long>(LLONG_MAX);
+    if (decimal->getSign() < 0) {
+        if (magnitude > limit + 1)
+            return false;
+        value = magnitude == limit + 1 ? LLONG_MIN : -static_cast<long long>(magnitude);
+    } else {
+        if (magnitude > limit)
+            return false;
+        value = static_cast<long long>(magnitude);
+    }
+    return true;
+}
+
+bool isDigit(const XMLCh c)
+{
+    return static_cast<unsigned int>(c - '0') <= 9;
+}
+
+constexpr int kBounds = DatatypeValidator::FACET_MAXEXCLUSIVE | DatatypeValidator::FACET_MAXINCLUSIVE
+    | DatatypeValidator::FACET_MININCLUSIVE | DatatypeValidator::FACET_MINEXCLUSIVE;
+
 } // namespace
 
 DecimalDatatypeValidator::DecimalDatatypeValidator(MemoryManager* const manager)
     : AbstractNumericValidator(0, 0, 0, Decimal, manager)
     , fTotalDigits(0)
     , fFractionDigits(0)
+    , fQuickCheck(false)
+    , fQuickIntegerOnly(false)
+    , fQuickPattern(0)
+    , fQuickMaxInclusive(0)
+    , fQuickMaxExclusive(0)
+    , fQuickMinInclusive(0)
+    , fQuickMinExclusive(0)
 {
+    prepareQuickCheck();
 }
 
 DecimalDatatypeValidator::DecimalDatatypeValidator(DatatypeValidator* const baseValidator,
@@ -53,8 +97,16 @@ DecimalDatatypeValidator::DecimalDatatypeValidator(DatatypeValidator* const base
     : AbstractNumericValidator(baseValidator, facets, finalSet, Decimal, manager)
     , fTotalDigits(0)
     , fFractionDigits(0)
+    , fQuickCheck(false)
+    , fQuickIntegerOnly(false)
+    , fQuickPattern(0)
+    , fQuickMaxInclusive(0)
+    , fQuickMaxExclusive(0)
+    , fQuickMinInclusive(0)
+    , fQuickMinExclusive(0)
 {
     init(enums);
+    prepareQuickCheck();
 }
 
 DecimalDatatypeValidator::DecimalDatatypeValidator(DatatypeValidator* const baseValidator,
@@ -63,6 +115,13 @@ DecimalDatatypeValidator::DecimalDatatypeValidator(DatatypeValidator* const base
     : AbstractNumericValidator(baseValidator, facets, finalSet, type, manager)
     , fTotalDigits(0)
     , fFractionDigits(0)
+    , fQuickCheck(false)
+    , fQuickIntegerOnly(false)
+    , fQuickPattern(0)
+    , fQuickMaxInclusive(0)
+    , fQuickMaxExclusive(0)
+    , fQuickMinInclusive(0)
+    , fQuickMinExclusive(0)
 {
 }
 
@@ -166,8 +225,92 @@ void DecimalDatatypeValidator::inheritAdditionalFacet()
     }
 }
 
+void DecimalDatatypeValidator::prepareQuickCheck()
+{
+    fQuickCheck = false;
+    if (fEnumeration)
+        return;
+    bool hasPattern;
+    if (!patternsAreInteger(hasPattern))
+        return;
+    const int defined = fFacetsDefined;
+    if ((defined & FACET_MAXINCLUSIVE) && !boundAsInteger(fMaxInclusive, fQuickMaxInclusive))
+        return;
+    if ((defined & FACET_MAXEXCLUSIVE) && !boundAsInteger(fMaxExclusive, fQuickMaxExclusive))
+        return;
+    if ((defined & FACET_MININCLUSIVE) && !boundAsInteger(fMinInclusive, fQuickMinInclusive))
+        return;
+    if ((defined & FACET_MINEXCLUSIVE) && !boundAsInteger(fMinExclusive, fQuickMinExclusive))
+        return;
+    fQuickIntegerOnly = hasPattern;
+    fQuickPattern = fPattern;
+    fQuickCheck = true;
+}
+
+bool DecimalDatatypeValidator::quickAccepts(const XMLCh* const content) const
+{
+    if (!content || fPattern != fQuickPattern)
+        return false;
+
+    const XMLCh* p = content;
+    const bool negative = *p == '-';
+    if (negative || *p == '+')
+        ++p;
+    const XMLCh* const start = p;
+    while (*p == '0')
+        ++p;
+    unsigned long long magnitude = 0;
+    unsigned int intDigits = 0;
+    for (; isDigit(*p); ++p, ++intDigits)
+        magnitude = magnitude * 10 + (*p - '0');
+    bool sawDigit = p != start;
+    // Fraction digits up to the last one that is not zero.
+    unsigned int scale = 0;
+    bool hasPoint = false;
+    if (*p == '.') {
+        hasPoint = true;
+        const XMLCh* const fraction = ++p;
+        for (; isDigit(*p); ++p) {
+            if (*p != '0')
+                scale = static_cast<unsigned int>(p - fraction) + 1;
+        }
+        sawDigit |= p != fraction;
+    }
+    // White space, other units and long numbers go to the full check.
+    const unsigned int total = intDigits + scale;
+    if (*p || !sawDigit || total > 18 || (hasPoint && fQuickIntegerOnly))
+        return false;
+
+    const int defined = fFacetsDefined;
+    if ((defined & FACET_FRACTIONDIGITS) && scale > fFractionDigits)
+        return false;
+    if ((defined & FACET_TOTALDIGITS) && total > fTotalDigits)
+        return false;
+    if (defined & kBounds) {
+        if (scale)
+            return false;
+        const long long value = negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
+        if ((defined & FACET_MAXEXCLUSIVE) && value >= fQuickMaxExclusive)
+            return false;
+        if ((defined & FACET_MAXINCLUSIVE) && value > fQuickMaxInclusive)
+            return false;
+        if ((defined & FACET_MININCLUSIVE) && value < fQuickMinInclusive)
+            return false;
+        if ((defined & FACET_MINEXCLUSIVE) && value <= fQuickMinExclusive)
+            return false;
+    }
+    return true;
+}
+
 // The pattern sees the content as given; the value is read without the
 // white space around it.
+void DecimalDatatypeValidator::validate(const XMLCh* const content)
+{
+    if (fQuickCheck && quickAccepts(content))
+        return;
+    checkContent(content, false);
+}
+
 void DecimalDatatypeValidator::checkContent(const XMLCh* const content, const bool asBase)
 {
     checkPatterns(content);

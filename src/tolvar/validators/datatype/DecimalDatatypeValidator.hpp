@@ -17,6 +17,7 @@ public:
         MemoryManager* const manager = XMLPlatformUtils::fgMemoryManager);
     ~DecimalDatatypeValidator() override;
 
+    void validate(const XMLCh* const content) override;
     // -1, 0 or 1; NumberFormatException when either text is no decimal.
     int compare(const XMLCh* const value1, const XMLCh* const value2) override;
     DatatypeValidator* newInstance(RefHashTableOf<KVStringPair>* const facets, RefArrayVectorOf<XMLCh>* const enums,
@@ -42,8 +43,24 @@ private:
     // The base as a decimal type, or null.
     const DecimalDatatypeValidator* getDecimalBase() const;
 
+    // A quick check accepts the texts without white space of up to 18
+    // significant digits that the full check would accept, and leaves every
+    // other text to the full check. It serves types whose only patterns are
+    // the integer types' and whose bounds are integers of 64 bits.
+    void prepareQuickCheck();
+    bool quickAccepts(const XMLCh* const content) const;
+
     unsigned int fTotalDigits;
     unsigned int fFractionDigits;
+    bool fQuickCheck;
+    // Some pattern of the chain refuses a point.
+    bool fQuickIntegerOnly;
+    // The own pattern the quick check was prepared with.
+    const XMLCh* fQuickPattern;
+    long long fQuickMaxInclusive;
+    long long fQuickMaxExclusive;
+    long long fQuickMinInclusive;
+    long long fQuickMinExclusive;
 };
 
 } // namespace tolvar

@@ -52,12 +52,30 @@ XMLNumber* DoubleDatatypeValidator::makeValue(const XMLCh* const text) const
     return new (fMemoryManager) XMLDouble(text, fMemoryManager);
 }
 
+// A type without facets only needs the form of a text.
+void DoubleDatatypeValidator::validate(const XMLCh* const content)
+{
+    if (fFacetsDefined || fBaseValidator) {
+        checkContent(content, false);
+        return;
+    }
+    try {
+        XMLAbstractDoubleFloat::checkLexicalForm(content);
+    } catch (const XMLException& e) {
+        throwAsFacetMessage(e);
+    }
+}
+
 void DoubleDatatypeValidator::checkContent(const XMLCh* const content, const bool asBase)
 {
     checkPatterns(content);
     if (asBase)
         return;
     try {
+        if (!needsValue()) {
+            XMLAbstractDoubleFloat::checkLexicalForm(content);
+            return;
+        }
         const XMLDouble value(content, fMemoryManager, XMLNumber::BorrowText);
         checkValue(value, content);
     } catch (const XMLException& e) {

@@ -16,6 +16,7 @@ public:
         MemoryManager* const manager = XMLPlatformUtils::fgMemoryManager);
     ~FloatDatatypeValidator() override;
 
+    void validate(const XMLCh* const content) override;
     // -1, 0, 1, or 2 for values without an order; NumberFormatException
     // when either text is no float.
     int compare(const XMLCh* const value1, const XMLCh* const value2) override;
