@@ -94,8 +94,8 @@ void scanNumber(const XMLCh* const text, NumberScan& scan)
         scan.kind = XMLAbstractDoubleFloat::NEG_INF;
 
     if (scan.kind == XMLAbstractDoubleFloat::NORMAL) {
-        if (*p == '-' || *p == '+')
-            ++p;
+        // Without a branch: signs come and go at random.
+        p += (*p == '-') | (*p == '+');
         const XMLCh* const intStart = p;
         while (isDigit(*p))
             ++p;
@@ -110,8 +110,7 @@ void scanNumber(const XMLCh* const text, NumberScan& scan)
             ThrowXML(NumberFormatException, XMLExcepts::InvalidCharsEncountered);
         if (*p == 'e' || *p == 'E') {
             ++p;
-            if (*p == '-' || *p == '+')
-                ++p;
+            p += (*p == '-') | (*p == '+');
             if (!isDigit(*p))
                 ThrowXML(NumberFormatException, XMLExcepts::InvalidCharsEncountered);
             while (isDigit(*p))

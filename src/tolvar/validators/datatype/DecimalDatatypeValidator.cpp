@@ -252,42 +252,47 @@ bool DecimalDatatypeValidator::quickAccepts(const XMLCh* const content) const
     if (!content || fPattern != fQuickPattern)
         return false;
 
+    // Without a branch: signs come and go at random.
     const XMLCh* p = content;
     const bool negative = *p == '-';
-    if (negative || *p == '+')
-        ++p;
+    p += negative | (*p == '+');
     const XMLCh* const start = p;
     while (*p == '0')
         ++p;
+    // The digits the value keeps: none of the leading zeros, none of the
+    // fraction's trailing ones.
+    const XMLCh* const significant = p;
     unsigned long long magnitude = 0;
-    unsigned int intDigits = 0;
-    for (; isDigit(*p); ++p, ++intDigits)
+    for (; isDigit(*p); ++p)
         magnitude = magnitude * 10 + (*p - '0');
-    bool sawDigit = p != start;
-    // Fraction digits up to the last one that is not zero.
-    unsigned int scale = 0;
-    bool hasPoint = false;
-    if (*p == '.') {
-        hasPoint = true;
-        const XMLCh* const fraction = ++p;
-        for (; isDigit(*p); ++p) {
-            if (*p != '0')
-                scale = static_cast<unsigned int>(p - fraction) + 1;
-        }
-        sawDigit |= p != fraction;
+    const XMLCh* const intEnd = p;
+    const XMLCh* fractionStart = p;
+    const XMLCh* fractionEnd = p;
+    const bool hasPoint = *p == '.';
+    if (hasPoint) {
+        fractionStart = ++p;
+        while (isDigit(*p))
+            ++p;
+        fractionEnd = p;
     }
-    // White space, other units and long numbers go to the full check.
-    const unsigned int total = intDigits + scale;
-    if (*p || !sawDigit || total > 18 || (hasPoint && fQuickIntegerOnly))
+    // White space and every other unit go to the full check.
+    if (*p || (p == start + hasPoint) || (hasPoint && fQuickIntegerOnly))
         return false;
-
     const int defined = fFacetsDefined;
+    if (!(defined & (kBounds | FACET_TOTALDIGITS | FACET_FRACTIONDIGITS)))
+        return true;
+
+    while (fractionEnd > fractionStart && fractionEnd[-1] == '0')
+        --fractionEnd;
+    const unsigned int intDigits = static_cast<unsigned int>(intEnd - significant);
+    const unsigned int scale = static_cast<unsigned int>(fractionEnd - fractionStart);
     if ((defined & FACET_FRACTIONDIGITS) && scale > fFractionDigits)
         return false;
-    if ((defined & FACET_TOTALDIGITS) && total > fTotalDigits)
+    if ((defined & FACET_TOTALDIGITS) && intDigits + scale > fTotalDigits)
         return false;
     if (defined & kBounds) {
-        if (scale)
+        // Beyond 18 digits the magnitude may not fit.
+        if (scale || intDigits > 18)
             return false;
         const long long value = negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
         if ((defined & FACET_MAXEXCLUSIVE) && value >= fQuickMaxExclusive)
@@ -302,8 +307,6 @@ bool DecimalDatatypeValidator::quickAccepts(const XMLCh* const content) const
     return true;
 }
 
-// The pattern sees the content as given; the value is read without the
-// white space around it.
 void DecimalDatatypeValidator::validate(const XMLCh* const content)
 {
     if (fQuickCheck && quickAccepts(content))

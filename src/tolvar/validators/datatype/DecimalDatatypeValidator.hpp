@@ -43,9 +43,9 @@ private:
     // The base as a decimal type, or null.
     const DecimalDatatypeValidator* getDecimalBase() const;
 
-    // A quick check accepts the texts without white space of up to 18
-    // significant digits that the full check would accept, and leaves every
-    // other text to the full check. It serves types whose only patterns are
+    // A quick check accepts the texts without white space that the full
+    // check would accept (against bounds, those of up to 18 digits), and
+    // leaves every other text to the full check. It serves types whose only patterns are
     // the integer types' and whose bounds are integers of 64 bits.
     void prepareQuickCheck();
     bool quickAccepts(const XMLCh* const content) const;
