@@ -24,6 +24,9 @@ public:
     RefArrayVectorOf<XMLCh>* getEnumString() const override;
 
 protected:
+    // The four bound facets.
+    static constexpr int kBoundFacets = FACET_MAXINCLUSIVE | FACET_MAXEXCLUSIVE | FACET_MININCLUSIVE | FACET_MINEXCLUSIVE;
+
     AbstractNumericFacetValidator(DatatypeValidator* const baseValidator, RefHashTableOf<KVStringPair>* const facets,
         const int finalSet, const ValidatorType type, MemoryManager* const manager);
 

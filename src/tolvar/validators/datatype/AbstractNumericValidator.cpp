@@ -24,9 +24,8 @@ void AbstractNumericValidator::validate(const XMLCh* const content)
 
 void AbstractNumericValidator::boundsCheck(const XMLNumber* const value)
 {
-    constexpr int kBounds = FACET_MAXEXCLUSIVE | FACET_MAXINCLUSIVE | FACET_MININCLUSIVE | FACET_MINEXCLUSIVE;
     const int defined = fFacetsDefined;
-    if (!(defined & kBounds))
+    if (!(defined & kBoundFacets))
         return;
 
     try {

@@ -45,11 +45,7 @@ protected:
 
     // Whether a check needs the value of a text, not just its form: only
     // for bounds and enumerations.
-    bool needsValue() const
-    {
-        constexpr int kBounds = FACET_MAXEXCLUSIVE | FACET_MAXINCLUSIVE | FACET_MININCLUSIVE | FACET_MINEXCLUSIVE;
-        return fEnumeration || (fFacetsDefined & kBounds);
-    }
+    bool needsValue() const { return fEnumeration || (fFacetsDefined & kBoundFacets); }
     // The enumeration, when there is one (237 with content when no entry
     // equals the value), then the bounds.
     void checkValue(const XMLNumber& value, const XMLCh* const content);

@@ -71,9 +71,6 @@ bool isDigit(const XMLCh c)
     return static_cast<unsigned int>(c - '0') <= 9;
 }
 
-constexpr int kBounds = DatatypeValidator::FACET_MAXEXCLUSIVE | DatatypeValidator::FACET_MAXINCLUSIVE
-    | DatatypeValidator::FACET_MININCLUSIVE | DatatypeValidator::FACET_MINEXCLUSIVE;
-
 } // namespace
 
 DecimalDatatypeValidator::DecimalDatatypeValidator(MemoryManager* const manager)
@@ -279,7 +276,7 @@ bool DecimalDatatypeValidator::quickAccepts(const XMLCh* const content) const
     if (*p || (p == start + hasPoint) || (hasPoint && fQuickIntegerOnly))
         return false;
     const int defined = fFacetsDefined;
-    if (!(defined & (kBounds | FACET_TOTALDIGITS | FACET_FRACTIONDIGITS)))
+    if (!(defined & (kBoundFacets | FACET_TOTALDIGITS | FACET_FRACTIONDIGITS)))
         return true;
 
     while (fractionEnd > fractionStart && fractionEnd[-1] == '0')
@@ -290,7 +287,7 @@ bool DecimalDatatypeValidator::quickAccepts(const XMLCh* const content) const
         return false;
     if ((defined & FACET_TOTALDIGITS) && intDigits + scale > fTotalDigits)
         return false;
-    if (defined & kBounds) {
+    if (defined & kBoundFacets) {
         // Beyond 18 digits the magnitude may not fit.
         if (scale || intDigits > 18)
             return false;
