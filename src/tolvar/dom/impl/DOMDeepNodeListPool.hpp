@@ -30,11 +30,11 @@ class DOMDeepNodeListPool {
 public:
     // The pool owns hashBase. An initSize of 0 means 256.
     DOMDeepNodeListPool(const unsigned int modulus, const bool adoptElems, HashBase* hashBase,
-        const unsigned int initSize = 128);
+        const unsigned int initSize);
     // Adopting, with an address hasher.
     DOMDeepNodeListPool(const unsigned int modulus, const unsigned int initSize = 128);
     // With an address hasher.
-    DOMDeepNodeListPool(const unsigned int modulus, const bool adoptElems, const unsigned int initSize = 128);
+    DOMDeepNodeListPool(const unsigned int modulus, const bool adoptElems, const unsigned int initSize);
     ~DOMDeepNodeListPool();
 
     // key2 and key3 match by their text, null only null; kind tells lists
