@@ -764,7 +764,7 @@ void DOMDocumentImpl::tellImported(const DOMNode* source, const DOMNode* copy) c
     fNode.callUserDataHandlers(DOMUserDataHandler::NODE_IMPORTED, source, copy);
 }
 
-DOMNode* DOMDocumentImpl::importOne(const DOMNode* source, bool cloningNode)
+DOMNode* DOMDocumentImpl::importOne(const DOMNode* source, bool cloningNode, ImportState& state)
 {
     const XMLCh* const name = source->getNodeName();
     switch (source->getNodeType()) {
@@ -805,6 +805,7 @@ DOMNode* DOMDocumentImpl::importOne(const DOMNode* source, bool cloningNode)
         // Writable until its children are in; that needs strict checking
         // off, which importNode puts back however it ends.
         DOMNode* const ref = createEntityReference(name);
+        ++state.openReferences;
         fStrictErrorChecking = false;
         static_cast<DOMEntityReferenceImpl*>(ref)->setReadOnly(false, true);
         return ref;
@@ -847,11 +848,14 @@ DOMNode* DOMDocumentImpl::importOne(const DOMNode* source, bool cloningNode)
     }
 }
 
-void DOMDocumentImpl::importDone(const DOMNode* source, DOMNode* copy, bool tell) const
+void DOMDocumentImpl::importDone(const DOMNode* source, DOMNode* copy, bool tell, ImportState& state)
 {
     const short type = copy->getNodeType();
     if (type == DOMNode::ENTITY_REFERENCE_NODE || type == DOMNode::ENTITY_NODE)
         castToNodeImpl(copy)->setReadOnly(true, true);
+    // Strict checking stays off only while a reference is being filled.
+    if (type == DOMNode::ENTITY_REFERENCE_NODE && --state.openReferences == 0)
+        fStrictErrorChecking = state.strictChecking;
     if (tell)
         tellImported(source, copy);
 }
@@ -861,12 +865,14 @@ DOMNode* DOMDocumentImpl::importNode(DOMNode* source, bool deep, bool cloningNod
     if (!source)
         notSupported();
     // Importing an entity reference turns strict checking off; it comes
-    // back as it was on every exit, a failed import's included.
+    // back as it was when the reference is filled, and on every exit, a
+    // failed import's included.
     const FlagJanitor<bool> strictChecking(&fStrictErrorChecking, fStrictErrorChecking);
+    ImportState state = { fStrictErrorChecking, 0 };
     // An attribute's children are its value.
     if (source->getNodeType() == DOMNode::ATTRIBUTE_NODE)
         deep = true;
-    DOMNode* const top = importOne(source, cloningNode);
+    DOMNode* const top = importOne(source, cloningNode, state);
 
     // The subtree without recursion; each copied node is appended to its
     // parent's copy as it is made, and the handlers hear of a node once
@@ -875,7 +881,7 @@ DOMNode* DOMDocumentImpl::importNode(DOMNode* source, bool deep, bool cloningNod
     const DOMNode* srcParent = source;
     DOMNode* copyParent = top;
     while (src) {
-        DOMNode* const copy = importOne(src, false);
+        DOMNode* const copy = importOne(src, false, state);
         copyParent->appendChild(copy);
         if (const DOMNode* const first = firstChildOf(src)) {
             srcParent = src;
@@ -883,16 +889,16 @@ DOMNode* DOMDocumentImpl::importNode(DOMNode* source, bool deep, bool cloningNod
             src = first;
             continue;
         }
-        importDone(src, copy, true);
+        importDone(src, copy, true, state);
         while (!nextSiblingOf(src) && srcParent != source) {
-            importDone(srcParent, copyParent, true);
+            importDone(srcParent, copyParent, true, state);
             src = srcParent;
             srcParent = parentOfChild(srcParent);
             copyParent = parentOfChild(copyParent);
         }
         src = nextSiblingOf(src);
     }
-    importDone(source, top, !cloningNode);
+    importDone(source, top, !cloningNode, state);
     return top;
 }
 
