@@ -424,3 +424,42 @@ TEST_F(DOMEntityTest, HandlersOutsideAnImportedReferenceSeeStrictCheckingOn)
 
 } // namespace
 } // namespace tolvar::test
+
+namespace tolvar::test {
+namespace {
+
+// References nested in what is cloned or copied keep their children.
+TEST_F(DOMEntityTest, NestedReferencesAreClonedAndCopiedWithTheirChildren)
+{
+    DOMEntityImpl* const inner = declare("inner");
+    inner->setEntityRef(parsedReference("inner", { "I" }));
+    // The outer entity's content holds a reference to the inner one.
+    DOMEntityReferenceImpl* const outerRef
+        = static_cast<DOMEntityReferenceImpl*>(doc->createEntityReferenceByParser(XStr("outer")));
+    doc->setStrictErrorChecking(false);
+    outerRef->setReadOnly(false, true);
+    outerRef->appendChild(doc->createTextNode(XStr("O")));
+    outerRef->appendChild(doc->createEntityReference(XStr("inner")));
+    outerRef->setReadOnly(true, true);
+    doc->setStrictErrorChecking(true);
+    DOMEntityImpl* const outer = declare("outer");
+    outer->setEntityRef(outerRef);
+
+    EXPECT_EQ(childNames(outer), "#text,inner") << "the entity's copy";
+    EXPECT_EQ(childValues(outer->getLastChild()), "I");
+
+    DOMEntityReference* const ref = doc->createEntityReference(XStr("outer"));
+    EXPECT_EQ(childNames(ref), "#text,inner") << "the reference's copy";
+    EXPECT_EQ(childValues(ref->getLastChild()), "I");
+
+    DOMElement* const root = addDocumentElement();
+    root->appendChild(ref);
+    DOMNode* const clone = root->cloneNode(true);
+    EXPECT_EQ(childValues(clone->getFirstChild()->getLastChild()), "I") << "a deep clone";
+    EXPECT_TRUE(clone->isEqualNode(root));
+    EXPECT_TRUE(castToNodeImpl(clone->getFirstChild()->getLastChild()->getFirstChild())->isReadOnly());
+    EXPECT_EQ(u16(clone->getTextContent()), u"OI");
+}
+
+} // namespace
+} // namespace tolvar::test
