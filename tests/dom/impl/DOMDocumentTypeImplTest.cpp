@@ -160,6 +160,41 @@ TEST_F(DOMDocumentTypeTest, AnImplementationMadeTypeIsAdoptedByTheDocumentItJoin
     other->release();
 }
 
+// A refused insertion leaves a type of no document as it was.
+TEST_F(DOMDocumentTypeTest, ARefusedInsertionDoesNotAdoptTheType)
+{
+    DOMDocumentTypeImpl* const doctype = free("r");
+    DOMElement* const elsewhere = doc->createElement(XStr("x"));
+    EXPECT_TRUE(throwsDOM([&] { doc->insertBefore(doctype, elsewhere); }, DOMException::NOT_FOUND_ERR));
+    EXPECT_EQ(doctype->getOwnerDocument(), nullptr);
+    castToNodeImpl(doc)->setReadOnly(true, false);
+    EXPECT_TRUE(throwsDOM([&] { doc->appendChild(doctype); }, DOMException::NO_MODIFICATION_ALLOWED_ERR));
+    castToNodeImpl(doc)->setReadOnly(false, false);
+    EXPECT_EQ(doctype->getOwnerDocument(), nullptr);
+    EXPECT_EQ(doc->getDoctype(), nullptr);
+    doctype->release();
+}
+
+// A node sits in one place at a time: one held by another map or by a tree
+// is refused by a document type's maps.
+TEST_F(DOMDocumentTypeTest, ItsMapsRefuseANodeThatSitsElsewhere)
+{
+    DOMDocumentTypeImpl* const mine = populated();
+    DOMDocumentTypeImpl* const theirs = static_cast<DOMDocumentTypeImpl*>(doc->createDocumentType(XStr("s")));
+    EXPECT_TRUE(throwsDOM([&] { theirs->getEntities()->setNamedItem(mine->getEntities()->item(0)); },
+        DOMException::INUSE_ATTRIBUTE_ERR));
+    DOMElement* const root = addDocumentElement(u"a");
+    EXPECT_TRUE(throwsDOM([&] { theirs->getElements()->setNamedItem(root); }, DOMException::INUSE_ATTRIBUTE_ERR));
+    EXPECT_EQ(theirs->getEntities()->getLength(), 0u);
+    EXPECT_EQ(theirs->getElements()->getLength(), 0u);
+    // Taken out of its map, it may go in another.
+    DOMNode* const entity = mine->getEntities()->removeNamedItem(XStr("ent"));
+    theirs->getEntities()->setNamedItem(entity);
+    EXPECT_EQ(theirs->getEntities()->getNamedItem(XStr("ent")), entity);
+    theirs->release();
+    mine->release();
+}
+
 TEST_F(DOMDocumentTypeTest, ANullPublicIdIsIgnoredWhileTheOtherSettersStoreNull)
 {
     for (const bool byDocument : { true, false }) {
