@@ -75,6 +75,14 @@ constexpr short kNamespaceList = 1;
     throw DOMException(DOMException::NOT_SUPPORTED_ERR, 0);
 }
 
+// The factory's name check: INVALID_CHARACTER_ERR (5) unless name is an XML
+// name of the document's version.
+void checkFactoryName(const DOMDocumentImpl* doc, const XMLCh* name)
+{
+    if (!name || !doc->isXMLName(name))
+        throw DOMException(DOMException::INVALID_CHARACTER_ERR, 0);
+}
+
 int clampToInt(const long value)
 {
     return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
@@ -609,8 +617,7 @@ void DOMDocumentImpl::removeNodeIterator(DOMNodeIteratorImpl* nodeIterator)
 
 DOMElement* DOMDocumentImpl::createElement(const XMLCh* tagName)
 {
-    if (!tagName || !isXMLName(tagName))
-        throw DOMException(DOMException::INVALID_CHARACTER_ERR, 0);
+    checkFactoryName(this, tagName);
     return createElementNoCheck(tagName);
 }
 
@@ -641,38 +648,33 @@ DOMCDATASection* DOMDocumentImpl::createCDATASection(const XMLCh* data)
 
 DOMProcessingInstruction* DOMDocumentImpl::createProcessingInstruction(const XMLCh* target, const XMLCh* data)
 {
-    if (!target || !isXMLName(target))
-        throw DOMException(DOMException::INVALID_CHARACTER_ERR, 0);
+    checkFactoryName(this, target);
     return new (allocate(sizeof(DOMProcessingInstructionImpl), KIND_PI))
         DOMProcessingInstructionImpl(this, target, data);
 }
 
 DOMAttr* DOMDocumentImpl::createAttribute(const XMLCh* name)
 {
-    if (!name || !isXMLName(name))
-        throw DOMException(DOMException::INVALID_CHARACTER_ERR, 0);
+    checkFactoryName(this, name);
     return new (allocate(sizeof(DOMAttrImpl), KIND_ATTR)) DOMAttrImpl(this, name);
 }
 
 DOMEntityReference* DOMDocumentImpl::createEntityReference(const XMLCh* name)
 {
-    if (!name || !isXMLName(name))
-        throw DOMException(DOMException::INVALID_CHARACTER_ERR, 0);
+    checkFactoryName(this, name);
     return new (allocate(sizeof(DOMEntityReferenceImpl), KIND_ENTITY_REF)) DOMEntityReferenceImpl(this, name);
 }
 
 DOMEntityReference* DOMDocumentImpl::createEntityReferenceByParser(const XMLCh* name)
 {
-    if (!name || !isXMLName(name))
-        throw DOMException(DOMException::INVALID_CHARACTER_ERR, 0);
+    checkFactoryName(this, name);
     return new (allocate(sizeof(DOMEntityReferenceImpl), KIND_ENTITY_REF))
         DOMEntityReferenceImpl(this, name, false);
 }
 
 DOMElement* DOMDocumentImpl::createElementNS(const XMLCh* namespaceURI, const XMLCh* qualifiedName)
 {
-    if (!qualifiedName || !isXMLName(qualifiedName))
-        throw DOMException(DOMException::INVALID_CHARACTER_ERR, 0);
+    checkFactoryName(this, qualifiedName);
     return new (allocate(sizeof(DOMElementNSImpl), KIND_ELEMENT_NS))
         DOMElementNSImpl(this, namespaceURI, qualifiedName);
 }
@@ -680,46 +682,40 @@ DOMElement* DOMDocumentImpl::createElementNS(const XMLCh* namespaceURI, const XM
 DOMElement* DOMDocumentImpl::createElementNS(const XMLCh* namespaceURI, const XMLCh* qualifiedName, long lineNum,
     long columnNum)
 {
-    if (!qualifiedName || !isXMLName(qualifiedName))
-        throw DOMException(DOMException::INVALID_CHARACTER_ERR, 0);
+    checkFactoryName(this, qualifiedName);
     return new (allocate(sizeof(XSDElementNSImpl)))
         XSDElementNSImpl(this, namespaceURI, qualifiedName, clampToInt(lineNum), clampToInt(columnNum));
 }
 
 DOMAttr* DOMDocumentImpl::createAttributeNS(const XMLCh* namespaceURI, const XMLCh* qualifiedName)
 {
-    if (!qualifiedName || !isXMLName(qualifiedName))
-        throw DOMException(DOMException::INVALID_CHARACTER_ERR, 0);
+    checkFactoryName(this, qualifiedName);
     return new (allocate(sizeof(DOMAttrNSImpl), KIND_ATTR_NS)) DOMAttrNSImpl(this, namespaceURI, qualifiedName);
 }
 
 DOMEntity* DOMDocumentImpl::createEntity(const XMLCh* name)
 {
-    if (!name || !isXMLName(name))
-        throw DOMException(DOMException::INVALID_CHARACTER_ERR, 0);
+    checkFactoryName(this, name);
     return new (allocate(sizeof(DOMEntityImpl), KIND_ENTITY)) DOMEntityImpl(this, name);
 }
 
 DOMDocumentType* DOMDocumentImpl::createDocumentType(const XMLCh* name)
 {
-    if (!name || !isXMLName(name))
-        throw DOMException(DOMException::INVALID_CHARACTER_ERR, 0);
+    checkFactoryName(this, name);
     return new (allocate(sizeof(DOMDocumentTypeImpl), KIND_DOCTYPE)) DOMDocumentTypeImpl(this, name, false);
 }
 
 DOMDocumentType* DOMDocumentImpl::createDocumentType(const XMLCh* qualifiedName, const XMLCh* publicId,
     const XMLCh* systemId)
 {
-    if (!qualifiedName || !isXMLName(qualifiedName))
-        throw DOMException(DOMException::INVALID_CHARACTER_ERR, 0);
+    checkFactoryName(this, qualifiedName);
     return new (allocate(sizeof(DOMDocumentTypeImpl), KIND_DOCTYPE))
         DOMDocumentTypeImpl(this, qualifiedName, publicId, systemId, false);
 }
 
 DOMNotation* DOMDocumentImpl::createNotation(const XMLCh* name)
 {
-    if (!name || !isXMLName(name))
-        throw DOMException(DOMException::INVALID_CHARACTER_ERR, 0);
+    checkFactoryName(this, name);
     return new (allocate(sizeof(DOMNotationImpl), KIND_NOTATION)) DOMNotationImpl(this, name);
 }
 
