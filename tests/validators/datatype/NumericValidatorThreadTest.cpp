@@ -9,9 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <string>
-#include <thread>
 #include <vector>
 
 namespace tolvar::test {
@@ -19,25 +16,13 @@ namespace {
 
 using NumericValidatorThreadTest = DatatypeTest;
 
-const char16_t* const kValues[] = {
+const std::vector<const char16_t*> kValues = {
     u"0", u"-0", u"127", u"-129", u"1.5", u"2147483648", u"x", u"", u" 12 ", u"18446744073709551615", u"-1",
     u"00000000000000000000000000000000000000000000000000000000000000000000000000000042", u"1e5", u"NaN", u"INF",
 };
 
-std::vector<std::u16string> checkAll(const std::vector<DatatypeValidator*>& validators, const int rounds)
-{
-    std::vector<std::u16string> results;
-    for (int round = 0; round < rounds; ++round) {
-        for (DatatypeValidator* const validator : validators) {
-            for (const char16_t* const value : kValues)
-                results.push_back(validated(*validator, value).message);
-        }
-    }
-    return results;
-}
-
-// The integer types of the registry serve every thread: first checks at
-// once compile each pattern once, and no check shares scratch space.
+// The integer types of the registry serve every thread, and no check
+// shares scratch space; first checks at once compile a pattern once.
 TEST_F(NumericValidatorThreadTest, SharedValidatorsServeThreadsAtOnce)
 {
     constexpr int kThreads = 8;
@@ -47,24 +32,13 @@ TEST_F(NumericValidatorThreadTest, SharedValidatorsServeThreadsAtOnce)
         const IntegerFamily family(local);
         DatatypeValidator* const doubleType = local.add(new DoubleDatatypeValidator());
         DatatypeValidator* const floatType = local.add(new FloatDatatypeValidator());
+        DatatypeValidator* const patterned = derive(local, family.byteType, { { u"pattern", u"-?[0-9]{1,2}" } });
         const std::vector<DatatypeValidator*> shared = { family.decimal, family.integer, family.byteType,
-            family.unsignedLong, family.positiveInteger, doubleType, floatType };
+            family.unsignedLong, family.positiveInteger, doubleType, floatType, patterned };
 
-        std::atomic<int> ready(0);
-        std::vector<std::vector<std::u16string>> results(kThreads);
-        std::vector<std::thread> threads;
-        for (int t = 0; t < kThreads; ++t) {
-            threads.emplace_back([&, t] {
-                ready.fetch_add(1);
-                while (ready.load() < kThreads) {
-                }
-                results[t] = checkAll(shared, kRounds);
-            });
-        }
-        for (std::thread& thread : threads)
-            thread.join();
-
-        const std::vector<std::u16string> expected = checkAll(shared, kRounds);
+        const auto checkAll = [&] { return outcomesOf(shared, kValues, kRounds); };
+        const std::vector<std::vector<Outcome>> results = onThreadsAtOnce(kThreads, checkAll);
+        const std::vector<Outcome> expected = checkAll();
         for (int t = 0; t < kThreads; ++t)
             EXPECT_EQ(results[t], expected) << "thread " << t;
     }

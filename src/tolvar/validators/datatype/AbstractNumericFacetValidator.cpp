@@ -4,9 +4,9 @@
 #include <tolvar/util/InvalidDatatypeValueException.hpp>
 #include <tolvar/util/MemoryManager.hpp>
 #include <tolvar/util/NumberFormatException.hpp>
-#include <tolvar/util/RuntimeException.hpp>
 #include <tolvar/util/XMLString.hpp>
 #include <tolvar/util/XMLUni.hpp>
+#include <tolvar/validators/datatype/AncestorStack.hpp>
 #include <tolvar/validators/schema/SchemaSymbols.hpp>
 
 namespace tolvar {
@@ -175,16 +175,7 @@ void AbstractNumericFacetValidator::assignFacet()
             }
             setFacetsDefined(FACET_MINEXCLUSIVE);
         } else if (XMLString::equals(key, SchemaSymbols::fgATT_FIXED)) {
-            unsigned int fixedBits = 0;
-            bool read;
-            try {
-                read = XMLString::textToBin(value, fixedBits);
-            } catch (const RuntimeException&) {
-                read = false;
-            }
-            if (!read)
-                ThrowXML(InvalidDatatypeFacetException, XMLExcepts::InternalErrorFixed);
-            setFixed(static_cast<int>(fixedBits));
+            assignFixedFacet(value);
         } else {
             assignAdditionalFacet(key, value);
         }
@@ -386,34 +377,11 @@ void AbstractNumericFacetValidator::checkBaseChain(const XMLCh* const content)
     if (!fPatternBase)
         return;
 
-    constexpr unsigned int kNear = 16;
-    AbstractNumericFacetValidator* near[kNear];
-    unsigned int count = 0;
-    AbstractNumericFacetValidator* ancestor = fPatternBase;
-    for (; ancestor && count < kNear; ancestor = ancestor->fPatternBase)
-        near[count++] = ancestor;
-    if (!ancestor) {
-        while (count > 0)
-            near[--count]->checkOwnPattern(content);
-        return;
-    }
-
-    // A long chain of patterns: its ancestors in a block of their own.
-    for (; ancestor; ancestor = ancestor->fPatternBase)
-        ++count;
-    AbstractNumericFacetValidator** const all = static_cast<AbstractNumericFacetValidator**>(
-        fMemoryManager->allocate(count * sizeof(AbstractNumericFacetValidator*)));
-    try {
-        unsigned int i = 0;
-        for (ancestor = fPatternBase; ancestor; ancestor = ancestor->fPatternBase)
-            all[i++] = ancestor;
-        while (i > 0)
-            all[--i]->checkOwnPattern(content);
-    } catch (...) {
-        fMemoryManager->deallocate(all);
-        throw;
-    }
-    fMemoryManager->deallocate(all);
+    detail::AncestorStack<AbstractNumericFacetValidator> ancestors(fMemoryManager);
+    for (AbstractNumericFacetValidator* ancestor = fPatternBase; ancestor; ancestor = ancestor->fPatternBase)
+        ancestors.push(ancestor);
+    ancestors.visitRootFirst(
+        [content](AbstractNumericFacetValidator* const ancestor) { ancestor->checkOwnPattern(content); });
 }
 
 void AbstractNumericFacetValidator::matchOwnPattern(const XMLCh* const content)

@@ -77,13 +77,6 @@ DecimalDatatypeValidator::DecimalDatatypeValidator(MemoryManager* const manager)
     : AbstractNumericValidator(0, 0, 0, Decimal, manager)
     , fTotalDigits(0)
     , fFractionDigits(0)
-    , fQuickCheck(false)
-    , fQuickIntegerOnly(false)
-    , fQuickPattern(0)
-    , fQuickMaxInclusive(0)
-    , fQuickMaxExclusive(0)
-    , fQuickMinInclusive(0)
-    , fQuickMinExclusive(0)
 {
     prepareQuickCheck();
 }
@@ -94,13 +87,6 @@ DecimalDatatypeValidator::DecimalDatatypeValidator(DatatypeValidator* const base
     : AbstractNumericValidator(baseValidator, facets, finalSet, Decimal, manager)
     , fTotalDigits(0)
     , fFractionDigits(0)
-    , fQuickCheck(false)
-    , fQuickIntegerOnly(false)
-    , fQuickPattern(0)
-    , fQuickMaxInclusive(0)
-    , fQuickMaxExclusive(0)
-    , fQuickMinInclusive(0)
-    , fQuickMinExclusive(0)
 {
     init(enums);
     prepareQuickCheck();
@@ -112,13 +98,6 @@ DecimalDatatypeValidator::DecimalDatatypeValidator(DatatypeValidator* const base
     : AbstractNumericValidator(baseValidator, facets, finalSet, type, manager)
     , fTotalDigits(0)
     , fFractionDigits(0)
-    , fQuickCheck(false)
-    , fQuickIntegerOnly(false)
-    , fQuickPattern(0)
-    , fQuickMaxInclusive(0)
-    , fQuickMaxExclusive(0)
-    , fQuickMinInclusive(0)
-    , fQuickMinExclusive(0)
 {
 }
 

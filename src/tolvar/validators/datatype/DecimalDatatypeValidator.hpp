@@ -52,15 +52,15 @@ private:
 
     unsigned int fTotalDigits;
     unsigned int fFractionDigits;
-    bool fQuickCheck;
+    bool fQuickCheck = false;
     // Some pattern of the chain refuses a point.
-    bool fQuickIntegerOnly;
+    bool fQuickIntegerOnly = false;
     // The own pattern the quick check was prepared with.
-    const XMLCh* fQuickPattern;
-    long long fQuickMaxInclusive;
-    long long fQuickMaxExclusive;
-    long long fQuickMinInclusive;
-    long long fQuickMinExclusive;
+    const XMLCh* fQuickPattern = 0;
+    long long fQuickMaxInclusive = 0;
+    long long fQuickMaxExclusive = 0;
+    long long fQuickMinInclusive = 0;
+    long long fQuickMinExclusive = 0;
 };
 
 } // namespace tolvar

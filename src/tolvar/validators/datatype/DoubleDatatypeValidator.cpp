@@ -1,18 +1,16 @@
 #include <tolvar/validators/datatype/DoubleDatatypeValidator.hpp>
 
-#include <tolvar/util/XMLDouble.hpp>
-
 namespace tolvar {
 
 DoubleDatatypeValidator::DoubleDatatypeValidator(MemoryManager* const manager)
-    : AbstractNumericValidator(0, 0, 0, Double, manager)
+    : AbstractFloatingValidator(0, 0, 0, Double, manager)
 {
 }
 
 DoubleDatatypeValidator::DoubleDatatypeValidator(DatatypeValidator* const baseValidator,
     RefHashTableOf<KVStringPair>* const facets, RefArrayVectorOf<XMLCh>* const enums, const int finalSet,
     MemoryManager* const manager)
-    : AbstractNumericValidator(baseValidator, facets, finalSet, Double, manager)
+    : AbstractFloatingValidator(baseValidator, facets, finalSet, Double, manager)
 {
     init(enums);
 }
@@ -20,7 +18,7 @@ DoubleDatatypeValidator::DoubleDatatypeValidator(DatatypeValidator* const baseVa
 DoubleDatatypeValidator::DoubleDatatypeValidator(DatatypeValidator* const baseValidator,
     RefHashTableOf<KVStringPair>* const facets, const int finalSet, const ValidatorType type,
     MemoryManager* const manager)
-    : AbstractNumericValidator(baseValidator, facets, finalSet, type, manager)
+    : AbstractFloatingValidator(baseValidator, facets, finalSet, type, manager)
 {
 }
 
@@ -32,55 +30,6 @@ DatatypeValidator* DoubleDatatypeValidator::newInstance(RefHashTableOf<KVStringP
     RefArrayVectorOf<XMLCh>* const enums, const int finalSet, MemoryManager* const manager)
 {
     return new (manager) DoubleDatatypeValidator(this, facets, enums, finalSet, manager);
-}
-
-int DoubleDatatypeValidator::compare(const XMLCh* const value1, const XMLCh* const value2)
-{
-    const XMLDouble left(value1, fMemoryManager, XMLNumber::BorrowText);
-    const XMLDouble right(value2, fMemoryManager, XMLNumber::BorrowText);
-    return XMLAbstractDoubleFloat::compareValues(&left, &right);
-}
-
-int DoubleDatatypeValidator::compareValues(const XMLNumber* const lValue, const XMLNumber* const rValue)
-{
-    return XMLAbstractDoubleFloat::compareValues(
-        static_cast<const XMLAbstractDoubleFloat*>(lValue), static_cast<const XMLAbstractDoubleFloat*>(rValue));
-}
-
-XMLNumber* DoubleDatatypeValidator::makeValue(const XMLCh* const text) const
-{
-    return new (fMemoryManager) XMLDouble(text, fMemoryManager);
-}
-
-// A type without facets only needs the form of a text.
-void DoubleDatatypeValidator::validate(const XMLCh* const content)
-{
-    if (fFacetsDefined || fBaseValidator) {
-        checkContent(content, false);
-        return;
-    }
-    try {
-        XMLAbstractDoubleFloat::checkLexicalForm(content);
-    } catch (const XMLException& e) {
-        throwAsFacetMessage(e);
-    }
-}
-
-void DoubleDatatypeValidator::checkContent(const XMLCh* const content, const bool asBase)
-{
-    checkPatterns(content);
-    if (asBase)
-        return;
-    try {
-        if (!needsValue()) {
-            XMLAbstractDoubleFloat::checkLexicalForm(content);
-            return;
-        }
-        const XMLDouble value(content, fMemoryManager, XMLNumber::BorrowText);
-        checkValue(value, content);
-    } catch (const XMLException& e) {
-        throwAsFacetMessage(e);
-    }
 }
 
 } // namespace tolvar

@@ -3,11 +3,12 @@
 #ifndef TOLVAR_VALIDATORS_DATATYPE_DOUBLEDATATYPEVALIDATOR_HPP
 #define TOLVAR_VALIDATORS_DATATYPE_DOUBLEDATATYPEVALIDATOR_HPP
 
-#include <tolvar/validators/datatype/AbstractNumericValidator.hpp>
+#include <tolvar/util/XMLDouble.hpp>
+#include <tolvar/validators/datatype/AbstractFloatingValidator.hpp>
 
 namespace tolvar {
 
-class DoubleDatatypeValidator : public AbstractNumericValidator {
+class DoubleDatatypeValidator : public AbstractFloatingValidator<XMLDouble> {
 public:
     // The built-in double: no base and no facets.
     explicit DoubleDatatypeValidator(MemoryManager* const manager = XMLPlatformUtils::fgMemoryManager);
@@ -16,10 +17,6 @@ public:
         MemoryManager* const manager = XMLPlatformUtils::fgMemoryManager);
     ~DoubleDatatypeValidator() override;
 
-    void validate(const XMLCh* const content) override;
-    // -1, 0, 1, or 2 for values without an order; NumberFormatException
-    // when either text is no double.
-    int compare(const XMLCh* const value1, const XMLCh* const value2) override;
     DatatypeValidator* newInstance(RefHashTableOf<KVStringPair>* const facets, RefArrayVectorOf<XMLCh>* const enums,
         const int finalSet, MemoryManager* const manager) override;
 
@@ -27,10 +24,6 @@ protected:
     // For subclasses, which call init themselves.
     DoubleDatatypeValidator(DatatypeValidator* const baseValidator, RefHashTableOf<KVStringPair>* const facets,
         const int finalSet, const ValidatorType type, MemoryManager* const manager);
-
-    int compareValues(const XMLNumber* const lValue, const XMLNumber* const rValue) override;
-    void checkContent(const XMLCh* const content, const bool asBase) override;
-    XMLNumber* makeValue(const XMLCh* const text) const override;
 };
 
 } // namespace tolvar
