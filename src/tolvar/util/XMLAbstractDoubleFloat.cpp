@@ -47,81 +47,12 @@ private:
     char fLocal[kLocalChars];
 };
 
-bool isDigit(const XMLCh c)
+// The form of the text, or its NumberFormatException.
+void scanNumber(const XMLCh* const text, detail::FloatingForm& form)
 {
-    return static_cast<unsigned int>(c - '0') <= 9;
-}
-
-// What a text holds: a special value, or a number as XML Schema writes it
-// (optional sign, digits with at most one point and at least one digit,
-// optional exponent). begin and end enclose it without its white space.
-struct NumberScan {
-    XMLAbstractDoubleFloat::LiteralType kind = XMLAbstractDoubleFloat::NORMAL;
-    const XMLCh* begin = 0;
-    const XMLCh* end = 0;
-};
-
-// The rest of a special value's text, after its first unit.
-bool restIs(const XMLCh*& p, const char* rest)
-{
-    const XMLCh* q = p;
-    for (; *rest; ++rest, ++q) {
-        if (*q != static_cast<XMLCh>(*rest))
-            return false;
-    }
-    p = q;
-    return true;
-}
-
-// One pass over the text, which is all a check of the form needs.
-void scanNumber(const XMLCh* const text, NumberScan& scan)
-{
-    if (!text || !*text)
-        ThrowXML(NumberFormatException, XMLExcepts::EmptyStringEncountered);
-    const XMLCh* p = text;
-    while (detail::isNumberSpace(*p))
-        ++p;
-    if (!*p)
-        ThrowXML(NumberFormatException, XMLExcepts::StringContainsWhitespacesOnly);
-    scan.begin = p;
-
-    // The special values are written exactly so.
-    if (*p == 'I' && restIs(p, "INF"))
-        scan.kind = XMLAbstractDoubleFloat::POS_INF;
-    else if (*p == 'N' && restIs(p, "NaN"))
-        scan.kind = XMLAbstractDoubleFloat::NOT_A_NUMBER;
-    else if (*p == '-' && p[1] == 'I' && restIs(p, "-INF"))
-        scan.kind = XMLAbstractDoubleFloat::NEG_INF;
-
-    if (scan.kind == XMLAbstractDoubleFloat::NORMAL) {
-        // Without a branch: signs come and go at random.
-        p += (*p == '-') | (*p == '+');
-        const XMLCh* const intStart = p;
-        while (isDigit(*p))
-            ++p;
-        bool sawDigit = p != intStart;
-        if (*p == '.') {
-            const XMLCh* const fractionStart = ++p;
-            while (isDigit(*p))
-                ++p;
-            sawDigit |= p != fractionStart;
-        }
-        if (!sawDigit)
-            ThrowXML(NumberFormatException, XMLExcepts::InvalidCharsEncountered);
-        if (*p == 'e' || *p == 'E') {
-            ++p;
-            p += (*p == '-') | (*p == '+');
-            if (!isDigit(*p))
-                ThrowXML(NumberFormatException, XMLExcepts::InvalidCharsEncountered);
-            while (isDigit(*p))
-                ++p;
-        }
-    }
-    scan.end = p;
-    while (detail::isNumberSpace(*p))
-        ++p;
-    if (*p)
-        ThrowXML(NumberFormatException, XMLExcepts::InvalidCharsEncountered);
+    const XMLExcepts::Codes code = detail::readFloatingForm(text, form);
+    if (code != XMLExcepts::NoError)
+        ThrowXML(NumberFormatException, code);
 }
 
 // 0 for zeros written without an exponent, a negative one too; else the
@@ -199,13 +130,13 @@ XMLAbstractDoubleFloat::~XMLAbstractDoubleFloat()
 
 void XMLAbstractDoubleFloat::checkLexicalForm(const XMLCh* const strValue)
 {
-    NumberScan scan;
-    scanNumber(strValue, scan);
+    detail::FloatingForm form;
+    scanNumber(strValue, form);
 }
 
 void XMLAbstractDoubleFloat::init(const XMLCh* const strValue, const TextStorage storage)
 {
-    NumberScan scan;
+    detail::FloatingForm scan;
     scanNumber(strValue, scan);
     if (storage == BorrowText) {
         fRawData = strValue;
@@ -213,10 +144,21 @@ void XMLAbstractDoubleFloat::init(const XMLCh* const strValue, const TextStorage
         fRawData = XMLString::replicate(strValue, fMemoryManager);
         fRawDataOwned = true;
     }
-    fKind = scan.kind;
-    if (scan.kind != NORMAL) {
-        fSign = scan.kind == NEG_INF ? -1 : 1;
+    switch (scan.kind) {
+    case detail::FloatingForm::PositiveInfinity:
+        fKind = POS_INF;
+        fSign = 1;
         return;
+    case detail::FloatingForm::NegativeInfinity:
+        fKind = NEG_INF;
+        fSign = -1;
+        return;
+    case detail::FloatingForm::NotANumber:
+        fKind = NOT_A_NUMBER;
+        fSign = 1;
+        return;
+    default:
+        break;
     }
     fSign = signOf(scan.begin, scan.end);
 

@@ -1,3 +1,4 @@
+#include <tolvar/util/NumberSpace.hpp>
 #include <tolvar/util/XMLAbstractDoubleFloat.hpp>
 #include <tolvar/util/XMLException.hpp>
 
@@ -19,15 +20,10 @@ AbstractFloatingValidator<TValue>::~AbstractFloatingValidator()
 template <class TValue>
 void AbstractFloatingValidator<TValue>::validate(const XMLCh* const content)
 {
-    if (fFacetsDefined || fBaseValidator) {
-        checkContent(content, false);
+    detail::FloatingForm form;
+    if (!fFacetsDefined && !fBaseValidator && detail::readFloatingForm(content, form) == XMLExcepts::NoError)
         return;
-    }
-    try {
-        XMLAbstractDoubleFloat::checkLexicalForm(content);
-    } catch (const XMLException& e) {
-        throwAsFacetMessage(e);
-    }
+    checkContent(content, false);
 }
 
 template <class TValue>

@@ -223,7 +223,7 @@ void DecimalDatatypeValidator::prepareQuickCheck()
     fQuickCheck = true;
 }
 
-bool DecimalDatatypeValidator::quickAccepts(const XMLCh* const content) const
+inline bool DecimalDatatypeValidator::quickAccepts(const XMLCh* const content) const
 {
     if (!content || fPattern != fQuickPattern)
         return false;
