@@ -88,7 +88,7 @@ void DOMCharacterDataImpl::insertData(DOMNode* node, unsigned long offset, const
     text[newLength] = 0;
     fDataBuf->set(text, static_cast<unsigned int>(newLength));
 
-    tellRanges(fDocument, [&](DOMRangeImpl* range) { range->updateRangeForInsertedText(node, offset, static_cast<int>(argLength)); });
+    tellRanges(fDocument, [&](DOMRangeImpl* range) { range->updateRangeForInsertedText(node, offset, argLength); });
 }
 
 void DOMCharacterDataImpl::deleteData(DOMNode* node, unsigned long offset, unsigned long count)
@@ -111,7 +111,7 @@ void DOMCharacterDataImpl::deleteData(DOMNode* node, unsigned long offset, unsig
     text[newLength] = 0;
     fDataBuf->set(text, static_cast<unsigned int>(newLength));
 
-    tellRanges(fDocument, [&](DOMRangeImpl* range) { range->updateRangeForDeletedText(node, offset, static_cast<int>(count)); });
+    tellRanges(fDocument, [&](DOMRangeImpl* range) { range->updateRangeForDeletedText(node, offset, count); });
 }
 
 void DOMCharacterDataImpl::replaceData(DOMNode* node, unsigned long offset, unsigned long count, const XMLCh* arg)
