@@ -1,8 +1,8 @@
 // XMLUri over arbitrary text: a base, a reference resolved against it, and
 // a component set on a copy, each rebuilt and parsed again to the same
-// components and the same text. Input: base, reference and setter lines
-// separated by line feeds, one unit per byte; the setter line's first byte
-// picks the component.
+// components and the same text; the validity test answers as parsing does.
+// Input: base, reference and setter lines separated by line feeds, one unit
+// per byte; the setter line's first byte picks the component.
 #include <tolvar/util/MalformedURLException.hpp>
 #include <tolvar/util/XMLException.hpp>
 #include <tolvar/util/XMLUri.hpp>
@@ -59,21 +59,6 @@ void checkReadsBack(const XMLUri& uri, const char* what)
     }
 }
 
-std::vector<Text> lines(const std::uint8_t* data, std::size_t size)
-{
-    std::vector<Text> out(1);
-    for (std::size_t i = 0; i < size; ++i) {
-        if (data[i] == '\n' && out.size() < 3) {
-            out.emplace_back();
-            continue;
-        }
-        out.back().push_back(data[i]);
-    }
-    for (Text& line : out)
-        line.push_back(0);
-    return out;
-}
-
 void setComponent(XMLUri& uri, const Text& line)
 {
     const XMLCh* const value = line.size() > 1 ? line.data() + 1 : 0;
@@ -110,13 +95,14 @@ void setComponent(XMLUri& uri, const Text& line)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     startLibrary();
-    const std::vector<Text> input = lines(data, size);
+    const std::vector<Text> input = lines(data, size, 3, false);
 
     std::unique_ptr<XMLUri> base;
     try {
         base.reset(new XMLUri(input[0].data()));
     } catch (const XMLException&) {
     }
+    check(XMLUri::isValidURI(0, input[0].data()) == (base != 0), "the validity test answers as parsing does");
     if (base) {
         checkReadsBack(*base, "a parsed URI reads back");
         const XMLUri copy(*base);
@@ -124,11 +110,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     if (input.size() > 1) {
+        bool parsed = true;
         try {
             const XMLUri resolved(base.get(), input[1].data());
             checkReadsBack(resolved, "a resolved URI reads back");
         } catch (const XMLException&) {
+            parsed = false;
         }
+        check(XMLUri::isValidURI(base.get(), input[1].data()) == parsed,
+            "the validity test against a base answers as resolving does");
     }
 
     if (base && input.size() > 2 && input[2].size() > 1) {

@@ -143,6 +143,18 @@ def content_model_seeds():
             write('content_models', 'tree-%d-%d' % (settings, n), body + bytes([settings]))
 
 
+# The datatypes target reads two values and a facet line separated by line
+# feeds; the facet line's first byte picks the facet (length, minLength,
+# maxLength, pattern, whiteSpace, fixed, totalDigits).
+def datatype_seeds():
+    write('datatypes', 'names', b'abc\nabd\n\x03[a-z]+')
+    write('datatypes', 'hex', b'0a0B\n0A0b\n\x00')
+    write('datatypes', 'base64', b'AQ ID\nAQID\n\x02')
+    write('datatypes', 'list', b'a  b\tc\n a b c\n\x013')
+    write('datatypes', 'uri', b'http://h:80/p?q#f\n../x\n\x04collapse')
+    write('datatypes', 'notation', b'urn:a:n\ntrue\n\x0516384')
+
+
 if __name__ == '__main__':
     transcoder_seeds()
     uri_seeds()
@@ -151,3 +163,4 @@ if __name__ == '__main__':
     xmlstring_seeds()
     collection_seeds()
     content_model_seeds()
+    datatype_seeds()

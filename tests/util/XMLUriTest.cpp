@@ -536,6 +536,48 @@ TEST_F(XMLUriTest, EveryRebuiltTextReadsBackAsTheSameParts)
     EXPECT_GT(resolved, 5000u);
 }
 
+// isValidURI answers what construction would, with and without a base,
+// for random texts and for each kind of refusal.
+TEST_F(XMLUriTest, ValidityIsFoundWithoutBuilding)
+{
+    const XMLUri base(XStr(u"http://tolvar.org"), &fManager);
+    const auto parses = [this](const XMLUri* const against, const XMLCh* const text) {
+        try {
+            const XMLUri uri(against, text, &fManager);
+        } catch (const XMLException&) {
+            return false;
+        }
+        return true;
+    };
+    const auto agrees = [&](const std::u16string& text) {
+        const XStr units(text.c_str());
+        for (const XMLUri* const against : { static_cast<const XMLUri*>(0), &base }) {
+            if (XMLUri::isValidURI(against, units) != parses(against, units))
+                return ::testing::AssertionFailure() << narrow(units) << (against ? " against a base" : "");
+        }
+        return ::testing::AssertionSuccess();
+    };
+
+    const char16_t* const texts[] = { u"", u" \t ", u"c:/dir/x.xml", u"rel/x.xml", u"http:", u"1http:x",
+        u"http://h:99999/", u"http://h:-1/", u"http://h:+80/", u"http://h: 80/", u"http://h:8x/", u"http://:80/",
+        u"http://@h/", u"http://u@/", u"http://a b/", u"http://-h/", u"http://1.2.3/", u"http://h/a%2g", u"http://h/a%",
+        u"http://h/a b", u"http://h/a?b c", u"http://h/a#b#c", u"http://us er@h/", u"http://u%zz@h/", u"http://u%4@h/",
+        u"//h/p", u"// /p", u"//", u"#f", u"?q", u"a.xml?t=1:2", u"ab:", u"ab:c", u" http://h/ ", u"http:///x",
+        u"http://h/\u00E9", u"file:///c|/x", u"http://h:/x", u"http://[::1]/" };
+    for (const char16_t* const text : texts)
+        EXPECT_TRUE(agrees(text));
+    EXPECT_FALSE(XMLUri::isValidURI(0, 0));
+    EXPECT_TRUE(XMLUri::isValidURI(&base, 0));
+    EXPECT_TRUE(agrees(u"http://" + std::u16string(300, u'a') + u"/x"));
+    EXPECT_TRUE(agrees(u"a/" + std::u16string(600, u'b')));
+
+    std::mt19937 random(4099);
+    for (int round = 0; round < 20000; ++round) {
+        ASSERT_TRUE(agrees(randomAbsoluteURI(random)));
+        ASSERT_TRUE(agrees(randomRelativeURI(random)));
+    }
+}
+
 // The class table behind the character tests holds the exported sets.
 TEST_F(XMLUriTest, CharacterClassesFollowTheExportedSets)
 {

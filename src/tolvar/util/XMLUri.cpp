@@ -5,6 +5,7 @@
 #include <tolvar/util/MemoryManager.hpp>
 #include <tolvar/util/URITextSupport.hpp>
 #include <tolvar/util/XMLString.hpp>
+#include <tolvar/util/XMLTransService.hpp>
 
 #include <cstddef>
 
@@ -201,6 +202,107 @@ std::size_t removeDotSegments(XMLCh* const path, std::size_t length)
     return length;
 }
 
+// A zero-terminated copy of a range, on the stack when it is short.
+class LocalText {
+public:
+    LocalText(const XMLCh* const text, const std::size_t count)
+        : fText(count < kLocal ? fLocal : static_cast<XMLCh*>(XMLPlatformUtils::fgMemoryManager->allocate(
+                                              (count + 1) * sizeof(XMLCh))))
+    {
+        for (std::size_t i = 0; i < count; ++i)
+            fText[i] = text[i];
+        fText[count] = 0;
+    }
+    ~LocalText()
+    {
+        if (fText != fLocal)
+            XMLPlatformUtils::fgMemoryManager->deallocate(fText);
+    }
+    XMLCh* get() const { return fText; }
+
+    LocalText(const LocalText&) = delete;
+    LocalText& operator=(const LocalText&) = delete;
+
+private:
+    static constexpr std::size_t kLocal = 256;
+    XMLCh* fText;
+    XMLCh fLocal[kLocal];
+};
+
+// White space as XMLString::trim sees it: the ASCII controls and space,
+// and above them what the transcoding service calls a space.
+inline bool isTrimmedSpace(const XMLCh ch)
+{
+    if (ch < 0x80)
+        return ch == ' ' || (ch >= 0x09 && ch <= 0x0D);
+    return XMLPlatformUtils::fgTransService->isSpace(ch);
+}
+
+// The first unit of text[start, end) of the class, or end.
+inline std::size_t findClass(const XMLCh* const text, std::size_t start, const std::size_t end,
+    const unsigned char charClass)
+{
+    while (start < end && !isOfClass(text[start], charClass))
+        ++start;
+    return start;
+}
+
+inline std::size_t findUnit(const XMLCh* const text, std::size_t start, const std::size_t end, const XMLCh unit)
+{
+    while (start < end && text[start] != unit)
+        ++start;
+    return start;
+}
+
+// Whether text[start, end) holds only characters of the class and whole
+// escapes. The units after a '%' are read as parsing reads them on its
+// trimmed copy: the unit at end is a delimiter, white space or the
+// terminator, never a hexadecimal digit, so no escape runs past end.
+bool hasEscapedCharacters(const XMLCh* const text, std::size_t start, const std::size_t end,
+    const unsigned char charClass)
+{
+    while (start < end) {
+        if (text[start] == '%') {
+            if (!isEscape(text, start))
+                return false;
+            start += 3;
+        } else {
+            if (!isOfClass(text[start], charClass))
+                return false;
+            ++start;
+        }
+    }
+    return true;
+}
+
+// The checks of initializeAuthority and the setters it calls, on
+// text[start, end).
+bool isValidAuthority(const XMLCh* const text, const std::size_t start, const std::size_t end)
+{
+    const std::size_t at = findUnit(text, start, end, '@');
+    const std::size_t hostStart = at == end ? start : at + 1;
+    const std::size_t colon = findUnit(text, hostStart, end, ':');
+
+    int port = -1;
+    if (colon > hostStart && colon + 1 < end) {
+        const LocalText portText(text + colon + 1, end - colon - 1);
+        try {
+            port = XMLString::parseInt(portText.get());
+        } catch (const XMLException&) {
+            return false;
+        }
+    }
+
+    // An empty or blank host is none, and without one neither a port nor
+    // the user information (empty without an '@') may be set.
+    const LocalText host(text + hostStart, colon - hostStart);
+    if (XMLString::isAllWhiteSpace(host.get()) || !XMLUri::isWellFormedAddress(host.get()))
+        return false;
+    if (port < -1 || port > 65535)
+        return false;
+    return at == end || hasEscapedCharacters(text, start, at, kUnreserved | kUserInfoChar);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -328,6 +430,55 @@ void XMLUri::initialize(const XMLUri* const baseURI, const XMLCh* const uriSpec)
 
     if (baseURI)
         resolveAgainst(*baseURI);
+}
+
+// The steps of initialize, each check as it makes it, on the trimmed range
+// of the text. Resolving against a base refuses nothing, so only whether
+// there is one matters.
+bool XMLUri::isValidURI(const XMLUri* const baseURI, const XMLCh* const uriSpec)
+{
+    std::size_t start = 0;
+    std::size_t end = XMLString::stringLen(uriSpec);
+    while (start < end && isTrimmedSpace(uriSpec[start]))
+        ++start;
+    while (end > start && isTrimmedSpace(uriSpec[end - 1]))
+        --end;
+    if (start == end)
+        return baseURI != 0;
+    const XMLCh* const text = uriSpec;
+
+    // A scheme ends at the first ':' when that comes after two characters
+    // and before any '/', '?' or '#'.
+    std::size_t index = start;
+    const std::size_t stop = findClass(text, start, end, kEndsScheme);
+    if (stop == end || text[stop] != ':' || stop - start < 2) {
+        if (!baseURI && text[start] != '#')
+            return false;
+    } else {
+        if (!XMLString::isAlpha(text[start]))
+            return false;
+        for (std::size_t i = start + 1; i < stop; ++i) {
+            if (!isOfClass(text[i], kSchemeChar))
+                return false;
+        }
+        index = stop + 1;
+        if (index >= end)
+            return false;
+    }
+
+    if (end - index >= 2 && text[index] == '/' && text[index + 1] == '/') {
+        index += 2;
+        const std::size_t authorityEnd = findClass(text, index, end, kEndsAuthority);
+        if (authorityEnd > index && !isValidAuthority(text, index, authorityEnd))
+            return false;
+        index = authorityEnd;
+    }
+
+    // Path, query and fragment hold URI characters; the first '#' begins
+    // the fragment, in which a second is none.
+    const std::size_t hash = findUnit(text, index, end, '#');
+    return hasEscapedCharacters(text, index, hash, kUnreserved | kReserved)
+        && (hash == end || hasEscapedCharacters(text, hash + 1, end, kUnreserved | kReserved));
 }
 
 void XMLUri::initializeScheme(const XMLCh* const uriSpec)
@@ -613,10 +764,9 @@ bool XMLUri::isWellFormedAddress(const XMLCh* const address)
     // The length limit is on the trimmed text; the rest looks at the text
     // as given, so surrounding white space makes it ill-formed.
     {
-        XMLCh* const trimmed = XMLString::replicate(address, XMLPlatformUtils::fgMemoryManager);
-        ArrayJanitor<XMLCh> janTrimmed(trimmed, XMLPlatformUtils::fgMemoryManager);
-        XMLString::trim(trimmed);
-        const std::size_t trimmedLength = XMLString::stringLen(trimmed);
+        const LocalText trimmed(address, XMLString::stringLen(address));
+        XMLString::trim(trimmed.get());
+        const std::size_t trimmedLength = XMLString::stringLen(trimmed.get());
         if (trimmedLength == 0 || trimmedLength > 255)
             return false;
     }

@@ -46,6 +46,10 @@ public:
 
     bool isGenericURI() const { return fHost != 0; }
 
+    // Whether XMLUri(baseURI, uriSpec) would parse, found without building
+    // it: nothing is allocated for texts of up to a few hundred units.
+    static bool isValidURI(const XMLUri* const baseURI, const XMLCh* const uriSpec);
+
     static bool isURIString(const XMLCh* const uric);
     static bool isConformantSchemeName(const XMLCh* const scheme);
     // True for acceptable user information; throws for a bad character or

@@ -431,6 +431,32 @@ TEST_F(RegularExpressionTest, DeletingReturnsEveryBlock)
     }
 }
 
+// Only a DFA can say that no matching text holds a unit.
+TEST_F(RegularExpressionTest, AUnitTheDFANeverMovesOnIsInNoMatch)
+{
+    RegularExpression letters(XStr(u"[a-z]+(-[0-9]+)?"), XStr(u"X"));
+    EXPECT_FALSE(letters.canMatchUnit(' '));
+    EXPECT_FALSE(letters.canMatchUnit('A'));
+    EXPECT_TRUE(letters.canMatchUnit('a'));
+    EXPECT_TRUE(letters.canMatchUnit('-'));
+    EXPECT_TRUE(letters.canMatchUnit('7'));
+    EXPECT_TRUE(letters.matches(XStr(u"ab-12")));
+
+    RegularExpression dot(XStr(u".*"), XStr(u"X"));
+    EXPECT_TRUE(dot.canMatchUnit(' '));
+    EXPECT_FALSE(dot.canMatchUnit('\n'));
+    // Under "i" a literal takes both cases (classes stay as written).
+    RegularExpression folded(XStr(u"ab[c]"), XStr(u"Xi"));
+    EXPECT_TRUE(folded.canMatchUnit('A'));
+    EXPECT_FALSE(folded.canMatchUnit('C'));
+    EXPECT_EQ(folded.matches(XStr(u"ABc")), true);
+    RegularExpression perl(XStr(u"[a-z]+"), XStr(u""));
+    EXPECT_TRUE(perl.canMatchUnit(' '));
+    // Beyond the DFA's caps it is not known.
+    RegularExpression wide(XStr(u"(a|b)*a(a|b){14}"), XStr(u"X"));
+    EXPECT_TRUE(wide.canMatchUnit('c'));
+}
+
 TEST_F(RegularExpressionTest, MatchingAllocatesNothingOnceTheContextExists)
 {
     CountingMemoryManager manager;

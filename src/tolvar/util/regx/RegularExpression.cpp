@@ -841,6 +841,15 @@ bool RegularExpression::matches(const XMLCh* const expression)
     return matches(expression, static_cast<Match*>(0));
 }
 
+bool RegularExpression::canMatchUnit(const XMLCh unit)
+{
+    if (!isPrepared())
+        prepare();
+    if (!(fOptions & XMLSCHEMA_MODE) || !fAutomaton || !fAutomaton->hasDFA())
+        return true;
+    return fAutomaton->movesOn(unit);
+}
+
 bool RegularExpression::matches(const XMLCh* const expression, Match* const match)
 {
     const int length = static_cast<int>(XMLString::stringLen(expression));

@@ -76,6 +76,11 @@ public:
     bool matches(const XMLCh* const expression, const int start, const int end);
     bool matches(const XMLCh* const expression, const int start, const int end, Match* const match);
 
+    // Whether a text that matches as a whole under "X" may hold the unit:
+    // false only when the expression's DFA never moves on it; true whenever
+    // that is not known (no DFA, or not under "X").
+    bool canMatchUnit(const XMLCh unit);
+
     // The pieces of the text between matches, in a new vector the caller
     // owns; subEx, when given, receives a record of every match.
     RefArrayVectorOf<XMLCh>* tokenize(const char* const expression);

@@ -991,6 +991,19 @@ bool RegxAutomaton::dfaMatches(const XMLCh* const text) const
     return walk(text, [](const XMLCh* const p) { return *p == 0; });
 }
 
+bool RegxAutomaton::movesOn(const unsigned int ch) const
+{
+    if (!fTable)
+        return true;
+    const unsigned int cls = classOf(ch);
+    const unsigned int rowLength = fClassCount + 1;
+    for (unsigned int state = 1; state < fStateCount; ++state) {
+        if (fTable[state * rowLength + cls] != 0)
+            return true;
+    }
+    return false;
+}
+
 bool RegxAutomaton::admits(const int pred, const int ch) const
 {
     const int* first = fPredRanges + fPredIndex[pred];

@@ -40,6 +40,9 @@ public:
     bool dfaMatches(const XMLCh* const text, const int start, const int end) const;
     // The same up to the text's terminator, read in one pass.
     bool dfaMatches(const XMLCh* const text) const;
+    // Whether some state of the DFA moves on the code point to a state that
+    // is not dead; true when there is no DFA.
+    bool movesOn(const unsigned int ch) const;
     bool simulate(const XMLCh* const text, const int start, const int end, int* const scratch) const;
     // The smallest offset s from start up to end for which the units from s
     // up to end are a match, or -1.
