@@ -1,5 +1,5 @@
-// A value that an ordered facet stores and compares: a number, or a date
-// or time.
+// A comparable value of an ordered datatype: what bound facets and
+// enumeration entries of the numeric and date/time types hold.
 #ifndef TOLVAR_UTIL_XMLNUMBER_HPP
 #define TOLVAR_UTIL_XMLNUMBER_HPP
 
@@ -10,19 +10,26 @@ namespace tolvar {
 
 class XMLNumber : public XMemory {
 public:
-    virtual ~XMLNumber() {}
+    // How a value keeps the text it was read from: a copy of its own, or
+    // the caller's text, which must then outlive the value (a value read
+    // for one check, on the stack).
+    enum TextStorage { CopyText, BorrowText };
 
-    // A new copy of the value's text; the caller owns it.
+    virtual ~XMLNumber();
+
+    // A copy of the text made with the array new; the caller deletes it.
     virtual XMLCh* toString() const = 0;
-    // The text the value was made from, owned by the value.
-    virtual XMLCh* getRawData() const = 0;
-    // The text to show in messages, owned by the value.
+    // The text the value was read from.
+    virtual const XMLCh* getRawData() const = 0;
+    // The text to show in messages.
     virtual const XMLCh* getFormattedString() const = 0;
     virtual int getSign() const = 0;
 
+    XMLNumber(const XMLNumber&) = delete;
+    XMLNumber& operator=(const XMLNumber&) = delete;
+
 protected:
     XMLNumber() {}
-    XMLNumber(const XMLNumber&) : XMemory() {}
 };
 
 } // namespace tolvar
