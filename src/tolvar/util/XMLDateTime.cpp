@@ -279,7 +279,7 @@ XMLDateTime::XMLDateTime(const XMLCh* const aString, MemoryManager* const manage
 }
 
 XMLDateTime::XMLDateTime(const XMLDateTime& toCopy)
-    : XMLNumber(toCopy)
+    : XMLNumber()
     , fPos(0)
     , fLength(0)
     , fRaw(0)
@@ -369,7 +369,7 @@ XMLCh* XMLDateTime::toString() const
     return copy;
 }
 
-XMLCh* XMLDateTime::getRawData() const
+const XMLCh* XMLDateTime::getRawData() const
 {
     checkText();
     return fRaw;

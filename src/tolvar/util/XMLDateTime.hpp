@@ -33,7 +33,7 @@ public:
 
     // A new copy of the text; the caller deletes it as an array.
     XMLCh* toString() const override;
-    XMLCh* getRawData() const override;
+    const XMLCh* getRawData() const override;
     const XMLCh* getFormattedString() const override;
     int getSign() const override;
 
