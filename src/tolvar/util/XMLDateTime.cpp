@@ -62,6 +62,39 @@ inline bool isAsciiDigit(const XMLCh ch)
     return ch >= '0' && ch <= '9';
 }
 
+// The length of a text, four units a step: values are short, and this is
+// the first pass over each of them.
+int lengthOf(const XMLCh* const text)
+{
+    const XMLCh* p = text;
+    for (;; p += 4) {
+        if (!p[0])
+            break;
+        if (!p[1])
+            return static_cast<int>(p - text) + 1;
+        if (!p[2])
+            return static_cast<int>(p - text) + 2;
+        if (!p[3])
+            return static_cast<int>(p - text) + 3;
+    }
+    return static_cast<int>(p - text);
+}
+
+// The value of two ASCII digits, or -1.
+inline int twoDigitsAt(const XMLCh* const p)
+{
+    const unsigned int tens = static_cast<unsigned int>(p[0]) - '0';
+    const unsigned int units = static_cast<unsigned int>(p[1]) - '0';
+    return (tens < 10 && units < 10) ? static_cast<int>(tens * 10 + units) : -1;
+}
+
+// CCYY-MM-DD with a year of four digits, the form nearly every date takes:
+// read without the general routine's searches.
+inline bool isPlainDate(const XMLCh* const p)
+{
+    return p[4] == '-' && p[7] == '-' && static_cast<unsigned int>(p[0] - '1') < 9;
+}
+
 // The first nine digits of a fraction as nanoseconds.
 Int nanosOf(const XMLCh* const digits, const int length)
 {
@@ -123,11 +156,11 @@ struct XMLDateTime::Moment {
     ValueKind kind;
 };
 
-void XMLDateTime::carryDays(Moment& m)
+void XMLDateTime::carryDays(Int* const fields)
 {
-    Int& year = m.fields[CentYear];
-    Int& month = m.fields[Month];
-    Int& day = m.fields[Day];
+    Int& year = fields[CentYear];
+    Int& month = fields[Month];
+    Int& day = fields[Day];
     for (;;) {
         if (month >= 1 && month <= 12 && (day > kCycleDays || day < -kCycleDays)) {
             const Int cycles = day / kCycleDays;
@@ -165,29 +198,31 @@ XMLDateTime::Moment XMLDateTime::momentOf(const XMLDateTime& value)
     return m;
 }
 
-void XMLDateTime::normalizeMoment(Moment& m)
+void XMLDateTime::normalizeFields(Int* const fields, const int* const zone, const ValueKind kind)
 {
     // Hour 24 is midnight at the end of the day: the next day's 00:00 for
     // a calendar value, the same 00:00 for a time of day.
-    if (m.kind != DurationValue && m.fields[Hour] == 24) {
-        m.fields[Hour] = 0;
-        if (m.kind != TimeValue) {
-            m.fields[Day] += 1;
-            carryDays(m);
+    if (kind != DurationValue && fields[Hour] == 24) {
+        fields[Hour] = 0;
+        if (kind != TimeValue) {
+            fields[Day] += 1;
+            carryDays(fields);
         }
     }
-    if (m.fields[utc] != UTC_POS && m.fields[utc] != UTC_NEG)
+    if (fields[utc] != UTC_POS && fields[utc] != UTC_NEG)
         return;
-    const Int sign = m.fields[utc] == UTC_POS ? -1 : 1;
-    Int t = m.fields[Minute] + sign * m.zone[mm];
-    m.fields[Minute] = remainder(t, 60);
+    const Int sign = fields[utc] == UTC_POS ? -1 : 1;
+    Int t = fields[Minute] + sign * zone[mm];
+    fields[Minute] = remainder(t, 60);
     Int carry = quotient(t, 60);
-    t = m.fields[Hour] + sign * m.zone[hh] + carry;
-    m.fields[Hour] = remainder(t, 24);
+    t = fields[Hour] + sign * zone[hh] + carry;
+    fields[Hour] = remainder(t, 24);
     carry = quotient(t, 24);
-    m.fields[Day] += carry;
-    carryDays(m);
-    m.fields[utc] = UTC_STD;
+    fields[Day] += carry;
+    // Days 1 to 28 fit every month: nothing to carry.
+    if (fields[Day] < 1 || fields[Day] > 28)
+        carryDays(fields);
+    fields[utc] = UTC_STD;
 }
 
 int XMLDateTime::compareFractions(const Moment& a, const Moment& b)
@@ -253,7 +288,7 @@ XMLDateTime::Moment XMLDateTime::addToReference(const Moment& duration, const in
     dest.fields[Hour] = remainder(t, 24);
     carry = quotient(t, 24);
     dest.fields[Day] = reference[2] + duration.fields[Day] + carry;
-    carryDays(dest);
+    carryDays(dest.fields);
     dest.fields[utc] = UTC_STD;
     return dest;
 }
@@ -263,19 +298,29 @@ XMLDateTime::XMLDateTime(MemoryManager* const manager)
     , fLength(0)
     , fRaw(0)
     , fManager(manager)
+    , fBorrowed(false)
 {
     reset();
 }
 
-XMLDateTime::XMLDateTime(const XMLCh* const aString, MemoryManager* const manager)
+XMLDateTime::XMLDateTime(const XMLCh* const aString, MemoryManager* const manager, const TextStorage storage)
     : fPos(0)
     , fLength(0)
     , fRaw(0)
     , fManager(manager)
+    , fBorrowed(false)
 {
     reset();
-    if (aString)
-        setText(aString, static_cast<int>(XMLString::stringLen(aString)));
+    if (!aString)
+        return;
+    const int length = lengthOf(aString);
+    if (storage == BorrowText) {
+        fRaw = const_cast<XMLCh*>(aString);
+        fLength = length;
+        fBorrowed = true;
+    } else {
+        setText(aString, length);
+    }
 }
 
 XMLDateTime::XMLDateTime(const XMLDateTime& toCopy)
@@ -284,6 +329,7 @@ XMLDateTime::XMLDateTime(const XMLDateTime& toCopy)
     , fLength(0)
     , fRaw(0)
     , fManager(toCopy.fManager)
+    , fBorrowed(false)
 {
     copyFields(toCopy);
     if (toCopy.fRaw)
@@ -334,9 +380,8 @@ void XMLDateTime::copyFields(const XMLDateTime& source)
 
 void XMLDateTime::setText(const XMLCh* const text, const int length)
 {
-    fRaw = length <= kInlineLength
-        ? fInline
-        : static_cast<XMLCh*>(fManager->allocate((static_cast<std::size_t>(length) + 1) * sizeof(XMLCh)));
+    fRaw = static_cast<XMLCh*>(fManager->allocate((static_cast<std::size_t>(length) + 1) * sizeof(XMLCh)));
+    fBorrowed = false;
     std::memcpy(fRaw, text, static_cast<std::size_t>(length) * sizeof(XMLCh));
     fRaw[length] = 0;
     fLength = length;
@@ -344,10 +389,11 @@ void XMLDateTime::setText(const XMLCh* const text, const int length)
 
 void XMLDateTime::releaseText()
 {
-    if (fRaw && fRaw != fInline)
+    if (fRaw && !fBorrowed)
         fManager->deallocate(fRaw);
     fRaw = 0;
     fLength = 0;
+    fBorrowed = false;
 }
 
 void XMLDateTime::checkText() const
@@ -416,6 +462,17 @@ int XMLDateTime::parseInt(const int start, const int end, const int code) const
     return static_cast<int>(value);
 }
 
+// The two-digit fields of dates and times.
+inline int XMLDateTime::parseTwoDigits(const int start, const int code) const
+{
+    if (start + 2 > fLength)
+        ThrowXML(ArrayIndexOutOfBoundsException, XMLExcepts::StartIndexPastEndString);
+    const int value = twoDigitsAt(fRaw + start);
+    if (value < 0)
+        fail(code);
+    return value;
+}
+
 int XMLDateTime::parseIntYear(const int end) const
 {
     const int start = fRaw[0] == '-' ? fPos + 1 : fPos;
@@ -432,20 +489,32 @@ void XMLDateTime::readFraction(const int start, const int end, const int code)
 {
     if (start > end || end > fLength)
         ThrowXML(ArrayIndexOutOfBoundsException, XMLExcepts::StartIndexPastEndString);
-    if (start == end)
+    if (start == end || scanFraction(start) < end)
         fail(code);
+}
+
+int XMLDateTime::scanFraction(const int start)
+{
     int significant = 0;
-    for (int i = start; i < end; ++i) {
-        const XMLCh ch = fRaw[i];
-        if (!isAsciiDigit(ch))
-            fail(code);
-        if (ch != '0')
-            significant = i - start + 1;
+    Int nanos = 0;
+    int end = start;
+    for (; end < fLength; ++end) {
+        const unsigned int digit = static_cast<unsigned int>(fRaw[end]) - '0';
+        if (digit > 9)
+            break;
+        if (digit != 0)
+            significant = end - start + 1;
+        if (end - start < 9)
+            nanos = nanos * 10 + digit;
     }
+    static const Int kScale[10] = { 1000000000, 100000000, 10000000, 1000000, 100000, 10000, 1000, 100, 10, 1 };
+    const int digits = end - start;
+    nanos *= kScale[digits < 9 ? digits : 9];
     fFractionStart = start;
     fFractionLength = significant;
     fFractionMode = FractionPlain;
-    fFields[MiliSecond] = nanosOf(fRaw + start, significant);
+    fFields[MiliSecond] = nanos;
+    return end;
 }
 
 void XMLDateTime::readDurationFraction(const int start, const int end, const int sign)
@@ -478,8 +547,8 @@ void XMLDateTime::getTimeZone(const int sign)
     }
     if (sign + 6 != fLength || fRaw[sign + 3] != ':')
         fail(XMLExcepts::InvalidTimeZone);
-    fZone[hh] = parseInt(sign + 1, sign + 3, XMLExcepts::InvalidTimeZone);
-    fZone[mm] = parseInt(sign + 4, sign + 6, XMLExcepts::InvalidTimeZone);
+    fZone[hh] = parseTwoDigits(sign + 1, XMLExcepts::InvalidTimeZone);
+    fZone[mm] = parseTwoDigits(sign + 4, XMLExcepts::InvalidTimeZone);
 }
 
 // The zone designator must follow the field before it at once.
@@ -510,7 +579,7 @@ void XMLDateTime::getYearMonth()
     fPos = yearEnd + 1;
     if (fLength - fPos < 2)
         fail(XMLExcepts::NoMonthYearMonth);
-    fFields[Month] = parseInt(fPos, fPos + 2, XMLExcepts::InvalidDate);
+    fFields[Month] = parseTwoDigits(fPos, XMLExcepts::InvalidDate);
     fPos += 2;
 }
 
@@ -518,11 +587,25 @@ void XMLDateTime::getDate()
 {
     if (fLength - fPos < 10)
         fail(XMLExcepts::IncompleteDate);
+    const XMLCh* const p = fRaw + fPos;
+    if (isPlainDate(p)) {
+        const int century = twoDigitsAt(p);
+        const int year = twoDigitsAt(p + 2);
+        const int month = twoDigitsAt(p + 5);
+        const int day = twoDigitsAt(p + 8);
+        if ((century | year | month | day) >= 0) {
+            fFields[CentYear] = century * 100 + year;
+            fFields[Month] = month;
+            fFields[Day] = day;
+            fPos += 10;
+            return;
+        }
+    }
     getYearMonth();
     if (fRaw[fPos] != '-')
         fail(XMLExcepts::InvalidDate);
     ++fPos;
-    fFields[Day] = parseInt(fPos, fPos + 2, XMLExcepts::InvalidDate);
+    fFields[Day] = parseTwoDigits(fPos, XMLExcepts::InvalidDate);
     fPos += 2;
 }
 
@@ -532,26 +615,27 @@ void XMLDateTime::getTime()
         fail(XMLExcepts::IncompleteTime);
     if (fRaw[fPos + 2] != ':' || fRaw[fPos + 5] != ':')
         fail(XMLExcepts::InvalidTime);
-    fFields[Hour] = parseInt(fPos, fPos + 2, XMLExcepts::InvalidTime);
-    fFields[Minute] = parseInt(fPos + 3, fPos + 5, XMLExcepts::InvalidTime);
-    fFields[Second] = parseInt(fPos + 6, fPos + 8, XMLExcepts::InvalidTime);
+    fFields[Hour] = parseTwoDigits(fPos, XMLExcepts::InvalidTime);
+    fFields[Minute] = parseTwoDigits(fPos + 3, XMLExcepts::InvalidTime);
+    fFields[Second] = parseTwoDigits(fPos + 6, XMLExcepts::InvalidTime);
     fPos += 8;
     if (fPos == fLength)
         return;
 
-    const int sign = findUTCSign(fPos);
+    // The fraction runs to the zone designator or the end of the text, and
+    // the designator follows the seconds or the fraction at once.
     if (fRaw[fPos] == '.') {
         ++fPos;
-        if (fPos == fLength || sign == fPos)
+        if (fPos == fLength || isDesignator(fRaw[fPos]))
             fail(XMLExcepts::MsShallPresentOncePresent);
-        const int end = sign < 0 ? fLength : sign;
-        readFraction(fPos, end, XMLExcepts::InvalidTime);
+        const int end = scanFraction(fPos);
+        if (end < fLength && !isDesignator(fRaw[end]))
+            fail(XMLExcepts::InvalidTime);
         fPos = end;
-    } else if (sign != fPos) {
-        fail(XMLExcepts::InvalidTime);
+        if (fPos == fLength)
+            return;
     }
-    if (sign >= 0)
-        getTimeZone(sign);
+    readZoneAt(fPos, XMLExcepts::InvalidTime);
 }
 
 void XMLDateTime::validateDateTime() const
@@ -564,7 +648,7 @@ void XMLDateTime::validateDateTime() const
         fail(XMLExcepts::Year0000IllegalYearValue);
     if (month < 1 || month > 12)
         fail(XMLExcepts::MonthMustValues112);
-    if (day < 1 || day > maxDayInMonth(year, month))
+    if (day < 1 || (day > 28 && day > maxDayInMonth(year, month)))
         fail(XMLExcepts::DayMustValues131);
     if (hour < 0 || hour > 24
         || (hour == 24 && (fFields[Minute] != 0 || fFields[Second] != 0 || fFractionLength != 0)))
@@ -586,7 +670,10 @@ void XMLDateTime::validateDateTime() const
 void XMLDateTime::startParse(const ValueKind kind)
 {
     checkText();
-    reset();
+    // A new value is empty already; one parsed before is emptied.
+    if (fKind != Unparsed)
+        reset();
+    fPos = 0;
     fKind = kind;
 }
 
@@ -632,7 +719,7 @@ void XMLDateTime::parseDay()
         fail(XMLExcepts::InvalidGDay);
     fFields[CentYear] = 2000;
     fFields[Month] = 1;
-    fFields[Day] = parseInt(3, 5, XMLExcepts::InvalidGDay);
+    fFields[Day] = parseTwoDigits(3, XMLExcepts::InvalidGDay);
     if (fLength > 5)
         readZoneAt(5, XMLExcepts::InvalidGDay);
     finishParse();
@@ -645,7 +732,7 @@ void XMLDateTime::parseMonth()
         fail(XMLExcepts::InvalidGMonth);
     fFields[CentYear] = 2000;
     fFields[Day] = 15;
-    fFields[Month] = parseInt(2, 4, XMLExcepts::InvalidGMonth);
+    fFields[Month] = parseTwoDigits(2, XMLExcepts::InvalidGMonth);
     fPos = (fLength >= 6 && fRaw[4] == '-' && fRaw[5] == '-') ? 6 : 4;
     if (fPos < fLength)
         readZoneAt(fPos, XMLExcepts::InvalidGMonth);
@@ -658,8 +745,8 @@ void XMLDateTime::parseMonthDay()
     if (fLength < 5 || fRaw[0] != '-' || fRaw[1] != '-' || fRaw[4] != '-')
         fail(XMLExcepts::InvalidGMonthDay);
     fFields[CentYear] = 2000;
-    fFields[Month] = parseInt(2, 4, XMLExcepts::InvalidGMonthDay);
-    fFields[Day] = parseInt(5, 7, XMLExcepts::InvalidGMonthDay);
+    fFields[Month] = parseTwoDigits(2, XMLExcepts::InvalidGMonthDay);
+    fFields[Day] = parseTwoDigits(5, XMLExcepts::InvalidGMonthDay);
     if (fLength > 7)
         readZoneAt(7, XMLExcepts::InvalidGMonthDay);
     finishParse();
@@ -757,11 +844,7 @@ void XMLDateTime::normalize()
 {
     if (fFields[utc] != UTC_POS && fFields[utc] != UTC_NEG)
         return;
-    Moment m = momentOf(*this);
-    normalizeMoment(m);
-    for (int i = CentYear; i <= Second; ++i)
-        fFields[i] = m.fields[i];
-    fFields[utc] = UTC_STD;
+    normalizeFields(fFields, fZone, fKind);
 }
 
 void XMLDateTime::addDuration(XMLDateTime* const fDate, const XMLDateTime* const fDuration, const int refIndex)
@@ -786,8 +869,8 @@ int XMLDateTime::compareOrder(const XMLDateTime* const left, const XMLDateTime* 
 {
     Moment a = momentOf(*left);
     Moment b = momentOf(*right);
-    normalizeMoment(a);
-    normalizeMoment(b);
+    normalizeFields(a.fields, a.zone, a.kind);
+    normalizeFields(b.fields, b.zone, b.kind);
     return compareMoments(a, b);
 }
 
@@ -800,8 +883,8 @@ int XMLDateTime::compareResult(const XMLDateTime* const left, const XMLDateTime*
     zoned.zone[hh] = 14;
     zoned.zone[mm] = 0;
     zoned.fields[utc] = utcKind;
-    normalizeMoment(a);
-    normalizeMoment(b);
+    normalizeFields(a.fields, a.zone, a.kind);
+    normalizeFields(b.fields, b.zone, b.kind);
     return compareMoments(a, b);
 }
 

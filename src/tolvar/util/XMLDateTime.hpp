@@ -26,7 +26,8 @@ public:
     enum timezoneIndex { hh = 0, mm, TIMEZONE_ARRAYSIZE };
 
     explicit XMLDateTime(MemoryManager* const manager = XMLPlatformUtils::fgMemoryManager);
-    XMLDateTime(const XMLCh* const aString, MemoryManager* const manager = XMLPlatformUtils::fgMemoryManager);
+    XMLDateTime(const XMLCh* const aString, MemoryManager* const manager = XMLPlatformUtils::fgMemoryManager,
+        const TextStorage storage = CopyText);
     XMLDateTime(const XMLDateTime& toCopy);
     XMLDateTime& operator=(const XMLDateTime& toAssign);
     ~XMLDateTime() override;
@@ -77,13 +78,11 @@ private:
     // the second).
     enum FractionMode : unsigned char { FractionPlain, FractionNegated, FractionComplement };
 
-    // Texts up to this length live inside the value.
-    static constexpr int kInlineLength = 40;
-
     struct Moment;
     static Moment momentOf(const XMLDateTime& value);
-    static void carryDays(Moment& m);
-    static void normalizeMoment(Moment& m);
+    static void carryDays(std::int64_t* const fields);
+    // Rolls hour 24 over and brings an offset to UTC, in place.
+    static void normalizeFields(std::int64_t* const fields, const int* const zone, const ValueKind kind);
     static int compareFractions(const Moment& a, const Moment& b);
     static int compareMoments(const Moment& a, const Moment& b);
     static Moment addToReference(const Moment& duration, const int refIndex);
@@ -105,9 +104,12 @@ private:
     void getTimeZone(const int sign);
     void readZoneAt(const int pos, const int code);
     int parseInt(const int start, const int end, const int code) const;
+    int parseTwoDigits(const int start, const int code) const;
     int parseIntYear(const int end) const;
     int indexOf(const int start, const int end, const XMLCh ch) const;
     void readFraction(const int start, const int end, const int code);
+    // Reads the run of digits from start as the fraction; returns its end.
+    int scanFraction(const int start);
     void readDurationFraction(const int start, const int end, const int sign);
     void validateDateTime() const;
 
@@ -123,7 +125,8 @@ private:
     int fFractionLength;
     FractionMode fFractionMode;
     ValueKind fKind;
-    XMLCh fInline[kInlineLength + 1];
+    // fRaw is the caller's text, not a copy.
+    bool fBorrowed;
 };
 
 } // namespace tolvar

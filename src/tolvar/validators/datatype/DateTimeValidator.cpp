@@ -42,9 +42,9 @@ int DateTimeValidator::compareDates(const XMLDateTime* const date1, const XMLDat
 int DateTimeValidator::compare(const XMLCh* const value1, const XMLCh* const value2)
 {
     try {
-        XMLDateTime left(value1, fMemoryManager);
+        XMLDateTime left(value1, fMemoryManager, XMLNumber::BorrowText);
         parseValue(left);
-        XMLDateTime right(value2, fMemoryManager);
+        XMLDateTime right(value2, fMemoryManager, XMLNumber::BorrowText);
         parseValue(right);
         const int result = compareDates(&left, &right, true);
         return result == INDETERMINATE ? -1 : result;
@@ -113,9 +113,8 @@ void DateTimeValidator::checkContent(const XMLCh* const value, const bool asBase
     if (asBase)
         return;
 
-    // Parsed in place: a check needs no allocation for texts of usual
-    // length.
-    XMLDateTime parsed(content, fMemoryManager);
+    // Read in place: a check allocates nothing.
+    XMLDateTime parsed(content, fMemoryManager, XMLNumber::BorrowText);
     parseValue(parsed);
     checkBounds(parsed);
     if ((fFacetsDefined & FACET_ENUMERATION) && fEnumeration)
