@@ -66,11 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const Form& form = kForms[data[0] % (sizeof(kForms) / sizeof(kForms[0]))];
     const bool duration = &form == &kForms[0];
-    std::size_t split = 1;
-    while (split < size && data[split] != '\n')
-        ++split;
-    const Text leftText = widen(data + 1, split - 1);
-    const Text rightText = split < size ? widen(data + split + 1, size - split - 1) : widen(data, 0);
+    const std::vector<Text> input = lines(data + 1, size - 1, 2, true);
+    const Text& leftText = input[0];
+    const Text& rightText = input[1];
 
     XMLDateTime left(leftText.data());
     XMLDateTime right(rightText.data());
