@@ -5,6 +5,7 @@
 
 #include "support/CountingMemoryManager.hpp"
 #include "support/LibraryFixture.hpp"
+#include "support/SmallStackThread.hpp"
 #include "support/TestStrings.hpp"
 #include "support/XMLDateTimeInternals.hpp"
 
@@ -321,7 +322,8 @@ TEST_F(XMLDateTimeTest, HugeFieldsCompareAtOnce)
     EXPECT_EQ(parseWith(kDate, u"99999999999-01-01").code, 333);
     EXPECT_EQ(orderOf(kDateTime, u"2147483647-12-31T23:59:59-14:00", u"2147483647-12-31T23:59:59Z"), 1);
     const auto elapsed = std::chrono::steady_clock::now() - started;
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count(), 6000);
+    // Walking the days one month at a time would take seconds.
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count(), 6000 * slowdownFactor());
 
     XMLDateTime days(XStr(u"P2147483647D").get());
     days.parseDuration();
