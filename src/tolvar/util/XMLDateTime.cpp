@@ -4,7 +4,6 @@
 #include <tolvar/util/MemoryManager.hpp>
 #include <tolvar/util/SchemaDateTimeException.hpp>
 #include <tolvar/util/XMLExcepts.hpp>
-#include <tolvar/util/XMLString.hpp>
 
 #include <cstring>
 
