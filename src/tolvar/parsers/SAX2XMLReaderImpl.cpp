@@ -38,6 +38,11 @@ bool isNamed(const XMLCh* const name, const XMLCh* const known)
     return XMLString::compareIString(name, known) == 0;
 }
 
+bool isXMLNS(const XMLCh* const text)
+{
+    return text && text[0] == 0x78 && XMLString::equals(text, XMLUni::fgXMLNSString);
+}
+
 } // namespace
 
 SAX2XMLReaderImpl::SAX2XMLReaderImpl(MemoryManager* const manager)
@@ -54,6 +59,7 @@ SAX2XMLReaderImpl::SAX2XMLReaderImpl(MemoryManager* const manager)
     , fPrefixes(0)
     , fPrefixCount(0)
     , fPrefixCounts(0)
+    , fURITexts()
     , fDTDHandler(0)
     , fEntityResolver(0)
     , fErrorHandler(0)
@@ -457,13 +463,22 @@ void* SAX2XMLReaderImpl::getProperty(const XMLCh* const name) const
 const XMLCh* SAX2XMLReaderImpl::buildQName(
     XMLBuffer& toFill, const XMLElementDecl& elemDecl, const XMLCh* const prefixName)
 {
-    toFill.clear();
-    if (prefixName && *prefixName) {
-        toFill.append(prefixName);
-        toFill.append(chColon);
-    }
+    toFill.set(prefixName);
+    toFill.append(chColon);
     toFill.append(elemDecl.getLocalPart());
     return toFill.terminatedText();
+}
+
+// The text of a namespace URI id. A document uses few namespaces: the
+// texts found last are kept by id, until the next document.
+const XMLCh* SAX2XMLReaderImpl::uriText(const unsigned int uriId)
+{
+    URIText& slot = fURITexts[uriId % kURITexts];
+    if (slot.uriId != uriId || !slot.text) {
+        slot.text = fScanner->getURIText(uriId);
+        slot.uriId = uriId;
+    }
+    return slot.text;
 }
 
 void SAX2XMLReaderImpl::pushPrefix(const XMLCh* const prefix)
@@ -474,21 +489,44 @@ void SAX2XMLReaderImpl::pushPrefix(const XMLCh* const prefix)
     ++fPrefixCount;
 }
 
-unsigned int SAX2XMLReaderImpl::mapPrefixes(const RefVectorOf<XMLAttr>& attrList, const unsigned int attrCount)
+namespace {
+
+// The prefix an attribute declares: its local part for the prefix xmlns,
+// the empty prefix for "xmlns" itself; null for any other attribute.
+const XMLCh* declaredPrefix(const XMLAttr& attr)
 {
-    if (!fNamespacePrefix)
-        fTempAttrVec->removeAllElements();
+    const XMLCh* const attrPrefix = attr.getPrefix();
+    if (attrPrefix && *attrPrefix)
+        return isXMLNS(attrPrefix) ? attr.getName() : 0;
+    return isXMLNS(attr.getName()) ? XMLUni::fgZeroLenString : 0;
+}
+
+} // namespace
+
+// Without namespace prefixes the attributes that declare nothing are shown;
+// when a tag declares nothing, those are the scanner's own.
+void SAX2XMLReaderImpl::mapPrefixes(const RefVectorOf<XMLAttr>& attrList, const unsigned int attrCount)
+{
     unsigned int mapped = 0;
-    for (unsigned int index = 0; index < attrCount; ++index) {
+    unsigned int index = 0;
+    for (; index < attrCount; ++index) {
+        if (declaredPrefix(*attrList.elementAt(index)))
+            break;
+    }
+    if (index == attrCount) {
+        fPrefixCounts->push(0);
+        fAttrList.setVector(&attrList, attrCount, fScanner);
+        return;
+    }
+
+    fTempAttrVec->removeAllElements();
+    for (unsigned int kept = 0; kept < index; ++kept)
+        fTempAttrVec->addElement(const_cast<XMLAttr*>(attrList.elementAt(kept)));
+    for (; index < attrCount; ++index) {
         const XMLAttr* const attr = attrList.elementAt(index);
-        const XMLCh* prefix = 0;
-        if (XMLString::equals(attr->getQName(), XMLUni::fgXMLNSString))
-            prefix = XMLUni::fgZeroLenString;
-        else if (XMLString::equals(attr->getPrefix(), XMLUni::fgXMLNSString))
-            prefix = attr->getName();
+        const XMLCh* const prefix = declaredPrefix(*attr);
         if (!prefix) {
-            if (!fNamespacePrefix)
-                fTempAttrVec->addElement(const_cast<XMLAttr*>(attr));
+            fTempAttrVec->addElement(const_cast<XMLAttr*>(attr));
             continue;
         }
         fContentHandler->startPrefixMapping(prefix, attr->getValue());
@@ -496,7 +534,10 @@ unsigned int SAX2XMLReaderImpl::mapPrefixes(const RefVectorOf<XMLAttr>& attrList
         ++mapped;
     }
     fPrefixCounts->push(mapped);
-    return mapped;
+    if (fNamespacePrefix)
+        fAttrList.setVector(&attrList, attrCount, fScanner);
+    else
+        fAttrList.setVector(fTempAttrVec, fTempAttrVec->size(), fScanner);
 }
 
 void SAX2XMLReaderImpl::reportEndElement(
@@ -506,9 +547,13 @@ void SAX2XMLReaderImpl::reportEndElement(
         fContentHandler->endElement(XMLUni::fgZeroLenString, elemDecl.getLocalPart(), elemDecl.getFullName());
         return;
     }
-    ScopedBufferBid qName(&fStringBuffers);
-    fContentHandler->endElement(
-        fScanner->getURIText(uriId), elemDecl.getLocalPart(), buildQName(qName.buffer(), elemDecl, prefixName));
+    if (prefixName && *prefixName) {
+        ScopedBufferBid qName(&fStringBuffers);
+        fContentHandler->endElement(
+            uriText(uriId), elemDecl.getLocalPart(), buildQName(qName.buffer(), elemDecl, prefixName));
+    } else {
+        fContentHandler->endElement(uriText(uriId), elemDecl.getLocalPart(), elemDecl.getLocalPart());
+    }
     // An element whose start was reported without namespaces stacked no
     // count.
     if (fPrefixCounts->empty())
@@ -525,14 +570,15 @@ void SAX2XMLReaderImpl::startElement(const XMLElementDecl& elemDecl, const unsig
         ++fElemDepth;
     if (fContentHandler) {
         if (fScanner->getDoNamespaces()) {
-            ScopedBufferBid qName(&fStringBuffers);
             mapPrefixes(attrList, attrCount);
-            if (fNamespacePrefix)
-                fAttrList.setVector(&attrList, attrCount, fScanner);
-            else
-                fAttrList.setVector(fTempAttrVec, fTempAttrVec->size(), fScanner);
-            fContentHandler->startElement(fScanner->getURIText(uriId), elemDecl.getLocalPart(),
-                buildQName(qName.buffer(), elemDecl, prefixName), fAttrList);
+            if (prefixName && *prefixName) {
+                ScopedBufferBid qName(&fStringBuffers);
+                fContentHandler->startElement(uriText(uriId), elemDecl.getLocalPart(),
+                    buildQName(qName.buffer(), elemDecl, prefixName), fAttrList);
+            } else {
+                fContentHandler->startElement(
+                    uriText(uriId), elemDecl.getLocalPart(), elemDecl.getLocalPart(), fAttrList);
+            }
         } else {
             fAttrList.setVector(&attrList, attrCount, fScanner);
             fContentHandler->startElement(
@@ -628,6 +674,8 @@ void SAX2XMLReaderImpl::resetDocument()
     fElemDepth = 0;
     fPrefixCounts->removeAllElements();
     fPrefixCount = 0;
+    for (URIText& slot : fURITexts)
+        slot.text = 0;
 }
 
 void SAX2XMLReaderImpl::startEntityReference(const XMLEntityDecl& entDecl)

@@ -151,15 +151,16 @@ private:
     void cleanUp();
     // The scheme that the two validation features ask for.
     void applyValidationFeatures();
-    // The qualified name from the prefix the scanner passes and the local
+    // The qualified name from a prefix the scanner passes and the local
     // part, in toFill.
     const XMLCh* buildQName(XMLBuffer& toFill, const XMLElementDecl& elemDecl, const XMLCh* const prefixName);
-    // Takes the namespace declarations out of the start tag's attributes,
-    // each reported and stacked; how many there were.
-    unsigned int mapPrefixes(const RefVectorOf<XMLAttr>& attrList, const unsigned int attrCount);
+    // Reports and stacks the namespace declarations of a start tag, and
+    // points the attribute view at the attributes to show.
+    void mapPrefixes(const RefVectorOf<XMLAttr>& attrList, const unsigned int attrCount);
     // The element's end with the mappings it brought.
     void reportEndElement(const XMLElementDecl& elemDecl, const unsigned int uriId, const XMLCh* const prefixName);
     void pushPrefix(const XMLCh* const prefix);
+    const XMLCh* uriText(const unsigned int uriId);
     void updateDocTypeHandler();
 
     bool fNamespacePrefix;
@@ -179,6 +180,12 @@ private:
     RefVectorOf<XMLBuffer>* fPrefixes;
     unsigned int fPrefixCount;
     ValueStackOf<unsigned int>* fPrefixCounts;
+    struct URIText {
+        unsigned int uriId;
+        const XMLCh* text;
+    };
+    static constexpr unsigned int kURITexts = 8;
+    URIText fURITexts[kURITexts];
     DTDHandler* fDTDHandler;
     EntityResolver* fEntityResolver;
     ErrorHandler* fErrorHandler;
