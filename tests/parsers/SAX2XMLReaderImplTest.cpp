@@ -158,13 +158,15 @@ TEST_F(SAX2XMLReaderImplTest, FeaturesAreNamedIgnoringCaseAndReachTheScanner)
         EXPECT_EQ(reader.getFeature(feature.name), feature.byDefault);
         // In upper case.
         std::u16string upper = u16(feature.name);
-        for (char16_t& unit : upper)
+        for (char16_t& unit : upper) {
             if (unit >= u'a' && unit <= u'z')
                 unit = static_cast<char16_t>(unit - 0x20);
+        }
         reader.setFeature(XStr(upper.c_str()), !feature.byDefault);
         EXPECT_EQ(reader.getFeature(feature.name), !feature.byDefault);
-        if (feature.inScanner)
+        if (feature.inScanner) {
             EXPECT_EQ(feature.inScanner(scanner), !feature.byDefault);
+        }
         reader.setFeature(feature.name, feature.byDefault);
     }
     // Caching grammars also uses them, and then use-cached cannot be
