@@ -1,5 +1,6 @@
 #include <tolvar/framework/MemBufInputSource.hpp>
 #include <tolvar/framework/XMLNotationDecl.hpp>
+#include <tolvar/framework/XMLPScanToken.hpp>
 #include <tolvar/internal/XMLScanner.hpp>
 #include <tolvar/parsers/SAX2XMLReaderImpl.hpp>
 #include <tolvar/sax/SAXNotRecognizedException.hpp>
@@ -15,6 +16,7 @@
 #include "support/LibraryFixture.hpp"
 #include "support/RecordingDocumentHandler.hpp"
 #include "support/RecordingSAXHandlers.hpp"
+#include "support/ScopedTempDirectory.hpp"
 #include "support/TestStrings.hpp"
 
 #include <gtest/gtest.h>
@@ -117,6 +119,36 @@ TEST_F(SAX2XMLReaderImplTest, AnyNumberOfMappingsInForceParsesCleanly)
     EXPECT_EQ(log.only({ "startElement" }).back(), "startElement {urn:39}x q39:x");
 }
 
+TEST_F(SAX2XMLReaderImplTest, DocumentsComeFromFilesAndURLsWholeOrATokenAtATime)
+{
+    ScopedTempDirectory dir;
+    dir.writeFile("doc.xml", "<p:r xmlns:p='urn:p'><p:e/></p:r>");
+    const std::string path = dir.path() + "/doc.xml";
+    const Records expected { "startPrefixMapping \"p\" \"urn:p\"", "startElement {urn:p}r p:r",
+        "startElement {urn:p}e p:e", "endElement {urn:p}e p:e", "endElement {urn:p}r p:r",
+        "endPrefixMapping \"p\"" };
+    const std::vector<std::string> content_ops { "startElement", "endElement", "startPrefixMapping",
+        "endPrefixMapping" };
+
+    SAX2XMLReaderImpl reader;
+    reader.setContentHandler(&content);
+    reader.parse(path.c_str());
+    EXPECT_EQ(log.only(content_ops), expected);
+    log.clear();
+    reader.parse(XStr(("file://" + path).c_str()));
+    EXPECT_EQ(log.only(content_ops), expected);
+
+    log.clear();
+    XMLPScanToken token;
+    ASSERT_TRUE(reader.parseFirst(path.c_str(), token));
+    EXPECT_TRUE(log.only(content_ops).empty());
+    ASSERT_TRUE(reader.parseNext(token));
+    EXPECT_EQ(log.only(content_ops).size(), 2u);
+    while (reader.parseNext(token)) { }
+    EXPECT_EQ(log.only(content_ops), expected);
+    EXPECT_EQ(log.only({ "endDocument" }).size(), 1u);
+}
+
 TEST_F(SAX2XMLReaderImplTest, CommentsAndCDATASectionsReachTheLexicalHandler)
 {
     SAX2XMLReaderImpl reader;
@@ -176,7 +208,8 @@ TEST_F(SAX2XMLReaderImplTest, FeaturesAreNamedIgnoringCaseAndReachTheScanner)
     reader.setFeature(XMLUni::fgTolvarUseCachedGrammarInParse, false);
     EXPECT_TRUE(reader.getFeature(XMLUni::fgTolvarUseCachedGrammarInParse));
 
-    for (const XMLCh* unknown : { static_cast<const XMLCh*>(XStr(u"http://tolvar.org/xml/features/nope")),
+    const XStr nope(u"http://tolvar.org/xml/features/nope");
+    for (const XMLCh* unknown : { nope.get(),
              static_cast<const XMLCh*>(XMLUni::fgTolvarScannerName) }) {
         try {
             reader.setFeature(unknown, true);
@@ -252,7 +285,8 @@ TEST_F(SAX2XMLReaderImplTest, PropertiesHoldLocationsTheSecurityManagerAndTheSca
     // Only the scanner name is compared exactly.
     std::u16string otherCase = u16(XMLUni::fgTolvarScannerName);
     otherCase.back() = u'E';
-    for (const XMLCh* unknown : { static_cast<const XMLCh*>(XStr(otherCase.c_str())),
+    const XStr otherCaseName(otherCase.c_str());
+    for (const XMLCh* unknown : { otherCaseName.get(),
              static_cast<const XMLCh*>(XMLUni::fgSAX2CoreValidation) }) {
         try {
             reader.setProperty(unknown, 0);
@@ -271,11 +305,12 @@ TEST_F(SAX2XMLReaderImplTest, DuringAParseConfigurationAndNewParsesAreRefused)
 {
     SAX2XMLReaderImpl reader;
     Records refused;
+    const XStr noSuchFeature(u"urn:no-such-feature");
     content.hook = [&](const std::string& entry) {
         if (entry.rfind("startElement", 0) != 0)
             return;
         for (const XMLCh* name : { static_cast<const XMLCh*>(XMLUni::fgSAX2CoreNameSpaces),
-                 static_cast<const XMLCh*>(XStr(u"urn:no-such-feature")) }) {
+                 noSuchFeature.get() }) {
             try {
                 reader.setFeature(name, false);
             } catch (const SAXNotSupportedException& e) {

@@ -337,12 +337,7 @@ SAX2XMLReader::ValSchemes SAX2XMLReaderImpl::getValidationScheme() const
 
 void SAX2XMLReaderImpl::setValidationScheme(const ValSchemes newScheme)
 {
-    if (newScheme == Val_Never)
-        fScanner->setValidationScheme(XMLScanner::Val_Never);
-    else if (newScheme == Val_Always)
-        fScanner->setValidationScheme(XMLScanner::Val_Always);
-    else
-        fScanner->setValidationScheme(XMLScanner::Val_Auto);
+    fScanner->setValidationScheme(detail::toScannerScheme(newScheme));
 }
 
 void SAX2XMLReaderImpl::applyValidationFeatures()

@@ -257,12 +257,7 @@ SAXParser::ValSchemes SAXParser::getValidationScheme() const
 
 void SAXParser::setValidationScheme(const ValSchemes newScheme)
 {
-    if (newScheme == Val_Never)
-        fScanner->setValidationScheme(XMLScanner::Val_Never);
-    else if (newScheme == Val_Always)
-        fScanner->setValidationScheme(XMLScanner::Val_Always);
-    else
-        fScanner->setValidationScheme(XMLScanner::Val_Auto);
+    fScanner->setValidationScheme(detail::toScannerScheme(newScheme));
 }
 
 bool SAXParser::getDoSchema() const

@@ -6,6 +6,7 @@
 
 #include <tolvar/framework/XMLDocumentHandler.hpp>
 #include <tolvar/framework/XMLErrorReporter.hpp>
+#include <tolvar/internal/XMLScanner.hpp>
 #include <tolvar/util/FlagJanitor.hpp>
 #include <tolvar/util/IOException.hpp>
 #include <tolvar/util/MemoryManager.hpp>
@@ -14,7 +15,6 @@ namespace tolvar {
 
 class ErrorHandler;
 class GrammarResolver;
-class XMLScanner;
 class XMLStringPool;
 class XMLValidator;
 
@@ -33,6 +33,17 @@ void appendAdvDocHandler(XMLDocumentHandler**& handlers, unsigned int& count, un
 // false when it is not there.
 bool removeAdvDocHandler(XMLDocumentHandler** const handlers, unsigned int& count,
     XMLDocumentHandler* const toRemove);
+
+// A parser's validation scheme as the scanner keeps it: never and always
+// as they are, any other value auto.
+inline XMLScanner::ValSchemes toScannerScheme(const int scheme)
+{
+    if (scheme == XMLScanner::Val_Never)
+        return XMLScanner::Val_Never;
+    if (scheme == XMLScanner::Val_Always)
+        return XMLScanner::Val_Always;
+    return XMLScanner::Val_Auto;
+}
 
 // A parse, grammar load or scanner swap asked for while a parse runs.
 inline void refuseWhileParsing(const bool parseInProgress)
