@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,10 +33,12 @@ using Records = std::vector<std::string>;
 
 class SAX2XMLReaderImplTest : public LibraryFixture {
 protected:
+    // The source keeps its own copy of the text.
     static std::unique_ptr<MemBufInputSource> source(const std::string& text)
     {
-        return std::make_unique<MemBufInputSource>(
-            reinterpret_cast<const XMLByte*>(text.data()), static_cast<unsigned int>(text.size()), "doc");
+        XMLByte* const bytes = new XMLByte[text.size()];
+        std::memcpy(bytes, text.data(), text.size());
+        return std::make_unique<MemBufInputSource>(bytes, static_cast<unsigned int>(text.size()), "doc", true);
     }
 
     // The content events of one parse from memory, without the document's
