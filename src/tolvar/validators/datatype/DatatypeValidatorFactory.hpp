@@ -22,6 +22,7 @@ public:
     // The user-defined types, keyed by namespace URI, a comma and the local
     // name; null while there are none.
     RefHashTableOf<DatatypeValidator>* getUserDefinedRegistry() const { return fUserDefinedRegistry; }
+    MemoryManager* getMemoryManager() const { return fMemoryManager; }
 
     // The built-in types by local name, shared by the process; null until
     // built.
