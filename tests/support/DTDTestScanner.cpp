@@ -66,6 +66,7 @@ void DTDTestScanner::begin(const std::string& documentText, const DTDSettings& s
         static_cast<unsigned int>(fDocumentBytes.size()), "doc.dtd", false, fMemoryManager);
     scanReset(source);
     fStandalone = settings.standalone;
+    fNoExternalDTD = settings.noExternalDTD;
     if (settings.xml11) {
         fXMLVersion = XMLReader::XMLVersion1_1;
         fReaderMgr.setXMLVersion(XMLReader::XMLVersion1_1);

@@ -30,6 +30,9 @@ struct DTDSettings {
     bool namespaces = false;
     bool exitOnFatal = true;
     bool xml11 = false;
+    // The owning scanner's flag that no external DTD or parameter entity
+    // has been seen; a reset sets it.
+    bool noExternalDTD = true;
     // Send the DTD events to the recording handler (else no handler).
     bool handler = true;
 };

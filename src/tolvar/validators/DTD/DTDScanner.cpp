@@ -97,6 +97,9 @@ void replaceSecond(ContentSpecNode& parent, ContentSpecNode* const child)
     parent.setAdoptSecond(true);
 }
 
+// What scanEntityRef did with a reference in an attribute value.
+enum EntityRefOutcomes { EntityFailed = 0, EntityPushed = 1, EntityReturned = 2 };
+
 } // namespace
 
 // One INCLUDE section open in the current subset loop: where its '<' came
@@ -230,13 +233,18 @@ void DTDScanner::skipPastChar(const XMLCh toSkip)
     }
 }
 
-// Collects white space for the handler; collecting stays true while the
-// reader manager may throw at an entity end in the middle of the run.
-void DTDScanner::collectSpaces(XMLBuffer& spaces, bool& collecting)
+// Sends a run of white space to the handler, also the part read before
+// the reader manager threw at an entity's end.
+void DTDScanner::collectSpaces()
 {
-    collecting = true;
-    fReaderMgr->getSpaces(spaces);
-    collecting = false;
+    ScopedBufferBid spacesBid(fBufMgr);
+    XMLBuffer& spaces = spacesBid.buffer();
+    try {
+        fReaderMgr->getSpaces(spaces);
+    } catch (const EndOfEntityException&) {
+        fDocTypeHandler->doctypeWhitespace(spaces.terminatedText(), spaces.length());
+        throw;
+    }
     fDocTypeHandler->doctypeWhitespace(spaces.terminatedText(), spaces.length());
 }
 
@@ -257,9 +265,6 @@ bool DTDScanner::scanInternalSubset()
     if (fDocTypeHandler)
         fDocTypeHandler->startIntSubset();
 
-    ScopedBufferBid spacesBid(fBufMgr);
-    XMLBuffer& spaces = spacesBid.buffer();
-    bool collecting = false;
     bool result = true;
     for (;;) {
         const XMLCh next = fReaderMgr->peekNextChar();
@@ -282,7 +287,7 @@ bool DTDScanner::scanInternalSubset()
             checkMarkupBoundary(orgReader, orgWasPE);
         } else if (isWhitespace(next)) {
             if (fDocTypeHandler)
-                collectSpaces(spaces, collecting);
+                collectSpaces();
             else
                 fReaderMgr->skipPastSpaces();
         } else {
@@ -304,8 +309,6 @@ bool DTDScanner::scanInternalSubset()
 void DTDScanner::scanExtSubsetDecl(const bool inIncludeSect, const bool isDTD)
 {
     FlagJanitor<bool> janSubset(&fInInternalSubset, false);
-    ScopedBufferBid spacesBid(fBufMgr);
-    XMLBuffer& spaces = spacesBid.buffer();
 
     if (fDocTypeHandler && isDTD)
         fDocTypeHandler->startExtSubset();
@@ -324,8 +327,10 @@ void DTDScanner::scanExtSubsetDecl(const bool inIncludeSect, const bool isDTD)
 
     const unsigned int ownReader = currentReaderNum();
     IncludeStack includes(fMemoryManager);
+    // Nothing borrowed from the buffer pool is held here while an external
+    // parameter entity is read in a nested call: the nesting goes as deep
+    // as the reader stack allows.
     bool inMarkup = false;
-    bool collecting = false;
     for (;;) {
         try {
             for (;;) {
@@ -352,7 +357,7 @@ void DTDScanner::scanExtSubsetDecl(const bool inIncludeSect, const bool isDTD)
                         checkMarkupBoundary(orgReader, orgWasPE);
                 } else if (isWhitespace(next)) {
                     if (fDocTypeHandler)
-                        collectSpaces(spaces, collecting);
+                        collectSpaces();
                     else
                         fReaderMgr->skipPastSpaces();
                 } else if (next == chPercent) {
@@ -375,10 +380,6 @@ void DTDScanner::scanExtSubsetDecl(const bool inIncludeSect, const bool isDTD)
             if (inMarkup) {
                 inMarkup = false;
                 fScanner->emitError(XMLErrs::PartialMarkupEntityValue);
-            }
-            if (collecting) {
-                collecting = false;
-                fDocTypeHandler->doctypeWhitespace(spaces.terminatedText(), spaces.length());
             }
             if (e.getReaderNum() == ownReader) {
                 // A section still open when its entity ends is not closed
@@ -567,30 +568,34 @@ bool DTDScanner::expandPERef(
     // text this scanner cannot see.
     fScanner->setNoExternalDTD(false);
 
-    ScopedBufferBid nameBid(fBufMgr);
-    XMLBuffer& name = nameBid.buffer();
     if (fInInternalSubset && inMarkup)
         fScanner->emitError(XMLErrs::PERefsNotAllowedInsideMarkup);
 
-    if (!getName(name)) {
-        fScanner->emitError(XMLErrs::ExpectedParameterEntityName);
-        fReaderMgr->skippedChar(chSemiColon);
-        return false;
-    }
-    if (!fReaderMgr->skippedChar(chSemiColon))
-        fScanner->emitError(XMLErrs::UnterminatedEntityReference, name.terminatedText());
+    // The name's buffer goes back before an external entity is read.
+    DTDEntityDecl* decl;
+    {
+        ScopedBufferBid nameBid(fBufMgr);
+        XMLBuffer& name = nameBid.buffer();
+        if (!getName(name)) {
+            fScanner->emitError(XMLErrs::ExpectedParameterEntityName);
+            fReaderMgr->skippedChar(chSemiColon);
+            return false;
+        }
+        if (!fReaderMgr->skippedChar(chSemiColon))
+            fScanner->emitError(XMLErrs::UnterminatedEntityReference, name.terminatedText());
 
-    DTDEntityDecl* const decl = fPEEntityDeclPool->getByKey(name.terminatedText());
-    if (!decl) {
-        if (fScanner->getStandalone())
-            fScanner->emitError(XMLErrs::EntityNotFound, name.terminatedText());
-        else if (validating())
-            fScanner->getValidator()->emitError(XMLValid::EntityNotFound, name.terminatedText());
-        return false;
+        decl = fPEEntityDeclPool->getByKey(name.terminatedText());
+        if (!decl) {
+            if (fScanner->getStandalone())
+                fScanner->emitError(XMLErrs::EntityNotFound, name.terminatedText());
+            else if (validating())
+                fScanner->getValidator()->emitError(XMLValid::EntityNotFound, name.terminatedText());
+            return false;
+        }
     }
 
     if (validating() && fScanner->getStandalone() && !decl->isDeclaredInIntSubset())
-        fScanner->getValidator()->emitError(XMLValid::ReferenceExternalEntityDeclarationNotAllowed, name.terminatedText());
+        fScanner->getValidator()->emitError(XMLValid::ReferenceExternalEntityDeclarationNotAllowed, decl->getName());
 
     const XMLReader::RefFrom refFrom = inLiteral ? XMLReader::RefFromLiteral : XMLReader::RefFromNonLiteral;
     if (decl->isExternal()) {
@@ -999,7 +1004,454 @@ ContentSpecNode* DTDScanner::scanChildren(const DTDElementDecl& elemDecl, XMLBuf
 
 void DTDScanner::scanAttListDecl()
 {
-    skipPastChar(chCloseAngle);
+    if (!checkForPERef(true, false, true)) {
+        fScanner->emitError(XMLErrs::ExpectedWhitespace);
+        skipPastChar(chCloseAngle);
+        return;
+    }
+
+    ScopedBufferBid nameBid(fBufMgr);
+    XMLBuffer& name = nameBid.buffer();
+    if (!getName(name)) {
+        fScanner->emitError(XMLErrs::ExpectedElementName);
+        skipPastChar(chCloseAngle);
+        return;
+    }
+
+    DTDElementDecl* const elemDecl = mentionedElemDecl(name.terminatedText(), XMLElementDecl::FromAttList);
+    if (fDocTypeHandler)
+        fDocTypeHandler->startAttList(*elemDecl);
+
+    ScopedBufferBid bufBid(fBufMgr);
+    XMLBuffer& buf = bufBid.buffer();
+    bool seenID = false;
+    for (;;) {
+        const XMLCh next = fReaderMgr->peekNextChar();
+        if (!next && fReaderMgr->atEOF())
+            ThrowXML(UnexpectedEOFException, XMLExcepts::EndInputNotExpected);
+
+        if (next == chCloseAngle) {
+            fReaderMgr->getNextChar();
+            break;
+        }
+        if (next && isWhitespace(next)) {
+            if (fDocTypeHandler)
+                collectSpaces();
+            else
+                fReaderMgr->skipPastSpaces();
+        } else if (next == chPercent) {
+            fReaderMgr->getNextChar();
+            expandPERef(false, false, true, false);
+        } else {
+            const DTDAttDef* const attDef = scanAttDef(*elemDecl, buf);
+            if (!attDef) {
+                skipPastChar(chCloseAngle);
+                break;
+            }
+            if (validating() && attDef->getType() == XMLAttDef::ID) {
+                if (seenID)
+                    fScanner->getValidator()->emitError(XMLValid::ElementMoreOneIDAttribute, elemDecl->getFullName());
+                seenID = true;
+            }
+        }
+    }
+
+    if (fDocTypeHandler)
+        fDocTypeHandler->endAttList(*elemDecl);
+}
+
+namespace {
+
+// xml:space may only be declared as an enumeration of "default",
+// "preserve", or both.
+bool isLegalXmlSpace(const XMLAttDef& attDef)
+{
+    static const XMLCh defaultText[] = { 'd', 'e', 'f', 'a', 'u', 'l', 't', 0 };
+    static const XMLCh preserveText[] = { 'p', 'r', 'e', 's', 'e', 'r', 'v', 'e', 0 };
+    if (attDef.getType() != XMLAttDef::Enumeration || !attDef.getEnumValues())
+        return false;
+    RefArrayVectorOf<XMLCh>* const tokens = XMLString::tokenizeString(attDef.getEnumValues());
+    Janitor<RefArrayVectorOf<XMLCh>> janTokens(tokens);
+    const unsigned int count = tokens->size();
+    if (count < 1 || count > 2)
+        return false;
+    bool gotDefault = false;
+    bool gotPreserve = false;
+    for (unsigned int index = 0; index < count; ++index) {
+        const XMLCh* const token = tokens->elementAt(index);
+        if (XMLString::equals(token, defaultText) && !gotDefault)
+            gotDefault = true;
+        else if (XMLString::equals(token, preserveText) && !gotPreserve)
+            gotPreserve = true;
+        else
+            return false;
+    }
+    return true;
+}
+
+constexpr XMLCh gXmlSpaceName[] = { 'x', 'm', 'l', ':', 's', 'p', 'a', 'c', 'e', 0 };
+
+} // namespace
+
+DTDAttDef* DTDScanner::scanAttDef(DTDElementDecl& parentElem, XMLBuffer& bufToUse)
+{
+    checkForPERef(false, false, true);
+    if (!getName(bufToUse)) {
+        fScanner->emitError(XMLErrs::ExpectedAttributeName);
+        return 0;
+    }
+
+    DTDAttDef* attDef = parentElem.getAttDef(bufToUse.terminatedText());
+    bool isIgnored = false;
+    if (attDef) {
+        fScanner->emitError(
+            XMLErrs::AttributeAlreadyDeclaredElement, bufToUse.terminatedText(), parentElem.getFullName());
+        // The repeat is read into the scratch definition; the element
+        // keeps the first.
+        if (!fScratchAttDef) {
+            fScratchAttDef = new (fMemoryManager) DTDAttDef(fMemoryManager);
+            fScratchAttDef->setId(fNextAttrId++);
+        }
+        fScratchAttDef->setName(bufToUse.terminatedText());
+        fScratchAttDef->setType(XMLAttDef::CDATA);
+        fScratchAttDef->setDefType(XMLAttDef::Implied);
+        fScratchAttDef->setValue(0);
+        fScratchAttDef->setEnumValues(0);
+        attDef = fScratchAttDef;
+        isIgnored = true;
+    } else {
+        attDef = new (fMemoryManager)
+            DTDAttDef(bufToUse.terminatedText(), XMLAttDef::CDATA, XMLAttDef::Implied, fMemoryManager);
+        attDef->setId(fNextAttrId++);
+        attDef->setExternalDecl(isExternalHere());
+        parentElem.addAttDef(attDef);
+    }
+
+    if (!checkForPERef(true, false, true))
+        fScanner->emitError(XMLErrs::ExpectedWhitespace);
+
+    XMLAttDef::AttTypes type;
+    if (skippedString(XMLUni::fgCDATAString)) {
+        type = XMLAttDef::CDATA;
+    } else if (skippedString(XMLUni::fgIDString)) {
+        if (skippedString(XMLUni::fgRefString))
+            type = fReaderMgr->skippedChar(XMLCh('S')) ? XMLAttDef::IDREFS : XMLAttDef::IDREF;
+        else
+            type = XMLAttDef::ID;
+    } else if (skippedString(XMLUni::fgEntitString)) {
+        if (fReaderMgr->skippedChar(XMLCh('Y'))) {
+            type = XMLAttDef::ENTITY;
+        } else if (skippedString(XMLUni::fgIESString)) {
+            type = XMLAttDef::ENTITIES;
+        } else {
+            fScanner->emitError(
+                XMLErrs::ExpectedTypeCDATAIDNMTOKENAttribute, attDef->getFullName(), parentElem.getFullName());
+            return 0;
+        }
+    } else if (skippedString(XMLUni::fgNmTokenString)) {
+        type = fReaderMgr->skippedChar(XMLCh('S')) ? XMLAttDef::NMTOKENS : XMLAttDef::NMTOKEN;
+    } else if (skippedString(XMLUni::fgNotationString)) {
+        if (!checkForPERef(true, false, true))
+            fScanner->emitError(XMLErrs::ExpectedWhitespace);
+        type = XMLAttDef::NOTATION;
+        attDef->setType(type);
+        if (!scanEnumeration(*attDef, bufToUse, true))
+            return 0;
+        attDef->setEnumValues(bufToUse.terminatedText());
+    } else if (fReaderMgr->skippedChar(chOpenParen)) {
+        type = XMLAttDef::Enumeration;
+        attDef->setType(type);
+        if (!scanEnumeration(*attDef, bufToUse, false))
+            return 0;
+        attDef->setEnumValues(bufToUse.terminatedText());
+    } else {
+        fScanner->emitError(
+            XMLErrs::ExpectedTypeCDATAIDNMTOKENAttribute, attDef->getFullName(), parentElem.getFullName());
+        return 0;
+    }
+    attDef->setType(type);
+
+    if (!checkForPERef(true, false, true))
+        fScanner->emitError(XMLErrs::ExpectedWhitespace);
+    scanDefaultDecl(*attDef);
+
+    if (validating()) {
+        if (type == XMLAttDef::ID && attDef->getDefType() != XMLAttDef::Implied
+            && attDef->getDefType() != XMLAttDef::Required)
+            fScanner->getValidator()->emitError(XMLValid::IDAttributesMustIMPLIEDREQUIRED, attDef->getFullName());
+        if (XMLString::equals(attDef->getFullName(), gXmlSpaceName) && !isLegalXmlSpace(*attDef))
+            fScanner->getValidator()->emitError(XMLValid::IllegalXmlSpaceDeclaration);
+    }
+
+    if (fDocTypeHandler)
+        fDocTypeHandler->attDef(parentElem, *attDef, isIgnored);
+    return attDef;
+}
+
+bool DTDScanner::scanEnumeration(const DTDAttDef& attDef, XMLBuffer& toFill, const bool notation)
+{
+    toFill.clear();
+    checkForPERef(false, false, true);
+    if (notation && !fReaderMgr->skippedChar(chOpenParen))
+        fScanner->emitError(XMLErrs::ExpectedOpenParenthesis);
+
+    ScopedBufferBid nameBid(fBufMgr);
+    XMLBuffer& name = nameBid.buffer();
+    for (;;) {
+        checkForPERef(false, false, true);
+        if (!getName(name, !notation)) {
+            fScanner->emitError(XMLErrs::ExpectedEnumerationValueAttribute, attDef.getFullName());
+            return false;
+        }
+        toFill.append(name.terminatedText(), name.length());
+        checkForPERef(false, false, true);
+        if (fReaderMgr->skippedChar(chCloseParen))
+            return true;
+        toFill.append(chSpace);
+        if (!fReaderMgr->skippedChar(chPipe)) {
+            fScanner->emitError(XMLErrs::ExpectedEnumerationSeparatorClosingParen);
+            return false;
+        }
+    }
+}
+
+void DTDScanner::scanDefaultDecl(DTDAttDef& toFill)
+{
+    if (skippedString(XMLUni::fgRequiredString)) {
+        toFill.setDefType(XMLAttDef::Required);
+        return;
+    }
+    if (skippedString(XMLUni::fgImpliedString)) {
+        toFill.setDefType(XMLAttDef::Implied);
+        return;
+    }
+    if (skippedString(XMLUni::fgFixedString)) {
+        if (fReaderMgr->skippedSpace())
+            fReaderMgr->skipPastSpaces();
+        else
+            fScanner->emitError(XMLErrs::ExpectedWhitespace);
+        toFill.setDefType(XMLAttDef::Fixed);
+    } else {
+        toFill.setDefType(XMLAttDef::Default);
+    }
+
+    checkForPERef(false, false, true);
+    ScopedBufferBid valueBid(fBufMgr);
+    XMLBuffer& value = valueBid.buffer();
+    if (!scanAttValue(toFill.getFullName(), value, toFill.getType()))
+        fScanner->emitError(XMLErrs::ExpectedDefaultAttributeDeclarationAssumingIMPLIED);
+    toFill.setValue(value.terminatedText());
+}
+
+bool DTDScanner::scanAttValue(const XMLCh* const attrName, XMLBuffer& toFill, const XMLAttDef::AttTypes type)
+{
+    toFill.clear();
+    XMLCh quote;
+    if (!fReaderMgr->skipIfQuote(quote))
+        return false;
+    const unsigned int valueReader = currentReaderNum();
+
+    // Values of every type but CDATA lose leading and trailing white
+    // space, and each inner run becomes one space.
+    const bool collapse = type != XMLAttDef::CDATA;
+    bool inSpaces = false;
+    bool wroteNonSpace = false;
+    bool gotLeadingSurrogate = false;
+    for (;;) {
+        try {
+            for (;;) {
+                XMLCh nextCh = fReaderMgr->getNextChar();
+                XMLCh secondCh = 0;
+                bool escaped = false;
+                if (!nextCh && fReaderMgr->atEOF())
+                    ThrowXML(UnexpectedEOFException, XMLExcepts::EndInputNotExpected);
+
+                if (nextCh == quote) {
+                    const unsigned int here = currentReaderNum();
+                    if (here == valueReader)
+                        return true;
+                    if (here < valueReader) {
+                        fScanner->emitError(XMLErrs::PartialMarkupEntityValue);
+                        return false;
+                    }
+                } else if (nextCh == chAmpersand) {
+                    if (scanEntityRef(nextCh, secondCh, escaped) != EntityReturned) {
+                        gotLeadingSurrogate = false;
+                        continue;
+                    }
+                }
+
+                if (!escaped) {
+                    if (isLeadingSurrogate(nextCh)) {
+                        if (gotLeadingSurrogate)
+                            fScanner->emitError(XMLErrs::LeadingSurrogateCharacterNotFollowedLegal);
+                        else
+                            gotLeadingSurrogate = true;
+                    } else {
+                        if (gotLeadingSurrogate) {
+                            if (!isTrailingSurrogate(nextCh))
+                                fScanner->emitError(XMLErrs::LeadingSurrogateCharacterNotFollowedLegal);
+                        } else if (!isXMLChar(nextCh)) {
+                            XMLCh hex[16];
+                            XMLString::binToText(static_cast<unsigned int>(nextCh), hex, 8, 16);
+                            fScanner->emitError(XMLErrs::InvalidCharacterAttributeValueUnicode0x, attrName, hex);
+                        }
+                        gotLeadingSurrogate = false;
+                    }
+                    if (nextCh == chOpenAngle)
+                        fScanner->emitError(XMLErrs::CharacterCannotUsedAttributeExceptThrough, attrName);
+                }
+
+                if (collapse) {
+                    if (isWhitespace(nextCh)) {
+                        inSpaces = true;
+                        continue;
+                    }
+                    if (inSpaces && wroteNonSpace)
+                        toFill.append(chSpace);
+                    inSpaces = false;
+                    wroteNonSpace = true;
+                } else if (!escaped && (nextCh == chTab || nextCh == chLF || nextCh == chCR)) {
+                    nextCh = chSpace;
+                }
+                toFill.append(nextCh);
+                if (secondCh)
+                    toFill.append(secondCh);
+            }
+        } catch (const EndOfEntityException&) {
+            gotLeadingSurrogate = false;
+        }
+    }
+}
+
+// After '&' in an attribute value.
+int DTDScanner::scanEntityRef(XMLCh& firstCh, XMLCh& secondCh, bool& escaped)
+{
+    escaped = false;
+    secondCh = 0;
+    const unsigned int curReader = currentReaderNum();
+
+    if (fReaderMgr->skippedChar(chPound)) {
+        if (!scanCharRef(firstCh, secondCh))
+            return EntityFailed;
+        if (curReader != currentReaderNum())
+            fScanner->emitError(XMLErrs::PartialMarkupEntityValue);
+        escaped = true;
+        return EntityReturned;
+    }
+
+    ScopedBufferBid nameBid(fBufMgr);
+    XMLBuffer& name = nameBid.buffer();
+    if (!getName(name)) {
+        fScanner->emitError(XMLErrs::ExpectedEntityNameReference);
+        return EntityFailed;
+    }
+    if (!fReaderMgr->skippedChar(chSemiColon))
+        fScanner->emitError(XMLErrs::UnterminatedEntityReference, name.terminatedText());
+    if (curReader != currentReaderNum())
+        fScanner->emitError(XMLErrs::PartialMarkupEntityValue);
+
+    DTDEntityDecl* const decl = fGrammar->getEntityDecl(name.terminatedText());
+    if (!decl) {
+        if (fScanner->getStandalone() || fScanner->getNoExternalDTD())
+            fScanner->emitError(XMLErrs::EntityNotFound, name.terminatedText());
+        else if (validating())
+            fScanner->getValidator()->emitError(XMLValid::EntityNotFound, name.terminatedText());
+        return EntityFailed;
+    }
+
+    if (fScanner->getStandalone() && !decl->isDeclaredInIntSubset())
+        fScanner->emitError(XMLErrs::ReferenceExternalEntityDeclarationNotAllowed, name.terminatedText());
+
+    if (decl->isSpecialChar()) {
+        firstCh = decl->getValue()[0];
+        escaped = true;
+        return EntityReturned;
+    }
+
+    if (decl->isExternal()) {
+        // An external entity is never opened from an attribute value: the
+        // reference is refused without asking for its text.
+        if (decl->isUnparsed())
+            fScanner->emitError(XMLErrs::UnparsedEntityReferencesNotValidHere, name.terminatedText());
+        else
+            fScanner->emitError(XMLErrs::ExternalEntitiesCannotReferredFromAttribute, name.terminatedText());
+        return EntityFailed;
+    }
+
+    XMLReader* const reader = fReaderMgr->createIntEntReader(decl->getName(), XMLReader::RefFromNonLiteral,
+        XMLReader::TypeGeneral, decl->getValue(), decl->getValueLen(), false, fScanner->getCalculateSrcOfs());
+    if (!fReaderMgr->pushReader(reader, decl)) {
+        fScanner->emitPushRefused(decl->getName());
+        return EntityFailed;
+    }
+    return EntityPushed;
+}
+
+// After "&#". The value saturates past the last code point, so no number
+// of digits wraps it round to a legal character.
+bool DTDScanner::scanCharRef(XMLCh& first, XMLCh& second)
+{
+    second = 0;
+    unsigned int radix = 10;
+    if (fReaderMgr->skippedChar(chLatin_x)) {
+        radix = 16;
+    } else if (fReaderMgr->skippedChar(chLatin_X)) {
+        fScanner->emitError(XMLErrs::HexRadixCharacterRefsMustUse);
+        radix = 16;
+    }
+
+    const unsigned int kPastLastCodePoint = 0x110000;
+    unsigned int value = 0;
+    bool gotChar = false;
+    for (;;) {
+        const XMLCh next = fReaderMgr->peekNextChar();
+        if (!next && fReaderMgr->atEOF())
+            ThrowXML(UnexpectedEOFException, XMLExcepts::EndInputNotExpected);
+        if (next == chSemiColon) {
+            fReaderMgr->getNextChar();
+            break;
+        }
+
+        unsigned int digit;
+        if (next >= chDigit_0 && next <= chDigit_9) {
+            digit = next - chDigit_0;
+        } else if (next >= chLatin_A && next <= chLatin_F) {
+            digit = next - chLatin_A + 10;
+        } else if (next >= chLatin_a && next <= chLatin_f) {
+            digit = next - chLatin_a + 10;
+        } else {
+            fScanner->emitError(
+                gotChar ? XMLErrs::UnterminatedCharacterReference : XMLErrs::ExpectedFollowedNumericCharacterValue);
+            return false;
+        }
+        gotChar = true;
+
+        if (digit >= radix) {
+            const XMLCh digitText[2] = { next, 0 };
+            fScanner->emitError(XMLErrs::NotValidDigitIndicatedRadix, digitText);
+        } else {
+            value = value * radix + digit;
+            if (value > kPastLastCodePoint)
+                value = kPastLastCodePoint;
+        }
+        fReaderMgr->getNextChar();
+    }
+
+    if (value >= 0x10000 && value <= 0x10FFFF) {
+        value -= 0x10000;
+        first = static_cast<XMLCh>(0xD800 + (value >> 10));
+        second = static_cast<XMLCh>(0xDC00 + (value & 0x3FF));
+        return true;
+    }
+    if (value <= 0xFFFD) {
+        first = static_cast<XMLCh>(value);
+        const XMLReader* const reader = fReaderMgr->getCurrentReader();
+        if (reader && (reader->isXMLChar(first) || reader->isControlChar(first)))
+            return true;
+    }
+    fScanner->emitError(XMLErrs::InvalidCharacterReference);
+    return false;
 }
 
 // ---------------------------------------------------------------------------
@@ -1008,19 +1460,358 @@ void DTDScanner::scanAttListDecl()
 
 void DTDScanner::scanEntityDecl()
 {
-    skipPastChar(chCloseAngle);
+    if (!fReaderMgr->skipPastSpaces())
+        fScanner->emitError(XMLErrs::ExpectedWhitespace);
+
+    const bool isPEDecl = fReaderMgr->skippedChar(chPercent);
+    if (isPEDecl && !checkForPERef(true, false, true))
+        fScanner->emitError(XMLErrs::ExpectedWhitespace);
+
+    ScopedBufferBid nameBid(fBufMgr);
+    XMLBuffer& name = nameBid.buffer();
+    if (!getName(name)) {
+        fScanner->emitError(XMLErrs::ExpectedParameterEntityName);
+        skipPastChar(chCloseAngle);
+        return;
+    }
+    const XMLCh* const entName = name.terminatedText();
+    if (fScanner->getDoNamespaces() && XMLString::indexOf(entName, chColon) != -1)
+        fScanner->emitError(XMLErrs::ColonsNotAllowedNameWhenNamespaces);
+
+    DTDEntityDecl* decl = isPEDecl ? fPEEntityDeclPool->getByKey(entName) : fGrammar->getEntityDecl(entName);
+    bool isIgnored = false;
+    if (decl) {
+        // A repeat never replaces the first declaration; it is read into
+        // the scratch declaration, emptied of the last repeat's text.
+        if (!fScratchEntityDecl)
+            fScratchEntityDecl = new (fMemoryManager) DTDEntityDecl(fMemoryManager);
+        fScratchEntityDecl->setName(entName);
+        fScratchEntityDecl->setValue(0);
+        fScratchEntityDecl->setPublicId(0);
+        fScratchEntityDecl->setSystemId(0);
+        fScratchEntityDecl->setBaseURI(0);
+        fScratchEntityDecl->setNotationName(0);
+        decl = fScratchEntityDecl;
+        isIgnored = true;
+    } else {
+        decl = new (fMemoryManager) DTDEntityDecl(entName, fInInternalSubset, fMemoryManager);
+        if (isPEDecl)
+            fPEEntityDeclPool->put(decl);
+        else
+            fGrammar->putEntityDecl(decl);
+    }
+    decl->setParameterEntity(isPEDecl);
+
+    if (!checkForPERef(true, false, true))
+        fScanner->emitError(XMLErrs::ExpectedWhitespace);
+
+    const bool noExternalDTD = fScanner->getNoExternalDTD();
+    if (isPEDecl)
+        fScanner->setNoExternalDTD(false);
+    bool defined;
+    try {
+        defined = scanEntityDef(*decl, isPEDecl);
+    } catch (...) {
+        fScanner->setNoExternalDTD(noExternalDTD);
+        throw;
+    }
+    if (!defined) {
+        skipPastChar(chCloseAngle);
+        fScanner->setNoExternalDTD(noExternalDTD);
+        fScanner->emitError(XMLErrs::ExpectedLiteralEntityValuePUBLICSYSTEM);
+        return;
+    }
+    fScanner->setNoExternalDTD(noExternalDTD);
+
+    checkForPERef(false, false, true);
+    if (!fReaderMgr->skippedChar(chCloseAngle)) {
+        fScanner->emitError(XMLErrs::UnterminatedEntityDeclaration, decl->getName());
+        skipPastChar(chCloseAngle);
+    }
+
+    if (fDocTypeHandler)
+        fDocTypeHandler->entityDecl(*decl, isPEDecl, isIgnored);
+}
+
+// The system id of the nearest external entity, or null.
+const XMLCh* DTDScanner::nearestBaseURI() const
+{
+    ReaderMgr::LastExtEntityInfo info;
+    fReaderMgr->getLastExtEntityInfo(info);
+    return info.systemId && *info.systemId ? info.systemId : 0;
+}
+
+bool DTDScanner::scanEntityDef(DTDEntityDecl& decl, const bool isPEDecl)
+{
+    const XMLCh first = fReaderMgr->peekNextChar();
+    if (first == chDoubleQuote || first == chSingleQuote) {
+        ScopedBufferBid valueBid(fBufMgr);
+        XMLBuffer& value = valueBid.buffer();
+        if (!scanEntityLiteral(value, isPEDecl))
+            return false;
+        decl.setValue(value.terminatedText());
+        return true;
+    }
+
+    ScopedBufferBid pubBid(fBufMgr);
+    ScopedBufferBid sysBid(fBufMgr);
+    XMLBuffer& publicId = pubBid.buffer();
+    XMLBuffer& systemId = sysBid.buffer();
+    if (!scanId(publicId, systemId, FullExternalId))
+        return false;
+    decl.setPublicId(publicId.empty() ? 0 : publicId.terminatedText());
+    decl.setSystemId(systemId.empty() ? 0 : systemId.terminatedText());
+    decl.setBaseURI(nearestBaseURI());
+
+    const bool gotSpaces = checkForPERef(false, false, true);
+    if (isPEDecl) {
+        if (!gotSpaces)
+            return true;
+        if (skippedString(XMLUni::fgNDATAString)) {
+            // A notation is no part of a parameter entity: the rest of
+            // the declaration is skipped to its '>'.
+            fScanner->emitError(XMLErrs::NDATANotLegalParameterEntities);
+            return true;
+        }
+    }
+
+    if (fReaderMgr->peekNextChar() == chCloseAngle)
+        return true;
+
+    if (!gotSpaces)
+        fScanner->emitError(XMLErrs::ExpectedWhitespace);
+    if (!skippedString(XMLUni::fgNDATAString))
+        fScanner->emitError(XMLErrs::ExpectedNDATA);
+    if (!checkForPERef(true, false, true))
+        fScanner->emitError(XMLErrs::ExpectedWhitespace);
+
+    ScopedBufferBid notationBid(fBufMgr);
+    XMLBuffer& notation = notationBid.buffer();
+    if (!getName(notation)) {
+        fScanner->emitError(XMLErrs::ExpectedNotationName);
+        return false;
+    }
+    decl.setNotationName(notation.terminatedText());
+    return true;
+}
+
+bool DTDScanner::scanEntityLiteral(XMLBuffer& toFill, const bool)
+{
+    toFill.clear();
+    XMLCh quote;
+    if (!fReaderMgr->skipIfQuote(quote))
+        return false;
+    const unsigned int literalReader = currentReaderNum();
+
+    ScopedBufferBid nameBid(fBufMgr);
+    XMLBuffer& name = nameBid.buffer();
+    bool gotLeadingSurrogate = false;
+    for (;;) {
+        const XMLCh nextCh = fReaderMgr->getNextChar();
+        if (!nextCh && fReaderMgr->atEOF()) {
+            fScanner->emitError(XMLErrs::UnterminatedEntityLiteral);
+            ThrowXML(UnexpectedEOFException, XMLExcepts::EndInputNotExpected);
+        }
+
+        if (nextCh == quote && currentReaderNum() == literalReader)
+            return true;
+
+        if (nextCh == chPercent) {
+            expandPERef(false, true, true, false);
+            continue;
+        }
+
+        if (nextCh == chAmpersand) {
+            if (fReaderMgr->skippedChar(chPound)) {
+                XMLCh first;
+                XMLCh second;
+                gotLeadingSurrogate = false;
+                if (scanCharRef(first, second)) {
+                    toFill.append(first);
+                    if (second)
+                        toFill.append(second);
+                }
+                continue;
+            }
+            // A general entity reference stays in the value as written.
+            toFill.append(chAmpersand);
+            if (!getName(name)) {
+                fScanner->emitError(XMLErrs::ExpectedEntityNameReference);
+                continue;
+            }
+            toFill.append(name.terminatedText(), name.length());
+            if (!fReaderMgr->skippedChar(chSemiColon))
+                fScanner->emitError(XMLErrs::UnterminatedEntityReference, name.terminatedText());
+            toFill.append(chSemiColon);
+            continue;
+        }
+
+        if (isLeadingSurrogate(nextCh)) {
+            if (gotLeadingSurrogate)
+                fScanner->emitError(XMLErrs::LeadingSurrogateCharacterNotFollowedLegal);
+            else
+                gotLeadingSurrogate = true;
+            toFill.append(nextCh);
+            continue;
+        }
+        if (gotLeadingSurrogate) {
+            if (!isTrailingSurrogate(nextCh))
+                fScanner->emitError(XMLErrs::LeadingSurrogateCharacterNotFollowedLegal);
+        } else if (!isXMLChar(nextCh)) {
+            emitInvalidChar(XMLErrs::InvalidCharacterUnicode0x, nextCh);
+            fReaderMgr->skipQuotedString(quote);
+            return false;
+        }
+        gotLeadingSurrogate = false;
+        toFill.append(nextCh);
+    }
 }
 
 void DTDScanner::scanNotationDecl()
 {
-    skipPastChar(chCloseAngle);
+    if (!checkForPERef(true, false, true)) {
+        fScanner->emitError(XMLErrs::ExpectedWhitespace);
+        skipPastChar(chCloseAngle);
+        return;
+    }
+
+    ScopedBufferBid nameBid(fBufMgr);
+    XMLBuffer& name = nameBid.buffer();
+    if (!getName(name)) {
+        fScanner->emitError(XMLErrs::ExpectedNotationName);
+        skipPastChar(chCloseAngle);
+        return;
+    }
+    if (fScanner->getDoNamespaces() && XMLString::indexOf(name.terminatedText(), chColon) != -1)
+        fScanner->emitError(XMLErrs::ColonsNotAllowedNameWhenNamespaces);
+
+    if (!checkForPERef(true, false, true)) {
+        fScanner->emitError(XMLErrs::ExpectedWhitespace);
+        skipPastChar(chCloseAngle);
+        return;
+    }
+
+    ScopedBufferBid pubBid(fBufMgr);
+    ScopedBufferBid sysBid(fBufMgr);
+    XMLBuffer& publicId = pubBid.buffer();
+    XMLBuffer& systemId = sysBid.buffer();
+    if (!scanId(publicId, systemId, SystemIdOptional)) {
+        skipPastChar(chCloseAngle);
+        return;
+    }
+    checkForPERef(false, false, true);
+
+    XMLNotationDecl* decl = fGrammar->getNotationDecl(name.terminatedText());
+    const bool isIgnored = decl != 0;
+    if (decl) {
+        fScanner->emitError(XMLErrs::NotationAlreadyDeclared, name.terminatedText());
+    } else {
+        decl = new (fMemoryManager) XMLNotationDecl(name.terminatedText(),
+            publicId.empty() ? 0 : publicId.terminatedText(), systemId.empty() ? 0 : systemId.terminatedText(),
+            nearestBaseURI(), fMemoryManager);
+        fGrammar->putNotationDecl(decl);
+    }
+
+    if (fDocTypeHandler)
+        fDocTypeHandler->notationDecl(*decl, isIgnored);
+
+    checkForPERef(false, false, true);
+    if (!fReaderMgr->skippedChar(chCloseAngle))
+        fScanner->emitError(XMLErrs::UnterminatedNotationDeclaration);
 }
 
-bool DTDScanner::scanId(XMLBuffer& pubIdToFill, XMLBuffer& sysIdToFill, const IDTypes)
+bool DTDScanner::scanId(XMLBuffer& pubIdToFill, XMLBuffer& sysIdToFill, const IDTypes whatKind)
 {
     pubIdToFill.clear();
     sysIdToFill.clear();
-    return false;
+
+    if (skippedString(XMLUni::fgSysIDString)) {
+        if (whatKind == PublicIdOnly) {
+            fScanner->emitError(XMLErrs::ExpectedPublicId);
+            return false;
+        }
+        if (!fReaderMgr->skipPastSpaces()) {
+            fScanner->emitError(XMLErrs::ExpectedWhitespace);
+            return false;
+        }
+        return scanSystemLiteral(sysIdToFill);
+    }
+
+    if (!skippedString(XMLUni::fgPubIDString)) {
+        fScanner->emitError(XMLErrs::ExpectedSystemPublicId);
+        return false;
+    }
+
+    if (!fReaderMgr->skipPastSpaces()) {
+        fScanner->emitError(XMLErrs::ExpectedWhitespace);
+        const XMLCh next = fReaderMgr->peekNextChar();
+        if (next != chDoubleQuote && next != chSingleQuote)
+            return false;
+    }
+    if (!scanPublicLiteral(pubIdToFill))
+        return false;
+    if (whatKind == PublicIdOnly)
+        return true;
+
+    const bool gotSpaces = fReaderMgr->skipPastSpaces();
+    const XMLCh next = fReaderMgr->peekNextChar();
+    const bool gotQuote = next == chDoubleQuote || next == chSingleQuote;
+    if (!gotSpaces) {
+        if (whatKind == FullExternalId) {
+            fScanner->emitError(XMLErrs::ExpectedWhitespace);
+            if (!gotQuote)
+                return false;
+        } else {
+            if (!gotQuote)
+                return true;
+            fScanner->emitError(XMLErrs::ExpectedWhitespace);
+        }
+    }
+
+    if (gotQuote)
+        return scanSystemLiteral(sysIdToFill);
+    if (whatKind == FullExternalId)
+        fScanner->emitError(XMLErrs::ExpectedQuotedString);
+    return true;
+}
+
+bool DTDScanner::scanPublicLiteral(XMLBuffer& toFill)
+{
+    toFill.clear();
+    XMLCh quote;
+    if (!fReaderMgr->skipIfQuote(quote)) {
+        fScanner->emitError(XMLErrs::ExpectedQuotedString);
+        return false;
+    }
+    for (;;) {
+        const XMLCh nextCh = fReaderMgr->getNextChar();
+        if (!nextCh && fReaderMgr->atEOF())
+            ThrowXML(UnexpectedEOFException, XMLExcepts::EndInputNotExpected);
+        if (nextCh == quote)
+            return true;
+        const XMLReader* const reader = fReaderMgr->getCurrentReader();
+        if (reader && !reader->isPublicIdChar(nextCh))
+            emitInvalidChar(XMLErrs::InvalidCharacterPublicIdUnicode0x, nextCh);
+        toFill.append(nextCh);
+    }
+}
+
+bool DTDScanner::scanSystemLiteral(XMLBuffer& toFill)
+{
+    toFill.clear();
+    XMLCh quote;
+    if (!fReaderMgr->skipIfQuote(quote)) {
+        fScanner->emitError(XMLErrs::ExpectedQuotedString);
+        return false;
+    }
+    for (;;) {
+        const XMLCh nextCh = fReaderMgr->getNextChar();
+        if (!nextCh && fReaderMgr->atEOF())
+            ThrowXML(UnexpectedEOFException, XMLExcepts::EndInputNotExpected);
+        if (nextCh == quote)
+            return true;
+        toFill.append(nextCh);
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -105,7 +105,7 @@ private:
     unsigned int currentReaderNum() const;
     bool isExternalHere() const;
     void skipPastChar(const XMLCh toSkip);
-    void collectSpaces(XMLBuffer& spaces, bool& collecting);
+    void collectSpaces();
     void emitInvalidChar(const unsigned int code, const XMLCh ch);
     bool validating() const;
 
