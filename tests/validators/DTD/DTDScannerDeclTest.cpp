@@ -1,8 +1,7 @@
 // The DTD scanner's attribute-list, entity and notation declarations, the
 // parameter entities they declare and use, the values they normalise, and
 // the limits that hold for hostile DTDs.
-#include "support/DTDTestScanner.hpp"
-#include "support/LibraryFixture.hpp"
+#include "support/DTDTestFixture.hpp"
 #include "support/ScopedTempDirectory.hpp"
 #include "support/SmallStackThread.hpp"
 #include "support/TestStrings.hpp"
@@ -29,19 +28,6 @@ namespace {
 
 using Events = std::vector<std::string>;
 
-DTDSettings goOn(DTDSettings settings = {})
-{
-    settings.exitOnFatal = false;
-    return settings;
-}
-
-DTDSettings validating()
-{
-    DTDSettings settings = goOn();
-    settings.validate = true;
-    return settings;
-}
-
 // The records between the subset's start and end events, without the white
 // space between declarations and definitions.
 Events inner(Events events)
@@ -56,26 +42,8 @@ Events inner(Events events)
     return events;
 }
 
-class DTDScannerDeclTest : public LibraryFixture {
+class DTDScannerDeclTest : public DTDTestFixture {
 protected:
-    void SetUp() override
-    {
-        LibraryFixture::SetUp();
-        fScanner = std::make_unique<DTDTestScanner>();
-    }
-    void TearDown() override
-    {
-        fScanner.reset();
-        LibraryFixture::TearDown();
-    }
-
-    DTDTestScanner& scanner() { return *fScanner; }
-    DTDGrammar& grammar() { return scanner().grammar(); }
-
-    const DTDElementDecl* element(const char* name)
-    {
-        return static_cast<const DTDElementDecl*>(grammar().getElemDecl(0, 0, XStr(name), ~0u));
-    }
     const DTDAttDef* attribute(const char* elem, const char* name)
     {
         const DTDElementDecl* decl = element(elem);
@@ -94,8 +62,6 @@ protected:
         scanner().scanExternal(text, settings);
         return inner(scanner().events());
     }
-
-    std::unique_ptr<DTDTestScanner> fScanner;
 };
 
 // ---------------------------------------------------------------------------

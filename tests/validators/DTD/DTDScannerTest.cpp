@@ -2,8 +2,7 @@
 // sections, parameter-entity references, element declarations, comments,
 // processing instructions and text declarations, each shown by the events
 // the handler saw, the reports, and the grammar left behind.
-#include "support/DTDTestScanner.hpp"
-#include "support/LibraryFixture.hpp"
+#include "support/DTDTestFixture.hpp"
 #include "support/SmallStack.hpp"
 #include "support/TestStrings.hpp"
 
@@ -20,46 +19,8 @@
 namespace tolvar::test {
 namespace {
 
+using DTDScannerTest = DTDTestFixture;
 using Events = std::vector<std::string>;
-
-// Scans go on after fatal errors unless a test says otherwise, so a row
-// shows the recovery too.
-DTDSettings goOn(DTDSettings settings = {})
-{
-    settings.exitOnFatal = false;
-    return settings;
-}
-
-DTDSettings validating()
-{
-    DTDSettings settings = goOn();
-    settings.validate = true;
-    return settings;
-}
-
-class DTDScannerTest : public LibraryFixture {
-protected:
-    void SetUp() override
-    {
-        LibraryFixture::SetUp();
-        fScanner = std::make_unique<DTDTestScanner>();
-    }
-    void TearDown() override
-    {
-        fScanner.reset();
-        LibraryFixture::TearDown();
-    }
-
-    DTDTestScanner& scanner() { return *fScanner; }
-
-    const DTDElementDecl* element(const char* name)
-    {
-        return static_cast<const DTDElementDecl*>(
-            scanner().grammar().getElemDecl(0, 0, XStr(name), ~0u));
-    }
-
-    std::unique_ptr<DTDTestScanner> fScanner;
-};
 
 // A tree as nested node names: Seq(a,Choice(b,c)).
 std::string shape(const ContentSpecNode* node)

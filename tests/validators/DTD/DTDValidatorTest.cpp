@@ -1,9 +1,8 @@
 // The DTD validator called directly, as the validating scanners call it, on
 // grammars built by hand and on grammars the DTD scanner read, attached to
 // the test scanner whose reference table and reports it uses.
-#include "support/DTDTestScanner.hpp"
+#include "support/DTDTestFixture.hpp"
 #include "support/ExpectXMLException.hpp"
-#include "support/LibraryFixture.hpp"
 #include "support/SmallStackThread.hpp"
 #include "support/TestStrings.hpp"
 
@@ -30,14 +29,6 @@ namespace {
 
 using Events = std::vector<std::string>;
 
-DTDSettings validating()
-{
-    DTDSettings settings;
-    settings.exitOnFatal = false;
-    settings.validate = true;
-    return settings;
-}
-
 // Children of an element as the scanner hands them over.
 class ChildNames {
 public:
@@ -58,32 +49,15 @@ private:
     std::vector<QName*> fPointers;
 };
 
-class DTDValidatorTest : public LibraryFixture {
+class DTDValidatorTest : public DTDTestFixture {
 protected:
-    void SetUp() override
-    {
-        LibraryFixture::SetUp();
-        fScanner = std::make_unique<DTDTestScanner>();
-    }
-    void TearDown() override
-    {
-        fScanner.reset();
-        LibraryFixture::TearDown();
-    }
-
-    DTDTestScanner& scanner() { return *fScanner; }
     DTDValidator& validator() { return scanner().dtdValidator(); }
-    DTDGrammar& grammar() { return scanner().grammar(); }
 
     // A fresh grammar read from the text of an internal subset.
     void readDTD(const std::string& subset, const DTDSettings& settings = validating())
     {
         scanner().scanInternal(subset + "]", settings);
         scanner().handlers().log.clear();
-    }
-    DTDElementDecl* element(const char* name)
-    {
-        return static_cast<DTDElementDecl*>(grammar().getElemDecl(0, 0, XStr(name), ~0u));
     }
     DTDElementDecl& declare(const char* name, DTDElementDecl::ModelTypes type)
     {
@@ -97,8 +71,6 @@ protected:
         ChildNames names(children);
         return validator().checkContent(element(elem), names.get(), names.count());
     }
-
-    std::unique_ptr<DTDTestScanner> fScanner;
 };
 
 // ---------------------------------------------------------------------------

@@ -248,6 +248,17 @@ void DTDScanner::collectSpaces()
     fDocTypeHandler->doctypeWhitespace(spaces.terminatedText(), spaces.length());
 }
 
+// The recovery after most errors inside a declaration: the rest of it, up
+// to and including its '>', is skipped.
+void DTDScanner::skipDecl(const XMLErrs::Codes code, const XMLCh* const text)
+{
+    if (text)
+        fScanner->emitError(code, text);
+    else
+        fScanner->emitError(code);
+    skipPastChar(chCloseAngle);
+}
+
 void DTDScanner::emitInvalidChar(const unsigned int code, const XMLCh ch)
 {
     XMLCh hex[16];
@@ -401,8 +412,7 @@ bool DTDScanner::closeIncludeSection(IncludeStack& includes)
 {
     fReaderMgr->getNextChar();
     if (!fReaderMgr->skippedChar(chCloseSquare) || !fReaderMgr->skippedChar(chCloseAngle)) {
-        fScanner->emitError(XMLErrs::ExpectedEndConditionalSection);
-        skipPastChar(chCloseAngle);
+        skipDecl(XMLErrs::ExpectedEndConditionalSection);
     }
     if (includes.empty())
         return true;
@@ -437,8 +447,7 @@ void DTDScanner::scanMarkupDecl(const bool allowTextDecl, IncludeStack* const in
             if (fReaderMgr->skippedChar(chDash)) {
                 scanComment();
             } else {
-                fScanner->emitError(XMLErrs::CommentsMustStart);
-                skipPastChar(chCloseAngle);
+                skipDecl(XMLErrs::CommentsMustStart);
             }
         } else if (fReaderMgr->skippedChar(chOpenSquare)) {
             scanConditionalSection(includes);
@@ -451,23 +460,20 @@ void DTDScanner::scanMarkupDecl(const bool allowTextDecl, IncludeStack* const in
         } else if (skippedString(XMLUni::fgNotationString)) {
             scanNotationDecl();
         } else {
-            fScanner->emitError(XMLErrs::ExpectedMarkupDeclaration);
-            skipPastChar(chCloseAngle);
+            skipDecl(XMLErrs::ExpectedMarkupDeclaration);
         }
     } else if (next == chQuestion) {
         if (fScanner->checkXMLDecl(false)) {
             if (allowTextDecl) {
                 scanTextDecl();
             } else {
-                fScanner->emitError(XMLErrs::TextDeclarationNotLegalHere);
-                skipPastChar(chCloseAngle);
+                skipDecl(XMLErrs::TextDeclarationNotLegalHere);
             }
         } else {
             scanPI();
         }
     } else {
-        fScanner->emitError(XMLErrs::ExpectedMarkupDeclaration);
-        skipPastChar(chCloseAngle);
+        skipDecl(XMLErrs::ExpectedMarkupDeclaration);
     }
 }
 
@@ -476,16 +482,14 @@ void DTDScanner::scanMarkupDecl(const bool allowTextDecl, IncludeStack* const in
 void DTDScanner::scanConditionalSection(IncludeStack* const includes)
 {
     if (fInInternalSubset || !includes) {
-        fScanner->emitError(XMLErrs::ConditionalSectionInternalSubset);
-        skipPastChar(chCloseAngle);
+        skipDecl(XMLErrs::ConditionalSectionInternalSubset);
         return;
     }
 
     checkForPERef(false, false, true);
     const bool include = skippedString(XMLUni::fgIncludeString);
     if (!include && !skippedString(XMLUni::fgIgnoreString)) {
-        fScanner->emitError(XMLErrs::ExpectedINCLUDEIGNOREHere);
-        skipPastChar(chCloseAngle);
+        skipDecl(XMLErrs::ExpectedINCLUDEIGNOREHere);
         return;
     }
 
@@ -704,8 +708,7 @@ void DTDScanner::scanElementDecl()
     ScopedBufferBid nameBid(fBufMgr);
     XMLBuffer& name = nameBid.buffer();
     if (!getName(name)) {
-        fScanner->emitError(XMLErrs::ExpectedElementName);
-        skipPastChar(chCloseAngle);
+        skipDecl(XMLErrs::ExpectedElementName);
         return;
     }
 
@@ -744,8 +747,7 @@ void DTDScanner::scanElementDecl()
 
     checkForPERef(false, false, true);
     if (!fReaderMgr->skippedChar(chCloseAngle)) {
-        fScanner->emitError(XMLErrs::UnterminatedElementDeclaration, decl->getFullName());
-        skipPastChar(chCloseAngle);
+        skipDecl(XMLErrs::UnterminatedElementDeclaration, decl->getFullName());
     }
 
     if (fDocTypeHandler)
@@ -1002,21 +1004,27 @@ ContentSpecNode* DTDScanner::scanChildren(const DTDElementDecl& elemDecl, XMLBuf
 //  Attribute-list declarations
 // ---------------------------------------------------------------------------
 
-void DTDScanner::scanAttListDecl()
+// The white space and the name that open an attribute-list or notation
+// declaration; false after the declaration was reported and skipped.
+bool DTDScanner::scanDeclName(XMLBuffer& toFill, const XMLErrs::Codes noName)
 {
     if (!checkForPERef(true, false, true)) {
-        fScanner->emitError(XMLErrs::ExpectedWhitespace);
-        skipPastChar(chCloseAngle);
-        return;
+        skipDecl(XMLErrs::ExpectedWhitespace);
+        return false;
     }
+    if (!getName(toFill)) {
+        skipDecl(noName);
+        return false;
+    }
+    return true;
+}
 
+void DTDScanner::scanAttListDecl()
+{
     ScopedBufferBid nameBid(fBufMgr);
     XMLBuffer& name = nameBid.buffer();
-    if (!getName(name)) {
-        fScanner->emitError(XMLErrs::ExpectedElementName);
-        skipPastChar(chCloseAngle);
+    if (!scanDeclName(name, XMLErrs::ExpectedElementName))
         return;
-    }
 
     DTDElementDecl* const elemDecl = mentionedElemDecl(name.terminatedText(), XMLElementDecl::FromAttList);
     if (fDocTypeHandler)
@@ -1470,8 +1478,7 @@ void DTDScanner::scanEntityDecl()
     ScopedBufferBid nameBid(fBufMgr);
     XMLBuffer& name = nameBid.buffer();
     if (!getName(name)) {
-        fScanner->emitError(XMLErrs::ExpectedParameterEntityName);
-        skipPastChar(chCloseAngle);
+        skipDecl(XMLErrs::ExpectedParameterEntityName);
         return;
     }
     const XMLCh* const entName = name.terminatedText();
@@ -1525,8 +1532,7 @@ void DTDScanner::scanEntityDecl()
 
     checkForPERef(false, false, true);
     if (!fReaderMgr->skippedChar(chCloseAngle)) {
-        fScanner->emitError(XMLErrs::UnterminatedEntityDeclaration, decl->getName());
-        skipPastChar(chCloseAngle);
+        skipDecl(XMLErrs::UnterminatedEntityDeclaration, decl->getName());
     }
 
     if (fDocTypeHandler)
@@ -1669,25 +1675,15 @@ bool DTDScanner::scanEntityLiteral(XMLBuffer& toFill, const bool)
 
 void DTDScanner::scanNotationDecl()
 {
-    if (!checkForPERef(true, false, true)) {
-        fScanner->emitError(XMLErrs::ExpectedWhitespace);
-        skipPastChar(chCloseAngle);
-        return;
-    }
-
     ScopedBufferBid nameBid(fBufMgr);
     XMLBuffer& name = nameBid.buffer();
-    if (!getName(name)) {
-        fScanner->emitError(XMLErrs::ExpectedNotationName);
-        skipPastChar(chCloseAngle);
+    if (!scanDeclName(name, XMLErrs::ExpectedNotationName))
         return;
-    }
     if (fScanner->getDoNamespaces() && XMLString::indexOf(name.terminatedText(), chColon) != -1)
         fScanner->emitError(XMLErrs::ColonsNotAllowedNameWhenNamespaces);
 
     if (!checkForPERef(true, false, true)) {
-        fScanner->emitError(XMLErrs::ExpectedWhitespace);
-        skipPastChar(chCloseAngle);
+        skipDecl(XMLErrs::ExpectedWhitespace);
         return;
     }
 
@@ -1777,26 +1773,17 @@ bool DTDScanner::scanId(XMLBuffer& pubIdToFill, XMLBuffer& sysIdToFill, const ID
 
 bool DTDScanner::scanPublicLiteral(XMLBuffer& toFill)
 {
-    toFill.clear();
-    XMLCh quote;
-    if (!fReaderMgr->skipIfQuote(quote)) {
-        fScanner->emitError(XMLErrs::ExpectedQuotedString);
-        return false;
-    }
-    for (;;) {
-        const XMLCh nextCh = fReaderMgr->getNextChar();
-        if (!nextCh && fReaderMgr->atEOF())
-            ThrowXML(UnexpectedEOFException, XMLExcepts::EndInputNotExpected);
-        if (nextCh == quote)
-            return true;
-        const XMLReader* const reader = fReaderMgr->getCurrentReader();
-        if (reader && !reader->isPublicIdChar(nextCh))
-            emitInvalidChar(XMLErrs::InvalidCharacterPublicIdUnicode0x, nextCh);
-        toFill.append(nextCh);
-    }
+    return scanQuotedLiteral(toFill, true);
 }
 
 bool DTDScanner::scanSystemLiteral(XMLBuffer& toFill)
+{
+    return scanQuotedLiteral(toFill, false);
+}
+
+// A public or system literal: every character up to the same quote, in
+// any reader, without references; a public id's characters are checked.
+bool DTDScanner::scanQuotedLiteral(XMLBuffer& toFill, const bool publicId)
 {
     toFill.clear();
     XMLCh quote;
@@ -1810,6 +1797,11 @@ bool DTDScanner::scanSystemLiteral(XMLBuffer& toFill)
             ThrowXML(UnexpectedEOFException, XMLExcepts::EndInputNotExpected);
         if (nextCh == quote)
             return true;
+        if (publicId) {
+            const XMLReader* const reader = fReaderMgr->getCurrentReader();
+            if (reader && !reader->isPublicIdChar(nextCh))
+                emitInvalidChar(XMLErrs::InvalidCharacterPublicIdUnicode0x, nextCh);
+        }
         toFill.append(nextCh);
     }
 }
@@ -1873,8 +1865,7 @@ void DTDScanner::scanComment()
             }
         } else {
             if (ch != chCloseAngle) {
-                fScanner->emitError(XMLErrs::IllegalSequenceComment);
-                skipPastChar(chCloseAngle);
+                skipDecl(XMLErrs::IllegalSequenceComment);
                 return;
             }
             if (fDocTypeHandler)
@@ -1895,8 +1886,7 @@ void DTDScanner::scanPI()
     ScopedBufferBid targetBid(fBufMgr);
     XMLBuffer& target = targetBid.buffer();
     if (!getName(target)) {
-        fScanner->emitError(XMLErrs::ProcessingInstructionNameExpected);
-        skipPastChar(chCloseAngle);
+        skipDecl(XMLErrs::ProcessingInstructionNameExpected);
         return;
     }
     if (!XMLString::compareIString(target.terminatedText(), gXMLTarget))
@@ -1922,8 +1912,7 @@ void DTDScanner::scanPI()
             data.append(ch);
         }
     } else if (!fReaderMgr->skippedChar(chQuestion) || !fReaderMgr->skippedChar(chCloseAngle)) {
-        fScanner->emitError(XMLErrs::UnterminatedProcessingInstruction);
-        skipPastChar(chCloseAngle);
+        skipDecl(XMLErrs::UnterminatedProcessingInstruction);
         return;
     }
 
@@ -1939,13 +1928,11 @@ void DTDScanner::scanTextDecl()
     XMLBuffer& version = versionBid.buffer();
     if (skippedString(XMLUni::fgVersionString)) {
         if (!scanEq()) {
-            fScanner->emitError(XMLErrs::ExpectedEqualSign);
-            skipPastChar(chCloseAngle);
+            skipDecl(XMLErrs::ExpectedEqualSign);
             return;
         }
         if (!getQuotedString(version)) {
-            fScanner->emitError(XMLErrs::BadXMLVersionString);
-            skipPastChar(chCloseAngle);
+            skipDecl(XMLErrs::BadXMLVersionString);
             return;
         }
         const XMLCh* const text = version.terminatedText();
@@ -1959,26 +1946,22 @@ void DTDScanner::scanTextDecl()
     ScopedBufferBid encodingBid(fBufMgr);
     XMLBuffer& encoding = encodingBid.buffer();
     if (!skippedString(XMLUni::fgEncodingString)) {
-        fScanner->emitError(XMLErrs::EncodingStringRequiredTextDecl);
-        skipPastChar(chCloseAngle);
+        skipDecl(XMLErrs::EncodingStringRequiredTextDecl);
         return;
     }
     if (!scanEq()) {
-        fScanner->emitError(XMLErrs::ExpectedEqualSign);
-        skipPastChar(chCloseAngle);
+        skipDecl(XMLErrs::ExpectedEqualSign);
         return;
     }
     getQuotedString(encoding);
     if (encoding.empty() || !XMLString::isValidEncName(encoding.terminatedText())) {
-        fScanner->emitError(XMLErrs::BadXMLEncodingDeclaration, encoding.terminatedText());
-        skipPastChar(chCloseAngle);
+        skipDecl(XMLErrs::BadXMLEncodingDeclaration, encoding.terminatedText());
         return;
     }
 
     fReaderMgr->skipPastSpaces();
     if (!fReaderMgr->skippedChar(chQuestion) || !fReaderMgr->skippedChar(chCloseAngle)) {
-        fScanner->emitError(XMLErrs::UnterminatedXMLDecl);
-        skipPastChar(chCloseAngle);
+        skipDecl(XMLErrs::UnterminatedXMLDecl);
     }
 
     if (fDocTypeHandler)

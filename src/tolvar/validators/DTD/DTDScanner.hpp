@@ -9,6 +9,7 @@
 #include <tolvar/framework/XMLAttDef.hpp>
 #include <tolvar/util/NameIdPool.hpp>
 #include <tolvar/util/PlatformUtils.hpp>
+#include <tolvar/util/XMLErrs.hpp>
 #include <tolvar/util/XMemory.hpp>
 #include <tolvar/validators/DTD/DTDEntityDecl.hpp>
 
@@ -72,6 +73,7 @@ private:
     ContentSpecNode* applyRepetition(ContentSpecNode* const node);
 
     // Attribute-list declarations, attribute values and references.
+    bool scanDeclName(XMLBuffer& toFill, const XMLErrs::Codes noName);
     void scanAttListDecl();
     DTDAttDef* scanAttDef(DTDElementDecl& parentElem, XMLBuffer& bufToUse);
     bool scanEnumeration(const DTDAttDef& attDef, XMLBuffer& toFill, const bool notation);
@@ -87,6 +89,7 @@ private:
     void scanNotationDecl();
     bool scanPublicLiteral(XMLBuffer& toFill);
     bool scanSystemLiteral(XMLBuffer& toFill);
+    bool scanQuotedLiteral(XMLBuffer& toFill, const bool publicId);
     const XMLCh* nearestBaseURI() const;
 
     // Comments, processing instructions and text declarations.
@@ -105,6 +108,7 @@ private:
     unsigned int currentReaderNum() const;
     bool isExternalHere() const;
     void skipPastChar(const XMLCh toSkip);
+    void skipDecl(const XMLErrs::Codes code, const XMLCh* const text = 0);
     void collectSpaces();
     void emitInvalidChar(const unsigned int code, const XMLCh ch);
     bool validating() const;
