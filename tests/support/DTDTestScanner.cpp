@@ -24,6 +24,7 @@ const XMLCh gSubsetEntityName[] = { '[', 'd', 't', 'd', ']', 0 };
 DTDTestScanner::DTDTestScanner(MemoryManager* const manager)
     : TestScanner(&fHandlers.document, &fHandlers.docType, &fHandlers.entities, &fHandlers.errors,
           new (manager) DTDValidator(), manager)
+    , fOwnValidator(static_cast<DTDValidator*>(fValidator))
 {
 }
 
@@ -31,6 +32,8 @@ DTDTestScanner::~DTDTestScanner()
 {
     // The readers go before the parameter entities they read.
     fReaderMgr.reset();
+    fDTDScanner.reset();
+    fGrammar.reset();
 }
 
 DTDValidator& DTDTestScanner::dtdValidator()

@@ -11,6 +11,8 @@
 #include "support/RecordingHandlers.hpp"
 #include "support/TestScanner.hpp"
 
+#include <tolvar/validators/DTD/DTDValidator.hpp>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,7 +21,6 @@
 namespace tolvar {
 class DTDGrammar;
 class DTDScanner;
-class DTDValidator;
 } // namespace tolvar
 
 namespace tolvar::test {
@@ -83,6 +84,8 @@ private:
     void end();
 
     RecordingHandlers fHandlers;
+    // The base scanner uses the validator but does not own it.
+    std::unique_ptr<DTDValidator> fOwnValidator;
     std::unique_ptr<DTDGrammar> fGrammar;
     std::unique_ptr<DTDScanner> fDTDScanner;
     std::unique_ptr<TestEntityDecl> fSubsetEntity;
