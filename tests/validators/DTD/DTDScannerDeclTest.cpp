@@ -492,8 +492,11 @@ TEST_F(DTDScannerDeclTest, NestedExpansionsEndAtTheAmplificationLimit)
         const char* name;
         std::string dtd;
     };
-    std::string peLiterals = "<!ENTITY % a0 'xxxxxxxxxx'>";
-    std::string general = "<!ENTITY g0 'xxxxxxxxxx'>";
+    // Each level refers ten times to the one below; the innermost holds a
+    // hundred characters.
+    const std::string leaf(100, 'x');
+    std::string peLiterals = "<!ENTITY % a0 '" + leaf + "'>";
+    std::string general = "<!ENTITY g0 '" + leaf + "'>";
     for (int level = 1; level < 10; ++level) {
         std::string pe, ge;
         for (int ref = 0; ref < 10; ++ref) {

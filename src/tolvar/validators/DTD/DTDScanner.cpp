@@ -18,6 +18,7 @@
 #include <tolvar/util/RefArrayVectorOf.hpp>
 #include <tolvar/util/RuntimeException.hpp>
 #include <tolvar/util/UnexpectedEOFException.hpp>
+#include <tolvar/util/XMLChar1_0.hpp>
 #include <tolvar/util/XMLString.hpp>
 #include <tolvar/util/XMLUni.hpp>
 #include <tolvar/validators/DTD/DTDAttDef.hpp>
@@ -41,6 +42,8 @@ constexpr XMLCh chAsterisk = 0x2A;
 constexpr XMLCh chPlus = 0x2B;
 constexpr XMLCh chComma = 0x2C;
 constexpr XMLCh chPipe = 0x7C;
+constexpr XMLCh chNEL = 0x85;
+constexpr XMLCh chLineSeparator = 0x2028;
 
 // Where scanning resumes after a stray character between declarations.
 constexpr XMLCh gSubsetStops[] = { '%', ']', '<', 0 };
@@ -1268,6 +1271,10 @@ bool DTDScanner::scanAttValue(const XMLCh* const attrName, XMLBuffer& toFill, co
     for (;;) {
         try {
             for (;;) {
+                // A CDATA value keeps runs of plain characters as they are.
+                if (!collapse && !gotLeadingSurrogate && fReaderMgr->moveAttValueRun(toFill, quote))
+                    continue;
+
                 XMLCh nextCh = fReaderMgr->getNextChar();
                 XMLCh secondCh = 0;
                 bool escaped = false;
@@ -1613,6 +1620,9 @@ bool DTDScanner::scanEntityLiteral(XMLBuffer& toFill, const bool)
     XMLBuffer& name = nameBid.buffer();
     bool gotLeadingSurrogate = false;
     for (;;) {
+        if (!gotLeadingSurrogate && takeLiteralRun(toFill, quote))
+            continue;
+
         const XMLCh nextCh = fReaderMgr->getNextChar();
         if (!nextCh && fReaderMgr->atEOF()) {
             fScanner->emitError(XMLErrs::UnterminatedEntityLiteral);
@@ -1671,6 +1681,32 @@ bool DTDScanner::scanEntityLiteral(XMLBuffer& toFill, const bool)
         gotLeadingSurrogate = false;
         toFill.append(nextCh);
     }
+}
+
+// Appends the characters of an entity literal that the current reader has
+// buffered and that stand for themselves: plain characters up to a
+// reference, a quote or a line end. False when there were none.
+bool DTDScanner::takeLiteralRun(XMLBuffer& toFill, const XMLCh quote)
+{
+    XMLReader* const reader = fReaderMgr->getCurrentReader();
+    if (!reader)
+        return false;
+    unsigned int avail;
+    const XMLCh* const chars = reader->getBuffered(avail);
+    const XMLByte* const table = reader->getCharTable();
+    unsigned int count = 0;
+    while (count < avail) {
+        const XMLCh ch = chars[count];
+        if (!(table[ch] & XMLChar1_0::fgPlainContentFlag) || ch == chPercent || ch == quote || ch == chNEL
+            || ch == chLineSeparator)
+            break;
+        ++count;
+    }
+    if (!count)
+        return false;
+    toFill.append(chars, count);
+    reader->skipBuffered(count);
+    return true;
 }
 
 void DTDScanner::scanNotationDecl()

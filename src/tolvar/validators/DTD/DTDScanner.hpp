@@ -86,6 +86,7 @@ private:
     void scanEntityDecl();
     bool scanEntityDef(DTDEntityDecl& decl, const bool isPEDecl);
     bool scanEntityLiteral(XMLBuffer& toFill, const bool isPE);
+    bool takeLiteralRun(XMLBuffer& toFill, const XMLCh quote);
     void scanNotationDecl();
     bool scanPublicLiteral(XMLBuffer& toFill);
     bool scanSystemLiteral(XMLBuffer& toFill);
