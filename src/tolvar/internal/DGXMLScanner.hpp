@@ -1,7 +1,8 @@
 // The scanner that validates against DTDs only: a DTD validator of its own,
-// or the one it is given, which must handle DTDs. It scans, for now, as the
-// well-formedness scanner does (namespaces as set, the document type
-// declaration skipped): its scanning lives in the base class.
+// or the one it is given, which must handle DTDs. It reads the document
+// type declaration, both subsets, into a DTD grammar of its own and expands
+// the general entities it declares, in content and attribute values; the
+// rest of the scanning is the well-formedness scanner's.
 #ifndef TOLVAR_INTERNAL_DGXMLSCANNER_HPP
 #define TOLVAR_INTERNAL_DGXMLSCANNER_HPP
 
@@ -10,6 +11,7 @@
 
 namespace tolvar {
 
+class DTDGrammar;
 class DTDValidator;
 
 class DGXMLScanner : public WFXMLScanner {
@@ -29,12 +31,28 @@ public:
     using WFXMLScanner::loadGrammar;
     void scanReset(const InputSource& src) override;
     using WFXMLScanner::scanReset;
+    NameIdPool<DTDEntityDecl>* getEntityDeclPool() override;
+    const NameIdPool<DTDEntityDecl>* getEntityDeclPool() const override;
+    EntityExpRes scanEntityRef(const bool inAttVal, XMLCh& firstCh, XMLCh& secondCh, bool& escaped) override;
+    void scanDocTypeDecl() override;
+
+protected:
+    // For a scanner that takes a validator of any kind; it checks the
+    // validator when a document type declaration comes.
+    enum class AnyValidator { Accepted };
+    DGXMLScanner(XMLDocumentHandler* const docHandler, DocTypeHandler* const docTypeHandler,
+        XMLEntityHandler* const entityHandler, XMLErrorReporter* const errReporter,
+        XMLValidator* const valToAdopt, MemoryManager* const manager, AnyValidator);
+    DTDValidator* ownDTDValidator() { return fOwnDTDValidator.get(); }
 
 private:
     DGXMLScanner(const DGXMLScanner&) = delete;
     DGXMLScanner& operator=(const DGXMLScanner&) = delete;
 
     Janitor<DTDValidator> fOwnDTDValidator;
+    Janitor<DTDGrammar> fDocDTDGrammar;
+    Janitor<DTDEntityDecl> fExtSubsetEntity;
+    XMLCh* fRootElemName;
 };
 
 } // namespace tolvar

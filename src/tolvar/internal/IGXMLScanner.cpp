@@ -1,6 +1,7 @@
 #include <tolvar/internal/IGXMLScanner.hpp>
 
 #include <tolvar/framework/XMLValidator.hpp>
+#include <tolvar/util/RuntimeException.hpp>
 #include <tolvar/util/XMLUni.hpp>
 #include <tolvar/validators/DTD/DTDValidator.hpp>
 #include <tolvar/validators/schema/SchemaValidator.hpp>
@@ -15,14 +16,11 @@ IGXMLScanner::IGXMLScanner(XMLValidator* const valToAdopt, MemoryManager* const 
 IGXMLScanner::IGXMLScanner(XMLDocumentHandler* const docHandler, DocTypeHandler* const docTypeHandler,
     XMLEntityHandler* const entityHandler, XMLErrorReporter* const errReporter,
     XMLValidator* const valToAdopt, MemoryManager* const manager)
-    : WFXMLScanner(docHandler, docTypeHandler, entityHandler, errReporter, valToAdopt, manager)
-    , fOwnDTDValidator(new (manager) DTDValidator())
+    : DGXMLScanner(docHandler, docTypeHandler, entityHandler, errReporter, valToAdopt, manager,
+          AnyValidator::Accepted)
     , fOwnSchemaValidator(new (manager) SchemaValidator(0, manager))
 {
-    initValidator(fOwnDTDValidator.get());
     initValidator(fOwnSchemaValidator.get());
-    if (!valToAdopt)
-        fValidator = fOwnDTDValidator.get();
 }
 
 IGXMLScanner::~IGXMLScanner() { }
@@ -32,16 +30,21 @@ const XMLCh* IGXMLScanner::getName() const
     return XMLUni::fgIGXMLScanner;
 }
 
-Grammar* IGXMLScanner::loadGrammar(const InputSource&, const short, const bool)
+Grammar* IGXMLScanner::loadGrammar(const InputSource& src, const short grammarType, const bool toCache)
 {
-    startGrammarResolver(false, false);
-    return 0;
+    return DGXMLScanner::loadGrammar(src, grammarType, toCache);
 }
 
-void IGXMLScanner::scanReset(const InputSource& src)
+void IGXMLScanner::scanDocTypeDecl()
 {
-    startGrammarResolver(fToCacheGrammar, fUseCachedGrammar);
-    WFXMLScanner::scanReset(src);
+    if (!fValidator->handlesDTD()) {
+        const bool fromUser = fValidator != ownDTDValidator() && fValidator != fOwnSchemaValidator.get();
+        if (fromUser && fValidate)
+            ThrowXML(RuntimeException, XMLExcepts::DOCTYPESeenButInstalledValidatorDoes);
+        fValidator = ownDTDValidator();
+        fValidator->setGrammar(fGrammar);
+    }
+    DGXMLScanner::scanDocTypeDecl();
 }
 
 } // namespace tolvar

@@ -1,21 +1,19 @@
 // The default scanner, which validates against DTDs and XML Schema, choosing
 // its validator by the grammar: a DTD validator and a schema validator of
 // its own, starting with the DTD one, or the validator it is given,
-// whatever grammars that one handles. It scans, for now, as the
-// well-formedness scanner does (namespaces as set, the document type
-// declaration skipped): its scanning lives in the base class.
+// whatever grammars that one handles. It scans as the DTD scanner does,
+// namespaces as set; schemas are not read yet.
 #ifndef TOLVAR_INTERNAL_IGXMLSCANNER_HPP
 #define TOLVAR_INTERNAL_IGXMLSCANNER_HPP
 
-#include <tolvar/internal/WFXMLScanner.hpp>
+#include <tolvar/internal/DGXMLScanner.hpp>
 #include <tolvar/util/Janitor.hpp>
 
 namespace tolvar {
 
-class DTDValidator;
 class SchemaValidator;
 
-class IGXMLScanner : public WFXMLScanner {
+class IGXMLScanner : public DGXMLScanner {
 public:
     IGXMLScanner(
         XMLValidator* const valToAdopt, MemoryManager* const manager = XMLPlatformUtils::fgMemoryManager);
@@ -29,15 +27,15 @@ public:
     // cached pool); nothing is loaded yet.
     Grammar* loadGrammar(
         const InputSource& src, const short grammarType, const bool toCache = false) override;
-    using WFXMLScanner::loadGrammar;
-    void scanReset(const InputSource& src) override;
-    using WFXMLScanner::scanReset;
+    using DGXMLScanner::loadGrammar;
+    // A validator given that does not handle DTDs gives way to the own
+    // DTD validator, unless it must validate.
+    void scanDocTypeDecl() override;
 
 private:
     IGXMLScanner(const IGXMLScanner&) = delete;
     IGXMLScanner& operator=(const IGXMLScanner&) = delete;
 
-    Janitor<DTDValidator> fOwnDTDValidator;
     Janitor<SchemaValidator> fOwnSchemaValidator;
 };
 

@@ -64,6 +64,8 @@ protected:
     bool scanAttValue(const XMLCh* const attrName, XMLBuffer& toFill);
     unsigned int resolvePrefix(
         const XMLCh* const prefix, const ElemStack::MapModes mode, bool* const unmapped = 0);
+    // An entity's expansion, counted against the security manager's limit.
+    void countExpansion();
 
 private:
     WFXMLScanner(const WFXMLScanner&) = delete;
@@ -109,9 +111,6 @@ private:
     bool checkColons(const XMLCh* const name, const unsigned int length);
     // Attributes whose prefixes name one namespace and share a local part.
     void checkResolvedDuplicates(const XMLCh* const elemName);
-    // A predefined entity's expansion, counted against the security
-    // manager's limit.
-    void countExpansion();
     // The surrogate rules of content; false for a character the reader's
     // table does not allow, which the caller reports.
     bool checkContentChar(const XMLCh ch, bool& gotLeadingSurrogate);
