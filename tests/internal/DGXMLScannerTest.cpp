@@ -209,6 +209,55 @@ TEST_P(DGXMLScannerTest, BillionLaughsTripTheAmplificationGuard)
     }
 }
 
+TEST_P(DGXMLScannerTest, AttributesTakeTheirDefaultsAndAreNormalisedByType)
+{
+    reader->setFeature(XMLUni::fgSAX2CoreNameSpaces, false);
+    parse("<!DOCTYPE a [<!ATTLIST a d CDATA 'dv' f CDATA #FIXED 'fv' t NMTOKENS #IMPLIED>]>"
+          "<a t='  x   y  '/>");
+    const Records starts = log.only({ "startElement" });
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_NE(starts[0].find("t=\"x y\" d=\"dv\" f=\"fv\""), std::string::npos) << starts[0];
+}
+
+TEST_P(DGXMLScannerTest, ValidationReportsWhatTheDeclarationsForbid)
+{
+    reader->setFeature(XMLUni::fgSAX2CoreValidation, true);
+    reader->setFeature(XMLUni::fgSAX2CoreNameSpaces, false);
+    const struct {
+        const char* text;
+        Records reports;
+    } cases[] = {
+        { "<!DOCTYPE a [<!ELEMENT a ANY>]><a><c/></a>", { "error \"Unknown element 'c'\"" } },
+        { "<!DOCTYPE a [<!ELEMENT a EMPTY>]><a><f/></a>",
+            { "error \"Unknown element 'f'\"", "error \"Element 'f' is not valid for content model: 'EMPTY'\"" } },
+        { "<!DOCTYPE a [<!ELEMENT a (b,b)><!ELEMENT b EMPTY>]><a><b/></a>", { "error \"" } },
+        { "<!DOCTYPE a [<!ELEMENT a (b)><!ELEMENT b EMPTY>]><a>text<b/></a>", { "error \"" } },
+        { "<!DOCTYPE a [<!ELEMENT a ANY><!ATTLIST a f CDATA #FIXED 'fv'>]><a f='other'/>",
+            { "error \"Attribute 'f' has a value, 'other', that does not match its #FIXED value, 'fv'\"" } },
+        { "<!DOCTYPE a [<!ELEMENT a ANY><!ATTLIST a r CDATA #REQUIRED>]><a/>", { "error \"" } },
+        { "<!DOCTYPE a [<!ELEMENT a ANY><!ATTLIST a r IDREF #IMPLIED>]><a r='nowhere'/>", { "error \"" } },
+        { "<!DOCTYPE x [<!ELEMENT a ANY>]><a/>", { "error \"Root element different from DOCTYPE\"" } },
+        { "<!DOCTYPE a [<!ELEMENT a (b)*><!ELEMENT b EMPTY>]><a> <b/> </a>", {} },
+    };
+    for (const auto& c : cases) {
+        Records reports;
+        for (const std::string& record : parse(c.text)) {
+            if (record.rfind("error", 0) == 0 || record.rfind("fatalError", 0) == 0)
+                reports.push_back(record);
+        }
+        std::string all;
+        for (const std::string& report : reports)
+            all += "\n  " + report;
+        ASSERT_EQ(reports.size(), c.reports.size()) << c.text << all;
+        for (std::size_t index = 0; index < reports.size(); ++index)
+            EXPECT_EQ(reports[index].rfind(c.reports[index], 0), 0u) << c.text << ": " << reports[index];
+    }
+    // White space in element content is ignorable.
+    parse("<!DOCTYPE a [<!ELEMENT a (b)*><!ELEMENT b EMPTY>]><a> <b/></a>");
+    EXPECT_EQ(log.only({ "characters" }), Records {});
+    EXPECT_EQ(log.only({ "ignorableWhitespace" }).size(), 1u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Scanners, DGXMLScannerTest,
     ::testing::Values(static_cast<const XMLCh*>(XMLUni::fgDGXMLScanner),
         static_cast<const XMLCh*>(XMLUni::fgIGXMLScanner)),

@@ -154,8 +154,9 @@ TEST_F(XMLScannerResolverTest, AValidatorOfTheWrongKindIsRefused)
     EXPECT_EQ(manager.liveBlocks(), 0u);
 }
 
-// Until they validate, the three scan as the well-formedness scanner does;
-// the schema scanner always with namespaces.
+// Without validation the three scan content as the well-formedness scanner
+// does; the schema scanner always with namespaces. The DTD reading scanners
+// also report the document type declaration.
 TEST_F(XMLScannerResolverTest, TheValidatingScannersScanAsTheWellFormednessScanner)
 {
     const std::vector<std::pair<std::string, ScanSettings>> docs = {
@@ -168,9 +169,13 @@ TEST_F(XMLScannerResolverTest, TheValidatingScannersScanAsTheWellFormednessScann
         SCOPED_TRACE(doc);
         ScannerRig wf("WFXMLScanner");
         const std::vector<std::string> expected = wf.scan(doc, settings);
+        std::vector<std::string> withDTD = expected;
+        if (doc.rfind("<!DOCTYPE", 0) == 0)
+            withDTD.insert(withDTD.begin(), { "resetDocType", "doctypeDecl a intSubset", "startIntSubset",
+                "elementDecl a model=\"ANY\"", "endIntSubset" });
         for (const char* const name : { "IGXMLScanner", "DGXMLScanner" }) {
             ScannerRig rig(name);
-            EXPECT_EQ(rig.scan(doc, settings), expected) << name;
+            EXPECT_EQ(rig.scan(doc, settings), withDTD) << name;
         }
         ScannerRig sg("SGXMLScanner");
         EXPECT_EQ(

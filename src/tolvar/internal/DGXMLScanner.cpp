@@ -2,6 +2,8 @@
 
 #include <tolvar/framework/DocTypeHandler.hpp>
 #include <tolvar/framework/ScopedBufferBid.hpp>
+#include <tolvar/framework/XMLAttDefList.hpp>
+#include <tolvar/framework/XMLAttr.hpp>
 #include <tolvar/framework/XMLDocumentHandler.hpp>
 #include <tolvar/framework/XMLValidator.hpp>
 #include <tolvar/internal/ReaderMgr.hpp>
@@ -49,6 +51,7 @@ DGXMLScanner::DGXMLScanner(XMLDocumentHandler* const docHandler, DocTypeHandler*
     , fDocDTDGrammar(new (manager) DTDGrammar(manager))
     , fExtSubsetEntity(0)
     , fRootElemName(0)
+    , fOpenDecls(32, manager)
 {
     initValidator(fOwnDTDValidator.get());
     if (!valToAdopt)
@@ -92,7 +95,8 @@ void DGXMLScanner::scanReset(const InputSource& src)
     fDocDTDGrammar->reset();
     fDocDTDGrammar->resetEntityDeclPool();
     fGrammar = fDocDTDGrammar.get();
-    fRootGrammar = fGrammar;
+    // A document without a DTD has no root grammar.
+    fRootGrammar = 0;
     // The validators report to the scanner's reporter of this parse.
     initValidator(fOwnDTDValidator.get());
     if (fValidator != fOwnDTDValidator.get())
@@ -102,6 +106,8 @@ void DGXMLScanner::scanReset(const InputSource& src)
     fOwnDTDValidator->setGrammar(fGrammar);
     fMemoryManager->deallocate(fRootElemName);
     fRootElemName = 0;
+    fOpenDecls.removeAllElements();
+    fIdRefTable->removeAll();
     WFXMLScanner::scanReset(src);
 }
 
@@ -206,13 +212,190 @@ XMLScanner::EntityExpRes DGXMLScanner::scanEntityRef(
 }
 
 // ---------------------------------------------------------------------------
+//  Start tags, end tags and character data
+// ---------------------------------------------------------------------------
+
+namespace {
+
+bool isSpaceOnly(const XMLCh* const chars, const unsigned int length)
+{
+    for (unsigned int index = 0; index < length; ++index) {
+        const XMLCh ch = chars[index];
+        if (ch != 0x20 && ch != 0x09 && ch != 0x0A && ch != 0x0D)
+            return false;
+    }
+    return true;
+}
+
+bool isNamespaceAttr(const XMLCh* const qName)
+{
+    return XMLString::startsWith(qName, XMLUni::fgXMLNSString)
+        && (!qName[5] || qName[5] == chColon);
+}
+
+} // namespace
+
+unsigned int DGXMLScanner::tagAttributesRead(
+    XMLElementDecl* const tagDecl, const unsigned int given, const bool namespaceForm)
+{
+    const XMLCh* const elemName = tagDecl->getFullName();
+    DTDElementDecl* decl = static_cast<DTDElementDecl*>(
+        fDocDTDGrammar->getElemDecl(fEmptyNamespaceId, 0, elemName, ~0u));
+    const bool isRoot = fOpenDecls.size() == 0;
+    fOpenDecls.addElement(decl);
+    if (!isRoot && fValidate)
+        fElemStack.addChild(tagDecl->getElementName(), true);
+
+    if (fValidate) {
+        if (isRoot && fRootElemName && !XMLString::equals(elemName, fRootElemName))
+            fValidator->emitError(XMLValid::RootElementDifferentFromDOCTYPE, elemName, fRootElemName);
+        if (!decl || decl->getOrigin() != XMLElementDecl::Declared)
+            fValidator->emitError(XMLValid::UnknownElement, elemName);
+    }
+    if (!decl)
+        return given;
+
+    unsigned int count = given;
+    const bool hasDefs = decl->hasAttDefs();
+    ScopedBufferBid normBid(&fBufferPool);
+    XMLBuffer& norm = normBid.buffer();
+    for (unsigned int index = 0; index < given; ++index) {
+        XMLAttr* const attr = fAttrList->elementAt(index);
+        const XMLCh* const qName = attr->getQName();
+        DTDAttDef* const def = hasDefs ? decl->getAttDef(qName) : 0;
+        if (!def) {
+            if (fValidate && !(namespaceForm && isNamespaceAttr(qName)))
+                fValidator->emitError(XMLValid::AttributeNotDeclaredElement, qName, elemName);
+            continue;
+        }
+        def->setProvided(true);
+        attr->setType(def->getType());
+        if (def->getType() != XMLAttDef::CDATA) {
+            // Leading and trailing spaces go, inner runs become one.
+            const XMLCh* const value = attr->getValue();
+            norm.clear();
+            bool pending = false;
+            for (const XMLCh* cur = value; *cur; ++cur) {
+                if (*cur == chSpace) {
+                    pending = !norm.empty();
+                    continue;
+                }
+                if (pending)
+                    norm.append(chSpace);
+                pending = false;
+                norm.append(*cur);
+            }
+            if (norm.length() != XMLString::stringLen(value))
+                attr->setValue(norm.terminatedText(), norm.length());
+        }
+        if (fValidate)
+            fValidator->validateAttrValue(def, attr->getValue(), false, decl);
+    }
+    if (!hasDefs)
+        return count;
+
+    XMLAttDefList& defs = decl->getAttDefList();
+    defs.Reset();
+    while (defs.hasMoreElements()) {
+        XMLAttDef& def = defs.nextElement();
+        if (def.getProvided()) {
+            def.setProvided(false);
+            continue;
+        }
+        const XMLAttDef::DefAttTypes defType = def.getDefType();
+        if (fValidate) {
+            if (defType == XMLAttDef::Required || defType == XMLAttDef::RequiredAndFixed)
+                fValidator->emitError(XMLValid::RequiredAttributeNotProvided, def.getFullName());
+            else if ((defType == XMLAttDef::Default || defType == XMLAttDef::Fixed) && fStandalone
+                && def.getExternalDecl())
+                fValidator->emitError(
+                    XMLValid::AttributeElementDefaultValueMustSpecified, def.getFullName(), elemName);
+        }
+        if (defType != XMLAttDef::Default && defType != XMLAttDef::Fixed)
+            continue;
+        if (fValidate)
+            fValidator->validateAttrValue(&def, def.getValue(), false, decl);
+        const XMLCh* const name = def.getFullName();
+        const XMLCh* const value = def.getValue() ? def.getValue() : XMLUni::fgZeroLenString;
+        XMLAttr* const attr = storeAttribute(count, name, XMLString::stringLen(name), -2, value,
+            XMLString::stringLen(value), 0, namespaceForm);
+        attr->setType(def.getType());
+        attr->setSpecified(false);
+        ++count;
+        if (namespaceForm)
+            processNamespaceAttr(attr);
+    }
+    return count;
+}
+
+void DGXMLScanner::elementEnded(const ElemStack::StackElem* const top)
+{
+    const unsigned int depth = fOpenDecls.size();
+    if (!depth)
+        return;
+    DTDElementDecl* const decl = fOpenDecls.elementAt(depth - 1);
+    fOpenDecls.removeElementAt(depth - 1);
+    if (!fValidate)
+        return;
+    if (decl && decl->getOrigin() == XMLElementDecl::Declared) {
+        const int result = fValidator->checkContent(decl, top->fChildren, top->fChildCount);
+        if (result >= 0) {
+            if (top->fChildCount == 0 || static_cast<unsigned int>(result) >= top->fChildCount)
+                fValidator->emitError(XMLValid::NotEnoughElementsMatchContentModel, decl->getFullName(),
+                    decl->getFormattedContentModel());
+            else
+                fValidator->emitError(XMLValid::ElementNotValidContentModel,
+                    top->fChildren[result]->getRawName(), decl->getFormattedContentModel());
+        }
+    }
+    if (depth == 1)
+        checkIDRefs();
+}
+
+// Character data in element content is white space the application may
+// ignore, and an error when it is anything else.
+void DGXMLScanner::sendCharData(XMLBuffer& toSend)
+{
+    if (toSend.empty())
+        return;
+    const unsigned int depth = fOpenDecls.size();
+    DTDElementDecl* const decl = depth ? fOpenDecls.elementAt(depth - 1) : 0;
+    if (fValidate && decl && decl->getOrigin() == XMLElementDecl::Declared
+        && decl->getCharDataOpts() != XMLElementDecl::CharDataAll) {
+        if (isSpaceOnly(toSend.terminatedText(), toSend.length())) {
+            if (decl->getCharDataOpts() == XMLElementDecl::CharDataSpacesOnly) {
+                if (fDocHandler)
+                    fDocHandler->ignorableWhitespace(toSend.terminatedText(), toSend.length(), false);
+                toSend.clear();
+                return;
+            }
+        }
+        fValidator->emitError(XMLValid::NoCharacterDataAllowedContentModel);
+        toSend.clear();
+        return;
+    }
+    WFXMLScanner::sendCharData(toSend);
+}
+
+// ---------------------------------------------------------------------------
 //  Document type declaration
 // ---------------------------------------------------------------------------
 
+// The declarations are checked once they are all read.
 void DGXMLScanner::scanDocTypeDecl()
+{
+    readDocTypeDecl();
+    if (fValidate && !fGrammar->isValidated()) {
+        fValidator->preContentValidation(fUseCachedGrammar, true);
+        fGrammar->setValidated(true);
+    }
+}
+
+void DGXMLScanner::readDocTypeDecl()
 {
     if (fDocTypeHandler)
         fDocTypeHandler->resetDocType();
+    fRootGrammar = fDocDTDGrammar.get();
 
     if (!fReaderMgr.skipPastSpaces()) {
         emitError(XMLErrs::ExpectedWhitespace);

@@ -11,6 +11,7 @@
 
 namespace tolvar {
 
+class DTDElementDecl;
 class DTDGrammar;
 class DTDValidator;
 
@@ -35,6 +36,7 @@ public:
     const NameIdPool<DTDEntityDecl>* getEntityDeclPool() const override;
     EntityExpRes scanEntityRef(const bool inAttVal, XMLCh& firstCh, XMLCh& secondCh, bool& escaped) override;
     void scanDocTypeDecl() override;
+    void sendCharData(XMLBuffer& toSend) override;
 
 protected:
     // For a scanner that takes a validator of any kind; it checks the
@@ -44,15 +46,23 @@ protected:
         XMLEntityHandler* const entityHandler, XMLErrorReporter* const errReporter,
         XMLValidator* const valToAdopt, MemoryManager* const manager, AnyValidator);
     DTDValidator* ownDTDValidator() { return fOwnDTDValidator.get(); }
+    // Defaults, normalisation by type and the checks of the start tag.
+    unsigned int tagAttributesRead(XMLElementDecl* const decl, const unsigned int count, const bool namespaceForm) override;
+    // The content check of the element, and the references once the root ends.
+    void elementEnded(const ElemStack::StackElem* const top) override;
 
 private:
     DGXMLScanner(const DGXMLScanner&) = delete;
     DGXMLScanner& operator=(const DGXMLScanner&) = delete;
 
+    void readDocTypeDecl();
+
     Janitor<DTDValidator> fOwnDTDValidator;
     Janitor<DTDGrammar> fDocDTDGrammar;
     Janitor<DTDEntityDecl> fExtSubsetEntity;
     XMLCh* fRootElemName;
+    // The grammar's declaration of each open element (null when none).
+    ValueVectorOf<DTDElementDecl*> fOpenDecls;
 };
 
 } // namespace tolvar

@@ -70,13 +70,13 @@ WFXMLScanner::WFXMLScanner(XMLDocumentHandler* const docHandler, DocTypeHandler*
     XMLEntityHandler* const entityHandler, XMLErrorReporter* const errReporter,
     XMLValidator* const valToAdopt, MemoryManager* const manager)
     : XMLScanner(docHandler, docTypeHandler, entityHandler, errReporter, valToAdopt, manager)
+    , fElemStack(manager)
     , fElementDeclsUsed(0)
     , fElementDecls(0)
     , fPredefinedEntities(0)
     , fAttrNameHashes(0)
     , fPendingPrefixedAttrs(0)
     , fElementLookup(0)
-    , fElemStack(manager)
     , fRecentDecls()
     , fLastRecent(0)
 {
@@ -313,6 +313,7 @@ void WFXMLScanner::scanEndTag(bool& gotData)
     const unsigned int uriId = fDoNamespaces ? fElemStack.getElementURIId() : fEmptyNamespaceId;
     const ElemStack::StackElem* const top = fElemStack.popTop();
     const bool isRoot = fElemStack.isEmpty();
+    elementEnded(top);
     XMLElementDecl* const decl = top->fElementDecl;
     XMLReader* const reader = fReaderMgr.getCurrentReader();
     const XMLCh* const name = decl->getFullName();
@@ -717,8 +718,10 @@ XMLElementDecl* WFXMLScanner::scanTagHead(
     count = 0;
     isEmpty = false;
     complete = true;
-    if (XMLElementDecl* const decl = scanBufferedStartTag(namespaceForm, count, isEmpty))
+    if (XMLElementDecl* const decl = scanBufferedStartTag(namespaceForm, count, isEmpty)) {
+        count = tagAttributesRead(decl, count, namespaceForm);
         return decl;
+    }
 
     fTagNameBuffer.clear();
     if (!fReaderMgr.getCurrentReader()->getName(fTagNameBuffer, false)) {
@@ -736,6 +739,7 @@ XMLElementDecl* WFXMLScanner::scanTagHead(
     if (namespaceForm)
         fPendingPrefixedAttrs->removeAllElements();
     complete = scanAttributes(namespaceForm, elemName, count, isEmpty);
+    count = tagAttributesRead(decl, count, namespaceForm);
     return decl;
 }
 
@@ -751,7 +755,7 @@ bool WFXMLScanner::scanStartTag(bool& gotData)
         return false;
 
     if (isEmpty) {
-        fElemStack.popTop();
+        elementEnded(fElemStack.popTop());
         if (isRoot)
             gotData = false;
     }
@@ -799,7 +803,7 @@ bool WFXMLScanner::scanStartTagNS(bool& gotData)
     if (fDocHandler)
         fDocHandler->startElement(*decl, uriId, prefix, *fAttrList, count, false, isRoot);
     if (isEmpty) {
-        fElemStack.popTop();
+        elementEnded(fElemStack.popTop());
         if (fDocHandler)
             fDocHandler->endElement(*decl, uriId, isRoot, prefix);
         if (isRoot)

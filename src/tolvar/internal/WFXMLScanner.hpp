@@ -66,6 +66,23 @@ protected:
         const XMLCh* const prefix, const ElemStack::MapModes mode, bool* const unmapped = 0);
     // An entity's expansion, counted against the security manager's limit.
     void countExpansion();
+    // A start tag's attributes are read and its level is pushed: a
+    // validating scanner adds its defaults and checks the tag here. The
+    // result is the new count of attributes.
+    virtual unsigned int tagAttributesRead(XMLElementDecl* const decl, const unsigned int count, const bool namespaceForm)
+    {
+        (void)decl;
+        (void)namespaceForm;
+        return count;
+    }
+    // The element whose level was just popped has ended.
+    virtual void elementEnded(const ElemStack::StackElem* const top) { (void)top; }
+    XMLAttr* storeAttribute(const unsigned int index, const XMLCh* const name, const unsigned int nameLength,
+        const int colon, const XMLCh* const value, const unsigned int valueLength, const unsigned int hash,
+        const bool namespaceForm);
+    void processNamespaceAttr(XMLAttr* const attr);
+
+    ElemStack fElemStack;
 
 private:
     WFXMLScanner(const WFXMLScanner&) = delete;
@@ -99,12 +116,8 @@ private:
     // exists, with its name hash beside it. The name and value need no
     // terminator; colon is the position of the name's colon (-1 for none,
     // less when not known).
-    XMLAttr* storeAttribute(const unsigned int index, const XMLCh* const name, const unsigned int nameLength,
-        const int colon, const XMLCh* const value, const unsigned int valueLength, const unsigned int hash,
-        const bool namespaceForm);
-    // A namespace declaration, the xml prefix or a prefix to resolve at
-    // the tag's end.
-    void processNamespaceAttr(XMLAttr* const attr);
+    // (storeAttribute, processNamespaceAttr: a namespace declaration, the
+    // xml prefix or a prefix to resolve at the tag's end.)
     void bindPrefix(const XMLCh* const prefix, const XMLCh* const uri, const XMLCh* const attrName);
     // The colon rules of a name read with namespaces on; false (after the
     // report) when the name breaks them.
@@ -121,7 +134,6 @@ private:
     ValueVectorOf<unsigned int>* fAttrNameHashes;
     ValueVectorOf<XMLAttr*>* fPendingPrefixedAttrs;
     RefHashTableOf<XMLElementDecl>* fElementLookup;
-    ElemStack fElemStack;
 
     // The declarations found last, with their names, by a cheap hash of
     // the names, which spares most tags the lookup table; emptied with it.
