@@ -1,5 +1,6 @@
 # The W3C conformance collections (xmltest, sun, oasis) through tolvar-parse
-# with the well-formedness scanner. The run fails when a case outside
+# with the well-formedness scanner, and again with the default scanner
+# against xmlconf-dtd.expected. A run fails when a case outside
 # xmlconf-wf.expected fails, and when a listed case passes (it then leaves
 # the list); its output gives the pass rates.
 get_filename_component(TOLVAR_XMLCONF_DEFAULT "${PROJECT_SOURCE_DIR}/../shared/conformance/xmlconf" ABSOLUTE)
@@ -21,6 +22,19 @@ else()
             --expect-fail ${CMAKE_CURRENT_SOURCE_DIR}/conformance/xmlconf-wf.expected
             --jobs 4)
     set_tests_properties(Conformance.XMLConfWellFormedness PROPERTIES
+        FAIL_REGULAR_EXPRESSION "now passing|REGRESSIONS"
+        TIMEOUT 600)
+
+    # The same collections with the default scanner, which reads DTDs,
+    # expands their entities and validates.
+    add_test(NAME Conformance.XMLConfDTD
+        COMMAND ${Python3_EXECUTABLE} ${TOLVAR_XMLCONF_DIR}/../xmlconf.py
+            --suite ${TOLVAR_XMLCONF_DIR}
+            --only xmltest,sun,oasis
+            --cmd "${CMAKE_CURRENT_SOURCE_DIR}/conformance/xmlconf-dtd-parse.sh $<TARGET_FILE:tolvar-parse> {validate} {ns} {file}"
+            --expect-fail ${CMAKE_CURRENT_SOURCE_DIR}/conformance/xmlconf-dtd.expected
+            --jobs 4)
+    set_tests_properties(Conformance.XMLConfDTD PROPERTIES
         FAIL_REGULAR_EXPRESSION "now passing|REGRESSIONS"
         TIMEOUT 600)
 endif()

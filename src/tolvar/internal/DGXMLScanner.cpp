@@ -285,8 +285,11 @@ unsigned int DGXMLScanner::tagAttributesRead(
                 pending = false;
                 norm.append(*cur);
             }
-            if (norm.length() != XMLString::stringLen(value))
+            if (norm.length() != XMLString::stringLen(value)) {
+                if (fValidate && fStandalone && def->getExternalDecl())
+                    fValidator->emitError(XMLValid::AttributeMustNotChangedNormalizationStandalone, qName);
                 attr->setValue(norm.terminatedText(), norm.length());
+            }
         }
         if (fValidate)
             fValidator->validateAttrValue(def, attr->getValue(), false, decl);
@@ -364,6 +367,8 @@ void DGXMLScanner::sendCharData(XMLBuffer& toSend)
         && decl->getCharDataOpts() != XMLElementDecl::CharDataAll) {
         if (isSpaceOnly(toSend.terminatedText(), toSend.length())) {
             if (decl->getCharDataOpts() == XMLElementDecl::CharDataSpacesOnly) {
+                if (fStandalone && decl->getExternalDecl())
+                    fValidator->emitError(XMLValid::WhiteSpaceMustNotOccurBetween);
                 if (fDocHandler)
                     fDocHandler->ignorableWhitespace(toSend.terminatedText(), toSend.length(), false);
                 toSend.clear();
@@ -375,6 +380,18 @@ void DGXMLScanner::sendCharData(XMLBuffer& toSend)
         return;
     }
     WFXMLScanner::sendCharData(toSend);
+}
+
+void DGXMLScanner::sendCDSection(XMLBuffer& section)
+{
+    const unsigned int depth = fOpenDecls.size();
+    DTDElementDecl* const decl = depth ? fOpenDecls.elementAt(depth - 1) : 0;
+    if (fValidate && decl && decl->getOrigin() == XMLElementDecl::Declared
+        && decl->getCharDataOpts() != XMLElementDecl::CharDataAll) {
+        fValidator->emitError(XMLValid::NoCharacterDataAllowedContentModel);
+        return;
+    }
+    WFXMLScanner::sendCDSection(section);
 }
 
 // ---------------------------------------------------------------------------

@@ -50,6 +50,8 @@ protected:
     unsigned int tagAttributesRead(XMLElementDecl* const decl, const unsigned int count, const bool namespaceForm) override;
     // The content check of the element, and the references once the root ends.
     void elementEnded(const ElemStack::StackElem* const top) override;
+    // No section may stand in element content, not even an empty one.
+    void sendCDSection(XMLBuffer& section) override;
 
 private:
     DGXMLScanner(const DGXMLScanner&) = delete;

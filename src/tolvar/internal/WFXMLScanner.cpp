@@ -507,7 +507,11 @@ void WFXMLScanner::scanCDSection()
     }
     if (gotLeadingSurrogate)
         emitError(XMLErrs::LeadingSurrogateCharacterNotFollowedLegal);
+    sendCDSection(section);
+}
 
+void WFXMLScanner::sendCDSection(XMLBuffer& section)
+{
     if (fDocHandler)
         fDocHandler->docCharacters(section.terminatedText(), section.length(), true);
 }

@@ -75,6 +75,8 @@ protected:
         (void)namespaceForm;
         return count;
     }
+    // A CDATA section's text, read whole.
+    virtual void sendCDSection(XMLBuffer& section);
     // The element whose level was just popped has ended.
     virtual void elementEnded(const ElemStack::StackElem* const top) { (void)top; }
     XMLAttr* storeAttribute(const unsigned int index, const XMLCh* const name, const unsigned int nameLength,
