@@ -258,6 +258,16 @@ TEST_P(DGXMLScannerTest, ValidationReportsWhatTheDeclarationsForbid)
     EXPECT_EQ(log.only({ "ignorableWhitespace" }).size(), 1u);
 }
 
+TEST_P(DGXMLScannerTest, DefaultedNamespaceDeclarationsBindTheTagsPrefixes)
+{
+    EXPECT_EQ(parse("<!DOCTYPE e [<!ATTLIST e xmlns:q CDATA #FIXED 'v'>]><e q:a='1'><q:c/></e>"),
+        (Records { "startDTD e", "endDTD", "startElement {}e e q:a=\"1\"",
+            "startElement {v}c q:c", "endElement {v}c q:c", "endElement {}e e" }));
+    const Records events = parse("<!DOCTYPE e [<!ATTLIST e xmlns CDATA 'w'>]><e/>");
+    ASSERT_GE(events.size(), 3u);
+    EXPECT_EQ(events[2].rfind("startElement {w}e e", 0), 0u) << events[2];
+}
+
 INSTANTIATE_TEST_SUITE_P(Scanners, DGXMLScannerTest,
     ::testing::Values(static_cast<const XMLCh*>(XMLUni::fgDGXMLScanner),
         static_cast<const XMLCh*>(XMLUni::fgIGXMLScanner)),
