@@ -3,6 +3,7 @@
 #include <tolvar/dom/DOMComment.hpp>
 #include <tolvar/dom/DOMDocumentFragment.hpp>
 #include <tolvar/dom/DOMElement.hpp>
+#include <tolvar/dom/DOMImplementation.hpp>
 #include <tolvar/dom/DOMNamedNodeMap.hpp>
 #include <tolvar/dom/DOMNodeList.hpp>
 #include <tolvar/dom/DOMProcessingInstruction.hpp>
@@ -481,8 +482,9 @@ TEST_F(DOMDocumentTest, AnswersAsTheDocumentNode)
     EXPECT_EQ(doc->getParentNode(), nullptr);
     EXPECT_EQ(doc->getNodeValue(), nullptr);
     EXPECT_EQ(doc->getAttributes(), nullptr);
-    EXPECT_EQ(doc->getImplementation(), nullptr);
-    EXPECT_FALSE(doc->isSupported(XStr("Core"), XStr("2.0")));
+    EXPECT_EQ(doc->getImplementation(), DOMImplementation::getImplementation());
+    EXPECT_TRUE(doc->isSupported(XStr("Core"), XStr("2.0")));
+    EXPECT_FALSE(doc->isSupported(XStr("Core"), XStr("4.0")));
     EXPECT_TRUE(throwsDOM([&] { doc->setPrefix(XStr("p")); }, DOMException::NAMESPACE_ERR));
     EXPECT_TRUE(throwsDOM([&] { doc->setTextContent(XStr("t")); }, DOMException::NOT_SUPPORTED_ERR));
     EXPECT_TRUE(throwsDOM([&] { doc->getInterface(XStr("Core")); }, DOMException::NOT_SUPPORTED_ERR));
@@ -519,13 +521,6 @@ TEST_F(DOMDocumentTest, RefusesWhatItDoesNotSupport)
     const XStr name("n");
     DOMNode* const element = doc->createElement(name);
     const std::function<void()> calls[] = {
-        [&] { doc->createEntityReference(name); },
-        [&] { doc->createEntity(name); },
-        [&] { doc->createNotation(name); },
-        [&] { doc->createDocumentType(name); },
-        [&] { doc->createDocumentType(name, 0, 0); },
-        [&] { doc->getElementsByTagName(name); },
-        [&] { doc->getElementsByTagNameNS(0, name); },
         [&] { doc->importNode(doc, true); },
         [&] { doc->importNode(0, false); },
         [&] { doc->renameNode(doc, 0, name); },

@@ -69,13 +69,6 @@ TEST_F(DOMElementImplTest, NamesItselfAndPoolsTheName)
     EXPECT_EQ(static_cast<DOMElementImpl*>(e)->getDefaultAttributes()->getLength(), 0u);
 }
 
-TEST_F(DOMElementImplTest, LiveElementListsAreNotSupportedYet)
-{
-    DOMElement* const e = doc->createElement(XStr("e"));
-    EXPECT_TRUE(throwsDOM([&] { e->getElementsByTagName(XStr("a")); }, DOMException::NOT_SUPPORTED_ERR));
-    EXPECT_TRUE(throwsDOM([&] { e->getElementsByTagNameNS(0, XStr("a")); }, DOMException::NOT_SUPPORTED_ERR));
-}
-
 TEST_F(DOMElementImplTest, FragmentsCloneAndReleaseWithTheirChildren)
 {
     DOMDocumentFragment* const fragment = doc->createDocumentFragment();

@@ -264,7 +264,8 @@ TEST_F(DOMNodeImplTest, NodeBaseDefaults)
     EXPECT_EQ(text->getLocalName(), nullptr);
     EXPECT_FALSE(text->hasChildNodes());
     EXPECT_FALSE(text->hasAttributes());
-    EXPECT_FALSE(text->isSupported(XStr("Core"), 0));
+    EXPECT_TRUE(text->isSupported(XStr("Core"), 0));
+    EXPECT_FALSE(text->isSupported(XStr("Events"), 0));
     text->normalize();
     EXPECT_TRUE(throwsDOM([&] { text->insertBefore(0, 0); }, DOMException::HIERARCHY_REQUEST_ERR));
     EXPECT_TRUE(throwsDOM([&] { text->replaceChild(0, 0); }, DOMException::HIERARCHY_REQUEST_ERR));

@@ -1,8 +1,11 @@
 #include <tolvar/dom/impl/DOMDocumentImpl.hpp>
 
 #include <tolvar/dom/DOMDocumentType.hpp>
+#include <tolvar/dom/DOMEntity.hpp>
 #include <tolvar/dom/DOMException.hpp>
+#include <tolvar/dom/DOMImplementation.hpp>
 #include <tolvar/dom/DOMNamedNodeMap.hpp>
+#include <tolvar/dom/DOMNotation.hpp>
 #include <tolvar/dom/impl/DOMAttrImpl.hpp>
 #include <tolvar/dom/impl/DOMAttrNSImpl.hpp>
 #include <tolvar/dom/impl/DOMBuffer.hpp>
@@ -10,18 +13,25 @@
 #include <tolvar/dom/impl/DOMCasts.hpp>
 #include <tolvar/dom/impl/DOMCommentImpl.hpp>
 #include <tolvar/dom/impl/DOMConfigurationImpl.hpp>
+#include <tolvar/dom/impl/DOMDeepNodeListImpl.hpp>
+#include <tolvar/dom/impl/DOMDeepNodeListPool.hpp>
 #include <tolvar/dom/impl/DOMDocumentFragmentImpl.hpp>
+#include <tolvar/dom/impl/DOMDocumentTypeImpl.hpp>
 #include <tolvar/dom/impl/DOMElementImpl.hpp>
 #include <tolvar/dom/impl/DOMElementNSImpl.hpp>
+#include <tolvar/dom/impl/DOMEntityImpl.hpp>
+#include <tolvar/dom/impl/DOMEntityReferenceImpl.hpp>
 #include <tolvar/dom/impl/DOMNodeIDMap.hpp>
 #include <tolvar/dom/impl/DOMNodeIteratorImpl.hpp>
 #include <tolvar/dom/impl/DOMNormalizer.hpp>
+#include <tolvar/dom/impl/DOMNotationImpl.hpp>
 #include <tolvar/dom/impl/DOMProcessingInstructionImpl.hpp>
 #include <tolvar/dom/impl/DOMRangeImpl.hpp>
 #include <tolvar/dom/impl/DOMStringPool.hpp>
 #include <tolvar/dom/impl/DOMTextImpl.hpp>
 #include <tolvar/dom/impl/DOMTreeWalkerImpl.hpp>
 #include <tolvar/dom/impl/XSDElementNSImpl.hpp>
+#include <tolvar/util/FlagJanitor.hpp>
 #include <tolvar/util/HashPtr.hpp>
 #include <tolvar/util/KeyRefPair.hpp>
 #include <tolvar/util/MemoryManager.hpp>
@@ -52,6 +62,13 @@ constexpr int kStringPoolBuckets = 257;
 constexpr unsigned int kUserDataBuckets = 29;
 
 constexpr unsigned long kIdMapRequest = 500;
+
+// The pool of live element lists; name lists and namespace lists are filed
+// apart, so that a name list never answers a namespace request.
+constexpr unsigned int kDeepListBuckets = 109;
+constexpr unsigned int kDeepListIds = 128;
+constexpr short kNameList = 0;
+constexpr short kNamespaceList = 1;
 
 [[noreturn]] void notSupported()
 {
@@ -106,12 +123,19 @@ DOMDocumentImpl::DOMDocumentImpl(const XMLCh* namespaceURI, const XMLCh* qualifi
     : DOMDocumentImpl(manager)
 {
     // The delegated constructor is done, so a failure here runs the
-    // destructor, which gives the arena back.
-    setDocumentType(doctype);
-    if (qualifiedName)
-        appendChild(createElementNS(namespaceURI, qualifiedName));
-    else if (namespaceURI)
+    // destructor, which gives the arena back. Every check comes before the
+    // document type is adopted, so a refused call leaves it as it was.
+    if (!qualifiedName && namespaceURI)
         throw DOMException(DOMException::NAMESPACE_ERR, 0);
+    DOMElement* const element = qualifiedName ? createElementNS(namespaceURI, qualifiedName) : 0;
+    if (doctype) {
+        const DOMDocument* const owner = doctype->getOwnerDocument();
+        if (owner && owner != this)
+            throw DOMException(DOMException::WRONG_DOCUMENT_ERR, 0);
+    }
+    setDocumentType(doctype);
+    if (element)
+        appendChild(element);
 }
 
 DOMDocumentImpl::~DOMDocumentImpl()
@@ -146,6 +170,11 @@ void DOMDocumentImpl::cleanup()
     fRecycledBuffers = 0;
     delete fNormalizer;
     fNormalizer = 0;
+    // The pool lives in the arena; its tables do not.
+    if (fDeepListPool) {
+        fDeepListPool->cleanup();
+        fDeepListPool = 0;
+    }
     deleteHeap();
 }
 
@@ -437,6 +466,15 @@ DOMNode* DOMDocumentImpl::insertBefore(DOMNode* newChild, DOMNode* refChild)
         throw DOMException(DOMException::HIERARCHY_REQUEST_ERR, 0);
     if (type == DOMNode::DOCUMENT_FRAGMENT_NODE)
         return insertFragment(newChild, refChild);
+    if (type == DOMNode::DOCUMENT_TYPE_NODE && !newChild->getOwnerDocument()) {
+        // Adopted first, as the insertion needs it of this document; the
+        // insertion's own refusals come before that.
+        if (fNode.isReadOnly())
+            throw DOMException(DOMException::NO_MODIFICATION_ALLOWED_ERR, 0);
+        if (refChild && refChild->getParentNode() != this)
+            throw DOMException(DOMException::NOT_FOUND_ERR, 0);
+        static_cast<DOMDocumentTypeImpl*>(newChild)->setOwnerDocument(this);
+    }
 
     fParent.insertBefore(newChild, refChild);
     if (type == DOMNode::ELEMENT_NODE)
@@ -616,9 +654,19 @@ DOMAttr* DOMDocumentImpl::createAttribute(const XMLCh* name)
     return new (allocate(sizeof(DOMAttrImpl), KIND_ATTR)) DOMAttrImpl(this, name);
 }
 
-DOMEntityReference* DOMDocumentImpl::createEntityReference(const XMLCh*)
+DOMEntityReference* DOMDocumentImpl::createEntityReference(const XMLCh* name)
 {
-    notSupported();
+    if (!name || !isXMLName(name))
+        throw DOMException(DOMException::INVALID_CHARACTER_ERR, 0);
+    return new (allocate(sizeof(DOMEntityReferenceImpl), KIND_ENTITY_REF)) DOMEntityReferenceImpl(this, name);
+}
+
+DOMEntityReference* DOMDocumentImpl::createEntityReferenceByParser(const XMLCh* name)
+{
+    if (!name || !isXMLName(name))
+        throw DOMException(DOMException::INVALID_CHARACTER_ERR, 0);
+    return new (allocate(sizeof(DOMEntityReferenceImpl), KIND_ENTITY_REF))
+        DOMEntityReferenceImpl(this, name, false);
 }
 
 DOMElement* DOMDocumentImpl::createElementNS(const XMLCh* namespaceURI, const XMLCh* qualifiedName)
@@ -645,24 +693,34 @@ DOMAttr* DOMDocumentImpl::createAttributeNS(const XMLCh* namespaceURI, const XML
     return new (allocate(sizeof(DOMAttrNSImpl), KIND_ATTR_NS)) DOMAttrNSImpl(this, namespaceURI, qualifiedName);
 }
 
-DOMEntity* DOMDocumentImpl::createEntity(const XMLCh*)
+DOMEntity* DOMDocumentImpl::createEntity(const XMLCh* name)
 {
-    notSupported();
+    if (!name || !isXMLName(name))
+        throw DOMException(DOMException::INVALID_CHARACTER_ERR, 0);
+    return new (allocate(sizeof(DOMEntityImpl), KIND_ENTITY)) DOMEntityImpl(this, name);
 }
 
-DOMDocumentType* DOMDocumentImpl::createDocumentType(const XMLCh*)
+DOMDocumentType* DOMDocumentImpl::createDocumentType(const XMLCh* name)
 {
-    notSupported();
+    if (!name || !isXMLName(name))
+        throw DOMException(DOMException::INVALID_CHARACTER_ERR, 0);
+    return new (allocate(sizeof(DOMDocumentTypeImpl), KIND_DOCTYPE)) DOMDocumentTypeImpl(this, name, false);
 }
 
-DOMDocumentType* DOMDocumentImpl::createDocumentType(const XMLCh*, const XMLCh*, const XMLCh*)
+DOMDocumentType* DOMDocumentImpl::createDocumentType(const XMLCh* qualifiedName, const XMLCh* publicId,
+    const XMLCh* systemId)
 {
-    notSupported();
+    if (!qualifiedName || !isXMLName(qualifiedName))
+        throw DOMException(DOMException::INVALID_CHARACTER_ERR, 0);
+    return new (allocate(sizeof(DOMDocumentTypeImpl), KIND_DOCTYPE))
+        DOMDocumentTypeImpl(this, qualifiedName, publicId, systemId, false);
 }
 
-DOMNotation* DOMDocumentImpl::createNotation(const XMLCh*)
+DOMNotation* DOMDocumentImpl::createNotation(const XMLCh* name)
 {
-    notSupported();
+    if (!name || !isXMLName(name))
+        throw DOMException(DOMException::INVALID_CHARACTER_ERR, 0);
+    return new (allocate(sizeof(DOMNotationImpl), KIND_NOTATION)) DOMNotationImpl(this, name);
 }
 
 int DOMDocumentImpl::indexofQualifiedName(const XMLCh* qName)
@@ -706,7 +764,7 @@ void DOMDocumentImpl::tellImported(const DOMNode* source, const DOMNode* copy) c
     fNode.callUserDataHandlers(DOMUserDataHandler::NODE_IMPORTED, source, copy);
 }
 
-DOMNode* DOMDocumentImpl::importOne(const DOMNode* source)
+DOMNode* DOMDocumentImpl::importOne(const DOMNode* source, bool cloningNode)
 {
     const XMLCh* const name = source->getNodeName();
     switch (source->getNodeType()) {
@@ -743,21 +801,72 @@ DOMNode* DOMDocumentImpl::importOne(const DOMNode* source)
         return createProcessingInstruction(name, source->getNodeValue());
     case DOMNode::DOCUMENT_FRAGMENT_NODE:
         return createDocumentFragment();
+    case DOMNode::ENTITY_REFERENCE_NODE: {
+        // Writable until its children are in; that needs strict checking
+        // off, which importNode puts back however it ends.
+        DOMNode* const ref = createEntityReference(name);
+        fStrictErrorChecking = false;
+        static_cast<DOMEntityReferenceImpl*>(ref)->setReadOnly(false, true);
+        return ref;
+    }
+    case DOMNode::ENTITY_NODE: {
+        const DOMEntity* const from = static_cast<const DOMEntity*>(source);
+        DOMEntityImpl* const entity = static_cast<DOMEntityImpl*>(createEntity(name));
+        entity->setPublicId(from->getPublicId());
+        entity->setSystemId(from->getSystemId());
+        entity->setNotationName(from->getNotationName());
+        castToNodeImpl(entity)->setReadOnly(false, true);
+        return entity;
+    }
+    case DOMNode::NOTATION_NODE: {
+        const DOMNotation* const from = static_cast<const DOMNotation*>(source);
+        DOMNotationImpl* const notation = static_cast<DOMNotationImpl*>(createNotation(name));
+        notation->setPublicId(from->getPublicId());
+        notation->setSystemId(from->getSystemId());
+        return notation;
+    }
+    case DOMNode::DOCUMENT_TYPE_NODE: {
+        // Only as a child of a document being cloned; the internal subset
+        // and the element definitions stay behind.
+        if (!cloningNode)
+            notSupported();
+        const DOMDocumentType* const from = static_cast<const DOMDocumentType*>(source);
+        DOMDocumentType* const doctype = createDocumentType(name, from->getPublicId(), from->getSystemId());
+        const DOMNamedNodeMap* const sourceMaps[2] = { from->getEntities(), from->getNotations() };
+        DOMNamedNodeMap* const maps[2] = { doctype->getEntities(), doctype->getNotations() };
+        for (int m = 0; m < 2; ++m) {
+            const unsigned long length = sourceMaps[m]->getLength();
+            for (unsigned long i = 0; i < length; ++i)
+                maps[m]->setNamedItem(importNode(sourceMaps[m]->item(i), true, false));
+        }
+        return doctype;
+    }
     default:
-        // Documents cannot be imported; entity references, entities,
-        // notations and document types come with document types.
+        // Documents cannot be imported.
         notSupported();
     }
+}
+
+void DOMDocumentImpl::importDone(const DOMNode* source, DOMNode* copy, bool tell) const
+{
+    const short type = copy->getNodeType();
+    if (type == DOMNode::ENTITY_REFERENCE_NODE || type == DOMNode::ENTITY_NODE)
+        castToNodeImpl(copy)->setReadOnly(true, true);
+    if (tell)
+        tellImported(source, copy);
 }
 
 DOMNode* DOMDocumentImpl::importNode(DOMNode* source, bool deep, bool cloningNode)
 {
     if (!source)
         notSupported();
+    // Importing an entity reference turns strict checking off; it comes
+    // back as it was on every exit, a failed import's included.
+    const FlagJanitor<bool> strictChecking(&fStrictErrorChecking, fStrictErrorChecking);
     // An attribute's children are its value.
     if (source->getNodeType() == DOMNode::ATTRIBUTE_NODE)
         deep = true;
-    DOMNode* const top = importOne(source);
+    DOMNode* const top = importOne(source, cloningNode);
 
     // The subtree without recursion; each copied node is appended to its
     // parent's copy as it is made, and the handlers hear of a node once
@@ -766,7 +875,7 @@ DOMNode* DOMDocumentImpl::importNode(DOMNode* source, bool deep, bool cloningNod
     const DOMNode* srcParent = source;
     DOMNode* copyParent = top;
     while (src) {
-        DOMNode* const copy = importOne(src);
+        DOMNode* const copy = importOne(src, false);
         copyParent->appendChild(copy);
         if (const DOMNode* const first = firstChildOf(src)) {
             srcParent = src;
@@ -774,17 +883,16 @@ DOMNode* DOMDocumentImpl::importNode(DOMNode* source, bool deep, bool cloningNod
             src = first;
             continue;
         }
-        tellImported(src, copy);
+        importDone(src, copy, true);
         while (!nextSiblingOf(src) && srcParent != source) {
-            tellImported(srcParent, copyParent);
+            importDone(srcParent, copyParent, true);
             src = srcParent;
             srcParent = parentOfChild(srcParent);
             copyParent = parentOfChild(copyParent);
         }
         src = nextSiblingOf(src);
     }
-    if (!cloningNode)
-        tellImported(source, top);
+    importDone(source, top, !cloningNode);
     return top;
 }
 
@@ -814,15 +922,9 @@ DOMNode* DOMDocumentImpl::adoptNode(DOMNode*)
 //  Lookups and properties
 // ---------------------------------------------------------------------------
 
-DOMDocumentType* DOMDocumentImpl::getDoctype() const
-{
-    return fDocType;
-}
-
 DOMImplementation* DOMDocumentImpl::getImplementation() const
 {
-    // The process-wide implementation is made by the implementation layer.
-    return 0;
+    return DOMImplementation::getImplementation();
 }
 
 DOMElement* DOMDocumentImpl::getDocumentElement() const
@@ -830,14 +932,40 @@ DOMElement* DOMDocumentImpl::getDocumentElement() const
     return fDocElement;
 }
 
-DOMNodeList* DOMDocumentImpl::getElementsByTagName(const XMLCh*) const
+DOMNodeList* DOMDocumentImpl::getElementsByTagName(const XMLCh* tagname) const
 {
-    notSupported();
+    return const_cast<DOMDocumentImpl*>(this)->getDeepNodeList(this, tagname);
 }
 
-DOMNodeList* DOMDocumentImpl::getElementsByTagNameNS(const XMLCh*, const XMLCh*) const
+DOMNodeList* DOMDocumentImpl::getElementsByTagNameNS(const XMLCh* namespaceURI, const XMLCh* localName) const
 {
-    notSupported();
+    return const_cast<DOMDocumentImpl*>(this)->getDeepNodeList(this, namespaceURI, localName);
+}
+
+DOMNodeList* DOMDocumentImpl::getDeepNodeList(const DOMNode* root, const XMLCh* tagName)
+{
+    if (!fDeepListPool) {
+        fDeepListPool = new (allocate(sizeof(DOMDeepNodeListPool<DOMDeepNodeListImpl>)))
+            DOMDeepNodeListPool<DOMDeepNodeListImpl>(kDeepListBuckets, false, kDeepListIds);
+    }
+    if (DOMDeepNodeListImpl* const list = fDeepListPool->getByKey(root, tagName, 0, kNameList))
+        return list;
+    DOMDeepNodeListImpl* const list = new (allocate(sizeof(DOMDeepNodeListImpl))) DOMDeepNodeListImpl(root, tagName);
+    return fDeepListPool->getById(fDeepListPool->put(root, tagName, 0, list, kNameList));
+}
+
+DOMNodeList* DOMDocumentImpl::getDeepNodeList(const DOMNode* root, const XMLCh* namespaceURI,
+    const XMLCh* localName)
+{
+    if (!fDeepListPool) {
+        fDeepListPool = new (allocate(sizeof(DOMDeepNodeListPool<DOMDeepNodeListImpl>)))
+            DOMDeepNodeListPool<DOMDeepNodeListImpl>(kDeepListBuckets, false, kDeepListIds);
+    }
+    if (DOMDeepNodeListImpl* const list = fDeepListPool->getByKey(root, localName, namespaceURI, kNamespaceList))
+        return list;
+    DOMDeepNodeListImpl* const list
+        = new (allocate(sizeof(DOMDeepNodeListImpl))) DOMDeepNodeListImpl(root, namespaceURI, localName);
+    return fDeepListPool->getById(fDeepListPool->put(root, localName, namespaceURI, list, kNamespaceList));
 }
 
 DOMElement* DOMDocumentImpl::getElementById(const XMLCh* elementId) const
@@ -896,15 +1024,18 @@ const XMLCh* DOMDocumentImpl::getDocumentURI() const
 
 void DOMDocumentImpl::setDocumentURI(const XMLCh* documentURI)
 {
-    if (!documentURI || !*documentURI) {
-        fDocumentURI = 0;
-        return;
-    }
+    fDocumentURI = cloneFixedURI(documentURI);
+}
+
+const XMLCh* DOMDocumentImpl::cloneFixedURI(const XMLCh* uri)
+{
+    if (!uri || !*uri)
+        return 0;
     // fixURI may put "file:///" in front.
-    const std::size_t length = XMLString::stringLen(documentURI);
-    XMLCh* const uri = static_cast<XMLCh*>(allocate((length + 9) * sizeof(XMLCh)));
-    XMLString::fixURI(documentURI, uri);
-    fDocumentURI = uri;
+    const std::size_t length = XMLString::stringLen(uri);
+    XMLCh* const fixed = static_cast<XMLCh*>(allocate((length + 9) * sizeof(XMLCh)));
+    XMLString::fixURI(uri, fixed);
+    return fixed;
 }
 
 bool DOMDocumentImpl::getStrictErrorChecking() const
@@ -945,6 +1076,7 @@ void DOMDocumentImpl::setDocumentType(DOMDocumentType* doctype)
     DOMDocument* const owner = doctype->getOwnerDocument();
     if (owner && owner != this)
         throw DOMException(DOMException::WRONG_DOCUMENT_ERR, 0);
+    // The insertion adopts one of no document, once its own checks passed.
     appendChild(doctype);
 }
 

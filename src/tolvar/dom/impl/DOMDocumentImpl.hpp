@@ -106,7 +106,7 @@ public:
     DOMProcessingInstruction* createProcessingInstruction(const XMLCh* target, const XMLCh* data) override;
     DOMAttr* createAttribute(const XMLCh* name) override;
     DOMEntityReference* createEntityReference(const XMLCh* name) override;
-    DOMDocumentType* getDoctype() const override;
+    DOMDocumentType* getDoctype() const override { return fDocType; }
     DOMImplementation* getImplementation() const override;
     DOMElement* getDocumentElement() const override;
     DOMNodeList* getElementsByTagName(const XMLCh* tagname) const override;
@@ -141,6 +141,9 @@ public:
         const XMLCh* systemId);
     // For the DOM parser, whose scanner has checked the name already.
     virtual DOMElement* createElementNoCheck(const XMLCh* tagName);
+    // For the DOM parser, which fills the reference itself: the entity's
+    // content is not copied.
+    DOMEntityReference* createEntityReferenceByParser(const XMLCh* name);
     // The tree calls these four qualified (doc->DOMDocumentImpl::changed()),
     // so that they inline on its hot paths.
     virtual RefVectorOf<DOMRangeImpl>* getRanges() const { return fRanges; }
@@ -254,8 +257,18 @@ public:
         const DOMNode* src, const DOMNode* dst) const;
     void transferUserData(DOMNodeImpl* n1, DOMNodeImpl* n2);
 
-    // Makes doctype this document's document type child.
+    // Makes doctype this document's document type child, adopting one of
+    // no document; another document's is WRONG_DOCUMENT_ERR (4).
     void setDocumentType(DOMDocumentType* doctype);
+
+    // The live list of the elements under root with that tag name, or that
+    // namespace URI and local name; the same arguments give the same list.
+    DOMNodeList* getDeepNodeList(const DOMNode* root, const XMLCh* tagName);
+    DOMNodeList* getDeepNodeList(const DOMNode* root, const XMLCh* namespaceURI, const XMLCh* localName);
+
+    // An arena copy of uri as XMLString::fixURI makes it (a local path
+    // becomes a file URI); null for null or empty.
+    const XMLCh* cloneFixedURI(const XMLCh* uri);
 
     // Tells the user-data handlers of every childless node under object
     // that it goes with the document.
@@ -285,9 +298,13 @@ private:
         return clone;
     }
     // importNode's copy of one node: an element with its specified
-    // attributes, an attribute without its value, any other kind without
-    // children.
-    DOMNode* importOne(const DOMNode* source);
+    // attributes, an attribute without its value, a document type (only
+    // when cloning) with its entities and notations, any other kind
+    // without children.
+    DOMNode* importOne(const DOMNode* source, bool cloningNode);
+    // An imported node whose children are all there: an entity or entity
+    // reference becomes read-only again, then the handlers hear of it.
+    void importDone(const DOMNode* source, DOMNode* copy, bool tell) const;
     void tellImported(const DOMNode* source, const DOMNode* copy) const;
     typedef RefHashTableOf<UserDataPair> NodeUserDataTable;
 
@@ -318,8 +335,7 @@ private:
     unsigned int fFreeBytes;
     RefArrayOf<RefStackOf<DOMNode>>* fRecycledNodes;
     RefStackOf<DOMBuffer>* fRecycledBuffers;
-    // Null until live element lists exist.
-    [[maybe_unused]] DOMDeepNodeListPool<DOMDeepNodeListImpl>* fDeepListPool;
+    DOMDeepNodeListPool<DOMDeepNodeListImpl>* fDeepListPool;
     DOMDocumentType* fDocType;
     DOMElement* fDocElement;
     DOMStringPool* fStringPool;

@@ -4,6 +4,7 @@
 #include <tolvar/dom/impl/DOMAttrImpl.hpp>
 #include <tolvar/dom/impl/DOMAttrMapImpl.hpp>
 #include <tolvar/dom/impl/DOMCasts.hpp>
+#include <tolvar/dom/impl/DOMDocumentTypeImpl.hpp>
 #include <tolvar/dom/impl/DOMTypeInfoImpl.hpp>
 #include <tolvar/util/XMLUni.hpp>
 #include <tolvar/util/XMLUri.hpp>
@@ -163,10 +164,9 @@ DOMAttr* DOMElementImpl::getAttributeNode(const XMLCh* name) const
     return attrAt(fAttrMap, fAttrMap->DOMNamedNodeMapImpl::findNamePoint(name));
 }
 
-DOMNodeList* DOMElementImpl::getElementsByTagName(const XMLCh*) const
+DOMNodeList* DOMElementImpl::getElementsByTagName(const XMLCh* name) const
 {
-    // Live element lists are not there yet.
-    throw DOMException(DOMException::NOT_SUPPORTED_ERR, 0);
+    return ownerImpl()->getDeepNodeList(this, name);
 }
 
 void DOMElementImpl::setAttribute(const XMLCh* name, const XMLCh* value)
@@ -260,9 +260,9 @@ DOMAttr* DOMElementImpl::setAttributeNodeNS(DOMAttr* newAttr)
     return static_cast<DOMAttr*>(fAttrMap->setNamedItemNS(newAttr));
 }
 
-DOMNodeList* DOMElementImpl::getElementsByTagNameNS(const XMLCh*, const XMLCh*) const
+DOMNodeList* DOMElementImpl::getElementsByTagNameNS(const XMLCh* namespaceURI, const XMLCh* localName) const
 {
-    throw DOMException(DOMException::NOT_SUPPORTED_ERR, 0);
+    return ownerImpl()->getDeepNodeList(this, namespaceURI, localName);
 }
 
 bool DOMElementImpl::hasAttribute(const XMLCh* name) const
@@ -364,6 +364,9 @@ DOMNode* DOMElementImpl::rename(const XMLCh* namespaceURI, const XMLCh* name)
             throw DOMException(DOMException::INVALID_CHARACTER_ERR, 0);
         fTagName = doc->getPooledString(name);
         fAttrMap->reconcileDefaultAttributes(getDefaultAttributes());
+        // No child moved, but live lists that matched the old name must
+        // look again.
+        doc->DOMDocumentImpl::changed();
         return this;
     }
 
@@ -391,10 +394,20 @@ void DOMElementImpl::setTypeInfo(const XMLCh* typeName, const XMLCh* typeURI)
 
 void DOMElementImpl::setupDefaultAttributes()
 {
-    // Defaults come from the element definitions of the document type.
-    const DOMDocumentImpl* const doc = ownerImpl();
-    if (!doc || !doc->getDoctype())
+    // Defaults come from the element definition of this name in the
+    // document type, if the document has one.
+    DOMDocumentImpl* const doc = ownerImpl();
+    if (!fNode.fOwnerNode || !doc)
         return;
+    const DOMDocumentType* const doctype = doc->DOMDocumentImpl::getDoctype();
+    if (!doctype)
+        return;
+    const DOMNode* const definition
+        = static_cast<const DOMDocumentTypeImpl*>(doctype)->getElements()->getNamedItem(fTagName);
+    if (!definition || definition->getNodeType() != DOMNode::ELEMENT_NODE)
+        return;
+    if (const DOMAttrMapImpl* const defaults = static_cast<const DOMElementImpl*>(definition)->fAttrMap)
+        fDefaultAttrMap = newAttrMap(doc, this, defaults);
 }
 
 const XMLCh* DOMElementImpl::xmlBaseOf(const DOMNode* element)

@@ -69,6 +69,11 @@ public:
     virtual void setTypeInfo(const XMLCh* typeName, const XMLCh* typeURI);
     virtual void setupDefaultAttributes();
 
+    // The tag name of an element node, without a virtual call.
+    static const XMLCh* tagNameOf(const DOMNode* element)
+    {
+        return static_cast<const DOMElementImpl*>(element)->fTagName;
+    }
     // The value of the xml:base attribute of an element, or null when it
     // has none or an empty one.
     static const XMLCh* xmlBaseOf(const DOMNode* element);

@@ -70,6 +70,7 @@ void DOMElementNSImpl::setPrefix(const XMLCh* prefix)
     if (none) {
         fPrefixPart = 0;
         fTagName = fLocalPart;
+        doc->DOMDocumentImpl::changed();
         return;
     }
     if (XMLString::equals(prefix, DOMNodeImpl::getXmlString())
@@ -79,6 +80,8 @@ void DOMElementNSImpl::setPrefix(const XMLCh* prefix)
         throw DOMException(DOMException::NAMESPACE_ERR, 0);
     fPrefixPart = doc->getPooledString(prefix);
     fTagName = DOMQualifiedName::join(doc, fPrefixPart, fLocalPart);
+    // Live lists that matched the old name must look again.
+    doc->DOMDocumentImpl::changed();
 }
 
 const XMLCh* DOMElementNSImpl::getBaseURI() const
@@ -102,6 +105,7 @@ DOMNode* DOMElementNSImpl::rename(const XMLCh* namespaceURI, const XMLCh* name)
         throw DOMException(DOMException::INVALID_CHARACTER_ERR, 0);
     takeName(DOMQualifiedName(doc, namespaceURI, name, DOMNode::ELEMENT_NODE));
     fAttrMap->reconcileDefaultAttributes(getDefaultAttributes());
+    doc->DOMDocumentImpl::changed();
     return this;
 }
 

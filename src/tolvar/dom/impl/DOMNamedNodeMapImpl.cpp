@@ -121,8 +121,11 @@ long DOMNamedNodeMapImpl::findNamePoint(const XMLCh* namespaceURI, const XMLCh* 
 
 void DOMNamedNodeMapImpl::checkSettable(const DOMNode* arg) const
 {
-    // A null node is of no document, this one's least of all.
-    if (!arg || arg->getOwnerDocument() != fMapOwner->getOwnerDocument())
+    // A null node is of no document, this one's least of all; and a map of
+    // no document (one of a document type that none has adopted) holds
+    // nothing, every node being made by a document.
+    const DOMDocument* const doc = fMapOwner->getOwnerDocument();
+    if (!arg || !doc || arg->getOwnerDocument() != doc)
         throw DOMException(DOMException::WRONG_DOCUMENT_ERR, 0);
     if (readOnly())
         throw DOMException(DOMException::NO_MODIFICATION_ALLOWED_ERR, 0);
@@ -199,8 +202,11 @@ DOMNode* DOMNamedNodeMapImpl::takeOut(unsigned long index)
 DOMNode* DOMNamedNodeMapImpl::setNamedItem(DOMNode* arg)
 {
     checkSettable(arg);
+    // Any node that sits elsewhere (in a tree, or in the map of another
+    // node) is refused like an attribute of another element: it would stay
+    // linked there while this map claimed it.
     const DOMNodeImpl* const base = castToNodeImpl(arg);
-    if (arg->getNodeType() == DOMNode::ATTRIBUTE_NODE && base->isOwned() && base->fOwnerNode != fMapOwner)
+    if (base->isOwned() && base->fOwnerNode != fMapOwner)
         throw DOMException(DOMException::INUSE_ATTRIBUTE_ERR, 0);
     return putByName(arg, arg->getNodeName());
 }
@@ -301,8 +307,12 @@ void DOMNamedNodeMapImpl::cloneContent(const DOMNamedNodeMapImpl* srcmap)
 
 DOMNamedNodeMapImpl* DOMNamedNodeMapImpl::cloneMap(DOMNode* newOwner)
 {
-    DOMDocumentImpl* const doc = static_cast<DOMDocumentImpl*>(newOwner->getOwnerDocument());
-    DOMNamedNodeMapImpl* const map = new (doc->allocate(sizeof(DOMNamedNodeMapImpl))) DOMNamedNodeMapImpl(newOwner);
+    return cloneMapIn(newOwner, static_cast<DOMDocumentImpl*>(newOwner->getOwnerDocument()));
+}
+
+DOMNamedNodeMapImpl* DOMNamedNodeMapImpl::cloneMapIn(DOMNode* newOwner, DOMDocumentImpl* store) const
+{
+    DOMNamedNodeMapImpl* const map = new (store->allocate(sizeof(DOMNamedNodeMapImpl))) DOMNamedNodeMapImpl(newOwner);
     map->cloneContent(this);
     return map;
 }

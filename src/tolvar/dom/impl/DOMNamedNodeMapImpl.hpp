@@ -31,6 +31,9 @@ public:
     virtual void cloneContent(const DOMNamedNodeMapImpl* srcmap);
     // A map of deep clones for newOwner, in newOwner's document.
     virtual DOMNamedNodeMapImpl* cloneMap(DOMNode* newOwner);
+    // The same with the map and its vector in store's arena (a document
+    // type of no document keeps its maps in a document of its own).
+    DOMNamedNodeMapImpl* cloneMapIn(DOMNode* newOwner, DOMDocumentImpl* store) const;
     // The index of the node named name, or -1 - the index where it belongs.
     virtual long findNamePoint(const XMLCh* name) const;
     // The index of the first node of that namespace URI and local name (a
@@ -49,8 +52,8 @@ public:
 
 protected:
     DOMDocumentImpl* ownerDocument() const;
-    // The refusals of the set operations, in order (4, 7, and 10 for an
-    // attribute another node owns).
+    // The refusals of the set operations, in order (4, also for a map of no
+    // document; 7; and 10 for a node that another node owns).
     void checkSettable(const DOMNode* arg) const;
     // setNamedItem's steps after its checks, arg being named name.
     DOMNode* putByName(DOMNode* arg, const XMLCh* name);

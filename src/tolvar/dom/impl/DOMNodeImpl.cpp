@@ -4,9 +4,11 @@
 #include <tolvar/dom/DOMDocument.hpp>
 #include <tolvar/dom/DOMElement.hpp>
 #include <tolvar/dom/DOMException.hpp>
+#include <tolvar/dom/DOMImplementation.hpp>
 #include <tolvar/dom/DOMNamedNodeMap.hpp>
 #include <tolvar/dom/impl/DOMCasts.hpp>
 #include <tolvar/dom/impl/DOMDocumentImpl.hpp>
+#include <tolvar/dom/impl/DOMDocumentTypeImpl.hpp>
 #include <tolvar/dom/impl/DOMElementImpl.hpp>
 #include <tolvar/dom/impl/DOMNodeListImpl.hpp>
 #include <tolvar/util/Janitor.hpp>
@@ -223,10 +225,9 @@ void DOMNodeImpl::setPrefix(const XMLCh*)
     throw DOMException(DOMException::NAMESPACE_ERR, 0);
 }
 
-bool DOMNodeImpl::isSupported(const XMLCh*, const XMLCh*) const
+bool DOMNodeImpl::isSupported(const XMLCh* feature, const XMLCh* version) const
 {
-    // The feature table belongs to the DOM implementation.
-    return false;
+    return DOMImplementation::getImplementation()->hasFeature(feature, version);
 }
 
 bool DOMNodeImpl::hasAttributes() const
@@ -265,7 +266,8 @@ bool DOMNodeImpl::isEqualNodeWith(const DOMNode* node, const DOMNode* arg, const
         && XMLString::equals(node->getPrefix(), arg->getPrefix())
         && XMLString::equals(node->getNodeValue(), arg->getNodeValue())
         && XMLString::equals(nodeBaseURI, argBaseURI)
-        && (node->getNodeType() != DOMNode::ELEMENT_NODE || DOMElementImpl::attributesEqual(node, arg));
+        && (node->getNodeType() != DOMNode::ELEMENT_NODE || DOMElementImpl::attributesEqual(node, arg))
+        && (node->getNodeType() != DOMNode::DOCUMENT_TYPE_NODE || DOMDocumentTypeImpl::detailsEqual(node, arg));
 }
 
 void* DOMNodeImpl::setUserData(const XMLCh* key, void* data, DOMUserDataHandler* handler)
@@ -645,7 +647,8 @@ void DOMNodeImpl::setReadOnly(bool readOnly, bool deep)
         return;
 
     // The subtree in document order, without recursion; an entity
-    // reference is passed over with everything under it.
+    // reference is passed over with everything under it, and a document
+    // type marks its entities and notations too.
     DOMNode* const top = castToNode(this);
     DOMNode* node = firstChildOf(top);
     while (node) {
@@ -654,6 +657,8 @@ void DOMNodeImpl::setReadOnly(bool readOnly, bool deep)
             castToNodeImpl(node)->setFlag(READONLY, readOnly);
             if (type == DOMNode::ELEMENT_NODE)
                 DOMElementImpl::setAttributesReadOnly(node, readOnly);
+            else if (type == DOMNode::DOCUMENT_TYPE_NODE)
+                static_cast<DOMDocumentTypeImpl*>(node)->setReadOnly(readOnly, true);
             DOMNode* const first = firstChildOf(node);
             if (first) {
                 node = first;

@@ -1,0 +1,30 @@
+// The DOM's process-wide objects made on first use: a candidate is made and
+// installed with compare-and-swap; a thread that loses deletes its own and
+// takes the winner's, and the winner enlists the cleanup entry that
+// Terminate runs to delete the object and reset the static.
+#ifndef TOLVAR_DOM_IMPL_DOMINSTALLONCE_HPP
+#define TOLVAR_DOM_IMPL_DOMINSTALLONCE_HPP
+
+#include <tolvar/util/CleanupEntry.hpp>
+#include <tolvar/util/PlatformUtils.hpp>
+
+namespace tolvar {
+
+template <class T, class TMake>
+T* installOnce(T*& slot, CleanupEntry& entry, XMLCleanupFn cleanup, TMake make)
+{
+    if (T* const installed = loadInstalled(slot))
+        return installed;
+    T* const candidate = make();
+    void* const winner = XMLPlatformUtils::compareAndSwap(reinterpret_cast<void**>(&slot), candidate, 0);
+    if (winner) {
+        delete candidate;
+        return static_cast<T*>(winner);
+    }
+    entry.enlist(cleanup);
+    return candidate;
+}
+
+} // namespace tolvar
+
+#endif
