@@ -24,7 +24,12 @@
 #include <tolvar/util/XMLString.hpp>
 #include <tolvar/util/XMLUni.hpp>
 
+#include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tolvar {
 
@@ -118,6 +123,25 @@ constexpr auto gValueStart = lit(u"=\"");
 constexpr auto gSubsetStart = lit(u" [");
 constexpr auto gTwoSpaces = lit(u"  ");
 
+// The ASCII units of names that need no check.
+struct NameUnits {
+    bool ok[0x7F];
+
+    constexpr NameUnits()
+        : ok {}
+    {
+        for (unsigned int ch = 'a'; ch <= 'z'; ++ch)
+            ok[ch] = ok[ch - 'a' + 'A'] = true;
+        for (unsigned int ch = '0'; ch <= '9'; ++ch)
+            ok[ch] = true;
+        ok[static_cast<unsigned char>(':')] = ok[static_cast<unsigned char>('_')] = true;
+        ok[static_cast<unsigned char>('-')] = ok[static_cast<unsigned char>('.')] = true;
+    }
+    constexpr bool operator[](const XMLCh ch) const { return ok[ch]; }
+};
+
+constexpr NameUnits gNameUnit;
+
 // What a unit below 0x100 needs, per context.
 enum : XMLByte {
     kPlain = 0,
@@ -152,6 +176,30 @@ inline bool isLowSurrogate(const XMLCh ch)
 {
     return ch >= 0xDC00 && ch <= 0xDFFF;
 }
+
+#if defined(__SSE2__)
+// Whether eight units can be read at text: before end, or, for a string
+// without its length, without crossing into the next page.
+inline bool canLoadBlock(const XMLCh* const text, const XMLCh* const end)
+{
+    if (end)
+        return end - text >= 8;
+    return (reinterpret_cast<std::uintptr_t>(text) & 4095) <= 4096 - 16;
+}
+
+// A mask with two bits for each unit that is not printable ASCII
+// (U+0020-U+007E) or is one of & < > ".
+inline unsigned int otherUnits(const __m128i units)
+{
+    const __m128i offset = _mm_sub_epi16(units, _mm_set1_epi16(0x20));
+    __m128i bad = _mm_subs_epu16(offset, _mm_set1_epi16(0x5E));
+    bad = _mm_or_si128(bad, _mm_cmpeq_epi16(units, _mm_set1_epi16('&')));
+    bad = _mm_or_si128(bad, _mm_cmpeq_epi16(units, _mm_set1_epi16('<')));
+    bad = _mm_or_si128(bad, _mm_cmpeq_epi16(units, _mm_set1_epi16('>')));
+    bad = _mm_or_si128(bad, _mm_cmpeq_epi16(units, _mm_set1_epi16('"')));
+    return static_cast<unsigned int>(_mm_movemask_epi8(_mm_cmpeq_epi16(bad, _mm_setzero_si128()))) ^ 0xFFFFu;
+}
+#endif
 
 // Where pattern first occurs in [text, end), or end.
 const XMLCh* findIn(const XMLCh* text, const XMLCh* const end, const XMLCh* const pattern)
@@ -624,98 +672,123 @@ void DOMWriterImpl::putContent(const XMLCh* text, const XMLCh* const end, const 
     const XMLByte* const classes = fClass[context];
     const XMLCh separator = fLineSeparator[context];
     const XMLCh* const start = text;
-    unsigned int brackets = fBrackets;
-    while (text < end) {
-        // The longest run that needs nothing, copied as it is.
-        const XMLCh* run = text;
-        while (text < end) {
-            const XMLCh ch = *text;
-            if (ch < 0x100 ? classes[ch] != kPlain : (ch >= 0xD800 || ch == separator))
-                break;
-            ++text;
+    const unsigned int brackets = fBrackets;
+    // Copies while it scans; the stage keeps room behind out for the
+    // longest single addition.
+    XMLCh* out = fStage + fStageLength;
+    XMLCh* const limit = fStage + (kStageUnits - kMaxAddition);
+    for (;;) {
+        if (out >= limit) {
+            fStageLength = static_cast<unsigned int>(out - fStage);
+            flushStage();
+            out = fStage;
         }
-        while (run < text) {
-            makeRoom(kMaxAddition);
-            unsigned int chunk = kStageUnits - fStageLength;
-            if (chunk > static_cast<unsigned int>(text - run))
-                chunk = static_cast<unsigned int>(text - run);
-            std::memcpy(fStage + fStageLength, run, chunk * sizeof(XMLCh));
-            fStageLength += chunk;
-            run += chunk;
+#if defined(__SSE2__)
+        // Eight units at a time while they are printable ASCII and no
+        // markup; a block is stored whole and the units up to the first
+        // other one are kept.
+        while (limit - out >= 8 && canLoadBlock(text, end)) {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), units);
+            const unsigned int others = otherUnits(units);
+            if (!others) {
+                text += 8;
+                out += 8;
+                continue;
+            }
+            const unsigned int plain = static_cast<unsigned int>(__builtin_ctz(others)) / 2;
+            text += plain;
+            out += plain;
+            // Most names and values end here, at their terminator.
+            if (!end && !*text)
+                goto done;
+            break;
         }
+#endif
         if (text == end)
             break;
-
         const XMLCh ch = *text;
-        makeRoom(kMaxAddition);
-        XMLCh* const out = fStage + fStageLength;
+        if (ch < 0x100 ? classes[ch] == kPlain : (ch < 0xD800 && ch != separator)) {
+            *out++ = ch;
+            ++text;
+            continue;
+        }
+        // The terminator of a string given without its length.
+        if (!ch && !end)
+            break;
+
+        fStageLength = static_cast<unsigned int>(out - fStage);
+        XMLCh* const at = out;
         if (ch >= 0x100) {
             if (ch == separator) {
                 putCharRef(ch);
-            } else if (isHighSurrogate(ch) && end - text >= 2 && isLowSurrogate(text[1])) {
-                out[0] = ch;
-                out[1] = text[1];
+            } else if (isHighSurrogate(ch) && (end ? end - text >= 2 : true) && isLowSurrogate(text[1])) {
+                at[0] = ch;
+                at[1] = text[1];
                 fStageLength += 2;
                 ++text;
-            } else if (ch >= 0xD800 && ch <= 0xDFFF) {
+            } else if (ch <= 0xDFFF) {
                 refuseLoneSurrogate(ch);
             } else if (ch >= 0xFFFE) {
                 reportError(fPieceNode, DOMError::DOM_SEVERITY_FATAL_ERROR,
                     XMLDOMMsg::InvalidIllegalXMLCharacterSpecified);
             } else {
-                out[0] = ch;
+                at[0] = ch;
                 ++fStageLength;
             }
-            ++text;
-            continue;
-        }
-        switch (classes[ch]) {
-        case kAmp:
-            std::memcpy(out, gAmpRef, 5 * sizeof(XMLCh));
-            fStageLength += 5;
-            break;
-        case kLt:
-            std::memcpy(out, gLtRef, 4 * sizeof(XMLCh));
-            fStageLength += 4;
-            break;
-        case kQuot:
-            std::memcpy(out, gQuotRef, 6 * sizeof(XMLCh));
-            fStageLength += 6;
-            break;
-        case kGt: {
-            // Only "]]>" must not appear in text.
-            const std::size_t before = static_cast<std::size_t>(text - start);
-            const bool afterMarker = before >= 2 ? (text[-1] == ']' && text[-2] == ']')
-                : before == 1                    ? (text[-1] == ']' && brackets >= 1)
-                                                 : brackets >= 2;
-            if (afterMarker) {
-                std::memcpy(out, gGtRef, 4 * sizeof(XMLCh));
+        } else {
+            switch (classes[ch]) {
+            case kAmp:
+                std::memcpy(at, gAmpRef.text, 5 * sizeof(XMLCh));
+                fStageLength += 5;
+                break;
+            case kLt:
+                std::memcpy(at, gLtRef.text, 4 * sizeof(XMLCh));
                 fStageLength += 4;
-            } else {
-                out[0] = '>';
-                ++fStageLength;
+                break;
+            case kQuot:
+                std::memcpy(at, gQuotRef.text, 6 * sizeof(XMLCh));
+                fStageLength += 6;
+                break;
+            case kGt: {
+                // Only "]]>" must not appear in text.
+                const std::size_t before = static_cast<std::size_t>(text - start);
+                const bool afterMarker = before >= 2 ? (text[-1] == ']' && text[-2] == ']')
+                    : before == 1                    ? (text[-1] == ']' && brackets >= 1)
+                                                     : brackets >= 2;
+                if (afterMarker) {
+                    std::memcpy(at, gGtRef.text, 4 * sizeof(XMLCh));
+                    fStageLength += 4;
+                } else {
+                    at[0] = '>';
+                    ++fStageLength;
+                }
+                break;
             }
-            break;
-        }
-        case kRef:
-            putCharRef(ch);
-            break;
-        case kIllegal:
-        default:
-            reportError(fPieceNode, DOMError::DOM_SEVERITY_FATAL_ERROR,
-                XMLDOMMsg::InvalidIllegalXMLCharacterSpecified);
-            break;
+            case kRef:
+                putCharRef(ch);
+                break;
+            default:
+                reportError(fPieceNode, DOMError::DOM_SEVERITY_FATAL_ERROR,
+                    XMLDOMMsg::InvalidIllegalXMLCharacterSpecified);
+                break;
+            }
         }
         ++text;
+        out = fStage + fStageLength;
     }
+#if defined(__SSE2__)
+done:
+#endif
+    fStageLength = static_cast<unsigned int>(out - fStage);
 
     // The "]" this text ends in, for a ">" at the start of the next.
     if (context == TextContext) {
-        const std::size_t length = static_cast<std::size_t>(end - start);
+        const std::size_t length = static_cast<std::size_t>(text - start);
         if (length >= 2)
-            fBrackets = end[-1] != ']' ? 0 : end[-2] != ']' ? 1 : 2;
+            fBrackets = text[-1] != ']' ? 0 : text[-2] != ']' ? 1 : 2;
         else if (length == 1)
-            fBrackets = end[-1] != ']' ? 0 : (brackets >= 1 ? 2 : 1);
+            fBrackets = text[-1] != ']' ? 0 : (brackets >= 1 ? 2 : 1);
     } else {
         fBrackets = 0;
     }
@@ -724,9 +797,34 @@ void DOMWriterImpl::putContent(const XMLCh* text, const XMLCh* const end, const 
 void DOMWriterImpl::putContent(const XMLCh* const text, const Context context)
 {
     if (text)
-        putContent(text, text + XMLString::stringLen(text), context);
+        putContent(text, 0, context);
     else if (context != TextContext)
         fBrackets = 0;
+}
+
+void DOMWriterImpl::putName(const XMLCh* const name)
+{
+    // Names are short and mostly ASCII letters, digits and punctuation:
+    // copied here, anything else by putContent.
+    if (!name) {
+        fBrackets = 0;
+        return;
+    }
+    if (kStageUnits - fStageLength >= kShortName + kMaxAddition) {
+        XMLCh* const out = fStage + fStageLength;
+        for (unsigned int i = 0; i < kShortName; ++i) {
+            const XMLCh ch = name[i];
+            if (!ch) {
+                fStageLength += i;
+                fBrackets = 0;
+                return;
+            }
+            if (ch > 0x7E || !gNameUnit[ch])
+                break;
+            out[i] = ch;
+        }
+    }
+    putContent(name, MarkupContext);
 }
 
 void DOMWriterImpl::putGuarded(const DOMNode* const node, const XMLCh* const text)
@@ -884,7 +982,7 @@ void DOMWriterImpl::finish(const Frame& frame)
         }
         startPiece(frame.parent, XMLFormatter::UnRepFail);
         putLiteral(gEndTagStart, 2);
-        putContent(frame.parent->getNodeName(), MarkupContext);
+        putName(frame.parent->getNodeName());
         putChar('>');
         endPiece();
         fPrefixMapStack->popFrame();
@@ -977,7 +1075,7 @@ void DOMWriterImpl::writeStartTagBody(const DOMNode* const element)
 {
     startPiece(element, XMLFormatter::UnRepFail);
     putChar('<');
-    putContent(element->getNodeName(), MarkupContext);
+    putName(element->getNodeName());
     endPiece();
 
     // The element's own namespace is bound in its frame even when a parent
@@ -1048,9 +1146,9 @@ void DOMWriterImpl::writeAttribute(const DOMNode* const element, const DOMAttr* 
     if (newPrefix) {
         putLiteral(newPrefix);
         putChar(':');
-        putContent(attr->getLocalName(), MarkupContext);
+        putName(attr->getLocalName());
     } else {
-        putContent(attr->getNodeName(), MarkupContext);
+        putName(attr->getNodeName());
     }
     putLiteral(gValueStart, 2);
     endPiece();

@@ -170,6 +170,8 @@ private:
     // not allow is error 7, a surrogate without partner the formatter's 90.
     void putContent(const XMLCh* text, const XMLCh* const end, const Context context);
     void putContent(const XMLCh* const text, const Context context);
+    // A name: checked like markup, with a quick copy of the plain ones.
+    void putName(const XMLCh* const name);
     // A piece of its own: the piece's node, what it writes under.
     void putGuarded(const DOMNode* const node, const XMLCh* const text);
     [[noreturn]] void refuseLoneSurrogate(const XMLCh ch);
@@ -177,6 +179,8 @@ private:
     static constexpr unsigned int kStageUnits = 4096;
     // Longest single addition: a reference "&#x10FFFF;" or a pair.
     static constexpr unsigned int kMaxAddition = 10;
+    // Names up to this long take the quick copy.
+    static constexpr unsigned int kShortName = 64;
 
     unsigned int fFeatures;
     XMLCh* fEncoding;
