@@ -743,8 +743,9 @@ TEST_F(DOMWriterImplTest, DocumentTypes)
         bool ok = false;
         EXPECT_EQ(write(doctype, &ok), row.written);
         EXPECT_EQ(ok, row.ok);
-        if (!row.ok)
+        if (!row.ok) {
             EXPECT_EQ(handler.count(DOMError::DOM_SEVERITY_FATAL_ERROR), 1u);
+        }
         doctype->release();
     }
     EXPECT_TRUE(lastFatal(u"An invalid or illegal string is specified"));
@@ -910,12 +911,11 @@ TEST_F(DOMWriterImplTest, CDATASections)
         }
         EXPECT_EQ(nested, row.warnings22);
         EXPECT_EQ(unrepresentable, row.warnings23);
-        if (!row.ok)
+        if (!row.ok) {
             EXPECT_EQ(handler.count(DOMError::DOM_SEVERITY_FATAL_ERROR), 1u);
-        if (!row.ok && !row.split && *row.written)
-            EXPECT_TRUE(lastFatal(u"Unicode char 0xE9 is not representable in encoding US-ASCII"));
-        else if (!row.ok)
-            EXPECT_TRUE(lastFatal(u"Nested CDATA sections"));
+            EXPECT_TRUE(lastFatal(*row.written ? u"Unicode char 0xE9 is not representable in encoding US-ASCII"
+                                               : u"Nested CDATA sections"));
+        }
         section->release();
     }
 }
