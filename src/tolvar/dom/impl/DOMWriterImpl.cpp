@@ -9,6 +9,7 @@
 #include <tolvar/dom/DOMException.hpp>
 #include <tolvar/dom/DOMNamedNodeMap.hpp>
 #include <tolvar/dom/DOMNode.hpp>
+#include <tolvar/dom/DOMText.hpp>
 #include <tolvar/dom/DOMWriterFilter.hpp>
 #include <tolvar/dom/impl/DOMErrorImpl.hpp>
 #include <tolvar/dom/impl/DOMImplementationImpl.hpp>
@@ -178,13 +179,26 @@ inline bool isLowSurrogate(const XMLCh ch)
 }
 
 #if defined(__SSE2__)
-// Whether eight units can be read at text: before end, or, for a string
-// without its length, without crossing into the next page.
+#if defined(__SANITIZE_ADDRESS__)
+#define TOLVAR_WRITER_BLOCKS_PAST_END 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TOLVAR_WRITER_BLOCKS_PAST_END 0
+#endif
+#endif
+#if !defined(TOLVAR_WRITER_BLOCKS_PAST_END)
+#define TOLVAR_WRITER_BLOCKS_PAST_END 1
+#endif
+
+// Whether eight units can be read at text: before end or, for a string
+// without its length, from an aligned block, which never reaches past the
+// 16 bytes that hold the terminator (nor into another page). The address
+// sanitizer would report those bytes; there such strings go unit by unit.
 inline bool canLoadBlock(const XMLCh* const text, const XMLCh* const end)
 {
     if (end)
         return end - text >= 8;
-    return (reinterpret_cast<std::uintptr_t>(text) & 4095) <= 4096 - 16;
+    return TOLVAR_WRITER_BLOCKS_PAST_END && !(reinterpret_cast<std::uintptr_t>(text) & 15);
 }
 
 // A mask with two bits for each unit that is not printable ASCII
@@ -688,7 +702,8 @@ void DOMWriterImpl::putContent(const XMLCh* text, const XMLCh* const end, const 
         // markup; a block is stored whole and the units up to the first
         // other one are kept.
         while (limit - out >= 8 && canLoadBlock(text, end)) {
-            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+            const __m128i units = end ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(text))
+                                      : _mm_load_si128(reinterpret_cast<const __m128i*>(text));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out), units);
             const unsigned int others = otherUnits(units);
             if (!others) {
@@ -1208,10 +1223,12 @@ void DOMWriterImpl::writeText(const DOMNode* const node)
     if (checkFilter(node) != DOMNodeFilter::FILTER_ACCEPT)
         return;
     const XMLCh* const data = node->getNodeValue();
-    if (fPretty && XMLString::isAllWhiteSpace(data))
+    if (!data || (fPretty && XMLString::isAllWhiteSpace(data)))
         return;
+    // Text knows its length, so its blocks need no care at the end.
+    const unsigned long length = static_cast<const DOMText*>(node)->getLength();
     startPiece(node, XMLFormatter::UnRepCharRef);
-    putContent(data, TextContext);
+    putContent(data, data + length, TextContext);
     endPiece();
 }
 
