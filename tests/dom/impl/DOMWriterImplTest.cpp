@@ -28,6 +28,7 @@
 #include <tolvar/util/XMLUni.hpp>
 
 #include "support/DOMTestSupport.hpp"
+#include "support/FailEachAllocation.hpp"
 #include "support/RecordingFormatTarget.hpp"
 #include "support/SmallStackThread.hpp"
 
@@ -986,6 +987,32 @@ TEST_F(DOMWriterImplTest, WarmCallsAllocateNothingPerNode)
     const std::size_t small = allocationsOfOneCall();
     fill(1000);
     EXPECT_EQ(allocationsOfOneCall(), small);
+}
+
+TEST_F(DOMWriterImplTest, AFailedAllocationLeavesNothingBehind)
+{
+    DOMElement* parent = addDocumentElement(u"r");
+    for (int i = 0; i < 40; ++i) {
+        DOMElement* const e = elementNS(i % 2 ? u"urn:u" : u"urn:v", u"p:e");
+        e->setAttributeNS(XStr(u"urn:w"), XStr(u"p:a"), XStr(u"&"));
+        e->setAttributeNS(XStr(u"urn:x"), XStr(u"b"), XStr(u"1"));
+        e->appendChild(doc->createCDATASection(XStr(u"]]>")));
+        parent->appendChild(e);
+        parent = e;
+    }
+    CountingMemoryManager writerMemory;
+    const long allocations = failEachAllocation(writerMemory, [&] {
+        DOMWriter* const w = DOMImplementationImpl::getDOMImplementationImpl()->createDOMWriter(&writerMemory);
+        struct Release {
+            DOMWriter* w;
+            ~Release() { w->release(); }
+        } release { w };
+        MemBufFormatTarget target(1023, &writerMemory);
+        w->writeNode(&target, *doc);
+        XMLCh* const text = w->writeToString(*doc);
+        delete[] text;
+    });
+    EXPECT_GT(allocations, 5);
 }
 
 } // namespace

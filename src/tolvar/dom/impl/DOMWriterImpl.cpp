@@ -541,28 +541,26 @@ XMLCh* DOMWriterImpl::writeToString(const DOMNode& nodeToWrite)
 {
     if (fFormatter)
         return 0;
-    MemBufFormatTarget target(1023, fMemoryManager);
-    // The setting is put aside and comes back however the call ends.
+    // The setting is put aside and comes back however the call ends; any
+    // failure, an exception included, gives null.
     XMLCh* const setting = fEncoding;
-    fEncoding = XMLString::replicate(XMLUni::fgUTF16EncodingString, fMemoryManager);
-    bool written = false;
+    XMLCh* result = 0;
     try {
-        written = writeNode(&target, nodeToWrite);
+        MemBufFormatTarget target(1023, fMemoryManager);
+        fEncoding = XMLString::replicate(XMLUni::fgUTF16EncodingString, fMemoryManager);
+        if (writeNode(&target, nodeToWrite)) {
+            // UTF-16 in the host's order: the bytes are the units.
+            const unsigned int units = target.getLength() / sizeof(XMLCh);
+            result = new XMLCh[units + 1];
+            std::memcpy(result, target.getRawBuffer(), units * sizeof(XMLCh));
+            result[units] = 0;
+        }
     } catch (...) {
-        fMemoryManager->deallocate(fEncoding);
-        fEncoding = setting;
-        return 0;
+        result = 0;
     }
-    fMemoryManager->deallocate(fEncoding);
+    if (fEncoding != setting)
+        fMemoryManager->deallocate(fEncoding);
     fEncoding = setting;
-    if (!written)
-        return 0;
-
-    // UTF-16 in the host's order: the bytes are the units.
-    const unsigned int units = target.getLength() / sizeof(XMLCh);
-    XMLCh* const result = new XMLCh[units + 1];
-    std::memcpy(result, target.getRawBuffer(), units * sizeof(XMLCh));
-    result[units] = 0;
     return result;
 }
 
