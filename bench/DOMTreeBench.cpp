@@ -19,7 +19,18 @@
 // next round its page faults; run with
 // GLIBC_TUNABLES=glibc.malloc.trim_threshold=4000000000:glibc.malloc.mmap_threshold=4000000000
 // to keep the heap and measure the libraries' own work alone.
+//
+// The live element lists over that 1,000,000-element tree: a list read front
+// to back (item 0 to n-1, then getLength) beside one walk of the same list
+// (item 0, then getLength), for "*" and for one of the ten names, with the
+// memory-manager calls made while reading; libxml2 and pugixml walk their
+// trees for the same elements beside it. And document types of no document
+// made per second from 1 and from 8 threads, whose shared store is used
+// under one mutex, beside document types that a document makes.
 #include <tolvar/dom/DOMAttr.hpp>
+#include <tolvar/dom/DOMDocumentType.hpp>
+#include <tolvar/dom/DOMImplementation.hpp>
+#include <tolvar/dom/DOMNodeList.hpp>
 #include <tolvar/dom/DOMElement.hpp>
 #include <tolvar/dom/DOMText.hpp>
 #include <tolvar/dom/impl/DOMDocumentImpl.hpp>
@@ -531,6 +542,178 @@ void BM_DOMAttrTreeBuildPugixml(benchmark::State& state)
     timeBuild(state, gPugi, buildPugiAttrTree, freePugiTree, kAttrNodes);
 }
 BENCHMARK(BM_DOMAttrTreeBuildPugixml)->Unit(benchmark::kMillisecond);
+
+#endif
+
+// ---------------------------------------------------------------------------
+//  Live element lists and document types
+// ---------------------------------------------------------------------------
+
+const XMLCh gStar[] = { '*', 0 };
+const XMLCh gItem3[] = { 'i', 't', 'e', 'm', '3', 0 };
+
+// The parser's tree of 1,000,000 elements, made once for the list
+// benchmarks.
+struct ListTree {
+    ListTree() { doc = buildTolvarParserTree(mm, names); }
+    ~ListTree() { doc->release(); }
+    Library library;
+    AttrNames names;
+    CountingManager mm;
+    DOMDocumentImpl* doc;
+};
+
+ListTree& listTree()
+{
+    static ListTree tree;
+    return tree;
+}
+
+const XMLCh* listName(const benchmark::State& state)
+{
+    return state.range(0) ? gItem3 : gStar;
+}
+
+// Every member read in order, then the length: one walk in all.
+void BM_DOMElementsByTagNameReadTolvar(benchmark::State& state)
+{
+    ListTree& tree = listTree();
+    const tolvar::DOMNodeList* const list = tree.doc->getElementsByTagName(listName(state));
+    const unsigned long expected = list->getLength();
+    const std::size_t callsBefore = tree.mm.counts.calls;
+    unsigned long read = 0;
+    for (auto _ : state) {
+        unsigned long i = 0;
+        while (DOMNode* const node = list->item(i)) {
+            benchmark::DoNotOptimize(node);
+            ++i;
+        }
+        if (list->getLength() != i || i != expected)
+            state.SkipWithError("the list lost a member");
+        read += i;
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(read));
+    state.counters["members"] = static_cast<double>(expected);
+    state.counters["mm_calls"] = static_cast<double>(tree.mm.counts.calls - callsBefore);
+}
+BENCHMARK(BM_DOMElementsByTagNameReadTolvar)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// One walk: the first member, then the length from there.
+void BM_DOMElementsByTagNameOneWalkTolvar(benchmark::State& state)
+{
+    ListTree& tree = listTree();
+    const tolvar::DOMNodeList* const list = tree.doc->getElementsByTagName(listName(state));
+    unsigned long read = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(list->item(0));
+        read += list->getLength();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(read));
+}
+BENCHMARK(BM_DOMElementsByTagNameOneWalkTolvar)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Document types of no document, each released again; their strings and
+// maps stay in the shared store until Terminate, so the rounds are fixed.
+void BM_DOMDocumentTypeNoOwnerTolvar(benchmark::State& state)
+{
+    static Library library;
+    tolvar::DOMImplementation* const impl = tolvar::DOMImplementation::getImplementation();
+    const Names names;
+    const XMLCh publicId[] = { '-', '/', '/', 'P', '/', '/', 'E', 'N', 0 };
+    const XMLCh systemId[] = { 'd', '.', 'd', 't', 'd', 0 };
+    int i = 0;
+    for (auto _ : state) {
+        tolvar::DOMDocumentType* const doctype = impl->createDocumentType(names.tags[i++ % kNames], publicId, systemId);
+        benchmark::DoNotOptimize(doctype->getName());
+        doctype->release();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DOMDocumentTypeNoOwnerTolvar)->Threads(1)->Threads(8)->Iterations(20000)->UseRealTime();
+
+// The same made by a document of each thread's own, without the guard.
+void BM_DOMDocumentTypeOfDocumentTolvar(benchmark::State& state)
+{
+    static Library library;
+    CountingManager mm;
+    DOMDocumentImpl* const doc = new (&mm) DOMDocumentImpl(&mm);
+    const Names names;
+    const XMLCh publicId[] = { '-', '/', '/', 'P', '/', '/', 'E', 'N', 0 };
+    const XMLCh systemId[] = { 'd', '.', 'd', 't', 'd', 0 };
+    int i = 0;
+    for (auto _ : state) {
+        tolvar::DOMDocumentType* const doctype = doc->createDocumentType(names.tags[i++ % kNames], publicId, systemId);
+        benchmark::DoNotOptimize(doctype->getName());
+        doctype->release();
+    }
+    state.SetItemsProcessed(state.iterations());
+    doc->release();
+}
+BENCHMARK(BM_DOMDocumentTypeOfDocumentTolvar)->Threads(1)->Threads(8)->Iterations(20000)->UseRealTime();
+
+#ifdef TOLVAR_BENCH_HAVE_LIBXML2
+
+// The elements of libxml2's tree in document order, those of the name (or
+// all) touched, without recursion.
+void BM_DOMElementsByTagNameWalkLibxml2(benchmark::State& state)
+{
+    static xmlDocPtr const doc = buildLibxmlAttrTree();
+    const xmlChar* const name = state.range(0) ? BAD_CAST "item3" : 0;
+    const xmlNodePtr top = xmlDocGetRootElement(doc);
+    unsigned long read = 0;
+    for (auto _ : state) {
+        unsigned long found = 0;
+        xmlNodePtr node = xmlFirstElementChild(top);
+        while (node) {
+            if (!name || xmlStrEqual(node->name, name)) {
+                benchmark::DoNotOptimize(node);
+                ++found;
+            }
+            if (xmlNodePtr const child = xmlFirstElementChild(node)) {
+                node = child;
+                continue;
+            }
+            while (node != top && !xmlNextElementSibling(node))
+                node = node->parent;
+            node = node == top ? 0 : xmlNextElementSibling(node);
+        }
+        read += found;
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(read));
+}
+BENCHMARK(BM_DOMElementsByTagNameWalkLibxml2)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+#endif
+
+#ifdef TOLVAR_BENCH_HAVE_PUGIXML
+
+void BM_DOMElementsByTagNameWalkPugixml(benchmark::State& state)
+{
+    static pugi::xml_document* const doc = buildPugiAttrTree();
+    const char* const name = state.range(0) ? "item3" : 0;
+    const pugi::xml_node top = doc->first_child();
+    unsigned long read = 0;
+    for (auto _ : state) {
+        unsigned long found = 0;
+        pugi::xml_node node = top.first_child();
+        while (node) {
+            if (node.type() == pugi::node_element && (!name || std::strcmp(node.name(), name) == 0)) {
+                benchmark::DoNotOptimize(node);
+                ++found;
+            }
+            if (pugi::xml_node child = node.first_child()) {
+                node = child;
+                continue;
+            }
+            while (node != top && !node.next_sibling())
+                node = node.parent();
+            node = node == top ? pugi::xml_node() : node.next_sibling();
+        }
+        read += found;
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(read));
+}
+BENCHMARK(BM_DOMElementsByTagNameWalkPugixml)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 #endif
 

@@ -98,23 +98,6 @@ bool accepts(DatatypeValidator* const type, const XMLCh* const value)
     return true;
 }
 
-std::vector<Text> lines(const std::uint8_t* data, std::size_t size)
-{
-    std::vector<Text> out(1);
-    for (std::size_t i = 0; i < size; ++i) {
-        if (data[i] == '\n' && out.size() < 3) {
-            out.emplace_back();
-            continue;
-        }
-        out.back().push_back(data[i]);
-    }
-    while (out.size() < 3)
-        out.emplace_back();
-    for (Text& line : out)
-        line.push_back(0);
-    return out;
-}
-
 void checkOneValue(Types& types, const XMLCh* const value)
 {
     const std::string shown = show(value);
@@ -190,7 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     startLibrary();
     static Types* types = new Types();
-    const std::vector<Text> input = lines(data, size);
+    const std::vector<Text> input = lines(data, size, 3, true);
     checkOneValue(*types, input[0].data());
     checkTwoValues(*types, input[0].data(), input[1].data());
     checkFacet(*types, input[2], input[0].data());

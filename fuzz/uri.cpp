@@ -59,21 +59,6 @@ void checkReadsBack(const XMLUri& uri, const char* what)
     }
 }
 
-std::vector<Text> lines(const std::uint8_t* data, std::size_t size)
-{
-    std::vector<Text> out(1);
-    for (std::size_t i = 0; i < size; ++i) {
-        if (data[i] == '\n' && out.size() < 3) {
-            out.emplace_back();
-            continue;
-        }
-        out.back().push_back(data[i]);
-    }
-    for (Text& line : out)
-        line.push_back(0);
-    return out;
-}
-
 void setComponent(XMLUri& uri, const Text& line)
 {
     const XMLCh* const value = line.size() > 1 ? line.data() + 1 : 0;
@@ -110,7 +95,7 @@ void setComponent(XMLUri& uri, const Text& line)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     startLibrary();
-    const std::vector<Text> input = lines(data, size);
+    const std::vector<Text> input = lines(data, size, 3, false);
 
     std::unique_ptr<XMLUri> base;
     try {

@@ -29,6 +29,23 @@ Text widen(const std::uint8_t* data, std::size_t size)
     return text;
 }
 
+std::vector<Text> lines(const std::uint8_t* data, std::size_t size, std::size_t count, bool pad)
+{
+    std::vector<Text> out(1);
+    for (std::size_t i = 0; i < size; ++i) {
+        if (data[i] == '\n' && out.size() < count) {
+            out.emplace_back();
+            continue;
+        }
+        out.back().push_back(data[i]);
+    }
+    while (pad && out.size() < count)
+        out.emplace_back();
+    for (Text& line : out)
+        line.push_back(0);
+    return out;
+}
+
 std::u16string units(const XMLCh* text)
 {
     std::u16string out;

@@ -32,6 +32,10 @@ typedef std::vector<XMLCh> Text;
 // One unit per byte: every byte value a unit of its own.
 Text widen(const std::uint8_t* data, std::size_t size);
 
+// The bytes as up to count lines of one unit per byte, split at line feeds
+// (the last line keeps any further ones); with pad, count lines always.
+std::vector<Text> lines(const std::uint8_t* data, std::size_t size, std::size_t count, bool pad);
+
 // The units of a zero-terminated string, null as empty.
 std::u16string units(const XMLCh* text);
 

@@ -2,9 +2,14 @@
 #include <tolvar/dom/DOMNodeList.hpp>
 #include <tolvar/dom/DOMText.hpp>
 #include <tolvar/dom/impl/DOMDeepNodeListImpl.hpp>
+#include <tolvar/dom/DOMDocumentType.hpp>
+#include <tolvar/dom/DOMEntity.hpp>
+#include <tolvar/dom/DOMNamedNodeMap.hpp>
+#include <tolvar/dom/DOMNotation.hpp>
 #include <tolvar/dom/impl/DOMElementNSImpl.hpp>
 
 #include "support/DOMTestSupport.hpp"
+#include "support/SmallStack.hpp"
 
 #include <gtest/gtest.h>
 
@@ -217,6 +222,45 @@ TEST_F(DOMDeepNodeListTest, ReadingFrontToBackWalksOnFromThePlaceItKept)
     }
     EXPECT_EQ(list->getLength(), 1000u);
     EXPECT_EQ(list->item(999), root->getLastChild());
+}
+
+// A chain as deep as a hostile document can make it is listed, and its
+// document cloned and compared, on a small stack.
+TEST_F(DOMDeepNodeListTest, AHundredThousandDeepChainIsListedAndItsDocumentClonedOnASmallStack)
+{
+    constexpr unsigned long kDepth = 100000;
+    DOMDocumentType* const doctype = doc->createDocumentType(XStr("e"), XStr("pub"), XStr("sys"));
+    doctype->getEntities()->setNamedItem(doc->createEntity(XStr("ent")));
+    doctype->getNotations()->setNamedItem(doc->createNotation(XStr("gif")));
+    doc->appendChild(doctype);
+
+    unsigned long length = 0;
+    unsigned long underRoot = 0;
+    bool lastIsDeepest = false;
+    bool cloneEqual = false;
+    unsigned long cloneLength = 0;
+    unsigned long cloneEntities = 0;
+    runOnSmallStack(256 * 1024, [&] {
+        DOMNode* node = addDocumentElement(u"e");
+        for (unsigned long i = 1; i < kDepth; ++i)
+            node = add(node, "e");
+        const DOMNodeList* const all = doc->getElementsByTagName(XStr("*"));
+        length = all->getLength();
+        lastIsDeepest = all->item(kDepth - 1) == node;
+        underRoot = doc->getDocumentElement()->getElementsByTagName(XStr("e"))->getLength();
+
+        DOMDocument* const clone = static_cast<DOMDocument*>(doc->cloneNode(true));
+        cloneEqual = clone->isEqualNode(doc) && doc->isEqualNode(clone);
+        cloneLength = clone->getElementsByTagNameNS(XStr("*"), XStr("*"))->getLength();
+        cloneEntities = clone->getDoctype()->getEntities()->getLength();
+        clone->release();
+    });
+    EXPECT_EQ(length, kDepth);
+    EXPECT_TRUE(lastIsDeepest);
+    EXPECT_EQ(underRoot, kDepth - 1) << "the root is not its own member";
+    EXPECT_TRUE(cloneEqual);
+    EXPECT_EQ(cloneLength, kDepth);
+    EXPECT_EQ(cloneEntities, 1u);
 }
 
 } // namespace

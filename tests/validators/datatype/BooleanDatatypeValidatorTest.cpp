@@ -73,5 +73,23 @@ TEST_F(BooleanDatatypeValidatorTest, OnlyPatternsRestrictIt)
     EXPECT_EQ(manager.liveBlocks(), 0u);
 }
 
+// A long chain of restrictions is walked in a loop, root first.
+TEST_F(BooleanDatatypeValidatorTest, ALongChainOfRestrictionsIsWalkedWithoutRecursion)
+{
+    BooleanDatatypeValidator boolean;
+    DatatypeValidator* type = derive(held, &boolean, { { u"pattern", u"true|1|0" } });
+    for (int level = 0; level < 5000; ++level)
+        type = derive(held, type, { { u"pattern", level == 2500 ? u"true|1" : u".+" } });
+    std::vector<Outcome> outcomes;
+    runOnSmallStack([&] {
+        for (const char16_t* value : { u"true", u"false", u"0", u"yes" })
+            outcomes.push_back(validated(*type, value));
+    });
+    EXPECT_EQ(outcomes, (std::vector<Outcome> { accepted(),
+                            valueError(231, u"Value 'false' does not match regular expression facet 'true|1|0'"),
+                            valueError(231, u"Value '0' does not match regular expression facet 'true|1'"),
+                            valueError(231, u"Value 'yes' does not match regular expression facet 'true|1|0'") }));
+}
+
 } // namespace
 } // namespace tolvar::test

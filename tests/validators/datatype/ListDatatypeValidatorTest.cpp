@@ -166,5 +166,27 @@ TEST_F(ListDatatypeValidatorTest, ItemsReachTheItemTypesTable)
     idref->setIDRefList(0);
 }
 
+// A long chain of restrictions is walked in a loop: the items, then every
+// level's pattern root first, then the lengths.
+TEST_F(ListDatatypeValidatorTest, ALongChainOfRestrictionsIsWalkedWithoutRecursion)
+{
+    DatatypeValidator* type = derive(held, nmtokens, { { u"pattern", u"[a-z ]+" } });
+    for (int level = 0; level < 5000; ++level) {
+        if (level == 2500)
+            type = derive(held, type, { { u"pattern", u"[a-y ]+" } });
+        else
+            type = derive(held, type, { { u"maxLength", u"3" } });
+    }
+    std::vector<Outcome> outcomes;
+    runOnSmallStack([&] {
+        for (const char16_t* value : { u"a b", u"a !", u"A B", u"z y", u"a b c d" })
+            outcomes.push_back(validated(*type, value));
+    });
+    EXPECT_EQ(outcomes, (std::vector<Outcome> { accepted(), valueError(231, u"Value '!' does not match regular expression facet '\\c+'"),
+                            valueError(231, u"Value 'A B' does not match regular expression facet '[a-z ]+'"),
+                            valueError(231, u"Value 'z y' does not match regular expression facet '[a-y ]+'"),
+                            valueError(234) }));
+}
+
 } // namespace
 } // namespace tolvar::test

@@ -192,5 +192,23 @@ TEST_F(UnionDatatypeValidatorTest, AUnionMayBeAListsItemType)
     EXPECT_EQ(validated(*list, u"1 !"), valueError(252));
 }
 
+// A long chain of restrictions is walked in a loop: the root's members,
+// then every level's pattern root first.
+TEST_F(UnionDatatypeValidatorTest, ALongChainOfRestrictionsIsWalkedWithoutRecursion)
+{
+    DatatypeValidator* type = derive(held, booleanOrToken, { { u"pattern", u"[a-z0-9]+" } });
+    for (int level = 0; level < 5000; ++level)
+        type = derive(held, type, { { u"pattern", level == 2500 ? u"[a-y0-9]+" : u".+" } });
+    std::vector<Outcome> outcomes;
+    runOnSmallStack([&] {
+        for (const char16_t* value : { u"1", u"abc", u"!!", u"ABC", u"xyz" })
+            outcomes.push_back(validated(*type, value));
+    });
+    EXPECT_EQ(outcomes, (std::vector<Outcome> { accepted(), accepted(), valueError(252),
+                            valueError(231, u"Value 'ABC' does not match regular expression facet '[a-z0-9]+'"),
+                            valueError(231, u"Value 'xyz' does not match regular expression facet '[a-y0-9]+'") }));
+    EXPECT_EQ(booleanOrToken->getMatchedMemberType(), chain->nmtoken);
+}
+
 } // namespace
 } // namespace tolvar::test

@@ -75,6 +75,14 @@ constexpr short kNamespaceList = 1;
     throw DOMException(DOMException::NOT_SUPPORTED_ERR, 0);
 }
 
+// The factory's name check: INVALID_CHARACTER_ERR (5) unless name is an XML
+// name of the document's version.
+void checkFactoryName(const DOMDocumentImpl* doc, const XMLCh* name)
+{
+    if (!name || !doc->isXMLName(name))
+        throw DOMException(DOMException::INVALID_CHARACTER_ERR, 0);
+}
+
 int clampToInt(const long value)
 {
     return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
@@ -609,8 +617,7 @@ void DOMDocumentImpl::removeNodeIterator(DOMNodeIteratorImpl* nodeIterator)
 
 DOMElement* DOMDocumentImpl::createElement(const XMLCh* tagName)
 {
-    if (!tagName || !isXMLName(tagName))
-        throw DOMException(DOMException::INVALID_CHARACTER_ERR, 0);
+    checkFactoryName(this, tagName);
     return createElementNoCheck(tagName);
 }
 
@@ -641,38 +648,33 @@ DOMCDATASection* DOMDocumentImpl::createCDATASection(const XMLCh* data)
 
 DOMProcessingInstruction* DOMDocumentImpl::createProcessingInstruction(const XMLCh* target, const XMLCh* data)
 {
-    if (!target || !isXMLName(target))
-        throw DOMException(DOMException::INVALID_CHARACTER_ERR, 0);
+    checkFactoryName(this, target);
     return new (allocate(sizeof(DOMProcessingInstructionImpl), KIND_PI))
         DOMProcessingInstructionImpl(this, target, data);
 }
 
 DOMAttr* DOMDocumentImpl::createAttribute(const XMLCh* name)
 {
-    if (!name || !isXMLName(name))
-        throw DOMException(DOMException::INVALID_CHARACTER_ERR, 0);
+    checkFactoryName(this, name);
     return new (allocate(sizeof(DOMAttrImpl), KIND_ATTR)) DOMAttrImpl(this, name);
 }
 
 DOMEntityReference* DOMDocumentImpl::createEntityReference(const XMLCh* name)
 {
-    if (!name || !isXMLName(name))
-        throw DOMException(DOMException::INVALID_CHARACTER_ERR, 0);
+    checkFactoryName(this, name);
     return new (allocate(sizeof(DOMEntityReferenceImpl), KIND_ENTITY_REF)) DOMEntityReferenceImpl(this, name);
 }
 
 DOMEntityReference* DOMDocumentImpl::createEntityReferenceByParser(const XMLCh* name)
 {
-    if (!name || !isXMLName(name))
-        throw DOMException(DOMException::INVALID_CHARACTER_ERR, 0);
+    checkFactoryName(this, name);
     return new (allocate(sizeof(DOMEntityReferenceImpl), KIND_ENTITY_REF))
         DOMEntityReferenceImpl(this, name, false);
 }
 
 DOMElement* DOMDocumentImpl::createElementNS(const XMLCh* namespaceURI, const XMLCh* qualifiedName)
 {
-    if (!qualifiedName || !isXMLName(qualifiedName))
-        throw DOMException(DOMException::INVALID_CHARACTER_ERR, 0);
+    checkFactoryName(this, qualifiedName);
     return new (allocate(sizeof(DOMElementNSImpl), KIND_ELEMENT_NS))
         DOMElementNSImpl(this, namespaceURI, qualifiedName);
 }
@@ -680,46 +682,40 @@ DOMElement* DOMDocumentImpl::createElementNS(const XMLCh* namespaceURI, const XM
 DOMElement* DOMDocumentImpl::createElementNS(const XMLCh* namespaceURI, const XMLCh* qualifiedName, long lineNum,
     long columnNum)
 {
-    if (!qualifiedName || !isXMLName(qualifiedName))
-        throw DOMException(DOMException::INVALID_CHARACTER_ERR, 0);
+    checkFactoryName(this, qualifiedName);
     return new (allocate(sizeof(XSDElementNSImpl)))
         XSDElementNSImpl(this, namespaceURI, qualifiedName, clampToInt(lineNum), clampToInt(columnNum));
 }
 
 DOMAttr* DOMDocumentImpl::createAttributeNS(const XMLCh* namespaceURI, const XMLCh* qualifiedName)
 {
-    if (!qualifiedName || !isXMLName(qualifiedName))
-        throw DOMException(DOMException::INVALID_CHARACTER_ERR, 0);
+    checkFactoryName(this, qualifiedName);
     return new (allocate(sizeof(DOMAttrNSImpl), KIND_ATTR_NS)) DOMAttrNSImpl(this, namespaceURI, qualifiedName);
 }
 
 DOMEntity* DOMDocumentImpl::createEntity(const XMLCh* name)
 {
-    if (!name || !isXMLName(name))
-        throw DOMException(DOMException::INVALID_CHARACTER_ERR, 0);
+    checkFactoryName(this, name);
     return new (allocate(sizeof(DOMEntityImpl), KIND_ENTITY)) DOMEntityImpl(this, name);
 }
 
 DOMDocumentType* DOMDocumentImpl::createDocumentType(const XMLCh* name)
 {
-    if (!name || !isXMLName(name))
-        throw DOMException(DOMException::INVALID_CHARACTER_ERR, 0);
+    checkFactoryName(this, name);
     return new (allocate(sizeof(DOMDocumentTypeImpl), KIND_DOCTYPE)) DOMDocumentTypeImpl(this, name, false);
 }
 
 DOMDocumentType* DOMDocumentImpl::createDocumentType(const XMLCh* qualifiedName, const XMLCh* publicId,
     const XMLCh* systemId)
 {
-    if (!qualifiedName || !isXMLName(qualifiedName))
-        throw DOMException(DOMException::INVALID_CHARACTER_ERR, 0);
+    checkFactoryName(this, qualifiedName);
     return new (allocate(sizeof(DOMDocumentTypeImpl), KIND_DOCTYPE))
         DOMDocumentTypeImpl(this, qualifiedName, publicId, systemId, false);
 }
 
 DOMNotation* DOMDocumentImpl::createNotation(const XMLCh* name)
 {
-    if (!name || !isXMLName(name))
-        throw DOMException(DOMException::INVALID_CHARACTER_ERR, 0);
+    checkFactoryName(this, name);
     return new (allocate(sizeof(DOMNotationImpl), KIND_NOTATION)) DOMNotationImpl(this, name);
 }
 
@@ -764,7 +760,7 @@ void DOMDocumentImpl::tellImported(const DOMNode* source, const DOMNode* copy) c
     fNode.callUserDataHandlers(DOMUserDataHandler::NODE_IMPORTED, source, copy);
 }
 
-DOMNode* DOMDocumentImpl::importOne(const DOMNode* source, bool cloningNode)
+DOMNode* DOMDocumentImpl::importOne(const DOMNode* source, bool cloningNode, ImportState& state)
 {
     const XMLCh* const name = source->getNodeName();
     switch (source->getNodeType()) {
@@ -805,6 +801,7 @@ DOMNode* DOMDocumentImpl::importOne(const DOMNode* source, bool cloningNode)
         // Writable until its children are in; that needs strict checking
         // off, which importNode puts back however it ends.
         DOMNode* const ref = createEntityReference(name);
+        ++state.openReferences;
         fStrictErrorChecking = false;
         static_cast<DOMEntityReferenceImpl*>(ref)->setReadOnly(false, true);
         return ref;
@@ -847,11 +844,14 @@ DOMNode* DOMDocumentImpl::importOne(const DOMNode* source, bool cloningNode)
     }
 }
 
-void DOMDocumentImpl::importDone(const DOMNode* source, DOMNode* copy, bool tell) const
+void DOMDocumentImpl::importDone(const DOMNode* source, DOMNode* copy, bool tell, ImportState& state)
 {
     const short type = copy->getNodeType();
     if (type == DOMNode::ENTITY_REFERENCE_NODE || type == DOMNode::ENTITY_NODE)
         castToNodeImpl(copy)->setReadOnly(true, true);
+    // Strict checking stays off only while a reference is being filled.
+    if (type == DOMNode::ENTITY_REFERENCE_NODE && --state.openReferences == 0)
+        fStrictErrorChecking = state.strictChecking;
     if (tell)
         tellImported(source, copy);
 }
@@ -861,12 +861,14 @@ DOMNode* DOMDocumentImpl::importNode(DOMNode* source, bool deep, bool cloningNod
     if (!source)
         notSupported();
     // Importing an entity reference turns strict checking off; it comes
-    // back as it was on every exit, a failed import's included.
+    // back as it was when the reference is filled, and on every exit, a
+    // failed import's included.
     const FlagJanitor<bool> strictChecking(&fStrictErrorChecking, fStrictErrorChecking);
+    ImportState state = { fStrictErrorChecking, 0 };
     // An attribute's children are its value.
     if (source->getNodeType() == DOMNode::ATTRIBUTE_NODE)
         deep = true;
-    DOMNode* const top = importOne(source, cloningNode);
+    DOMNode* const top = importOne(source, cloningNode, state);
 
     // The subtree without recursion; each copied node is appended to its
     // parent's copy as it is made, and the handlers hear of a node once
@@ -875,7 +877,7 @@ DOMNode* DOMDocumentImpl::importNode(DOMNode* source, bool deep, bool cloningNod
     const DOMNode* srcParent = source;
     DOMNode* copyParent = top;
     while (src) {
-        DOMNode* const copy = importOne(src, false);
+        DOMNode* const copy = importOne(src, false, state);
         copyParent->appendChild(copy);
         if (const DOMNode* const first = firstChildOf(src)) {
             srcParent = src;
@@ -883,16 +885,16 @@ DOMNode* DOMDocumentImpl::importNode(DOMNode* source, bool deep, bool cloningNod
             src = first;
             continue;
         }
-        importDone(src, copy, true);
+        importDone(src, copy, true, state);
         while (!nextSiblingOf(src) && srcParent != source) {
-            importDone(srcParent, copyParent, true);
+            importDone(srcParent, copyParent, true, state);
             src = srcParent;
             srcParent = parentOfChild(srcParent);
             copyParent = parentOfChild(copyParent);
         }
         src = nextSiblingOf(src);
     }
-    importDone(source, top, !cloningNode);
+    importDone(source, top, !cloningNode, state);
     return top;
 }
 

@@ -297,14 +297,21 @@ private:
         castToNodeImpl(&source)->callUserDataHandlers(DOMUserDataHandler::NODE_CLONED, &source, clone);
         return clone;
     }
+    // What an import keeps while it runs: strict checking as the caller
+    // had it, and how many entity references are being filled.
+    struct ImportState {
+        bool strictChecking;
+        int openReferences;
+    };
     // importNode's copy of one node: an element with its specified
     // attributes, an attribute without its value, a document type (only
     // when cloning) with its entities and notations, any other kind
     // without children.
-    DOMNode* importOne(const DOMNode* source, bool cloningNode);
+    DOMNode* importOne(const DOMNode* source, bool cloningNode, ImportState& state);
     // An imported node whose children are all there: an entity or entity
-    // reference becomes read-only again, then the handlers hear of it.
-    void importDone(const DOMNode* source, DOMNode* copy, bool tell) const;
+    // reference becomes read-only again (the last open reference puts
+    // strict checking back), then the handlers hear of it.
+    void importDone(const DOMNode* source, DOMNode* copy, bool tell, ImportState& state);
     void tellImported(const DOMNode* source, const DOMNode* copy) const;
     typedef RefHashTableOf<UserDataPair> NodeUserDataTable;
 

@@ -34,15 +34,9 @@ void cleanupSharedDoctypeOwnerDocument()
     gSharedDoctypeOwnerDocument = 0;
 }
 
-void cleanupSharedDoctypeMutex()
-{
-    delete gSharedDoctypeMutex;
-    gSharedDoctypeMutex = 0;
-}
-
 XMLMutex* sharedDoctypeMutex()
 {
-    return installOnce(gSharedDoctypeMutex, gSharedDoctypeMutexCleanup, cleanupSharedDoctypeMutex,
+    return installOnce(gSharedDoctypeMutex, gSharedDoctypeMutexCleanup, deleteInstalled<XMLMutex, &gSharedDoctypeMutex>,
         [] { return new (XMLPlatformUtils::fgMemoryManager) XMLMutex(); });
 }
 
@@ -114,14 +108,6 @@ bool mapsEqual(const DOMNamedNodeMap* mine, const DOMNamedNodeMap* theirs)
 DOMDocumentTypeImpl::DOMDocumentTypeImpl(DOMDocument* ownerDoc, const XMLCh* qualifiedName, const XMLCh* publicId,
     const XMLCh* systemId, bool heap)
     : DOMChildPartOf(ownerDoc)
-    , fNodeLabel(0)
-    , fEntityMap(0)
-    , fNotationMap(0)
-    , fElementMap(0)
-    , fPubId(0)
-    , fSysId(0)
-    , fSubsetText(0)
-    , fReadingSubset(false)
     , fOnHeap(heap)
 {
     TOLVAR_DOM_CHECK_NODE_LAYOUT(DOMDocumentTypeImpl, 0);
@@ -138,14 +124,6 @@ DOMDocumentTypeImpl::DOMDocumentTypeImpl(DOMDocument* ownerDoc, const XMLCh* qua
 
 DOMDocumentTypeImpl::DOMDocumentTypeImpl(DOMDocument* ownerDoc, const XMLCh* name, bool heap)
     : DOMChildPartOf(ownerDoc)
-    , fNodeLabel(0)
-    , fEntityMap(0)
-    , fNotationMap(0)
-    , fElementMap(0)
-    , fPubId(0)
-    , fSysId(0)
-    , fSubsetText(0)
-    , fReadingSubset(false)
     , fOnHeap(heap)
 {
     const SharedStoreGuard guard(!ownerDoc);
@@ -157,9 +135,6 @@ DOMDocumentTypeImpl::DOMDocumentTypeImpl(DOMDocument* ownerDoc, const XMLCh* nam
 DOMDocumentTypeImpl::DOMDocumentTypeImpl(const DOMDocumentTypeImpl& other, bool heap, bool deep)
     : DOMChildPartOf(other)
     , fNodeLabel(other.fNodeLabel)
-    , fEntityMap(0)
-    , fNotationMap(0)
-    , fElementMap(0)
     , fPubId(other.fPubId)
     , fSysId(other.fSysId)
     , fSubsetText(other.fSubsetText)

@@ -81,14 +81,14 @@ private:
     void checkName(const XMLCh* qualifiedName) const;
     void makeMaps(DOMDocumentImpl* store);
 
-    const XMLCh* fNodeLabel;
-    DOMNamedNodeMapImpl* fEntityMap;
-    DOMNamedNodeMapImpl* fNotationMap;
-    DOMNamedNodeMapImpl* fElementMap;
-    const XMLCh* fPubId;
-    const XMLCh* fSysId;
-    const XMLCh* fSubsetText;
-    bool fReadingSubset;
+    const XMLCh* fNodeLabel = 0;
+    DOMNamedNodeMapImpl* fEntityMap = 0;
+    DOMNamedNodeMapImpl* fNotationMap = 0;
+    DOMNamedNodeMapImpl* fElementMap = 0;
+    const XMLCh* fPubId = 0;
+    const XMLCh* fSysId = 0;
+    const XMLCh* fSubsetText = 0;
+    bool fReadingSubset = false;
     bool fOnHeap;
 };
 

@@ -28,18 +28,6 @@ CleanupEntry domImplementationCleanup;
 XMLMsgLoader* domMessageLoader = 0;
 CleanupEntry domMessageLoaderCleanup;
 
-void cleanupDOMImplementation()
-{
-    delete domImplementationSingleton;
-    domImplementationSingleton = 0;
-}
-
-void cleanupDOMMessageLoader()
-{
-    delete domMessageLoader;
-    domMessageLoader = 0;
-}
-
 const XMLCh gXML[] = { 'X', 'M', 'L', 0 };
 const XMLCh gCore[] = { 'C', 'o', 'r', 'e', 0 };
 const XMLCh gTraversal[] = { 'T', 'r', 'a', 'v', 'e', 'r', 's', 'a', 'l', 0 };
@@ -76,12 +64,13 @@ DOMImplementationImpl::~DOMImplementationImpl()
 DOMImplementationImpl* DOMImplementationImpl::getDOMImplementationImpl()
 {
     return installOnce(
-        domImplementationSingleton, domImplementationCleanup, cleanupDOMImplementation, DOMImplementationImplMaker::make);
+        domImplementationSingleton, domImplementationCleanup, deleteInstalled<DOMImplementationImpl, &domImplementationSingleton>,
+        DOMImplementationImplMaker::make);
 }
 
 XMLMsgLoader* DOMImplementationImpl::getMsgLoader4DOM()
 {
-    return installOnce(domMessageLoader, domMessageLoaderCleanup, cleanupDOMMessageLoader, [] {
+    return installOnce(domMessageLoader, domMessageLoaderCleanup, deleteInstalled<XMLMsgLoader, &domMessageLoader>, [] {
         XMLMsgLoader* const loader = XMLPlatformUtils::loadMsgSet(XMLUni::fgXMLDOMMsgDomain);
         if (!loader)
             XMLPlatformUtils::panic(PanicHandler::Panic_MessageDomainNotLoadable);

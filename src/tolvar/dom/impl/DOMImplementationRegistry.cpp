@@ -16,21 +16,9 @@ CleanupEntry implSourceVectorCleanup;
 XMLMutex* implSourceVectorMutex = 0;
 CleanupEntry implSourceVectorMutexCleanup;
 
-void cleanupImplSourceVector()
-{
-    delete implSourceVector;
-    implSourceVector = 0;
-}
-
-void cleanupImplSourceVectorMutex()
-{
-    delete implSourceVectorMutex;
-    implSourceVectorMutex = 0;
-}
-
 XMLMutex* getDOMImplSrcVectorMutex()
 {
-    return installOnce(implSourceVectorMutex, implSourceVectorMutexCleanup, cleanupImplSourceVectorMutex,
+    return installOnce(implSourceVectorMutex, implSourceVectorMutexCleanup, deleteInstalled<XMLMutex, &implSourceVectorMutex>,
         [] { return new (XMLPlatformUtils::fgMemoryManager) XMLMutex(); });
 }
 
@@ -39,7 +27,8 @@ XMLMutex* getDOMImplSrcVectorMutex()
 RefVectorOf<DOMImplementationSource>* getDOMImplSrcVector()
 {
     RefVectorOf<DOMImplementationSource>* const sources
-        = installOnce(implSourceVector, implSourceVectorCleanup, cleanupImplSourceVector, [] {
+        = installOnce(implSourceVector, implSourceVectorCleanup,
+              deleteInstalled<RefVectorOf<DOMImplementationSource>, &implSourceVector>, [] {
               return new (XMLPlatformUtils::fgMemoryManager)
                   RefVectorOf<DOMImplementationSource>(3, false, XMLPlatformUtils::fgMemoryManager);
           });

@@ -25,6 +25,15 @@ T* installOnce(T*& slot, CleanupEntry& entry, XMLCleanupFn cleanup, TMake make)
     return candidate;
 }
 
+// The cleanup of an object that installOnce put in *TSlot: deletes it and
+// resets the slot, so that the next use makes a new one.
+template <class T, T** TSlot>
+void deleteInstalled()
+{
+    delete *TSlot;
+    *TSlot = 0;
+}
+
 } // namespace tolvar
 
 #endif

@@ -284,6 +284,10 @@ void DOMParentNode::cloneChildren(const DOMNode* other)
         if (hasChildren) {
             ClonedHandlersHold hold(doc, src);
             copy = src->cloneNode(false);
+            // An entity reference is read-only from its making on: it is
+            // filled first and made read-only again once complete.
+            if (copy->getNodeType() == DOMNode::ENTITY_REFERENCE_NODE)
+                castToNodeImpl(copy)->setFlag(DOMNodeImpl::READONLY, false);
         } else {
             copy = src->cloneNode(true);
         }
@@ -297,6 +301,8 @@ void DOMParentNode::cloneChildren(const DOMNode* other)
         while (!nextSiblingOf(src)) {
             if (srcParent == other)
                 return;
+            if (copyParent->getNodeType() == DOMNode::ENTITY_REFERENCE_NODE)
+                castToNodeImpl(copyParent)->setReadOnly(true, true);
             castToNodeImpl(srcParent)->callUserDataHandlers(DOMUserDataHandler::NODE_CLONED, srcParent, copyParent);
             src = srcParent;
             srcParent = parentOfChild(srcParent);

@@ -1,14 +1,13 @@
 #include <tolvar/validators/datatype/AbstractStringValidator.hpp>
 
 #include <tolvar/util/InvalidDatatypeFacetException.hpp>
-#include <tolvar/util/Janitor.hpp>
 #include <tolvar/util/InvalidDatatypeValueException.hpp>
 #include <tolvar/util/MemoryManager.hpp>
 #include <tolvar/util/NumberFormatException.hpp>
 #include <tolvar/util/RuntimeException.hpp>
-#include <tolvar/util/ValueVectorOf.hpp>
 #include <tolvar/util/XMLString.hpp>
 #include <tolvar/util/XMLUni.hpp>
+#include <tolvar/validators/datatype/AncestorStack.hpp>
 #include <tolvar/validators/datatype/DecimalText.hpp>
 #include <tolvar/validators/schema/SchemaSymbols.hpp>
 
@@ -313,26 +312,12 @@ void AbstractStringValidator::checkContent(const XMLCh* const value, const bool 
 // checks its items itself) or at a base of another kind.
 void AbstractStringValidator::checkBaseChain(const XMLCh* const content)
 {
-    constexpr unsigned int kNear = 16;
-    AbstractStringValidator* near[kNear];
-    unsigned int nearCount = 0;
-    ValueVectorOf<AbstractStringValidator*>* far = 0;
-    Janitor<ValueVectorOf<AbstractStringValidator*>> janFar(0);
-
+    detail::AncestorStack<AbstractStringValidator> patterned(fMemoryManager);
     AbstractStringValidator* ancestor = fStringBase;
     DatatypeValidator* root = 0;
     while (ancestor && ancestor->getType() != List) {
-        if ((ancestor->fFacetsDefined & FACET_PATTERN) && ancestor->fPattern) {
-            if (nearCount < kNear) {
-                near[nearCount++] = ancestor;
-            } else {
-                if (!far) {
-                    far = new (fMemoryManager) ValueVectorOf<AbstractStringValidator*>(kNear, fMemoryManager);
-                    janFar.reset(far);
-                }
-                far->addElement(ancestor);
-            }
-        }
+        if ((ancestor->fFacetsDefined & FACET_PATTERN) && ancestor->fPattern)
+            patterned.push(ancestor);
         if (!ancestor->fBaseChecksValues) {
             if (ancestor->fBaseValidator && !ancestor->fStringBase)
                 root = ancestor->fBaseValidator;
@@ -346,10 +331,7 @@ void AbstractStringValidator::checkBaseChain(const XMLCh* const content)
         ancestor->checkContent(content, true);
     else if (root)
         root->validate(content);
-    for (unsigned int i = far ? far->size() : 0; i > 0; --i)
-        far->elementAt(i - 1)->checkPattern(content);
-    for (unsigned int i = nearCount; i > 0; --i)
-        near[i - 1]->checkPattern(content);
+    patterned.visitRootFirst([content](AbstractStringValidator* const level) { level->checkPattern(content); });
 }
 
 // By the type's own equality, so values that differ only in form (the

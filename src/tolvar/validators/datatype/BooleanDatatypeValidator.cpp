@@ -4,6 +4,7 @@
 #include <tolvar/util/InvalidDatatypeValueException.hpp>
 #include <tolvar/util/XMLString.hpp>
 #include <tolvar/util/XMLUni.hpp>
+#include <tolvar/validators/datatype/AncestorStack.hpp>
 #include <tolvar/validators/schema/SchemaSymbols.hpp>
 
 namespace tolvar {
@@ -71,11 +72,18 @@ void BooleanDatatypeValidator::validate(const XMLCh* const content)
 void BooleanDatatypeValidator::checkContent(const XMLCh* const value, const bool asBase)
 {
     const XMLCh* const content = value ? value : XMLUni::fgZeroLenString;
-    if (fBooleanBase)
-        fBooleanBase->checkContent(content, true);
-    else if (fBaseValidator)
-        fBaseValidator->validate(content);
-    checkPattern(content);
+    // Every level's pattern root first, walked in a loop so that a long
+    // chain of restrictions cannot use up the stack.
+    detail::AncestorStack<BooleanDatatypeValidator> patterned(fMemoryManager);
+    BooleanDatatypeValidator* root = this;
+    for (BooleanDatatypeValidator* level = this; level; level = level->fBooleanBase) {
+        if ((level->fFacetsDefined & FACET_PATTERN) && level->fPattern)
+            patterned.push(level);
+        root = level;
+    }
+    if (root->fBaseValidator)
+        root->fBaseValidator->validate(content);
+    patterned.visitRootFirst([content](BooleanDatatypeValidator* const level) { level->checkPattern(content); });
     if (asBase)
         return;
     if (truthOf(content) < 0)

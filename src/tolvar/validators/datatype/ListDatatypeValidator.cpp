@@ -6,6 +6,7 @@
 #include <tolvar/util/MemoryManager.hpp>
 #include <tolvar/util/XMLString.hpp>
 #include <tolvar/util/XMLUni.hpp>
+#include <tolvar/validators/datatype/AncestorStack.hpp>
 
 namespace tolvar {
 
@@ -102,14 +103,17 @@ void ListDatatypeValidator::checkContent(const XMLCh* const content, const bool 
 void ListDatatypeValidator::checkContent(BaseRefVectorOf<XMLCh>* const items, const XMLCh* const content,
     const bool asBase)
 {
-    if (fBaseList) {
-        fBaseList->checkContent(items, content, true);
-    } else {
-        DatatypeValidator* const itemType = itemTypeOrThrow();
-        for (unsigned int i = 0; i < items->size(); ++i)
-            itemType->validate(items->elementAt(i));
+    // The items, then every level's pattern root first, walked in a loop so
+    // that a long chain of restrictions cannot use up the stack.
+    detail::AncestorStack<ListDatatypeValidator> patterned(fMemoryManager);
+    for (ListDatatypeValidator* level = this; level; level = level->fBaseList) {
+        if ((level->getFacetsDefined() & FACET_PATTERN) && level->getPattern())
+            patterned.push(level);
     }
-    checkPattern(content);
+    DatatypeValidator* const itemType = itemTypeOrThrow();
+    for (unsigned int i = 0; i < items->size(); ++i)
+        itemType->validate(items->elementAt(i));
+    patterned.visitRootFirst([content](ListDatatypeValidator* const level) { level->checkPattern(content); });
     if (asBase)
         return;
 

@@ -3,6 +3,7 @@
 #include <tolvar/util/InvalidDatatypeFacetException.hpp>
 #include <tolvar/util/InvalidDatatypeValueException.hpp>
 #include <tolvar/util/XMLUni.hpp>
+#include <tolvar/validators/datatype/AncestorStack.hpp>
 #include <tolvar/validators/datatype/DecimalText.hpp>
 
 namespace tolvar {
@@ -153,24 +154,31 @@ void UnionDatatypeValidator::validate(const XMLCh* const content)
 void UnionDatatypeValidator::checkContent(const XMLCh* const value, const bool asBase)
 {
     const XMLCh* const content = value ? value : XMLUni::fgZeroLenString;
-    if (fBaseUnion) {
-        fBaseUnion->checkContent(content, true);
-    } else {
-        // A member's refusal is only a miss: the next member is tried.
-        bool accepted = false;
-        for (unsigned int i = 0; fMemberTypeValidators && i < fMemberTypeValidators->size() && !accepted; ++i) {
-            DatatypeValidator* const member = fMemberTypeValidators->elementAt(i);
-            try {
-                member->validate(content);
-                fMatchedMemberType = member;
-                accepted = true;
-            } catch (const XMLException&) {
-            }
-        }
-        if (!accepted)
-            ThrowXML1(InvalidDatatypeValueException, XMLExcepts::ValueDoesNotMatchAnyMember, content);
+    // The root's members, then every level's pattern root first, walked in
+    // a loop so that a long chain of restrictions cannot use up the stack.
+    detail::AncestorStack<UnionDatatypeValidator> patterned(fMemoryManager);
+    UnionDatatypeValidator* root = this;
+    for (UnionDatatypeValidator* level = this; level; level = level->fBaseUnion) {
+        if ((level->fFacetsDefined & FACET_PATTERN) && level->fPattern)
+            patterned.push(level);
+        root = level;
     }
-    checkPattern(content);
+
+    // A member's refusal is only a miss: the next member is tried.
+    RefVectorOf<DatatypeValidator>* const members = root->fMemberTypeValidators;
+    bool accepted = false;
+    for (unsigned int i = 0; members && i < members->size() && !accepted; ++i) {
+        DatatypeValidator* const member = members->elementAt(i);
+        try {
+            member->validate(content);
+            root->fMatchedMemberType = member;
+            accepted = true;
+        } catch (const XMLException&) {
+        }
+    }
+    if (!accepted)
+        ThrowXML1(InvalidDatatypeValueException, XMLExcepts::ValueDoesNotMatchAnyMember, content);
+    patterned.visitRootFirst([content](UnionDatatypeValidator* const level) { level->checkPattern(content); });
     if (asBase)
         return;
 
