@@ -215,6 +215,14 @@ inline unsigned int otherUnits(const __m128i units)
 }
 #endif
 
+// The node's value, "" for none, and its length.
+const XMLCh* dataOf(const DOMNode* const node, unsigned int& length)
+{
+    const XMLCh* const data = node->getNodeValue();
+    length = XMLString::stringLen(data);
+    return data ? data : static_cast<const XMLCh*>(gEmpty);
+}
+
 // Where pattern first occurs in [text, end), or end.
 const XMLCh* findIn(const XMLCh* text, const XMLCh* const end, const XMLCh* const pattern)
 {
@@ -1234,10 +1242,8 @@ void DOMWriterImpl::writeComment(const DOMNode* const node, const int level)
 {
     if (checkFilter(node) != DOMNodeFilter::FILTER_ACCEPT)
         return;
-    const XMLCh* data = node->getNodeValue();
-    if (!data)
-        data = gEmpty;
-    const unsigned int length = XMLString::stringLen(data);
+    unsigned int length = 0;
+    const XMLCh* const data = dataOf(node, length);
     // "--" cannot be inside a comment, nor "-" at its end.
     if ((length && data[length - 1] == '-') || findIn(data, data + length, gDoubleHyphen) != data + length)
         reportError(node, DOMError::DOM_SEVERITY_FATAL_ERROR, XMLDOMMsg::InvalidIllegalStringSpecified);
@@ -1253,10 +1259,8 @@ void DOMWriterImpl::writeProcessingInstruction(const DOMNode* const node, const 
 {
     if (checkFilter(node) != DOMNodeFilter::FILTER_ACCEPT)
         return;
-    const XMLCh* data = node->getNodeValue();
-    if (!data)
-        data = gEmpty;
-    const unsigned int length = XMLString::stringLen(data);
+    unsigned int length = 0;
+    const XMLCh* const data = dataOf(node, length);
     if (findIn(data, data + length, gPIEnd) != data + length)
         reportError(node, DOMError::DOM_SEVERITY_FATAL_ERROR, XMLDOMMsg::InvalidIllegalStringSpecified);
     leadingLines(level);
@@ -1366,10 +1370,8 @@ void DOMWriterImpl::writeCDATASection(const DOMNode* const node, const int level
 {
     if (checkFilter(node) != DOMNodeFilter::FILTER_ACCEPT)
         return;
-    const XMLCh* data = node->getNodeValue();
-    if (!data)
-        data = gEmpty;
-    const unsigned int length = XMLString::stringLen(data);
+    unsigned int length = 0;
+    const XMLCh* const data = dataOf(node, length);
     const bool split = isOn(SPLIT_CDATA_SECTIONS_ID);
     if (!split && findIn(data, data + length, gCdataMarker) != data + length)
         reportError(node, DOMError::DOM_SEVERITY_FATAL_ERROR, XMLDOMMsg::NestedCDATASections);
