@@ -989,6 +989,63 @@ TEST_F(DOMWriterImplTest, WarmCallsAllocateNothingPerNode)
     EXPECT_EQ(allocationsOfOneCall(), small);
 }
 
+TEST_F(DOMWriterImplTest, DistinctPrefixesOnADeepChainCostTheSameAtEveryDepth)
+{
+    // The document's string pool slows down with many distinct names, so
+    // the chain is shorter than the plain one above.
+    constexpr int kDepth = 20000;
+    DOMNode* parent = doc;
+    for (int i = 0; i < kDepth; ++i) {
+        const std::string name = "p" + std::to_string(i) + ":e";
+        parent = parent->appendChild(doc->createElementNS(XStr(u"urn:u"), XStr(name.c_str())));
+    }
+    MemBufFormatTarget target(1023, &mm);
+    bool ok = false;
+    const double seconds = runOnSmallStack([&] { ok = writer->writeNode(&target, *doc); });
+    EXPECT_TRUE(ok);
+    // Each element declares its own prefix once.
+    const std::string bytes(reinterpret_cast<const char*>(target.getRawBuffer()), target.getLength());
+    std::size_t declarations = 0;
+    for (std::size_t at = bytes.find("xmlns:"); at != std::string::npos; at = bytes.find("xmlns:", at + 1))
+        ++declarations;
+    EXPECT_EQ(declarations, static_cast<std::size_t>(kDepth));
+    EXPECT_LT(seconds, 1.0 * slowdownFactor());
+}
+
+// Answers each report by trying to write again with the same writer.
+class ReenteringHandler : public DOMErrorHandler {
+public:
+    bool handleError(const DOMError&) override
+    {
+        RecordingFormatTarget target;
+        nestedResults.push_back(writer->writeNode(&target, *node));
+        nestedStrings.push_back(writer->writeToString(*node));
+        return true;
+    }
+
+    DOMWriter* writer = nullptr;
+    const DOMNode* node = nullptr;
+    std::vector<bool> nestedResults;
+    std::vector<XMLCh*> nestedStrings;
+};
+
+TEST_F(DOMWriterImplTest, ACallFromInsideACallIsRefused)
+{
+    DOMElement* const e = element(u"e");
+    e->appendChild(doc->createCDATASection(XStr(u"a]]>b")));
+    ReenteringHandler reentering;
+    reentering.writer = writer;
+    reentering.node = e;
+    writer->setErrorHandler(&reentering);
+    EXPECT_EQ(writeOk(e), "<e><![CDATA[a]]]]><![CDATA[>b]]></e>");
+    ASSERT_EQ(reentering.nestedResults.size(), 1u);
+    EXPECT_FALSE(reentering.nestedResults[0]);
+    EXPECT_EQ(reentering.nestedStrings[0], nullptr);
+    writer->setErrorHandler(&handler);
+    EXPECT_FALSE(writer->writeNode(nullptr, *e));
+    e->release();
+}
+
 TEST_F(DOMWriterImplTest, AFailedAllocationLeavesNothingBehind)
 {
     DOMElement* parent = addDocumentElement(u"r");
