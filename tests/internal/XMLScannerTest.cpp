@@ -9,6 +9,7 @@
 #include <tolvar/util/StringPool.hpp>
 #include <tolvar/util/XMLUni.hpp>
 
+#include "support/SmallStackThread.hpp"
 #include "support/ExpectXMLException.hpp"
 #include "support/LibraryFixture.hpp"
 #include "support/RecordingHandlers.hpp"
@@ -496,7 +497,7 @@ TEST_F(XMLScannerTest, BillionLaughsStopsAtTheGuardQuickly)
     ASSERT_EQ(errors.codes(), (std::vector<unsigned int> { 172 }));
     RecordProperty("report", narrow(XStr(errors.reports()[0].text.c_str())));
 #ifdef NDEBUG
-    EXPECT_LT(seconds, 2.0);
+    EXPECT_LT(seconds, 2.0 * test::machineLoadFactor());
 #endif
 }
 

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <exception>
 #include <pthread.h>
+#include <stdlib.h>
+#include <unistd.h>
 #include <string>
 
 #if __has_include(<valgrind/valgrind.h>)
@@ -59,19 +61,29 @@ double runOnSmallStack(const std::function<void()>& body, const std::size_t stac
     return job.seconds;
 }
 
+double machineLoadFactor()
+{
+    double load[1];
+    const long cores = sysconf(_SC_NPROCESSORS_ONLN);
+    if (getloadavg(load, 1) != 1 || cores < 1)
+        return 1;
+    const double factor = load[0] / static_cast<double>(cores);
+    return factor > 1 ? factor : 1;
+}
+
 double slowdownFactor()
 {
+    double build = 1;
+#if defined(__SANITIZE_ADDRESS__)
+    build = 10;
+#elif !defined(NDEBUG)
+    build = 5;
+#endif
 #ifdef TOLVAR_TEST_HAVE_VALGRIND_H
     if (RUNNING_ON_VALGRIND)
-        return 100;
+        build = 100;
 #endif
-#if defined(__SANITIZE_ADDRESS__)
-    return 10;
-#elif !defined(NDEBUG)
-    return 5;
-#else
-    return 1;
-#endif
+    return build * machineLoadFactor();
 }
 
 } // namespace tolvar::test

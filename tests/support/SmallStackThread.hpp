@@ -20,6 +20,10 @@ double runOnSmallStack(const std::function<void()>& body, std::size_t stackBytes
 // under the sanitizers and under valgrind, so time limits scale with it.
 double slowdownFactor();
 
+// How oversubscribed the machine is now: the load average over the cores,
+// at least 1. Time limits scale with it, so a busy machine does not fail them.
+double machineLoadFactor();
+
 } // namespace tolvar::test
 
 #endif

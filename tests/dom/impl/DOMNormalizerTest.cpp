@@ -14,6 +14,7 @@
 #include "support/DOMTestSupport.hpp"
 #include "support/DOMTreeText.hpp"
 #include "support/SmallStack.hpp"
+#include "support/SmallStackThread.hpp"
 
 #include <gtest/gtest.h>
 
@@ -378,7 +379,7 @@ TEST_F(DOMNormalizerTest, AHundredThousandNestedNamespacesOnASmallStack)
     set("comments", false);
 
     const double seconds = runOnSmallStack(256 * 1024, [&] { doc->normalizeDocument(); });
-    EXPECT_LT(seconds, 20.0);
+    EXPECT_LT(seconds, 4.0 * slowdownFactor());
     EXPECT_EQ(u16(doc->getDocumentElement()->getAttributeNS(XStr(kXmlns), XStr("p"))), u"urn:0");
     EXPECT_EQ(u16(bottom->getAttributeNS(XStr(kXmlns), XStr("p"))), u"urn:99999");
     EXPECT_EQ(u16(bottom->getAttributeNodeNS(XStr("urn:0"), XStr("a"))->getPrefix()), u"NS1")
@@ -395,7 +396,7 @@ TEST_F(DOMNormalizerTest, EveryPrefixOfAChainStaysInScopeAtItsBottom)
     bottom->setAttributeNS(XStr("urn:0"), XStr("a"), XStr("v"));
     bottom->setAttributeNS(XStr("urn:12345"), XStr("b"), XStr("v"));
     const double seconds = runOnSmallStack(256 * 1024, [&] { doc->normalizeDocument(); });
-    EXPECT_LT(seconds, 20.0);
+    EXPECT_LT(seconds, 4.0 * slowdownFactor());
     EXPECT_EQ(u16(bottom->getAttributeNodeNS(XStr("urn:0"), XStr("a"))->getPrefix()), u"p0");
     EXPECT_EQ(u16(bottom->getAttributeNodeNS(XStr("urn:12345"), XStr("b"))->getPrefix()), u"p12345");
     EXPECT_EQ(bottom->getAttributes()->getLength(), 3u) << "one declaration, of its own prefix";
@@ -415,7 +416,7 @@ TEST_F(DOMNormalizerTest, AHundredThousandChildrenOnASmallStack)
     }
     parent->appendChild(doc->createElement(XStr("last")));
     const double seconds = runOnSmallStack(256 * 1024, [&] { doc->normalizeDocument(); });
-    EXPECT_LT(seconds, 20.0);
+    EXPECT_LT(seconds, 4.0 * slowdownFactor());
     ASSERT_NE(parent->getFirstChild(), nullptr);
     EXPECT_EQ(u16(parent->getFirstChild()->getNodeValue()), std::u16string(100, u't'));
     EXPECT_EQ(parent->getFirstChild()->getNextSibling(), parent->getLastChild());

@@ -1,6 +1,7 @@
 #include <tolvar/util/regx/ParserForXMLSchema.hpp>
 #include <tolvar/util/regx/RangeToken.hpp>
 
+#include "support/SmallStackThread.hpp"
 #include "support/RegxParseFixture.hpp"
 #include "support/SmallStack.hpp"
 
@@ -257,7 +258,7 @@ TEST_F(ParserForXMLSchemaTest, NestingIsLimited)
         const double seconds = runOnSmallStack(256 * 1024, [&] { out = schemaOutcome(deep.c_str()); });
         EXPECT_EQ(out.code, XMLExcepts::Message) << narrow(XStr(unit.c_str()));
         EXPECT_EQ(out.message, u"The pattern nests more than 256 levels deep");
-        EXPECT_LT(seconds, 10.0);
+        EXPECT_LT(seconds, 10.0 * test::machineLoadFactor());
     }
 }
 

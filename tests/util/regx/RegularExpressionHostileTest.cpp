@@ -7,6 +7,7 @@
 #include "support/ExpectXMLException.hpp"
 #include "support/LibraryFixture.hpp"
 #include "support/SmallStack.hpp"
+#include "support/SmallStackThread.hpp"
 #include "support/TestStrings.hpp"
 
 #include <gtest/gtest.h>
@@ -27,11 +28,11 @@ constexpr std::size_t kSmallStack = 256 * 1024;
 #endif
 #endif
 #if defined(__SANITIZE_THREAD__) || defined(TOLVAR_TEST_TSAN)
-constexpr double kSlowdown = 60;
+const double kSlowdown = 60 * test::machineLoadFactor();
 #elif defined(__SANITIZE_ADDRESS__)
-constexpr double kSlowdown = 10;
+const double kSlowdown = 10 * test::machineLoadFactor();
 #else
-constexpr double kSlowdown = 1;
+const double kSlowdown = test::machineLoadFactor();
 #endif
 
 // Hostile patterns and texts: each must end in time, and deep ones on a

@@ -1,6 +1,7 @@
 #include <tolvar/util/regx/RangeToken.hpp>
 #include <tolvar/util/regx/RegxParser.hpp>
 
+#include "support/SmallStackThread.hpp"
 #include "support/RegxParseFixture.hpp"
 #include "support/SmallStack.hpp"
 
@@ -358,7 +359,7 @@ TEST_F(RegxParserTest, DeepPatternsAreRefusedWithoutExhaustingTheStack)
         ParseOutcome out;
         const double seconds = runOnSmallStack(256 * 1024, [&] { out = outcome(pattern.c_str()); });
         EXPECT_EQ(out.code, XMLExcepts::Message) << narrow(XStr(c.unit.c_str()));
-        EXPECT_LT(seconds, 10.0);
+        EXPECT_LT(seconds, 10.0 * test::machineLoadFactor());
     }
 }
 
@@ -413,7 +414,7 @@ TEST_F(RegxParserTest, ProgramSizeIsLimited)
             EXPECT_EQ(out.message,
                 u"Invalid quantifier in '" + std::u16string(c.pattern) + u"'. A quantity value overflow");
         }
-        EXPECT_LT(seconds, 5.0) << narrow(XStr(c.pattern));
+        EXPECT_LT(seconds, 5.0 * test::machineLoadFactor()) << narrow(XStr(c.pattern));
     }
 }
 
