@@ -239,19 +239,6 @@ struct WriterStop {
     int code;
 };
 
-// Gives the writer's per-call state back however a call ends.
-struct SessionEnd {
-    explicit SessionEnd(void (*end)(void*), void* writer)
-        : fEnd(end)
-        , fWriter(writer)
-    {
-    }
-    ~SessionEnd() { fEnd(fWriter); }
-
-    void (*fEnd)(void*);
-    void* fWriter;
-};
-
 } // namespace
 
 DOMWriterImpl::DOMWriterImpl(MemoryManager* const manager)
@@ -279,7 +266,6 @@ DOMWriterImpl::DOMWriterImpl(MemoryManager* const manager)
     , fBrackets(0)
     , fPieceNode(0)
     , fPieceUnRep(XMLFormatter::UnRepCharRef)
-    , fTarget(0)
     , fStage(0)
     , fStageLength(0)
 {
@@ -496,7 +482,6 @@ void DOMWriterImpl::setUpTables()
 void DOMWriterImpl::endSession()
 {
     fFormatter = 0;
-    fTarget = 0;
     fStageLength = 0;
     fPrefixMapStack->reset();
     fWalk.removeAllElements();
@@ -521,8 +506,11 @@ bool DOMWriterImpl::writeNode(XMLFormatTarget* const destination, const DOMNode&
     if (!fStage)
         fStage = static_cast<XMLCh*>(fMemoryManager->allocate(kStageUnits * sizeof(XMLCh)));
     fFormatter = formatter;
-    fTarget = destination;
-    SessionEnd end([](void* writer) { static_cast<DOMWriterImpl*>(writer)->endSession(); }, this);
+    // The per-call state goes back however the call ends.
+    struct SessionEnd {
+        DOMWriterImpl* writer;
+        ~SessionEnd() { writer->endSession(); }
+    } end { this };
     setUpTables();
 
     try {

@@ -214,7 +214,6 @@ private:
     unsigned int fBrackets;
     const DOMNode* fPieceNode;
     XMLFormatter::UnRepFlags fPieceUnRep;
-    XMLFormatTarget* fTarget;
     XMLCh* fStage;
     unsigned int fStageLength;
 };
