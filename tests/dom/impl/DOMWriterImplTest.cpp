@@ -1009,7 +1009,7 @@ TEST_F(DOMWriterImplTest, DistinctPrefixesOnADeepChainCostTheSameAtEveryDepth)
     for (std::size_t at = bytes.find("xmlns:"); at != std::string::npos; at = bytes.find("xmlns:", at + 1))
         ++declarations;
     EXPECT_EQ(declarations, static_cast<std::size_t>(kDepth));
-    EXPECT_LT(seconds, 1.0 * slowdownFactor() * machineLoadFactor());
+    EXPECT_LT(seconds, 1.0 * slowdownFactor());
 }
 
 // Answers each report by trying to write again with the same writer.
