@@ -1,17 +1,17 @@
-// Datatype validation: a million values each of NMTOKEN (string,
-// normalizedString, token and NMTOKEN made by newInstance, as the built-in
-// registry makes them), anyURI, and a string restricted by the pattern
-// "[A-Z]{3}-[0-9]{4}", beside libxml2's xmlSchemaValidatePredefinedType
-// (NMTOKEN, anyURI) and xmlRegexpExec (the pattern) on the same texts, with
+// Datatype validation: a million values each of int, decimal, double,
+// dateTime, NMTOKEN, anyURI and a string restricted by the pattern
+// "[A-Z]{3}-[0-9]{4}" (a user type), every validator taken from an expanded
+// datatype factory, beside libxml2's xmlSchemaValidatePredefinedType (the
+// built-in types) and xmlRegexpExec (the pattern) on the same texts, with
 // the blocks each side allocates per value. Every value is valid, as in a
 // document that passes; one more case refuses one value in ten, to show
-// what a refusal (an exception with its message) costs.
+// what a refusal (an exception with its message) costs. A last case times
+// the first expansion of a process: building the built-in registry.
 #include <tolvar/util/MemoryManager.hpp>
 #include <tolvar/util/PlatformUtils.hpp>
 #include <tolvar/util/XMLException.hpp>
 #include <tolvar/util/XMLUni.hpp>
-#include <tolvar/validators/datatype/AnyURIDatatypeValidator.hpp>
-#include <tolvar/validators/datatype/StringDatatypeValidator.hpp>
+#include <tolvar/validators/datatype/DatatypeValidatorFactory.hpp>
 
 #include "BenchSupport.hpp"
 
@@ -23,6 +23,8 @@
 #include <libxml/xmlschemastypes.h>
 #endif
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -47,7 +49,11 @@ struct CountedLibrary {
     tolvar::bench::CountingManager manager;
 };
 
-enum Kind { kNmtoken, kAnyURI, kCode, kNmtokenSomeRefused };
+enum Kind { kNmtoken, kAnyURI, kCode, kNmtokenSomeRefused, kInt, kDecimal, kDouble, kDateTime, kKindCount };
+
+// The built-in type of each kind (the pattern is a user type of string).
+const char* const kTypeNames[kKindCount] = { "NMTOKEN", "anyURI", "string", "NMTOKEN", "int", "decimal", "double",
+    "dateTime" };
 
 std::string pick(std::mt19937& random, const char* const alphabet, const unsigned int count)
 {
@@ -73,6 +79,33 @@ std::string value(const Kind kind, std::mt19937& random)
         return value(kNmtoken, random);
     case kCode:
         return pick(random, kUpper, 3) + "-" + pick(random, kDigits, 4);
+    case kInt:
+        return std::to_string(static_cast<std::int32_t>(random()) >> (random() % 31));
+    case kDecimal:
+        return (random() % 4 == 0 ? "-" : "") + std::to_string(random() % 100000) + "."
+            + pick(random, kDigits, 1 + random() % 6);
+    case kDouble:
+        switch (random() % 4) {
+        case 0:
+            return std::to_string(random() % 1000) + "." + pick(random, kDigits, 1 + random() % 5) + "E"
+                + std::to_string(static_cast<int>(random() % 40) - 20);
+        case 1:
+            return "-" + std::to_string(random() % 100000) + "." + pick(random, kDigits, 2);
+        case 2:
+            return std::to_string(random());
+        default:
+            return "0." + pick(random, kDigits, 1 + random() % 8);
+        }
+    case kDateTime: {
+        char text[64];
+        const unsigned int day = 1 + static_cast<unsigned int>(random() % 28);
+        const char* const zones[] = { "", "Z", "+05:30", "-08:00" };
+        const std::string fraction = random() % 2 ? "." + pick(random, kDigits, 1 + random() % 6) : "";
+        const auto draw = [&random](const unsigned int count) { return static_cast<unsigned int>(random() % count); };
+        std::snprintf(text, sizeof(text), "%04u-%02u-%02uT%02u:%02u:%02u%s%s", 1900 + draw(200), 1 + draw(12), day,
+            draw(24), draw(60), draw(60), fraction.c_str(), zones[draw(4)]);
+        return text;
+    }
     default:
         switch (random() % 5) {
         case 0:
@@ -102,7 +135,7 @@ struct ValueSet {
 
 const ValueSet& valuesFor(const Kind kind)
 {
-    static ValueSet sets[4];
+    static ValueSet sets[kKindCount];
     ValueSet& set = sets[kind];
     if (!set.unitStarts.empty())
         return set;
@@ -133,33 +166,22 @@ void BM_DatatypeValues(benchmark::State& state, const Kind kind)
 {
     CountedLibrary library;
     tolvar::MemoryManager* const manager = &library.manager;
-    const auto facets = [manager](std::initializer_list<std::pair<const char*, const char*>> pairs) {
-        auto* const table = new (manager) tolvar::RefHashTableOf<tolvar::KVStringPair>(3, true, manager);
-        for (const auto& p : pairs) {
-            auto* const pair = new (manager) tolvar::KVStringPair(units(p.first).data(), units(p.second).data(), manager);
-            table->put(pair->getKey(), pair);
-        }
-        return table;
-    };
     {
-        std::vector<std::unique_ptr<DatatypeValidator>> chain;
-        if (kind == kAnyURI) {
-            chain.emplace_back(new (manager) tolvar::AnyURIDatatypeValidator(manager));
-        } else if (kind == kCode) {
-            chain.emplace_back(new (manager) tolvar::StringDatatypeValidator(manager));
-            chain.emplace_back(chain.back()->newInstance(facets({ { "pattern", kCodePattern } }), 0, 0, manager));
-        } else {
-            chain.emplace_back(new (manager) tolvar::StringDatatypeValidator(manager));
-            chain.emplace_back(chain.back()->newInstance(facets({ { "whiteSpace", "replace" } }), 0, 0, manager));
-            chain.emplace_back(chain.back()->newInstance(facets({ { "whiteSpace", "collapse" } }), 0, 0, manager));
-            chain.emplace_back(chain.back()->newInstance(
-                facets({ { "pattern", "\\c+" }, { "whiteSpace", "collapse" } }), 0, 0, manager));
+        tolvar::DatatypeValidatorFactory factory(manager);
+        factory.expandRegistryToFullSchemaSet();
+        DatatypeValidator* validator = factory.getDatatypeValidator(units(kTypeNames[kind]).data());
+        const std::vector<XMLCh> codeName = units("urn:bench,Code");
+        if (kind == kCode) {
+            auto* const facets = new (manager) tolvar::RefHashTableOf<tolvar::KVStringPair>(3, true, manager);
+            auto* const pair
+                = new (manager) tolvar::KVStringPair(units("pattern").data(), units(kCodePattern).data(), manager);
+            facets->put(const_cast<XMLCh*>(pair->getKey()), pair);
+            validator = factory.createDatatypeValidator(codeName.data(), validator, facets, 0, false, 0, true);
         }
-        DatatypeValidator* const validator = chain.back().get();
 
         const ValueSet& set = valuesFor(kind);
         std::size_t valid = 0;
-        // Warm: the pattern compiled, the message loader made.
+        // Warm: the message loader made.
         for (std::size_t i = 0; i < 100; ++i) {
             try {
                 validator->validate(&set.units[set.unitStarts[i]]);
@@ -179,15 +201,34 @@ void BM_DatatypeValues(benchmark::State& state, const Kind kind)
             benchmark::DoNotOptimize(valid);
         }
         report(state, valid, library.manager.allocations() - before);
-        // Deleted newest first, before the library stops.
-        while (!chain.empty())
-            chain.pop_back();
     }
 }
+BENCHMARK_CAPTURE(BM_DatatypeValues, int, kInt)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DatatypeValues, decimal, kDecimal)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DatatypeValues, double, kDouble)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DatatypeValues, dateTime, kDateTime)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DatatypeValues, NMTOKEN, kNmtoken)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DatatypeValues, AnyURI, kAnyURI)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DatatypeValues, Pattern, kCode)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DatatypeValues, NMTOKENOneInTenRefused, kNmtokenSomeRefused)->Unit(benchmark::kMillisecond);
+
+// The first expansion after Initialize builds the 40 built-in types.
+void BM_DatatypeFirstExpansion(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        tolvar::XMLPlatformUtils::Initialize();
+        {
+            tolvar::DatatypeValidatorFactory factory;
+            state.ResumeTiming();
+            factory.expandRegistryToFullSchemaSet();
+            state.PauseTiming();
+        }
+        tolvar::XMLPlatformUtils::Terminate();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DatatypeFirstExpansion)->Unit(benchmark::kMicrosecond);
 
 #if TOLVAR_BENCH_HAVE_LIBXML2
 // libxml2's allocator, counted while a benchmark runs.
@@ -232,8 +273,7 @@ void BM_LibXml2DatatypeValues(benchmark::State& state, const Kind kind)
     if (kind == kCode) {
         regex = xmlRegexpCompile(reinterpret_cast<const xmlChar*>(kCodePattern));
     } else {
-        const char* const name = kind == kAnyURI ? "anyURI" : "NMTOKEN";
-        type = xmlSchemaGetPredefinedType(reinterpret_cast<const xmlChar*>(name),
+        type = xmlSchemaGetPredefinedType(reinterpret_cast<const xmlChar*>(kTypeNames[kind]),
             reinterpret_cast<const xmlChar*>("http://www.w3.org/2001/XMLSchema"));
     }
     std::size_t valid = 0;
@@ -253,6 +293,10 @@ void BM_LibXml2DatatypeValues(benchmark::State& state, const Kind kind)
     if (regex)
         xmlRegFreeRegexp(regex);
 }
+BENCHMARK_CAPTURE(BM_LibXml2DatatypeValues, int, kInt)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LibXml2DatatypeValues, decimal, kDecimal)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LibXml2DatatypeValues, double, kDouble)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LibXml2DatatypeValues, dateTime, kDateTime)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LibXml2DatatypeValues, NMTOKEN, kNmtoken)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LibXml2DatatypeValues, AnyURI, kAnyURI)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LibXml2DatatypeValues, Pattern, kCode)->Unit(benchmark::kMillisecond);

@@ -18,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchCorpus.hpp"
 #include "BenchSupport.hpp"
 
 #if defined(TOLVAR_BENCH_HAVE_LIBXML2)
@@ -43,36 +44,8 @@ using namespace tolvar;
 //  Documents
 // ---------------------------------------------------------------------------
 
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-// The corpus folder: TOLVAR_BENCH_CORPUS, or a scratch folder the generator
-// filled; empty when there is neither.
-const std::string& corpusDir()
-{
-    static const std::string dir = [] {
-        if (const char* given = std::getenv("TOLVAR_BENCH_CORPUS"))
-            return std::string(given);
-#if defined(TOLVAR_BENCH_GEN_CORPUS)
-        char scratch[] = "/tmp/tolvar-corpus-XXXXXX";
-        if (!mkdtemp(scratch))
-            return std::string();
-        const std::string command = std::string("python3 ") + TOLVAR_BENCH_GEN_CORPUS + " " + scratch
-            + " --seed 20261221 > /dev/null";
-        if (std::system(command.c_str()) != 0)
-            return std::string();
-        return std::string(scratch);
-#else
-        return std::string();
-#endif
-    }();
-    return dir;
-}
+using tolvar::bench::corpusDir;
+using tolvar::bench::readFile;
 
 enum class Doc { Orders, Prose, TagHeavy, Deep, Flat };
 

@@ -159,9 +159,15 @@ TEST_F(WFXMLScannerTest, XMLDeclarations)
             { "docPI xml-stylesheet \"href=\\\"x\\\"\"", "startElement a uri=1 empty root", "endDocument" } },
         { "a document type declaration is skipped", "<!DOCTYPE a [<!ENTITY e 'x'>]><a/>", kPlain,
             { "startElement a uri=1 empty root", "endDocument" } },
-        // A ']' in a literal of the internal subset ends the skip early.
+        // Literals, comments and processing instructions are skipped whole,
+        // whatever brackets they hold.
         { "a bracket in the internal subset", "<!DOCTYPE a [<!ENTITY e ']'>]><a/>", kPlain,
-            { "error fatal XMLErrors 186 1:29 \"Invalid document structure\"" } },
+            { "startElement a uri=1 empty root", "endDocument" } },
+        { "brackets in comments and instructions of the internal subset",
+            "<!DOCTYPE a [<!-- ] > --><?p ]>?><!ENTITY e \"]]>\">]><a/>", kPlain,
+            { "startElement a uri=1 empty root", "endDocument" } },
+        { "a closing angle in the system literal", "<!DOCTYPE a SYSTEM 'x>y.dtd'><a/>", kPlain,
+            { "startElement a uri=1 empty root", "endDocument" } },
     });
 }
 

@@ -32,4 +32,16 @@ const XMLCh* DGXMLScanner::getName() const
     return XMLUni::fgDGXMLScanner;
 }
 
+Grammar* DGXMLScanner::loadGrammar(const InputSource&, const short, const bool)
+{
+    startGrammarResolver(false, false);
+    return 0;
+}
+
+void DGXMLScanner::scanReset(const InputSource& src)
+{
+    startGrammarResolver(fToCacheGrammar, fUseCachedGrammar);
+    WFXMLScanner::scanReset(src);
+}
+
 } // namespace tolvar

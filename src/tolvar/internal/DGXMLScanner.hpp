@@ -22,6 +22,13 @@ public:
     ~DGXMLScanner() override;
 
     const XMLCh* getName() const override;
+    // The grammars of the last parse or load are dropped (or left to the
+    // cached pool); nothing is loaded yet.
+    Grammar* loadGrammar(
+        const InputSource& src, const short grammarType, const bool toCache = false) override;
+    using WFXMLScanner::loadGrammar;
+    void scanReset(const InputSource& src) override;
+    using WFXMLScanner::scanReset;
 
 private:
     DGXMLScanner(const DGXMLScanner&) = delete;

@@ -32,4 +32,16 @@ const XMLCh* IGXMLScanner::getName() const
     return XMLUni::fgIGXMLScanner;
 }
 
+Grammar* IGXMLScanner::loadGrammar(const InputSource&, const short, const bool)
+{
+    startGrammarResolver(false, false);
+    return 0;
+}
+
+void IGXMLScanner::scanReset(const InputSource& src)
+{
+    startGrammarResolver(fToCacheGrammar, fUseCachedGrammar);
+    WFXMLScanner::scanReset(src);
+}
+
 } // namespace tolvar

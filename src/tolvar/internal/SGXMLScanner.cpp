@@ -36,7 +36,14 @@ void SGXMLScanner::scanReset(const InputSource& src)
 {
     fDoNamespaces = true;
     fDoSchema = true;
+    startGrammarResolver(fToCacheGrammar, fUseCachedGrammar);
     WFXMLScanner::scanReset(src);
+}
+
+Grammar* SGXMLScanner::loadGrammar(const InputSource&, const short, const bool)
+{
+    startGrammarResolver(false, false);
+    return 0;
 }
 
 } // namespace tolvar

@@ -23,6 +23,11 @@ public:
     ~SGXMLScanner() override;
 
     const XMLCh* getName() const override;
+    // The grammars of the last parse or load are dropped (or left to the
+    // cached pool); nothing is loaded yet.
+    Grammar* loadGrammar(
+        const InputSource& src, const short grammarType, const bool toCache = false) override;
+    using WFXMLScanner::loadGrammar;
     // Every document is scanned with namespaces and schemas on.
     void scanReset(const InputSource& src) override;
     using WFXMLScanner::scanReset;

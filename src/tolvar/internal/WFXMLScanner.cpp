@@ -613,17 +613,51 @@ void WFXMLScanner::countExpansion()
 // the declaration.
 void WFXMLScanner::scanDocTypeDecl()
 {
+    bool inSubset = false;
     for (;;) {
-        const XMLCh next = fReaderMgr.peekNextChar();
-        if (next == chOpenSquare || next == chCloseAngle)
-            break;
+        const XMLCh next = fReaderMgr.getNextChar();
         if (!next && fReaderMgr.atEOF())
             return;
-        fReaderMgr.getNextChar();
+        // Literals, comments and processing instructions may hold ']' and
+        // '>': they are skipped whole.
+        if (next == chDoubleQuote || next == chSingleQuote) {
+            skipPastChar(next);
+        } else if (inSubset) {
+            if (next == chCloseSquare)
+                inSubset = false;
+            else if (next == chOpenAngle)
+                skipMarkupInSubset();
+        } else if (next == chOpenSquare) {
+            inSubset = true;
+        } else if (next == chCloseAngle) {
+            return;
+        }
     }
-    if (fReaderMgr.skippedChar(chOpenSquare))
-        skipPastChar(chCloseSquare);
-    skipPastChar(chCloseAngle);
+}
+
+// After a '<' in the internal subset: a comment up to its "-->", a
+// processing instruction up to its "?>"; any other markup is left to the
+// caller's scan.
+void WFXMLScanner::skipMarkupInSubset()
+{
+    XMLCh last[2] = { 0, 0 };
+    XMLCh close;
+    if (fReaderMgr.skippedChar(chQuestion)) {
+        close = chQuestion;
+    } else if (fReaderMgr.skippedChar(chBang) && fReaderMgr.skippedChar(chDash) && fReaderMgr.skippedChar(chDash)) {
+        close = chDash;
+    } else {
+        return;
+    }
+    for (;;) {
+        const XMLCh next = fReaderMgr.getNextChar();
+        if (!next && fReaderMgr.atEOF())
+            return;
+        if (next == chCloseAngle && last[1] == close && (close == chQuestion || last[0] == chDash))
+            return;
+        last[0] = last[1];
+        last[1] = next;
+    }
 }
 
 // ---------------------------------------------------------------------------

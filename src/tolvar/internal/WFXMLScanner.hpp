@@ -75,6 +75,8 @@ private:
     // One token of content other than character data and the end of the
     // input.
     void scanMarkup(const XMLTokens token, bool& gotData);
+    // A comment or processing instruction of the skipped internal subset.
+    void skipMarkupInSubset();
     // The end of the input inside content: the innermost open element is
     // named.
     void reportUnclosed();

@@ -28,6 +28,7 @@
 #include <tolvar/util/XMLURL.hpp>
 #include <tolvar/util/XMLUni.hpp>
 #include <tolvar/util/XMLValid.hpp>
+#include <tolvar/validators/common/GrammarResolver.hpp>
 
 namespace tolvar {
 
@@ -442,6 +443,14 @@ void XMLScanner::scanReset(XMLPScanToken& token)
 // ---------------------------------------------------------------------------
 //  Markup that every scanner reads the same way
 // ---------------------------------------------------------------------------
+
+void XMLScanner::startGrammarResolver(const bool toCache, const bool useCached)
+{
+    if (!fGrammarResolver)
+        return;
+    fGrammarResolver->cacheGrammarFromParse(toCache);
+    fGrammarResolver->useCachedGrammarInParse(useCached);
+}
 
 void XMLScanner::resetXMLVersion()
 {

@@ -284,6 +284,11 @@ protected:
     // security manager's limit read again.
     void pushDocumentReader(const InputSource& src);
 
+    // Hands the grammar resolver, when there is one, the caching settings
+    // of a parse (or false and false for a grammar load): it drops the
+    // grammars of the last one that it alone owned.
+    void startGrammarResolver(const bool toCache, const bool useCached);
+
     // Every concrete reset starts the new document as XML 1.0, for the
     // scanner and its reader manager alike; only its declaration can make
     // it 1.1.

@@ -6,6 +6,9 @@
 
 #include <pthread.h>
 
+#include <atomic>
+#include <thread>
+
 namespace tolvar::test {
 
 RefHashTableOf<KVStringPair>* makeFacets(FacetList facets, MemoryManager* manager)
@@ -82,6 +85,37 @@ DatatypeValidator* derive(Validators& held, DatatypeValidator* base, FacetList f
 {
     MemoryManager* const manager = XMLPlatformUtils::fgMemoryManager;
     return held.add(base->newInstance(makeFacets(facets), makeEnums(enums), 0, manager));
+}
+
+std::vector<Outcome> outcomesOf(const std::vector<DatatypeValidator*>& validators,
+    const std::vector<const char16_t*>& values, const int rounds)
+{
+    std::vector<Outcome> outcomes;
+    for (int round = 0; round < rounds; ++round) {
+        for (DatatypeValidator* const validator : validators) {
+            for (const char16_t* const value : values)
+                outcomes.push_back(validated(*validator, value));
+        }
+    }
+    return outcomes;
+}
+
+std::vector<std::vector<Outcome>> onThreadsAtOnce(const int count, const std::function<std::vector<Outcome>()>& call)
+{
+    std::atomic<int> ready(0);
+    std::vector<std::vector<Outcome>> results(count);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < count; ++t) {
+        threads.emplace_back([&, t] {
+            ready.fetch_add(1);
+            while (ready.load() < count) {
+            }
+            results[t] = call();
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    return results;
 }
 
 void runOnSmallStack(const std::function<void()>& call)

@@ -113,6 +113,12 @@ struct StringChain {
 DatatypeValidator* derive(Validators& held, DatatypeValidator* base, FacetList facets,
     std::initializer_list<const char16_t*> enums = {});
 
+// Every value checked by every validator, the whole rounds times over.
+std::vector<Outcome> outcomesOf(const std::vector<DatatypeValidator*>& validators,
+    const std::vector<const char16_t*>& values, int rounds);
+// Runs the call on count threads that start together; what each returned.
+std::vector<std::vector<Outcome>> onThreadsAtOnce(int count, const std::function<std::vector<Outcome>()>& call);
+
 // Runs the call on a new thread with a stack of 128 KiB and waits for it.
 void runOnSmallStack(const std::function<void()>& call);
 

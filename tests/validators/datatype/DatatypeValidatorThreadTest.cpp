@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
 #include <vector>
 
 namespace tolvar::test {
@@ -16,23 +14,9 @@ namespace {
 
 using DatatypeValidatorThreadTest = DatatypeTest;
 
-const char16_t* const kValues[] = {
+const std::vector<const char16_t*> kValues = {
     u"abc", u"a b", u"", u"x-1.2", u"!", u"a b c", u"b a", u"http://h/a%2g", u"../up", u"ABC-1234", u"AB-1234",
 };
-
-// One result per (validator, value): the code of the refusal, 0 when
-// accepted.
-std::vector<int> checkAll(const std::vector<DatatypeValidator*>& validators, const int rounds)
-{
-    std::vector<int> codes;
-    for (int round = 0; round < rounds; ++round) {
-        for (DatatypeValidator* const validator : validators) {
-            for (const char16_t* const value : kValues)
-                codes.push_back(validated(*validator, value).code);
-        }
-    }
-    return codes;
-}
 
 // Built-in types serve every thread: the first values of all of them at
 // once compile each pattern and make the anyURI base once, and a list
@@ -50,21 +34,9 @@ TEST_F(DatatypeValidatorThreadTest, SharedValidatorsServeThreadsAtOnce)
         DatatypeValidator* const code = derive(local, chain.string, { { u"pattern", u"[A-Z]{3}-[0-9]{4}" } });
         const std::vector<DatatypeValidator*> shared = { chain.nmtoken, nmtokens, pairs, uri, code };
 
-        std::atomic<int> ready(0);
-        std::vector<std::vector<int>> results(kThreads);
-        std::vector<std::thread> threads;
-        for (int t = 0; t < kThreads; ++t) {
-            threads.emplace_back([&, t] {
-                ready.fetch_add(1);
-                while (ready.load() < kThreads) {
-                }
-                results[t] = checkAll(shared, kRounds);
-            });
-        }
-        for (std::thread& thread : threads)
-            thread.join();
-
-        const std::vector<int> expected = checkAll(shared, kRounds);
+        const auto checkAll = [&] { return outcomesOf(shared, kValues, kRounds); };
+        const std::vector<std::vector<Outcome>> results = onThreadsAtOnce(kThreads, checkAll);
+        const std::vector<Outcome> expected = checkAll();
         for (int t = 0; t < kThreads; ++t)
             EXPECT_EQ(results[t], expected) << "thread " << t;
         EXPECT_EQ(validated(*pairs, u"a b"), accepted());

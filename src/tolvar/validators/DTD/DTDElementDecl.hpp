@@ -56,6 +56,8 @@ public:
     void addAttDef(DTDAttDef* const toAdd);
 
     ModelTypes getModelType() const { return fModelType; }
+    // The qualified name, under which a grammar's pools keep the element.
+    const XMLCh* getKey() const { return getFullName(); }
     void setModelType(const ModelTypes toSet) { fModelType = toSet; }
 
 private:

@@ -4,7 +4,6 @@
 #include <tolvar/util/InvalidDatatypeValueException.hpp>
 #include <tolvar/util/MemoryManager.hpp>
 #include <tolvar/util/NumberFormatException.hpp>
-#include <tolvar/util/RuntimeException.hpp>
 #include <tolvar/util/XMLString.hpp>
 #include <tolvar/util/XMLUni.hpp>
 #include <tolvar/validators/datatype/AncestorStack.hpp>
@@ -157,16 +156,7 @@ void AbstractStringValidator::assignFacet()
             if (fPattern)
                 setFacetsDefined(FACET_PATTERN);
         } else if (XMLString::equals(key, SchemaSymbols::fgATT_FIXED)) {
-            unsigned int fixedBits = 0;
-            bool read;
-            try {
-                read = XMLString::textToBin(value, fixedBits);
-            } catch (const RuntimeException&) {
-                read = false;
-            }
-            if (!read)
-                ThrowXML(InvalidDatatypeFacetException, XMLExcepts::InternalErrorFixed);
-            setFixed(static_cast<int>(fixedBits));
+            assignFixedFacet(value);
         } else {
             assignAdditionalFacet(key, value);
         }

@@ -3,6 +3,7 @@
 #include <tolvar/util/InvalidDatatypeFacetException.hpp>
 #include <tolvar/util/InvalidDatatypeValueException.hpp>
 #include <tolvar/util/MemoryManager.hpp>
+#include <tolvar/util/RuntimeException.hpp>
 #include <tolvar/util/XMLString.hpp>
 #include <tolvar/util/XMLUni.hpp>
 #include <tolvar/util/regx/RegularExpression.hpp>
@@ -62,6 +63,20 @@ void DatatypeValidator::assignPatternFacetOnly()
         if (fPattern)
             setFacetsDefined(FACET_PATTERN);
     }
+}
+
+void DatatypeValidator::assignFixedFacet(const XMLCh* const value)
+{
+    unsigned int fixedBits = 0;
+    bool read;
+    try {
+        read = XMLString::textToBin(value, fixedBits);
+    } catch (const RuntimeException&) {
+        read = false;
+    }
+    if (!read)
+        ThrowXML(InvalidDatatypeFacetException, XMLExcepts::InternalErrorFixed);
+    setFixed(static_cast<int>(fixedBits));
 }
 
 short DatatypeValidator::getWSFacet() const

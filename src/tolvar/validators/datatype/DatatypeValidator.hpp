@@ -127,6 +127,10 @@ protected:
 
     void cleanUp();
 
+    // The fixed facets, given as the decimal text of their bits:
+    // InvalidDatatypeFacetException 226 when the text is no unsigned number.
+    void assignFixedFacet(const XMLCh* const value);
+
     // For types that take no facet but the pattern: reads the facet table,
     // refusing any other facet with InvalidDatatypeFacetException 164.
     void assignPatternFacetOnly();

@@ -1,0 +1,48 @@
+// The benchmark corpus of gen_corpus.py, shared by the benchmarks that read
+// its documents: the folder TOLVAR_BENCH_CORPUS names, else one generated
+// once per run (default seed 20261221) into a scratch folder.
+#ifndef TOLVAR_BENCH_BENCHCORPUS_HPP
+#define TOLVAR_BENCH_BENCHCORPUS_HPP
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace tolvar::bench {
+
+inline std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// The corpus folder: TOLVAR_BENCH_CORPUS, or a scratch folder the generator
+// filled; empty when there is neither.
+inline const std::string& corpusDir()
+{
+    static const std::string dir = [] {
+        if (const char* given = std::getenv("TOLVAR_BENCH_CORPUS"))
+            return std::string(given);
+#if defined(TOLVAR_BENCH_GEN_CORPUS)
+        char scratch[] = "/tmp/tolvar-corpus-XXXXXX";
+        if (!mkdtemp(scratch))
+            return std::string();
+        const std::string command = std::string("python3 ") + TOLVAR_BENCH_GEN_CORPUS + " " + scratch
+            + " --seed 20261221 > /dev/null";
+        if (std::system(command.c_str()) != 0)
+            return std::string();
+        return std::string(scratch);
+#else
+        return std::string();
+#endif
+    }();
+    return dir;
+}
+
+} // namespace tolvar::bench
+
+#endif

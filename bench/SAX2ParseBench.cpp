@@ -1,0 +1,187 @@
+// The SAX2 reader with namespaces over the corpus's 20 MB orders.xml in
+// memory, with a ContentHandler that only counts, through the
+// well-formedness scanner and through the default scanner, beside
+// libxml2's SAX2 interface with namespaces (startElementNs) on the same
+// bytes. Counters: events per parse, and allocs_late, the allocations the
+// reader's manager saw in the second half of the document, once every tag
+// shape was seen (0 when element and attribute events allocate nothing).
+#include <tolvar/framework/MemBufInputSource.hpp>
+#include <tolvar/parsers/SAX2XMLReaderImpl.hpp>
+#include <tolvar/sax/Attributes.hpp>
+#include <tolvar/sax/ContentHandler.hpp>
+#include <tolvar/util/XMLUni.hpp>
+
+#include <benchmark/benchmark.h>
+
+#include "BenchCorpus.hpp"
+#include "BenchSupport.hpp"
+
+#if defined(TOLVAR_BENCH_HAVE_LIBXML2)
+#include <libxml/SAX2.h>
+#include <libxml/parser.h>
+#endif
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+using namespace tolvar;
+using tolvar::bench::CountingManager;
+
+const std::string& orders()
+{
+    static const std::string doc
+        = tolvar::bench::corpusDir().empty() ? std::string() : tolvar::bench::readFile(tolvar::bench::corpusDir() + "/orders.xml");
+    return doc;
+}
+
+bool haveOrders(benchmark::State& state)
+{
+    if (!orders().empty())
+        return true;
+    state.SkipWithError("no corpus: set TOLVAR_BENCH_CORPUS to the folder of gen_corpus.py's output");
+    return false;
+}
+
+void finish(benchmark::State& state, const std::uint64_t events)
+{
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * orders().size()));
+    state.counters["events"] = benchmark::Counter(static_cast<double>(events), benchmark::Counter::kAvgIterations);
+}
+
+// Counts every content event; from the element given on it watches the
+// allocations of the reader's manager.
+class CountingContent : public ContentHandler {
+public:
+    explicit CountingContent(const CountingManager& manager)
+        : fManager(manager)
+    {
+    }
+
+    void characters(const XMLCh* const, const unsigned int) override { ++fEvents; }
+    void endDocument() override
+    {
+        ++fEvents;
+        fLateAllocations = fManager.allocations() - fAllocationsAtMark;
+    }
+    void endElement(const XMLCh* const, const XMLCh* const, const XMLCh* const) override { ++fEvents; }
+    void ignorableWhitespace(const XMLCh* const, const unsigned int) override { ++fEvents; }
+    void processingInstruction(const XMLCh* const, const XMLCh* const) override { ++fEvents; }
+    void setDocumentLocator(const Locator* const) override { }
+    void startDocument() override
+    {
+        ++fEvents;
+        fElements = 0;
+    }
+    void startElement(const XMLCh* const, const XMLCh* const, const XMLCh* const, const Attributes& attrs) override
+    {
+        fEvents += 1 + attrs.getLength();
+        if (++fElements == fMarkAt)
+            fAllocationsAtMark = fManager.allocations();
+    }
+    void startPrefixMapping(const XMLCh* const, const XMLCh* const) override { ++fEvents; }
+    void endPrefixMapping(const XMLCh* const) override { ++fEvents; }
+
+    std::uint64_t fEvents = 0;
+    std::uint64_t fElements = 0;
+    std::uint64_t fMarkAt = 0;
+    std::size_t fAllocationsAtMark = 0;
+    std::size_t fLateAllocations = 0;
+
+private:
+    const CountingManager& fManager;
+};
+
+void BM_TolvarSAX2(benchmark::State& state, const XMLCh* const scannerName)
+{
+    static tolvar::bench::Library library;
+    if (!haveOrders(state))
+        return;
+    const std::string& bytes = orders();
+
+    CountingManager manager;
+    CountingContent content(manager);
+    SAX2XMLReaderImpl reader(&manager);
+    reader.setContentHandler(&content);
+    if (scannerName)
+        reader.setProperty(XMLUni::fgTolvarScannerName, const_cast<XMLCh*>(scannerName));
+
+    // A first parse counts the elements, so that the later ones know where
+    // the second half starts.
+    // The bytes are read in place, as libxml2 reads them.
+    MemBufInputSource source(
+        reinterpret_cast<const XMLByte*>(bytes.data()), static_cast<unsigned int>(bytes.size()), "orders.xml");
+    source.setCopyBufToStream(false);
+    reader.parse(source);
+    content.fMarkAt = content.fElements / 2;
+
+    std::uint64_t events = 0;
+    for (auto _ : state) {
+        content.fEvents = 0;
+        reader.parse(source);
+        events += content.fEvents;
+    }
+    if (reader.getErrorCount())
+        state.SkipWithError("the document has errors");
+    finish(state, events);
+    state.counters["allocs_late"] = static_cast<double>(content.fLateAllocations);
+}
+
+BENCHMARK_CAPTURE(BM_TolvarSAX2, OrdersWFXMLScanner, XMLUni::fgWFXMLScanner)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TolvarSAX2, OrdersDefaultScanner, static_cast<const XMLCh*>(0))->Unit(benchmark::kMillisecond);
+
+#if defined(TOLVAR_BENCH_HAVE_LIBXML2)
+
+struct LibXMLCounts {
+    std::uint64_t events = 0;
+};
+
+void countEvent(void* context)
+{
+    ++static_cast<LibXMLCounts*>(context)->events;
+}
+
+void BM_LibXML2SAX2(benchmark::State& state)
+{
+    if (!haveOrders(state))
+        return;
+    const std::string& bytes = orders();
+
+    xmlSAXHandler sax {};
+    sax.initialized = XML_SAX2_MAGIC;
+    sax.startDocument = countEvent;
+    sax.endDocument = countEvent;
+    sax.startElementNs = [](void* context, const xmlChar*, const xmlChar*, const xmlChar*, int namespaces,
+                             const xmlChar**, int attributes, int, const xmlChar**) {
+        static_cast<LibXMLCounts*>(context)->events += 1 + namespaces + attributes;
+    };
+    sax.endElementNs = [](void* context, const xmlChar*, const xmlChar*, const xmlChar*) { countEvent(context); };
+    sax.characters = [](void* context, const xmlChar*, int) { countEvent(context); };
+    sax.ignorableWhitespace = sax.characters;
+    sax.processingInstruction = [](void* context, const xmlChar*, const xmlChar*) { countEvent(context); };
+
+    std::uint64_t events = 0;
+    for (auto _ : state) {
+        LibXMLCounts counts;
+        if (xmlSAXUserParseMemory(&sax, &counts, bytes.data(), static_cast<int>(bytes.size())) != 0)
+            state.SkipWithError("libxml2 found errors");
+        events += counts.events;
+    }
+    finish(state, events);
+}
+
+BENCHMARK(BM_LibXML2SAX2)->Unit(benchmark::kMillisecond);
+
+#else
+
+void BM_LibXML2SAX2(benchmark::State& state)
+{
+    state.SkipWithError("libxml2 was not found when the benchmarks were built: no peer");
+}
+
+BENCHMARK(BM_LibXML2SAX2);
+
+#endif
+
+} // namespace

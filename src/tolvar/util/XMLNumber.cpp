@@ -1,0 +1,9 @@
+#include <tolvar/util/XMLNumber.hpp>
+
+namespace tolvar {
+
+XMLNumber::~XMLNumber()
+{
+}
+
+} // namespace tolvar

@@ -1,0 +1,61 @@
+// A grammar compiled from schema documents. For now it holds only its
+// target namespace and its datatype registry; it declares no element and
+// no notation.
+#ifndef TOLVAR_VALIDATORS_SCHEMA_SCHEMAGRAMMAR_HPP
+#define TOLVAR_VALIDATORS_SCHEMA_SCHEMAGRAMMAR_HPP
+
+#include <tolvar/util/PlatformUtils.hpp>
+#include <tolvar/validators/common/Grammar.hpp>
+
+namespace tolvar {
+
+class DatatypeValidatorFactory;
+class MemoryManager;
+
+class SchemaGrammar : public Grammar {
+public:
+    SchemaGrammar(MemoryManager* const manager = XMLPlatformUtils::fgMemoryManager);
+    ~SchemaGrammar() override;
+
+    GrammarTypes getGrammarType() const override { return SchemaGrammarType; }
+    const XMLCh* getTargetNamespace() const override;
+    bool isValidated() const override { return fValidated; }
+    XMLElementDecl* findOrAddElemDecl(const unsigned int uriId, const XMLCh* const baseName,
+        const XMLCh* const prefixName, const XMLCh* const qName, const unsigned int scope,
+        bool& wasAdded) override;
+    unsigned int getElemId(const unsigned int uriId, const XMLCh* const baseName, const XMLCh* const qName,
+        const unsigned int scope) const override;
+    const XMLElementDecl* getElemDecl(const unsigned int uriId, const XMLCh* const baseName,
+        const XMLCh* const qName, const unsigned int scope) const override;
+    XMLElementDecl* getElemDecl(const unsigned int uriId, const XMLCh* const baseName, const XMLCh* const qName,
+        const unsigned int scope) override;
+    const XMLElementDecl* getElemDecl(const unsigned int elemId) const override;
+    XMLElementDecl* getElemDecl(const unsigned int elemId) override;
+    const XMLNotationDecl* getNotationDecl(const XMLCh* const notName) const override;
+    XMLNotationDecl* getNotationDecl(const XMLCh* const notName) override;
+    XMLElementDecl* putElemDecl(const unsigned int uriId, const XMLCh* const baseName,
+        const XMLCh* const prefixName, const XMLCh* const qName, const unsigned int scope,
+        const bool notDeclared = false) override;
+    unsigned int putElemDecl(XMLElementDecl* const elemDecl, const bool notDeclared = false) override;
+    unsigned int putNotationDecl(XMLNotationDecl* const notationDecl) override;
+    void setValidated(const bool newState) override { fValidated = newState; }
+    void reset() override;
+
+    // A copy is kept; null clears it.
+    void setTargetNamespace(const XMLCh* const targetNamespace);
+    // The grammar's user-defined simple types; null while it has none.
+    DatatypeValidatorFactory* getDatatypeRegistry() const { return fDatatypeRegistry; }
+
+private:
+    SchemaGrammar(const SchemaGrammar&) = delete;
+    SchemaGrammar& operator=(const SchemaGrammar&) = delete;
+
+    XMLCh* fTargetNamespace;
+    DatatypeValidatorFactory* fDatatypeRegistry;
+    MemoryManager* fMemoryManager;
+    bool fValidated;
+};
+
+} // namespace tolvar
+
+#endif

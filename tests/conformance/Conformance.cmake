@@ -1,0 +1,26 @@
+# The W3C conformance collections (xmltest, sun, oasis) through tolvar-parse
+# with the well-formedness scanner. The run fails when a case outside
+# xmlconf-wf.expected fails, and when a listed case passes (it then leaves
+# the list); its output gives the pass rates.
+get_filename_component(TOLVAR_XMLCONF_DEFAULT "${PROJECT_SOURCE_DIR}/../shared/conformance/xmlconf" ABSOLUTE)
+set(TOLVAR_XMLCONF_DIR "${TOLVAR_XMLCONF_DEFAULT}" CACHE PATH "The xmlconf conformance suite, beside its runner xmlconf.py")
+
+find_package(Python3 COMPONENTS Interpreter)
+if(NOT TARGET tolvar-parse)
+    message(STATUS "Conformance run: the samples are not built, no test registered")
+elseif(NOT EXISTS "${TOLVAR_XMLCONF_DIR}/xmlconf.xml" OR NOT EXISTS "${TOLVAR_XMLCONF_DIR}/../xmlconf.py")
+    message(STATUS "Conformance run: no suite at ${TOLVAR_XMLCONF_DIR} (set TOLVAR_XMLCONF_DIR), no test registered")
+elseif(NOT Python3_Interpreter_FOUND)
+    message(STATUS "Conformance run: no Python 3, no test registered")
+else()
+    add_test(NAME Conformance.XMLConfWellFormedness
+        COMMAND ${Python3_EXECUTABLE} ${TOLVAR_XMLCONF_DIR}/../xmlconf.py
+            --suite ${TOLVAR_XMLCONF_DIR}
+            --only xmltest,sun,oasis
+            --cmd "${CMAKE_CURRENT_SOURCE_DIR}/conformance/xmlconf-parse.sh $<TARGET_FILE:tolvar-parse> {validate} {ns} {file}"
+            --expect-fail ${CMAKE_CURRENT_SOURCE_DIR}/conformance/xmlconf-wf.expected
+            --jobs 4)
+    set_tests_properties(Conformance.XMLConfWellFormedness PROPERTIES
+        FAIL_REGULAR_EXPRESSION "now passing|REGRESSIONS"
+        TIMEOUT 600)
+endif()
