@@ -137,8 +137,8 @@ TEST_F(DOMImplementationTest, MakesDocumentsFromTheManagerItIsGiven)
     EXPECT_TRUE(throwsDOM([&] { impl()->createDocumentType(0, 0, 0); }, DOMException::INVALID_CHARACTER_ERR));
 }
 
-// The builder and the writer are there to be made; reading and writing are
-// not yet.
+// The builder and the writer are there to be made; the writer writes,
+// reading is not there yet.
 TEST_F(DOMImplementationTest, MakesBuildersAndWritersAndRefusesTheRest)
 {
     CountingMemoryManager mm;
@@ -153,7 +153,9 @@ TEST_F(DOMImplementationTest, MakesBuildersAndWritersAndRefusesTheRest)
     DOMWriter* const writer = impl()->createDOMWriter(&mm);
     ASSERT_NE(writer, nullptr);
     DOMDocument* const doc = impl()->createDocument(0, XStr("r"), 0, &mm);
-    EXPECT_TRUE(throwsDOM([&] { writer->writeToString(*doc); }, DOMException::NOT_SUPPORTED_ERR));
+    XMLCh* const text = writer->writeToString(*doc);
+    EXPECT_EQ(u16(text), u"<?xml version=\"1.0\" encoding=\"UTF-16\" standalone=\"no\" ?><r/>");
+    delete[] text;
     writer->release();
     doc->release();
 
