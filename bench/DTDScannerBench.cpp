@@ -29,7 +29,7 @@ using namespace tolvar;
 const std::string& corpusFile(const char* const name)
 {
     static std::string orders, ordersDTD;
-    std::string& doc = name[7] == '-' ? ordersDTD : orders;
+    std::string& doc = name[6] == '-' ? ordersDTD : orders;
     if (doc.empty() && !tolvar::bench::corpusDir().empty())
         doc = tolvar::bench::readFile(tolvar::bench::corpusDir() + "/" + name);
     return doc;

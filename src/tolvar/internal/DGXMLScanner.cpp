@@ -239,8 +239,10 @@ unsigned int DGXMLScanner::tagAttributesRead(
     XMLElementDecl* const tagDecl, const unsigned int given, const bool namespaceForm)
 {
     const XMLCh* const elemName = tagDecl->getFullName();
-    DTDElementDecl* decl = static_cast<DTDElementDecl*>(
-        fDocDTDGrammar->getElemDecl(fEmptyNamespaceId, 0, elemName, ~0u));
+    // Without a document type declaration nothing is declared.
+    DTDElementDecl* const decl = fRootGrammar
+        ? static_cast<DTDElementDecl*>(fDocDTDGrammar->getElemDecl(fEmptyNamespaceId, 0, elemName, ~0u))
+        : 0;
     const bool isRoot = fOpenDecls.size() == 0;
     fOpenDecls.addElement(decl);
     if (!isRoot && fValidate)
