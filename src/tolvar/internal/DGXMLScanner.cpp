@@ -122,26 +122,12 @@ XMLScanner::EntityExpRes DGXMLScanner::scanEntityRef(
     escaped = false;
     const unsigned int curReader = fReaderMgr.getCurrentReader()->getReaderNum();
 
-    if (fReaderMgr.skippedChar(chPound)) {
-        if (!scanCharRef(firstCh, secondCh))
-            return EntityExp_Failed;
-        escaped = true;
-        if (fReaderMgr.getCurrentReader()->getReaderNum() != curReader)
-            emitError(XMLErrs::PartialMarkupEntityValue);
-        return EntityExp_Returned;
-    }
-
     ScopedBufferBid nameBid(&fBufferPool);
     XMLBuffer& name = nameBid.buffer();
-    if (!fReaderMgr.getCurrentReader()->getName(name, false)) {
-        emitError(XMLErrs::ExpectedEntityNameReference);
-        return EntityExp_Failed;
-    }
+    EntityExpRes result;
+    if (scanReferenceStart(curReader, firstCh, secondCh, escaped, name, result))
+        return result;
     const XMLCh* const nameText = name.terminatedText();
-    if (!fReaderMgr.skippedChar(chSemiColon))
-        emitError(XMLErrs::UnterminatedEntityReference, nameText);
-    if (fReaderMgr.getCurrentReader()->getReaderNum() != curReader)
-        emitError(XMLErrs::PartialMarkupEntityValue);
 
     DTDEntityDecl* const decl = fDocDTDGrammar->getEntityDecl(nameText);
     if (!decl) {

@@ -569,25 +569,11 @@ XMLScanner::EntityExpRes WFXMLScanner::scanEntityRef(
         return EntityExp_Returned;
     }
 
-    if (fReaderMgr.skippedChar(chPound)) {
-        if (!scanCharRef(firstCh, secondCh))
-            return EntityExp_Failed;
-        escaped = true;
-        if (fReaderMgr.getCurrentReader()->getReaderNum() != curReader)
-            emitError(XMLErrs::PartialMarkupEntityValue);
-        return EntityExp_Returned;
-    }
-
     ScopedBufferBid nameBid(&fBufferPool);
     XMLBuffer& name = nameBid.buffer();
-    if (!fReaderMgr.getCurrentReader()->getName(name, false)) {
-        emitError(XMLErrs::ExpectedEntityNameReference);
-        return EntityExp_Failed;
-    }
-    if (!fReaderMgr.skippedChar(chSemiColon))
-        emitError(XMLErrs::UnterminatedEntityReference);
-    if (fReaderMgr.getCurrentReader()->getReaderNum() != curReader)
-        emitError(XMLErrs::PartialMarkupEntityValue);
+    EntityExpRes result;
+    if (scanReferenceStart(curReader, firstCh, secondCh, escaped, name, result))
+        return result;
 
     const XMLCh* const nameText = name.terminatedText();
     if (fPredefinedEntities->containsKey(nameText)) {
@@ -601,6 +587,32 @@ XMLScanner::EntityExpRes WFXMLScanner::scanEntityRef(
     if (fStandalone || fNoExternalDTD)
         emitError(XMLErrs::EntityNotFound, nameText);
     return EntityExp_Failed;
+}
+
+bool WFXMLScanner::scanReferenceStart(const unsigned int curReader, XMLCh& firstCh, XMLCh& secondCh,
+    bool& escaped, XMLBuffer& name, EntityExpRes& result)
+{
+    if (fReaderMgr.skippedChar(chPound)) {
+        result = EntityExp_Failed;
+        if (!scanCharRef(firstCh, secondCh))
+            return true;
+        escaped = true;
+        if (fReaderMgr.getCurrentReader()->getReaderNum() != curReader)
+            emitError(XMLErrs::PartialMarkupEntityValue);
+        result = EntityExp_Returned;
+        return true;
+    }
+
+    if (!fReaderMgr.getCurrentReader()->getName(name, false)) {
+        emitError(XMLErrs::ExpectedEntityNameReference);
+        result = EntityExp_Failed;
+        return true;
+    }
+    if (!fReaderMgr.skippedChar(chSemiColon))
+        emitError(XMLErrs::UnterminatedEntityReference, name.terminatedText());
+    if (fReaderMgr.getCurrentReader()->getReaderNum() != curReader)
+        emitError(XMLErrs::PartialMarkupEntityValue);
+    return false;
 }
 
 // With a security manager, every expansion counts against its limit.

@@ -64,6 +64,11 @@ protected:
     bool scanAttValue(const XMLCh* const attrName, XMLBuffer& toFill);
     unsigned int resolvePrefix(
         const XMLCh* const prefix, const ElemStack::MapModes mode, bool* const unmapped = 0);
+    // The start of a reference after its '&': a character reference, taken
+    // whole, or a missing name settle it (true, with the result); else the
+    // entity's name is in name, its ';' and boundary checked (false).
+    bool scanReferenceStart(const unsigned int curReader, XMLCh& firstCh, XMLCh& secondCh, bool& escaped,
+        XMLBuffer& name, EntityExpRes& result);
     // An entity's expansion, counted against the security manager's limit.
     void countExpansion();
     // A start tag's attributes are read and its level is pushed: a
