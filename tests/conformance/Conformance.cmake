@@ -14,27 +14,21 @@ elseif(NOT EXISTS "${TOLVAR_XMLCONF_DIR}/xmlconf.xml" OR NOT EXISTS "${TOLVAR_XM
 elseif(NOT Python3_Interpreter_FOUND)
     message(STATUS "Conformance run: no Python 3, no test registered")
 else()
-    add_test(NAME Conformance.XMLConfWellFormedness
-        COMMAND ${Python3_EXECUTABLE} ${TOLVAR_XMLCONF_DIR}/../xmlconf.py
-            --suite ${TOLVAR_XMLCONF_DIR}
-            --only xmltest,sun,oasis
-            --cmd "${CMAKE_CURRENT_SOURCE_DIR}/conformance/xmlconf-parse.sh $<TARGET_FILE:tolvar-parse> {validate} {ns} {file}"
-            --expect-fail ${CMAKE_CURRENT_SOURCE_DIR}/conformance/xmlconf-wf.expected
-            --jobs 4)
-    set_tests_properties(Conformance.XMLConfWellFormedness PROPERTIES
-        FAIL_REGULAR_EXPRESSION "now passing|REGRESSIONS"
-        TIMEOUT 600)
-
-    # The same collections with the default scanner, which reads DTDs,
-    # expands their entities and validates.
-    add_test(NAME Conformance.XMLConfDTD
-        COMMAND ${Python3_EXECUTABLE} ${TOLVAR_XMLCONF_DIR}/../xmlconf.py
-            --suite ${TOLVAR_XMLCONF_DIR}
-            --only xmltest,sun,oasis
-            --cmd "${CMAKE_CURRENT_SOURCE_DIR}/conformance/xmlconf-dtd-parse.sh $<TARGET_FILE:tolvar-parse> {validate} {ns} {file}"
-            --expect-fail ${CMAKE_CURRENT_SOURCE_DIR}/conformance/xmlconf-dtd.expected
-            --jobs 4)
-    set_tests_properties(Conformance.XMLConfDTD PROPERTIES
-        FAIL_REGULAR_EXPRESSION "now passing|REGRESSIONS"
-        TIMEOUT 600)
+    # One run of the collections through tolvar-parse with the scanner
+    # given, against its list of expected failures.
+    function(tolvar_conformance_run name scanner expected)
+        add_test(NAME ${name}
+            COMMAND ${Python3_EXECUTABLE} ${TOLVAR_XMLCONF_DIR}/../xmlconf.py
+                --suite ${TOLVAR_XMLCONF_DIR}
+                --only xmltest,sun,oasis
+                --cmd "${CMAKE_CURRENT_SOURCE_DIR}/conformance/xmlconf-parse.sh ${scanner} $<TARGET_FILE:tolvar-parse> {validate} {ns} {file}"
+                --expect-fail ${CMAKE_CURRENT_SOURCE_DIR}/conformance/${expected}
+                --jobs 4)
+        set_tests_properties(${name} PROPERTIES
+            FAIL_REGULAR_EXPRESSION "now passing|REGRESSIONS"
+            TIMEOUT 600)
+    endfunction()
+    tolvar_conformance_run(Conformance.XMLConfWellFormedness WFXMLScanner xmlconf-wf.expected)
+    # The default scanner reads DTDs, expands their entities and validates.
+    tolvar_conformance_run(Conformance.XMLConfDTD default xmlconf-dtd.expected)
 endif()

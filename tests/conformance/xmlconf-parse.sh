@@ -1,11 +1,15 @@
 #!/bin/sh
-# Runs one conformance case through tolvar-parse with the well-formedness
-# scanner: xmlconf-parse.sh TOLVAR_PARSE VALIDATE NS FILE, VALIDATE and NS
-# "1" or "0" as the runner fills them in.
+# Runs one conformance case through tolvar-parse:
+# xmlconf-parse.sh SCANNER TOLVAR_PARSE VALIDATE NS FILE, SCANNER a scanner
+# name or "default", VALIDATE and NS "1" or "0" as the runner fills them in.
 set -u
-parse=$1
+scanner=$1
+parse=$2
 validate=never
-[ "$2" = 1 ] && validate=always
+[ "$3" = 1 ] && validate=always
 ns=--no-ns
-[ "$3" = 1 ] && ns=--ns
-exec "$parse" --scanner=WFXMLScanner --quiet --validate=$validate $ns "$4"
+[ "$4" = 1 ] && ns=--ns
+if [ "$scanner" = default ]; then
+    exec "$parse" --quiet --validate=$validate $ns "$5"
+fi
+exec "$parse" --scanner="$scanner" --quiet --validate=$validate $ns "$5"
