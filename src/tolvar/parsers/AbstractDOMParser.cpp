@@ -923,8 +923,8 @@ const XMLCh* AbstractDOMParser::defaultAttURI(const DTDElementDecl& elemDecl, co
     declName.buffer().set(XMLUni::fgXMLNSString);
     declName.buffer().append(kColon);
     declName.buffer().append(prefixText);
-    XMLAttDefList& defs = elemDecl.getAttDefList();
-    const XMLAttDef* const decl = defs.findAttDef(0u, declName.buffer().terminatedText());
+    // Not through the definition list, whose walk the caller is in.
+    const XMLAttDef* const decl = elemDecl.getAttDef(declName.buffer().terminatedText());
     if (decl && decl->getValue()
         && (decl->getDefType() == XMLAttDef::Default || decl->getDefType() == XMLAttDef::Fixed))
         return decl->getValue();
