@@ -3,6 +3,17 @@
 // text with some "&" and "<" and an accented letter now and then), and one
 // long text. libxml2's escaping output buffer writes the same pieces beside
 // it. Counters: output MB/s and allocations per formatter call once warm.
+//
+// Then whole trees: a million elements (ten names, two attributes, a short
+// text child, some "&" and "<") written by the DOM writer to a memory
+// target, beside libxml2's xmlDocDumpMemory and pugixml's save of the same
+// contents built through their own interfaces. Counters: output MB/s and
+// the writer's allocations per node once warm.
+#include <tolvar/dom/DOMDocument.hpp>
+#include <tolvar/dom/DOMElement.hpp>
+#include <tolvar/dom/DOMText.hpp>
+#include <tolvar/dom/DOMWriter.hpp>
+#include <tolvar/dom/impl/DOMImplementationImpl.hpp>
 #include <tolvar/framework/MemBufFormatTarget.hpp>
 #include <tolvar/framework/XMLFormatter.hpp>
 
@@ -14,6 +25,10 @@
 #include <libxml/encoding.h>
 #include <libxml/tree.h>
 #include <libxml/xmlIO.h>
+#endif
+
+#if defined(TOLVAR_BENCH_HAVE_PUGIXML)
+#include <pugixml.hpp>
 #endif
 
 #include <cstddef>
@@ -183,6 +198,185 @@ void BM_Libxml2EscapePieces(benchmark::State& state, const char* encoding)
 
 BENCHMARK_CAPTURE(BM_Libxml2EscapePieces, utf8, static_cast<const char*>(0));
 BENCHMARK_CAPTURE(BM_Libxml2EscapePieces, utf16, "UTF-16LE");
+#endif
+
+// ---------------------------------------------------------------------------
+//  Whole trees
+// ---------------------------------------------------------------------------
+
+constexpr std::size_t kTreeElements = 1000000;
+
+// The contents of the trees, as UTF-8 for the peers and UTF-16 for ours.
+struct TreeItem {
+    unsigned int name;
+    std::string id;
+    std::string cls;
+    std::string text;
+};
+
+const char* const kTreeNames[] = { "item", "title", "author", "price", "description", "note", "entry", "section",
+    "para", "link" };
+
+const std::vector<TreeItem>& treeItems()
+{
+    static const std::vector<TreeItem> items = [] {
+        std::vector<TreeItem> out;
+        out.reserve(kTreeElements);
+        std::mt19937 random(2027);
+        for (std::size_t i = 0; i < kTreeElements; ++i) {
+            TreeItem item;
+            item.name = random() % 10;
+            item.id = std::to_string(random() % 1000000);
+            item.cls = random() % 8 ? "plain value" : "Tom & \"Jerry\"";
+            const unsigned int words = 2 + random() % 4;
+            for (unsigned int w = 0; w < words; ++w) {
+                const unsigned int letters = 2 + random() % 6;
+                for (unsigned int l = 0; l < letters; ++l)
+                    item.text.push_back(static_cast<char>('a' + random() % 26));
+                const unsigned int pick = random() % 24;
+                item.text += pick == 0 ? " & " : pick == 1 ? " < " : " ";
+            }
+            out.push_back(std::move(item));
+        }
+        return out;
+    }();
+    return items;
+}
+
+struct TolvarTree {
+    tolvar::DOMDocument* doc = nullptr;
+
+    TolvarTree()
+    {
+        static Library library;
+        doc = tolvar::DOMImplementationImpl::getDOMImplementationImpl()->createDocument();
+        std::vector<std::vector<XMLCh>> names;
+        for (const char* name : kTreeNames)
+            names.push_back(tolvar::bench::units(name));
+        const std::vector<XMLCh> id = tolvar::bench::units("id");
+        const std::vector<XMLCh> cls = tolvar::bench::units("class");
+        tolvar::DOMElement* const root = doc->createElement(tolvar::bench::units("doc").data());
+        doc->appendChild(root);
+        for (const TreeItem& item : treeItems()) {
+            tolvar::DOMElement* const e = doc->createElement(names[item.name].data());
+            e->setAttribute(id.data(), tolvar::bench::units(item.id).data());
+            e->setAttribute(cls.data(), tolvar::bench::units(item.cls).data());
+            e->appendChild(doc->createTextNode(tolvar::bench::units(item.text).data()));
+            root->appendChild(e);
+        }
+    }
+    ~TolvarTree() { doc->release(); }
+};
+
+void BM_DOMWriterTree(benchmark::State& state, const char16_t* encoding)
+{
+    static TolvarTree tree;
+    CountingManager manager;
+    tolvar::DOMWriter* const writer
+        = tolvar::DOMImplementationImpl::getDOMImplementationImpl()->createDOMWriter(&manager);
+    const std::vector<XMLCh> name(encoding, encoding + std::char_traits<char16_t>::length(encoding) + 1);
+    writer->setEncoding(name.data());
+    MemBufFormatTarget target(1 << 20);
+    writer->writeNode(&target, *tree.doc);
+    const std::size_t warm = manager.allocations();
+    for (auto _ : state) {
+        target.reset();
+        if (!writer->writeNode(&target, *tree.doc))
+            state.SkipWithError("the writer failed");
+        benchmark::DoNotOptimize(target.getRawBuffer());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * target.getLength()));
+    const double nodes = 4.0 * kTreeElements;
+    state.counters["allocs/node"] = static_cast<double>(manager.allocations() - warm) / (nodes * state.iterations());
+    state.counters["allocs/call"] = static_cast<double>(manager.allocations() - warm) / state.iterations();
+    writer->release();
+}
+
+BENCHMARK_CAPTURE(BM_DOMWriterTree, utf8, u"UTF-8")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DOMWriterTree, utf16, u"UTF-16LE")->Unit(benchmark::kMillisecond);
+
+#if defined(TOLVAR_BENCH_HAVE_LIBXML2)
+struct Libxml2Tree {
+    xmlDocPtr doc = nullptr;
+
+    Libxml2Tree()
+    {
+        doc = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
+        xmlNodePtr root = xmlNewNode(0, reinterpret_cast<const xmlChar*>("doc"));
+        xmlDocSetRootElement(doc, root);
+        for (const TreeItem& item : treeItems()) {
+            xmlNodePtr e = xmlNewChild(root, 0, reinterpret_cast<const xmlChar*>(kTreeNames[item.name]), 0);
+            xmlNewProp(e, reinterpret_cast<const xmlChar*>("id"), reinterpret_cast<const xmlChar*>(item.id.c_str()));
+            xmlNewProp(e, reinterpret_cast<const xmlChar*>("class"),
+                reinterpret_cast<const xmlChar*>(item.cls.c_str()));
+            xmlAddChild(e, xmlNewText(reinterpret_cast<const xmlChar*>(item.text.c_str())));
+        }
+    }
+    ~Libxml2Tree() { xmlFreeDoc(doc); }
+};
+
+void BM_Libxml2DocDumpMemory(benchmark::State& state, const char* encoding)
+{
+    static Libxml2Tree tree;
+    std::size_t outBytes = 0;
+    for (auto _ : state) {
+        xmlChar* memory = 0;
+        int size = 0;
+        if (encoding)
+            xmlDocDumpMemoryEnc(tree.doc, &memory, &size, encoding);
+        else
+            xmlDocDumpMemory(tree.doc, &memory, &size);
+        outBytes = static_cast<std::size_t>(size);
+        benchmark::DoNotOptimize(memory);
+        xmlFree(memory);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * outBytes));
+}
+
+BENCHMARK_CAPTURE(BM_Libxml2DocDumpMemory, utf8, static_cast<const char*>(0))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Libxml2DocDumpMemory, utf16, "UTF-16LE")->Unit(benchmark::kMillisecond);
+#endif
+
+#if defined(TOLVAR_BENCH_HAVE_PUGIXML)
+struct PugiTree {
+    pugi::xml_document doc;
+
+    PugiTree()
+    {
+        pugi::xml_node root = doc.append_child("doc");
+        for (const TreeItem& item : treeItems()) {
+            pugi::xml_node e = root.append_child(kTreeNames[item.name]);
+            e.append_attribute("id") = item.id.c_str();
+            e.append_attribute("class") = item.cls.c_str();
+            e.append_child(pugi::node_pcdata).set_value(item.text.c_str());
+        }
+    }
+};
+
+// Collects the output in one growing buffer, as a memory target does.
+struct StringWriter : pugi::xml_writer {
+    void write(const void* data, size_t size) override
+    {
+        out.append(static_cast<const char*>(data), size);
+    }
+    std::string out;
+};
+
+void BM_PugixmlSave(benchmark::State& state, pugi::xml_encoding encoding)
+{
+    static PugiTree tree;
+    StringWriter writer;
+    tree.doc.save(writer, "", pugi::format_raw, encoding);
+    for (auto _ : state) {
+        writer.out.clear();
+        tree.doc.save(writer, "", pugi::format_raw, encoding);
+        benchmark::DoNotOptimize(writer.out.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * writer.out.size()));
+}
+
+BENCHMARK_CAPTURE(BM_PugixmlSave, utf8, pugi::encoding_utf8)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PugixmlSave, utf16, pugi::encoding_utf16_le)->Unit(benchmark::kMillisecond);
 #endif
 
 } // namespace

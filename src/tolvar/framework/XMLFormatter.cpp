@@ -314,6 +314,7 @@ XMLFormatter::XMLFormatter(const char* const outEncoding, const char* const docV
 
 void XMLFormatter::init(const XMLCh* const docVersion)
 {
+    static_assert(kUnrepresentable == kUnrepresentableClass, "one bit for unrepresentable units");
     fVersion11 = XMLString::equals(docVersion, XMLUni::fgVersion1_1);
 
     // A transcoder that holds U+10FFFF is one of the Unicode forms, which

@@ -75,6 +75,19 @@ public:
 
     XMLTranscoder* getTranscoder() const { return fTranscoder; }
 
+    // Whether the formatter writes the unit as itself rather than as a
+    // reference, a refusal or a substitute. A surrogate stands for a pair:
+    // only the Unicode forms hold those. This is stricter than the
+    // transcoder's canTranscodeTo, whose tables map some characters one way.
+    bool isRepresentable(const XMLCh ch) const
+    {
+        if (ch < 0x100)
+            return !(fCharClass[ch] & kUnrepresentableClass);
+        return (ch >= 0xD800 && ch <= 0xDFFF) ? fWideRepresentable : isWideRepresentable(ch);
+    }
+    // The encoding is a Unicode form, which holds every character.
+    bool representsEveryChar() const { return fWideRepresentable; }
+
 private:
     XMLFormatter(const XMLFormatter&) = delete;
     XMLFormatter& operator=(const XMLFormatter&) = delete;
@@ -122,6 +135,8 @@ private:
     unsigned int fQuotLen;
     bool fVersion11;
     MemoryManager* fMemoryManager;
+
+    static constexpr XMLByte kUnrepresentableClass = 0x10;
 
     // For each unit below 0x100: the escape lists it is in, whether it has
     // an entity, whether the encoding cannot hold it.

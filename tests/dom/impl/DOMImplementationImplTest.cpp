@@ -137,7 +137,7 @@ TEST_F(DOMImplementationTest, MakesDocumentsFromTheManagerItIsGiven)
     EXPECT_TRUE(throwsDOM([&] { impl()->createDocumentType(0, 0, 0); }, DOMException::INVALID_CHARACTER_ERR));
 }
 
-// The builder and the writer are there to be made; writing is not yet.
+// The builder and the writer are there to be made and work.
 TEST_F(DOMImplementationTest, MakesBuildersAndWritersAndRefusesTheRest)
 {
     CountingMemoryManager mm;
@@ -152,7 +152,9 @@ TEST_F(DOMImplementationTest, MakesBuildersAndWritersAndRefusesTheRest)
     DOMWriter* const writer = impl()->createDOMWriter(&mm);
     ASSERT_NE(writer, nullptr);
     DOMDocument* const doc = impl()->createDocument(0, XStr("r"), 0, &mm);
-    EXPECT_TRUE(throwsDOM([&] { writer->writeToString(*doc); }, DOMException::NOT_SUPPORTED_ERR));
+    XMLCh* const text = writer->writeToString(*doc);
+    EXPECT_EQ(u16(text), u"<?xml version=\"1.0\" encoding=\"UTF-16\" standalone=\"no\" ?><r/>");
+    delete[] text;
     writer->release();
     doc->release();
 
