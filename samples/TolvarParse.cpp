@@ -1,9 +1,10 @@
 // tolvar-parse: parses each file given with the SAX2 reader (or the SAX 1
-// parser), prints one count line per file and reports every error on
-// standard error.
+// parser, or the DOM parser), prints one count line per file and reports
+// every error on standard error.
 //
 //   tolvar-parse [options] FILE...
-//     --api=sax2|sax                    the front end (default sax2)
+//     --api=sax2|sax|dom                the front end (default sax2); dom
+//                                       counts the built tree
 //     --validate=never|always|auto      validation (default auto)
 //     --ns, --no-ns                     namespace processing (default on)
 //     --schema, --no-schema             schema processing (default on)
@@ -19,7 +20,12 @@
 #include <tolvar/framework/LocalFileInputSource.hpp>
 #include <tolvar/framework/URLInputSource.hpp>
 #include <tolvar/parsers/SAX2XMLReaderImpl.hpp>
+#include <tolvar/dom/DOMDocument.hpp>
+#include <tolvar/dom/DOMNamedNodeMap.hpp>
+#include <tolvar/dom/DOMNode.hpp>
+#include <tolvar/dom/DOMText.hpp>
 #include <tolvar/parsers/SAXParser.hpp>
+#include <tolvar/parsers/TolvarDOMParser.hpp>
 #include <tolvar/sax/AttributeList.hpp>
 #include <tolvar/sax/Attributes.hpp>
 #include <tolvar/sax/ContentHandler.hpp>
@@ -48,6 +54,7 @@ enum ExitStatus { Clean = 0, Invalid = 1, Fatal = 2, Usage = 64 };
 
 struct Options {
     bool sax1 = false;
+    bool dom = false;
     enum { Never, Always, Auto } validate = Auto;
     bool namespaces = true;
     bool schema = true;
@@ -161,7 +168,7 @@ int usage(const char* problem)
     if (problem)
         std::fprintf(stderr, "tolvar-parse: %s\n", problem);
     std::fprintf(stderr,
-        "usage: tolvar-parse [--api=sax2|sax] [--validate=never|always|auto] [--ns|--no-ns]\n"
+        "usage: tolvar-parse [--api=sax2|sax|dom] [--validate=never|always|auto] [--ns|--no-ns]\n"
         "                    [--schema|--no-schema] [--full-check] [--scanner=NAME] [--quiet] FILE...\n");
     return Usage;
 }
@@ -182,8 +189,9 @@ bool readOptions(int argc, char** argv, Options& options, std::string& problem)
             options.files.push_back(arg);
         } else if (arg == "--") {
             filesOnly = true;
-        } else if (arg == "--api=sax2" || arg == "--api=sax") {
+        } else if (arg == "--api=sax2" || arg == "--api=sax" || arg == "--api=dom") {
             options.sax1 = arg == "--api=sax";
+            options.dom = arg == "--api=dom";
         } else if (arg == "--validate=never") {
             options.validate = Options::Never;
         } else if (arg == "--validate=always") {
@@ -251,6 +259,67 @@ void configure(SAXParser& parser, const Options& options, Counter& counter)
         XMLString::release(&name);
     }
 }
+
+// The DOM parser, counting the tree it built: elements, attributes in
+// their maps and units of text and CDATA data, walked without recursion.
+class DOMCounting {
+public:
+    DOMCounting(const Options& options, Counter& counter)
+        : fCounter(counter)
+    {
+        fParser.setErrorHandler(&counter);
+        fParser.setDoNamespaces(options.namespaces);
+        fParser.setDoSchema(options.schema);
+        fParser.setValidationSchemaFullChecking(options.fullCheck);
+        fParser.setIncludeIgnorableWhitespace(false);
+        fParser.setValidationScheme(options.validate == Options::Never ? AbstractDOMParser::Val_Never
+                : options.validate == Options::Always                 ? AbstractDOMParser::Val_Always
+                                                                      : AbstractDOMParser::Val_Auto);
+        if (!options.scanner.empty()) {
+            XMLCh* name = XMLString::transcode(options.scanner.c_str());
+            fParser.useScanner(name);
+            XMLString::release(&name);
+        }
+    }
+
+    void parse(const InputSource& source)
+    {
+        fParser.parse(source);
+        if (const DOMNode* const top = fParser.getDocument())
+            count(top);
+        fParser.resetDocumentPool();
+    }
+
+private:
+    void count(const DOMNode* const top)
+    {
+        const DOMNode* node = top;
+        while (node) {
+            switch (node->getNodeType()) {
+            case DOMNode::ELEMENT_NODE:
+                ++fCounter.elements;
+                fCounter.attributes += node->getAttributes()->getLength();
+                break;
+            case DOMNode::TEXT_NODE:
+            case DOMNode::CDATA_SECTION_NODE:
+                fCounter.characterUnits += static_cast<const DOMText*>(node)->getLength();
+                break;
+            default:
+                break;
+            }
+            if (const DOMNode* const child = node->getFirstChild()) {
+                node = child;
+                continue;
+            }
+            while (node && node != top && !node->getNextSibling())
+                node = node->getParentNode();
+            node = node && node != top ? node->getNextSibling() : 0;
+        }
+    }
+
+    TolvarDOMParser fParser;
+    Counter& fCounter;
+};
 
 // A file: URL as a URL, anything else as a local path (made absolute by
 // the source).
@@ -320,7 +389,10 @@ int main(int argc, char** argv)
     ExitStatus status;
     {
         Counter counter;
-        if (options.sax1) {
+        if (options.dom) {
+            DOMCounting parser(options, counter);
+            status = parseAll(parser, options, counter);
+        } else if (options.sax1) {
             SAXParser parser;
             configure(parser, options, counter);
             status = parseAll(parser, options, counter);

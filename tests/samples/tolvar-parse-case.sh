@@ -58,6 +58,14 @@ apis)
     run --api=sax "$data/catalog.xml"
     sax1=$(counts)
     [ -n "$sax2" ] && [ "$sax1" = "$sax2" ] || fail "SAX counts '$sax1' differ from SAX2 counts '$sax2'"
+    run --api=dom "$data/catalog.xml"
+    expect_status 0
+    dom=$(sed -n 's/.*\(elements=[0-9]*\) attributes=[0-9]* \(characters=[0-9]*\).*/\1 \2/p' out.txt)
+    run --api=sax2 "$data/catalog.xml"
+    sax2=$(sed -n 's/.*\(elements=[0-9]*\) attributes=[0-9]* \(characters=[0-9]*\).*/\1 \2/p' out.txt)
+    [ -n "$dom" ] && [ "$dom" = "$sax2" ] || fail "DOM counts '$dom' differ from SAX2 counts '$sax2'"
+    run --api=dom "$work/bad.xml"
+    expect_status 2
     ;;
 mixed)
     run good.xml bad.xml

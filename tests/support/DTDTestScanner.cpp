@@ -62,7 +62,7 @@ void DTDTestScanner::begin(const std::string& documentText, const DTDSettings& s
     setDoNamespaces(settings.namespaces);
     setExitOnFirstFatal(settings.exitOnFatal);
     setValidationScheme(settings.validate ? Val_Always : Val_Never);
-    setDocTypeHandler(settings.handler ? &fHandlers.docType : 0);
+    setDocTypeHandler(settings.docTypeHandler ? settings.docTypeHandler : settings.handler ? &fHandlers.docType : 0);
 
     fDocumentBytes = documentText;
     MemBufInputSource source(reinterpret_cast<const XMLByte*>(fDocumentBytes.data()),

@@ -36,6 +36,8 @@ struct DTDSettings {
     bool noExternalDTD = true;
     // Send the DTD events to the recording handler (else no handler).
     bool handler = true;
+    // When set, the DTD events go here instead (a DOM parser, say).
+    DocTypeHandler* docTypeHandler = nullptr;
 };
 
 class DTDTestScanner : public TestScanner {

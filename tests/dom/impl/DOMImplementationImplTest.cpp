@@ -137,8 +137,7 @@ TEST_F(DOMImplementationTest, MakesDocumentsFromTheManagerItIsGiven)
     EXPECT_TRUE(throwsDOM([&] { impl()->createDocumentType(0, 0, 0); }, DOMException::INVALID_CHARACTER_ERR));
 }
 
-// The builder and the writer are there to be made; the writer writes,
-// reading is not there yet.
+// The builder and the writer are there to be made and work.
 TEST_F(DOMImplementationTest, MakesBuildersAndWritersAndRefusesTheRest)
 {
     CountingMemoryManager mm;
@@ -146,7 +145,7 @@ TEST_F(DOMImplementationTest, MakesBuildersAndWritersAndRefusesTheRest)
         DOMException::NOT_SUPPORTED_ERR));
     DOMBuilder* const builder = impl()->createDOMBuilder(DOMImplementationLS::MODE_SYNCHRONOUS, 0, &mm);
     ASSERT_NE(builder, nullptr);
-    EXPECT_TRUE(throwsDOM([&] { builder->parseURI("file:///nowhere.xml"); }, DOMException::NOT_SUPPORTED_ERR));
+    EXPECT_TRUE(throwsDOM([&] { builder->setFilter(0); }, DOMException::NOT_SUPPORTED_ERR));
     builder->release();
     EXPECT_EQ(mm.liveBlocks(), 0u);
 

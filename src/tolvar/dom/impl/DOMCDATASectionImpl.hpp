@@ -21,6 +21,13 @@ public:
     const XMLCh* getNodeName() const override;
     short getNodeType() const override;
     DOMNode* cloneNode(bool deep) const override;
+    // For the DOM parser: appends length units of chars, which need not be
+    // terminated.
+    void appendDataByParser(const XMLCh* chars, unsigned int length)
+    {
+        if (length)
+            fCharacterData.fDataBuf->append(chars, length);
+    }
     void release() override;
     // Those of the node base: a CDATA section has nothing to normalize
     // and compares without children.

@@ -1,0 +1,1056 @@
+#include <tolvar/parsers/AbstractDOMParser.hpp>
+
+#include <tolvar/dom/DOMImplementation.hpp>
+#include <tolvar/dom/DOMComment.hpp>
+#include <tolvar/dom/DOMNamedNodeMap.hpp>
+#include <tolvar/dom/DOMProcessingInstruction.hpp>
+#include <tolvar/dom/impl/DOMAttrImpl.hpp>
+#include <tolvar/dom/impl/DOMCDATASectionImpl.hpp>
+#include <tolvar/dom/impl/DOMCasts.hpp>
+#include <tolvar/dom/impl/DOMDocumentImpl.hpp>
+#include <tolvar/dom/impl/DOMDocumentTypeImpl.hpp>
+#include <tolvar/dom/impl/DOMElementImpl.hpp>
+#include <tolvar/dom/impl/DOMEntityImpl.hpp>
+#include <tolvar/dom/impl/DOMEntityReferenceImpl.hpp>
+#include <tolvar/dom/impl/DOMNodeIDMap.hpp>
+#include <tolvar/dom/impl/DOMNodeImpl.hpp>
+#include <tolvar/dom/impl/DOMNotationImpl.hpp>
+#include <tolvar/dom/impl/DOMProcessingInstructionImpl.hpp>
+#include <tolvar/dom/impl/DOMTextImpl.hpp>
+#include <tolvar/framework/XMLAttDefList.hpp>
+#include <tolvar/framework/XMLAttr.hpp>
+#include <tolvar/framework/XMLBuffer.hpp>
+#include <tolvar/framework/XMLNotationDecl.hpp>
+#include <tolvar/framework/XMLValidator.hpp>
+#include <tolvar/internal/ElemStack.hpp>
+#include <tolvar/internal/ReaderMgr.hpp>
+#include <tolvar/internal/XMLScanner.hpp>
+#include <tolvar/internal/XMLScannerResolver.hpp>
+#include <tolvar/parsers/SAXParserSupport.hpp>
+#include <tolvar/util/FlagJanitor.hpp>
+#include <tolvar/util/StringPool.hpp>
+#include <tolvar/util/XMLString.hpp>
+#include <tolvar/util/XMLUni.hpp>
+#include <tolvar/validators/DTD/DTDAttDef.hpp>
+#include <tolvar/validators/DTD/DTDElementDecl.hpp>
+#include <tolvar/validators/DTD/DTDEntityDecl.hpp>
+#include <tolvar/validators/common/GrammarResolver.hpp>
+#include <tolvar/validators/schema/SchemaSymbols.hpp>
+
+namespace tolvar {
+
+namespace {
+
+const XMLCh kColon = 0x3A;
+const XMLCh kSpace = 0x20;
+const XMLCh kQuote = 0x22;
+const XMLCh kApos = 0x27;
+
+// A scratch buffer of the pool, given back however the scope ends.
+class BufferBid {
+public:
+    explicit BufferBid(XMLBufferMgr& manager)
+        : fManager(manager)
+        , fBuffer(manager.bidOnBuffer())
+    {
+    }
+    ~BufferBid() { fManager.releaseBuffer(fBuffer); }
+    XMLBuffer& buffer() { return fBuffer; }
+
+private:
+    BufferBid(const BufferBid&) = delete;
+    BufferBid& operator=(const BufferBid&) = delete;
+    XMLBufferMgr& fManager;
+    XMLBuffer& fBuffer;
+};
+
+const XMLCh kPublic[] = { 'P', 'U', 'B', 'L', 'I', 'C', 0 };
+const XMLCh kSystem[] = { 'S', 'Y', 'S', 'T', 'E', 'M', 0 };
+const XMLCh kNData[] = { 'N', 'D', 'A', 'T', 'A', 0 };
+const XMLCh kElementOpen[] = { '<', '!', 'E', 'L', 'E', 'M', 'E', 'N', 'T', 0 };
+const XMLCh kAttListOpen[] = { '<', '!', 'A', 'T', 'T', 'L', 'I', 'S', 'T', 0 };
+const XMLCh kEntityOpen[] = { '<', '!', 'E', 'N', 'T', 'I', 'T', 'Y', 0 };
+const XMLCh kNotationOpen[] = { '<', '!', 'N', 'O', 'T', 'A', 'T', 'I', 'O', 'N', 0 };
+const XMLCh kCommentOpen[] = { '<', '!', '-', '-', 0 };
+const XMLCh kCommentClose[] = { '-', '-', '>', 0 };
+const XMLCh kPIOpen[] = { '<', '?', 0 };
+const XMLCh kPIClose[] = { '?', '>', 0 };
+const XMLCh kRequired[] = { '#', 'R', 'E', 'Q', 'U', 'I', 'R', 'E', 'D', 0 };
+const XMLCh kImplied[] = { '#', 'I', 'M', 'P', 'L', 'I', 'E', 'D', 0 };
+const XMLCh kFixed[] = { '#', 'F', 'I', 'X', 'E', 'D', 0 };
+const XMLCh kNotation[] = { 'N', 'O', 'T', 'A', 'T', 'I', 'O', 'N', 0 };
+const XMLCh kCharRefQuote[] = { '&', '#', '3', '4', ';', 0 };
+const XMLCh kCharRefPercent[] = { '&', '#', '3', '7', ';', 0 };
+const XMLCh kAmp[] = { '&', 'a', 'm', 'p', ';', 0 };
+const XMLCh kLt[] = { '&', 'l', 't', ';', 0 };
+const XMLCh kXmlBase[] = { 'x', 'm', 'l', ':', 'b', 'a', 's', 'e', 0 };
+const XMLCh kBase[] = { 'b', 'a', 's', 'e', 0 };
+const XMLCh kXsi[] = { 'x', 's', 'i', 0 };
+
+const XMLCh* const kAttTypeNames[] = {
+    XMLUni::fgCDATAString, XMLUni::fgIDString, XMLUni::fgIDRefString, XMLUni::fgIDRefsString,
+    XMLUni::fgEntityString, XMLUni::fgEntitiesString, XMLUni::fgNmTokenString, XMLUni::fgNmTokensString,
+};
+
+// Appends text quoted so that it reads back the same: double quotes
+// unless it holds one, then single quotes; holding both, double quotes
+// with each '"' as a character reference. Entity values also escape '%',
+// default values '&' and '<'.
+enum class Escapes { None, EntityValue, AttValue };
+
+void appendQuoted(XMLBuffer& out, const XMLCh* text, const Escapes escapes)
+{
+    const bool hasQuote = XMLString::indexOf(text, kQuote) >= 0;
+    const bool hasApos = XMLString::indexOf(text, kApos) >= 0;
+    const XMLCh quote = hasQuote && !hasApos ? kApos : kQuote;
+    out.append(quote);
+    for (const XMLCh* p = text; p && *p; ++p) {
+        if (*p == kQuote && quote == kQuote)
+            out.append(kCharRefQuote);
+        else if (*p == 0x25 && escapes == Escapes::EntityValue)
+            out.append(kCharRefPercent);
+        else if (*p == 0x26 && escapes == Escapes::AttValue)
+            out.append(kAmp);
+        else if (*p == 0x3C && escapes == Escapes::AttValue)
+            out.append(kLt);
+        else
+            out.append(*p);
+    }
+    out.append(quote);
+}
+
+// PUBLIC "p" "s", PUBLIC "p" or SYSTEM "s".
+void appendExternalId(XMLBuffer& out, const XMLCh* publicId, const XMLCh* systemId)
+{
+    if (publicId) {
+        out.append(kSpace);
+        out.append(kPublic);
+        out.append(kSpace);
+        appendQuoted(out, publicId, Escapes::None);
+        if (systemId) {
+            out.append(kSpace);
+            appendQuoted(out, systemId, Escapes::None);
+        }
+    } else if (systemId) {
+        out.append(kSpace);
+        out.append(kSystem);
+        out.append(kSpace);
+        appendQuoted(out, systemId, Escapes::None);
+    }
+}
+
+bool sameURI(const XMLCh* a, const XMLCh* b)
+{
+    const bool aEmpty = !a || !*a;
+    const bool bEmpty = !b || !*b;
+    if (aEmpty || bEmpty)
+        return aEmpty == bEmpty;
+    return XMLString::equals(a, b);
+}
+
+DOMElementImpl* elementImplOf(DOMNode* node)
+{
+    return static_cast<DOMElementImpl*>(static_cast<DOMElement*>(node));
+}
+
+DOMAttrImpl* attrImplOf(DOMAttr* attr)
+{
+    return static_cast<DOMAttrImpl*>(attr);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+//  Construction and life
+// ---------------------------------------------------------------------------
+
+AbstractDOMParser::AbstractDOMParser(XMLValidator* const valToAdopt, MemoryManager* const manager)
+    : fCreateEntityReferenceNodes(true)
+    , fIncludeIgnorableWhitespace(true)
+    , fWithinElement(false)
+    , fParseInProgress(false)
+    , fCreateCommentNodes(true)
+    , fDocumentAdoptedByUser(false)
+    , fProgressive(false)
+    , fScanner(0)
+    , fCurrentParent(0)
+    , fCurrentNode(0)
+    , fCurrentEntity(0)
+    , fDocument(0)
+    , fNodeStack(0)
+    , fDocumentType(0)
+    , fDocumentVector(0)
+    , fGrammarResolver(0)
+    , fURIStringPool(0)
+    , fValidator(valToAdopt)
+    , fMemoryManager(manager)
+    , fBufMgr(manager)
+    , fInternalSubset(fBufMgr.bidOnBuffer())
+{
+    try {
+        initialize();
+    } catch (...) {
+        cleanUp();
+        throw;
+    }
+}
+
+AbstractDOMParser::~AbstractDOMParser()
+{
+    cleanUp();
+}
+
+void AbstractDOMParser::initialize()
+{
+    fGrammarResolver = new (fMemoryManager) GrammarResolver(fMemoryManager);
+    fURIStringPool = new (fMemoryManager) XMLStringPool(109, fMemoryManager);
+    fScanner = XMLScannerResolver::getDefaultScanner(fValidator, fMemoryManager);
+    fScanner->setDocHandler(this);
+    fScanner->setDocTypeHandler(this);
+    fScanner->setGrammarResolver(fGrammarResolver);
+    fScanner->setURIStringPool(fURIStringPool);
+    fNodeStack = new (fMemoryManager) ValueStackOf<DOMNode*>(64, fMemoryManager);
+    reset();
+}
+
+void AbstractDOMParser::releaseDocuments()
+{
+    if (fDocumentVector) {
+        const unsigned int count = fDocumentVector->size();
+        for (unsigned int index = 0; index < count; ++index)
+            fDocumentVector->elementAt(index)->release();
+        fDocumentVector->removeAllElements();
+    }
+    if (fDocument && !fDocumentAdoptedByUser)
+        fDocument->release();
+    fDocument = 0;
+    fDocumentType = 0;
+}
+
+void AbstractDOMParser::cleanUp()
+{
+    releaseDocuments();
+    delete fDocumentVector;
+    fDocumentVector = 0;
+    delete fNodeStack;
+    fNodeStack = 0;
+    delete fScanner;
+    fScanner = 0;
+    delete fGrammarResolver;
+    fGrammarResolver = 0;
+    delete fURIStringPool;
+    fURIStringPool = 0;
+    delete fValidator;
+    fValidator = 0;
+}
+
+void AbstractDOMParser::reset()
+{
+    if (fDocument && !fDocumentAdoptedByUser) {
+        if (!fDocumentVector)
+            fDocumentVector = new (fMemoryManager) RefVectorOf<DOMDocumentImpl>(10, false, fMemoryManager);
+        fDocumentVector->addElement(fDocument);
+    }
+    fDocument = 0;
+    resetDocType();
+    fCurrentParent = 0;
+    fCurrentNode = 0;
+    fCurrentEntity = 0;
+    fWithinElement = false;
+    fDocumentAdoptedByUser = false;
+    fNodeStack->removeAllElements();
+    fInternalSubset.clear();
+}
+
+void AbstractDOMParser::refuseWhileParsing(const bool progressive) const
+{
+    detail::refuseWhileParsing(fParseInProgress || (progressive && fProgressive));
+}
+
+// A handler that swapped the scanner would delete the one running its
+// parse.
+void AbstractDOMParser::useScanner(const XMLCh* const scannerName)
+{
+    refuseWhileParsing();
+    detail::replaceScanner(fScanner, scannerName, fValidator, fGrammarResolver, fURIStringPool, fMemoryManager);
+}
+
+// ---------------------------------------------------------------------------
+//  Documents
+// ---------------------------------------------------------------------------
+
+DOMDocument* AbstractDOMParser::getDocument()
+{
+    return fDocument;
+}
+
+DOMDocument* AbstractDOMParser::adoptDocument()
+{
+    fDocumentAdoptedByUser = true;
+    return fDocument;
+}
+
+// Between parseFirst and the end of that parse the current document is
+// still being built: releasing it would leave the builder on freed nodes.
+void AbstractDOMParser::resetPool()
+{
+    refuseWhileParsing(true);
+    releaseDocuments();
+}
+
+// ---------------------------------------------------------------------------
+//  Parsing
+// ---------------------------------------------------------------------------
+
+void AbstractDOMParser::parse(const InputSource& source)
+{
+    detail::runParse(fParseInProgress, [&] { fScanner->scanDocument(source); });
+}
+
+void AbstractDOMParser::parse(const XMLCh* const systemId)
+{
+    detail::runParse(fParseInProgress, [&] { fScanner->scanDocument(systemId); });
+}
+
+void AbstractDOMParser::parse(const char* const systemId)
+{
+    detail::runParse(fParseInProgress, [&] { fScanner->scanDocument(systemId); });
+}
+
+// While the scanner runs a step, its handlers may not start another parse
+// on it, swap it or reset it.
+template <class TScan>
+bool AbstractDOMParser::runFirst(TScan&& scan)
+{
+    refuseWhileParsing();
+    fProgressive = false;
+    bool started = false;
+    {
+        FlagJanitor<bool> inProgress(&fParseInProgress, true);
+        started = scan();
+    }
+    fProgressive = started;
+    return started;
+}
+
+bool AbstractDOMParser::parseFirst(const XMLCh* const systemId, XMLPScanToken& toFill)
+{
+    return runFirst([&] { return fScanner->scanFirst(systemId, toFill); });
+}
+
+bool AbstractDOMParser::parseFirst(const char* const systemId, XMLPScanToken& toFill)
+{
+    return runFirst([&] { return fScanner->scanFirst(systemId, toFill); });
+}
+
+bool AbstractDOMParser::parseFirst(const InputSource& source, XMLPScanToken& toFill)
+{
+    return runFirst([&] { return fScanner->scanFirst(source, toFill); });
+}
+
+bool AbstractDOMParser::parseNext(XMLPScanToken& token)
+{
+    bool more = false;
+    try {
+        if (fParseInProgress)
+            more = fScanner->scanNext(token);
+        else {
+            FlagJanitor<bool> inProgress(&fParseInProgress, true);
+            more = fScanner->scanNext(token);
+        }
+    } catch (...) {
+        fProgressive = false;
+        throw;
+    }
+    if (!more)
+        fProgressive = false;
+    return more;
+}
+
+void AbstractDOMParser::parseReset(XMLPScanToken& token)
+{
+    refuseWhileParsing();
+    fScanner->scanReset(token);
+    fProgressive = false;
+    reset();
+}
+
+// ---------------------------------------------------------------------------
+//  Settings
+// ---------------------------------------------------------------------------
+
+bool AbstractDOMParser::getDoNamespaces() const { return fScanner->getDoNamespaces(); }
+void AbstractDOMParser::setDoNamespaces(const bool newState) { fScanner->setDoNamespaces(newState); }
+bool AbstractDOMParser::getDoSchema() const { return fScanner->getDoSchema(); }
+void AbstractDOMParser::setDoSchema(const bool newState) { fScanner->setDoSchema(newState); }
+bool AbstractDOMParser::getValidationSchemaFullChecking() const { return fScanner->getSchemaFullChecking(); }
+void AbstractDOMParser::setValidationSchemaFullChecking(const bool newState)
+{
+    fScanner->setSchemaFullChecking(newState);
+}
+bool AbstractDOMParser::getExitOnFirstFatalError() const { return fScanner->getExitOnFirstFatal(); }
+void AbstractDOMParser::setExitOnFirstFatalError(const bool newState) { fScanner->setExitOnFirstFatal(newState); }
+bool AbstractDOMParser::getValidationConstraintFatal() const { return fScanner->getValidationConstraintFatal(); }
+void AbstractDOMParser::setValidationConstraintFatal(const bool newState)
+{
+    fScanner->setValidationConstraintFatal(newState);
+}
+bool AbstractDOMParser::getLoadExternalDTD() const { return fScanner->getLoadExternalDTD(); }
+void AbstractDOMParser::setLoadExternalDTD(const bool newState) { fScanner->setLoadExternalDTD(newState); }
+bool AbstractDOMParser::getCalculateSrcOfs() const { return fScanner->getCalculateSrcOfs(); }
+void AbstractDOMParser::setCalculateSrcOfs(const bool newState) { fScanner->setCalculateSrcOfs(newState); }
+bool AbstractDOMParser::getStandardUriConformant() const { return fScanner->getStandardUriConformant(); }
+void AbstractDOMParser::setStandardUriConformant(const bool newState)
+{
+    fScanner->setStandardUriConformant(newState);
+}
+const XMLCh* AbstractDOMParser::getExternalSchemaLocation() const { return fScanner->getExternalSchemaLocation(); }
+void AbstractDOMParser::setExternalSchemaLocation(const XMLCh* const schemaLocation)
+{
+    fScanner->setExternalSchemaLocation(schemaLocation);
+}
+void AbstractDOMParser::setExternalSchemaLocation(const char* const schemaLocation)
+{
+    fScanner->setExternalSchemaLocation(schemaLocation);
+}
+const XMLCh* AbstractDOMParser::getExternalNoNamespaceSchemaLocation() const
+{
+    return fScanner->getExternalNoNamespaceSchemaLocation();
+}
+void AbstractDOMParser::setExternalNoNamespaceSchemaLocation(const XMLCh* const noNamespaceSchemaLocation)
+{
+    fScanner->setExternalNoNamespaceSchemaLocation(noNamespaceSchemaLocation);
+}
+void AbstractDOMParser::setExternalNoNamespaceSchemaLocation(const char* const noNamespaceSchemaLocation)
+{
+    fScanner->setExternalNoNamespaceSchemaLocation(noNamespaceSchemaLocation);
+}
+SecurityManager* AbstractDOMParser::getSecurityManager() const { return fScanner->getSecurityManager(); }
+void AbstractDOMParser::setSecurityManager(SecurityManager* const securityManager)
+{
+    refuseWhileParsing();
+    fScanner->setSecurityManager(securityManager);
+}
+bool AbstractDOMParser::getDoValidation() const { return fScanner->getValidationScheme() == XMLScanner::Val_Always; }
+void AbstractDOMParser::setDoValidation(const bool newState)
+{
+    fScanner->setValidationScheme(newState ? XMLScanner::Val_Always : XMLScanner::Val_Never);
+}
+AbstractDOMParser::ValSchemes AbstractDOMParser::getValidationScheme() const
+{
+    return static_cast<ValSchemes>(fScanner->getValidationScheme());
+}
+void AbstractDOMParser::setValidationScheme(const ValSchemes newScheme)
+{
+    fScanner->setValidationScheme(detail::toScannerScheme(newScheme));
+}
+int AbstractDOMParser::getErrorCount() const { return fScanner->getErrorCount(); }
+XMLValidator* AbstractDOMParser::getValidator() const { return fScanner->getValidator(); }
+
+// ---------------------------------------------------------------------------
+//  Document events
+// ---------------------------------------------------------------------------
+
+void AbstractDOMParser::resetDocument()
+{
+    reset();
+}
+
+void AbstractDOMParser::startDocument()
+{
+    fDocument = static_cast<DOMDocumentImpl*>(
+        DOMImplementation::getImplementation()->createDocument(XMLPlatformUtils::fgMemoryManager));
+    fCurrentParent = fDocument;
+    fCurrentNode = fDocument;
+    fDocument->setStrictErrorChecking(false);
+    fDocument->setDocumentURI(fScanner->getReaderMgr()->getSystemId());
+    fDocument->setActualEncoding(fScanner->getReaderMgr()->getCurrentEncodingStr());
+}
+
+void AbstractDOMParser::XMLDecl(const XMLCh* const versionStr, const XMLCh* const encodingStr,
+    const XMLCh* const standaloneStr, const XMLCh* const actualEncStr)
+{
+    if (!fDocument)
+        return;
+    fDocument->setStandalone(standaloneStr && XMLString::equals(standaloneStr, XMLUni::fgYesString));
+    fDocument->setVersion(versionStr);
+    fDocument->setEncoding(encodingStr);
+    fDocument->setActualEncoding(actualEncStr);
+}
+
+void AbstractDOMParser::endDocument()
+{
+    if (!fDocument)
+        return;
+    fDocument->setStrictErrorChecking(true);
+    if (fDocumentType && fScanner->getDoNamespaces())
+        fDocumentType->setReadOnly(true, true);
+}
+
+DOMElement* AbstractDOMParser::createElementNSNode(const XMLCh* namespaceURI, const XMLCh* qualifiedName)
+{
+    return fDocument->createElementNS(namespaceURI, qualifiedName);
+}
+
+const XMLCh* AbstractDOMParser::uriTextOf(const unsigned int uriId) const
+{
+    return uriId == fScanner->getEmptyNamespaceId() ? 0 : fScanner->getURIText(uriId);
+}
+
+void AbstractDOMParser::registerId(DOMNode* attr)
+{
+    fDocument->makeNodeIDMap()->add(static_cast<DOMAttr*>(attr));
+    castToNodeImpl(attr)->setFlag(DOMNodeImpl::ID_ATTR, true);
+}
+
+void AbstractDOMParser::addAttributesNS(DOMElement* elem, const RefVectorOf<XMLAttr>& attrList,
+    const unsigned int attrCount, XMLAttDefList* defs)
+{
+    DOMElementImpl* const elemImpl = elementImplOf(elem);
+    for (unsigned int index = 0; index < attrCount; ++index) {
+        const XMLAttr* const att = attrList.elementAt(index);
+        unsigned int uriId = att->getURIId();
+        if (XMLString::equals(att->getName(), XMLUni::fgXMLNSString))
+            uriId = fScanner->getXMLNSNamespaceId();
+        DOMAttr* const attr = fDocument->createAttributeNS(uriTextOf(uriId), att->getQName());
+        attr->setValue(att->getValue());
+        if (DOMAttr* const displaced = elemImpl->setAttributeNodeNS(attr))
+            displaced->release();
+        if (att->getType() == XMLAttDef::ID)
+            registerId(attr);
+        DOMAttrImpl* const attrImpl = attrImplOf(attr);
+        attrImpl->setSpecified(att->getSpecified());
+        XMLAttDef* const def = defs ? defs->findAttDef(uriId, att->getQName()) : 0;
+        if (def) {
+            attrImpl->setTypeInfo(def->getTypeInfoName(), def->getTypeInfoNamespace());
+            def->reset();
+        } else if (XMLString::equals(att->getPrefix(), kXsi)) {
+            const XMLCh* const local = att->getName();
+            if (XMLString::equals(local, SchemaSymbols::fgXSI_TYPE))
+                attrImpl->setTypeInfo(SchemaSymbols::fgDT_QNAME, SchemaSymbols::fgURI_SCHEMAFORSCHEMA);
+            else if (XMLString::equals(local, SchemaSymbols::fgATT_NILL))
+                attrImpl->setTypeInfo(SchemaSymbols::fgDT_BOOLEAN, SchemaSymbols::fgURI_SCHEMAFORSCHEMA);
+            else if (XMLString::equals(local, SchemaSymbols::fgXSI_NONAMESPACESCHEMALOCACTION))
+                attrImpl->setTypeInfo(SchemaSymbols::fgDT_ANYURI, SchemaSymbols::fgURI_SCHEMAFORSCHEMA);
+        } else {
+            attrImpl->setTypeInfo(SchemaSymbols::fgDT_ANYURI, SchemaSymbols::fgURI_SCHEMAFORSCHEMA);
+        }
+    }
+}
+
+void AbstractDOMParser::addAttributes(DOMElement* elem, const RefVectorOf<XMLAttr>& attrList,
+    const unsigned int attrCount, XMLAttDefList* defs)
+{
+    DOMElementImpl* const elemImpl = elementImplOf(elem);
+    for (unsigned int index = 0; index < attrCount; ++index) {
+        const XMLAttr* const att = attrList.elementAt(index);
+        DOMAttr* const attr = fDocument->createAttribute(att->getQName());
+        attr->setValue(att->getValue());
+        if (DOMAttr* const displaced = elemImpl->setAttributeNode(attr))
+            displaced->release();
+        DOMAttrImpl* const attrImpl = attrImplOf(attr);
+        attrImpl->setSpecified(att->getSpecified());
+        if (att->getType() == XMLAttDef::ID)
+            registerId(attr);
+        if (XMLAttDef* const def = defs ? defs->findAttDef(att->getURIId(), att->getQName()) : 0) {
+            attrImpl->setTypeInfo(def->getTypeInfoName(), def->getTypeInfoNamespace());
+            def->reset();
+        }
+    }
+}
+
+void AbstractDOMParser::addDefaultAttributes(DOMElement* elem, XMLAttDefList& defs)
+{
+    DOMElementImpl* const elemImpl = elementImplOf(elem);
+    const bool namespaces = fScanner->getDoNamespaces();
+    defs.Reset();
+    while (defs.hasMoreElements()) {
+        XMLAttDef& def = defs.nextElement();
+        const XMLAttDef::DefAttTypes kind = def.getDefType();
+        if (kind == XMLAttDef::Default || kind == XMLAttDef::Fixed) {
+            DOMAttr* attr = 0;
+            if (namespaces) {
+                unsigned int uriId;
+                if (XMLString::equals(def.getFullName(), XMLUni::fgXMLNSString)) {
+                    uriId = fScanner->getXMLNSNamespaceId();
+                } else {
+                    BufferBid prefix(fBufMgr);
+                    int colonPos = -1;
+                    uriId = fScanner->resolveQName(def.getFullName(), prefix.buffer(), ElemStack::Mode_Attribute,
+                        colonPos);
+                }
+                attr = fDocument->createAttributeNS(uriTextOf(uriId), def.getFullName());
+                if (DOMAttr* const displaced = elemImpl->setDefaultAttributeNodeNS(attr))
+                    displaced->release();
+            } else {
+                attr = fDocument->createAttribute(def.getFullName());
+                if (DOMAttr* const displaced = elemImpl->setDefaultAttributeNode(attr))
+                    displaced->release();
+            }
+            DOMAttrImpl* const attrImpl = attrImplOf(attr);
+            if (def.getValue()) {
+                attrImpl->setValue(def.getValue());
+                attrImpl->setSpecified(false);
+            }
+            attrImpl->setTypeInfo(def.getTypeInfoName(), def.getTypeInfoNamespace());
+        }
+        def.reset();
+    }
+}
+
+void AbstractDOMParser::startElement(const XMLElementDecl& elemDecl, const unsigned int urlId,
+    const XMLCh* const elemPrefix, const RefVectorOf<XMLAttr>& attrList, const unsigned int attrCount,
+    const bool isEmpty, const bool isRoot)
+{
+    if (!fDocument)
+        return;
+    XMLAttDefList* const defs = elemDecl.hasAttDefs() ? &elemDecl.getAttDefList() : 0;
+    DOMElement* elem = 0;
+    if (fScanner->getDoNamespaces()) {
+        if (urlId == fScanner->getEmptyNamespaceId()) {
+            elem = createElementNSNode(0, elemDecl.getLocalPart());
+        } else if (elemPrefix && *elemPrefix) {
+            BufferBid qName(fBufMgr);
+            qName.buffer().set(elemPrefix);
+            qName.buffer().append(kColon);
+            qName.buffer().append(elemDecl.getLocalPart());
+            elem = createElementNSNode(fScanner->getURIText(urlId), qName.buffer().terminatedText());
+        } else {
+            elem = createElementNSNode(fScanner->getURIText(urlId), elemDecl.getLocalPart());
+        }
+        addAttributesNS(elem, attrList, attrCount, defs);
+    } else {
+        elem = fDocument->createElement(elemDecl.getFullName());
+        addAttributes(elem, attrList, attrCount, defs);
+    }
+    if (defs)
+        addDefaultAttributes(elem, *defs);
+
+    fCurrentParent->appendChild(elem);
+    fNodeStack->push(fCurrentParent);
+    fCurrentParent = elem;
+    fCurrentNode = elem;
+    fWithinElement = true;
+
+    if (isEmpty)
+        endElement(elemDecl, urlId, isRoot, elemPrefix);
+}
+
+// After a fatal error with continue-after-fatal on, an end tag can come
+// with nothing open: it changes nothing.
+void AbstractDOMParser::endElement(const XMLElementDecl& elemDecl, const unsigned int, const bool, const XMLCh* const)
+{
+    if (!fDocument || fNodeStack->empty())
+        return;
+    DOMNode* const ending = fCurrentParent;
+    fCurrentNode = ending;
+    fCurrentParent = fNodeStack->pop();
+    if (ending->getNodeType() == DOMNode::ELEMENT_NODE)
+        elementImplOf(ending)->setTypeInfo(elemDecl.getTypeInfoName(), elemDecl.getTypeInfoNamespace());
+    if (fNodeStack->empty())
+        fWithinElement = false;
+}
+
+// The scanner's characters are not terminated: nodes are made empty and
+// take the units by length.
+void AbstractDOMParser::appendChars(const XMLCh* const chars, const unsigned int length, const bool ignorable)
+{
+    if (fCurrentNode && fCurrentNode->getNodeType() == DOMNode::TEXT_NODE) {
+        static_cast<DOMTextImpl*>(static_cast<DOMText*>(fCurrentNode))->appendDataByParser(chars, length);
+        return;
+    }
+    DOMTextImpl* const text = static_cast<DOMTextImpl*>(fDocument->createTextNode(XMLUni::fgZeroLenString));
+    text->appendDataByParser(chars, length);
+    if (ignorable)
+        text->setIgnorableWhitespace(true);
+    fCurrentParent->appendChild(text);
+    fCurrentNode = text;
+}
+
+void AbstractDOMParser::docCharacters(const XMLCh* const chars, const unsigned int length, const bool cdataSection)
+{
+    if (!fWithinElement || !fDocument)
+        return;
+    if (cdataSection) {
+        DOMCDATASectionImpl* const cdata
+            = static_cast<DOMCDATASectionImpl*>(fDocument->createCDATASection(XMLUni::fgZeroLenString));
+        cdata->appendDataByParser(chars, length);
+        fCurrentParent->appendChild(cdata);
+        fCurrentNode = cdata;
+        return;
+    }
+    appendChars(chars, length, false);
+}
+
+void AbstractDOMParser::ignorableWhitespace(const XMLCh* const chars, const unsigned int length, const bool)
+{
+    if (!fWithinElement || !fIncludeIgnorableWhitespace || !fDocument)
+        return;
+    appendChars(chars, length, true);
+}
+
+void AbstractDOMParser::docComment(const XMLCh* const comment)
+{
+    if (!fCreateCommentNodes || !fDocument)
+        return;
+    DOMNode* const node = fDocument->createComment(comment);
+    fCurrentParent->appendChild(node);
+    fCurrentNode = node;
+}
+
+void AbstractDOMParser::docPI(const XMLCh* const target, const XMLCh* const data)
+{
+    if (!fDocument)
+        return;
+    DOMNode* const node = fDocument->createProcessingInstruction(target, data);
+    fCurrentParent->appendChild(node);
+    fCurrentNode = node;
+}
+
+void AbstractDOMParser::startEntityReference(const XMLEntityDecl& entDecl)
+{
+    if (!fDocument)
+        return;
+    const XMLCh* const name = entDecl.getName();
+    DOMEntityImpl* entity = 0;
+    if (fDocumentType) {
+        if (DOMNode* const found = fDocumentType->getEntities()->getNamedItem(name)) {
+            entity = static_cast<DOMEntityImpl*>(static_cast<DOMEntity*>(found));
+            entity->setActualEncoding(fScanner->getReaderMgr()->getCurrentEncodingStr());
+        }
+    }
+    fCurrentEntity = entity;
+    DOMEntityReference* const ref = fDocument->createEntityReferenceByParser(name);
+    static_cast<DOMEntityReferenceImpl*>(ref)->setReadOnly(false, true);
+    if (fCreateEntityReferenceNodes)
+        fCurrentParent->appendChild(ref);
+    fNodeStack->push(fCurrentParent);
+    fCurrentParent = ref;
+    fCurrentNode = ref;
+    if (entity)
+        entity->setEntityRef(ref);
+}
+
+void AbstractDOMParser::copyEntityContent(DOMNode* refNode)
+{
+    const XMLCh* const refBase = refNode->getBaseURI();
+    const bool namespaces = fScanner->getDoNamespaces();
+    fCurrentNode = fCurrentParent->getLastChild();
+    for (DOMNode* child = refNode->getFirstChild(); child; child = child->getNextSibling()) {
+        if (child->getNodeType() == DOMNode::TEXT_NODE && fCurrentNode
+            && fCurrentNode->getNodeType() == DOMNode::TEXT_NODE) {
+            static_cast<DOMText*>(fCurrentNode)->appendData(static_cast<DOMText*>(child)->getData());
+            continue;
+        }
+        DOMNode* const copy = child->cloneNode(true);
+        fCurrentParent->appendChild(copy);
+        fCurrentNode = copy;
+        if (!refBase)
+            continue;
+        if (copy->getNodeType() == DOMNode::ELEMENT_NODE) {
+            DOMElement* const elem = static_cast<DOMElement*>(copy);
+            const bool hasBase = namespaces ? elem->getAttributeNodeNS(DOMNodeImpl::getXmlURIString(), kBase) != 0
+                                            : elem->getAttributeNode(kXmlBase) != 0;
+            if (hasBase || sameURI(refBase, fDocument->getDocumentURI()))
+                continue;
+            if (namespaces)
+                elem->setAttributeNS(DOMNodeImpl::getXmlURIString(), kXmlBase, refBase);
+            else
+                elem->setAttribute(kXmlBase, refBase);
+        } else if (copy->getNodeType() == DOMNode::PROCESSING_INSTRUCTION_NODE) {
+            static_cast<DOMProcessingInstructionImpl*>(static_cast<DOMProcessingInstruction*>(copy))
+                ->setBaseURI(refBase);
+        }
+    }
+}
+
+void AbstractDOMParser::endEntityReference(const XMLEntityDecl&)
+{
+    if (!fDocument || fNodeStack->empty())
+        return;
+    DOMNode* refNode = 0;
+    if (fCurrentParent->getNodeType() == DOMNode::ENTITY_REFERENCE_NODE)
+        refNode = fCurrentParent;
+    fCurrentParent = fNodeStack->pop();
+    if (fCreateEntityReferenceNodes || !refNode || !refNode->hasChildNodes())
+        fCurrentNode = fCurrentParent;
+    else
+        copyEntityContent(refNode);
+    if (refNode)
+        static_cast<DOMEntityReferenceImpl*>(static_cast<DOMEntityReference*>(refNode))->setReadOnly(true, true);
+    fCurrentEntity = 0;
+}
+
+void AbstractDOMParser::TextDecl(const XMLCh* const versionStr, const XMLCh* const encodingStr)
+{
+    if (fCurrentEntity) {
+        fCurrentEntity->setVersion(versionStr);
+        fCurrentEntity->setEncoding(encodingStr);
+    }
+}
+
+// ---------------------------------------------------------------------------
+//  Document type events
+// ---------------------------------------------------------------------------
+
+void AbstractDOMParser::resetDocType()
+{
+    fDocumentType = 0;
+}
+
+void AbstractDOMParser::doctypeDecl(const DTDElementDecl& elemDecl, const XMLCh* const publicId,
+    const XMLCh* const systemId, const bool, const bool)
+{
+    if (!fDocument)
+        return;
+    fDocumentType = static_cast<DOMDocumentTypeImpl*>(
+        fDocument->createDocumentType(elemDecl.getFullName(), publicId, systemId));
+    fDocument->setDocumentType(fDocumentType);
+}
+
+void AbstractDOMParser::startIntSubset()
+{
+    if (fDocumentType)
+        fDocumentType->setIntSubsetReading(true);
+}
+
+void AbstractDOMParser::endIntSubset()
+{
+    if (!fDocumentType)
+        return;
+    fDocumentType->setInternalSubset(fInternalSubset.terminatedText());
+    fDocumentType->setIntSubsetReading(false);
+}
+
+void AbstractDOMParser::startExtSubset()
+{
+}
+
+void AbstractDOMParser::endExtSubset()
+{
+}
+
+void AbstractDOMParser::elementDecl(const DTDElementDecl& decl, const bool)
+{
+    if (!fDocumentType || !fDocumentType->isIntSubsetReading())
+        return;
+    fInternalSubset.append(kElementOpen);
+    fInternalSubset.append(kSpace);
+    fInternalSubset.append(decl.getFullName());
+    if (const XMLCh* const model = decl.getFormattedContentModel()) {
+        fInternalSubset.append(kSpace);
+        fInternalSubset.append(model);
+    }
+    fInternalSubset.append(0x3E);
+}
+
+void AbstractDOMParser::startAttList(const DTDElementDecl& elemDecl)
+{
+    if (!fDocumentType || !fDocumentType->isIntSubsetReading())
+        return;
+    fInternalSubset.append(kAttListOpen);
+    fInternalSubset.append(kSpace);
+    fInternalSubset.append(elemDecl.getFullName());
+}
+
+void AbstractDOMParser::attDef(const DTDElementDecl& elemDecl, const DTDAttDef& attDef, const bool)
+{
+    if (!fDocumentType || !fDocumentType->isIntSubsetReading() || !elemDecl.hasAttDefs())
+        return;
+    XMLBuffer& out = fInternalSubset;
+    out.append(kSpace);
+    out.append(attDef.getFullName());
+
+    const XMLAttDef::AttTypes type = attDef.getType();
+    const bool nameList = type == XMLAttDef::NOTATION || type == XMLAttDef::Enumeration;
+    if (type >= XMLAttDef::CDATA && type <= XMLAttDef::NMTOKENS) {
+        out.append(kSpace);
+        out.append(kAttTypeNames[type]);
+    } else if (type == XMLAttDef::NOTATION) {
+        out.append(kSpace);
+        out.append(kNotation);
+    }
+    if (nameList) {
+        out.append(kSpace);
+        const XMLCh* const values = attDef.getEnumValues();
+        if (values && *values) {
+            out.append(0x28);
+            for (const XMLCh* p = values; *p; ++p)
+                out.append(*p == kSpace ? XMLCh(0x7C) : *p);
+            out.append(0x29);
+        }
+    }
+
+    switch (attDef.getDefType()) {
+    case XMLAttDef::Required:
+        out.append(kSpace);
+        out.append(kRequired);
+        break;
+    case XMLAttDef::Implied:
+        out.append(kSpace);
+        out.append(kImplied);
+        break;
+    case XMLAttDef::Fixed:
+        out.append(kSpace);
+        out.append(kFixed);
+        break;
+    default:
+        break;
+    }
+    if (attDef.getValue()) {
+        out.append(kSpace);
+        appendQuoted(out, attDef.getValue(), Escapes::AttValue);
+    }
+}
+
+// The namespace of a default attribute on the elements map's element:
+// "xml" gives the XML namespace, "xmlns" (prefix or name) the xmlns one,
+// another prefix the value its xmlns:p default declares on the same
+// element; null when there is none (the node is then made without one).
+const XMLCh* AbstractDOMParser::defaultAttURI(const DTDElementDecl& elemDecl, const XMLCh* fullName)
+{
+    const int colon = DOMDocumentImpl::indexofQualifiedName(fullName);
+    if (colon <= 0)
+        return XMLString::equals(fullName, XMLUni::fgXMLNSString) ? XMLUni::fgXMLNSURIName : XMLUni::fgZeroLenString;
+    BufferBid prefix(fBufMgr);
+    prefix.buffer().set(fullName, static_cast<unsigned int>(colon));
+    const XMLCh* const prefixText = prefix.buffer().terminatedText();
+    if (XMLString::equals(prefixText, XMLUni::fgXMLString))
+        return XMLUni::fgXMLURIName;
+    if (XMLString::equals(prefixText, XMLUni::fgXMLNSString))
+        return XMLUni::fgXMLNSURIName;
+    BufferBid declName(fBufMgr);
+    declName.buffer().set(XMLUni::fgXMLNSString);
+    declName.buffer().append(kColon);
+    declName.buffer().append(prefixText);
+    // Not through the definition list, whose walk the caller is in.
+    const XMLAttDef* const decl = elemDecl.getAttDef(declName.buffer().terminatedText());
+    if (decl && decl->getValue()
+        && (decl->getDefType() == XMLAttDef::Default || decl->getDefType() == XMLAttDef::Fixed))
+        return decl->getValue();
+    return 0;
+}
+
+void AbstractDOMParser::endAttList(const DTDElementDecl& elemDecl)
+{
+    if (!fDocumentType)
+        return;
+    if (fDocumentType->isIntSubsetReading())
+        fInternalSubset.append(0x3E);
+    if (!elemDecl.hasAttDefs())
+        return;
+    const bool namespaces = fScanner->getDoNamespaces();
+    DOMElement* const elem = fDocument->createElement(elemDecl.getFullName());
+    DOMElementImpl* const elemImpl = elementImplOf(elem);
+    XMLAttDefList& defs = elemDecl.getAttDefList();
+    defs.Reset();
+    while (defs.hasMoreElements()) {
+        XMLAttDef& def = defs.nextElement();
+        if (!def.getValue())
+            continue;
+        DOMAttr* attr = 0;
+        DOMAttr* displaced = 0;
+        const XMLCh* const uri = namespaces ? defaultAttURI(elemDecl, def.getFullName()) : 0;
+        if (namespaces && uri) {
+            attr = fDocument->createAttributeNS(uri, def.getFullName());
+            displaced = elemImpl->setAttributeNodeNS(attr);
+        } else {
+            attr = fDocument->createAttribute(def.getFullName());
+            displaced = elemImpl->setAttributeNode(attr);
+        }
+        if (displaced)
+            displaced->release();
+        attr->setValue(def.getValue());
+        attrImplOf(attr)->setSpecified(false);
+    }
+    if (DOMNode* const old = fDocumentType->getElements()->setNamedItem(elem))
+        old->release();
+}
+
+void AbstractDOMParser::entityDecl(const DTDEntityDecl& entityDecl, const bool isPEDecl, const bool)
+{
+    if (!fDocumentType)
+        return;
+    DOMEntityImpl* const entity = static_cast<DOMEntityImpl*>(fDocument->createEntity(entityDecl.getName()));
+    entity->setPublicId(entityDecl.getPublicId());
+    entity->setSystemId(entityDecl.getSystemId());
+    entity->setNotationName(entityDecl.getNotationName());
+    entity->setBaseURI(entityDecl.getBaseURI());
+    if (DOMNode* const old = fDocumentType->getEntities()->setNamedItem(entity))
+        old->release();
+
+    if (!fDocumentType->isIntSubsetReading())
+        return;
+    XMLBuffer& out = fInternalSubset;
+    out.append(kEntityOpen);
+    out.append(kSpace);
+    if (isPEDecl) {
+        out.append(0x25);
+        out.append(kSpace);
+    }
+    out.append(entityDecl.getName());
+    appendExternalId(out, entity->getPublicId(), entity->getSystemId());
+    if (const XMLCh* const notation = entity->getNotationName()) {
+        out.append(kSpace);
+        out.append(kNData);
+        out.append(kSpace);
+        out.append(notation);
+    }
+    if (entityDecl.getValue()) {
+        out.append(kSpace);
+        appendQuoted(out, entityDecl.getValue(), Escapes::EntityValue);
+    }
+    out.append(0x3E);
+}
+
+void AbstractDOMParser::notationDecl(const XMLNotationDecl& notDecl, const bool)
+{
+    if (!fDocumentType)
+        return;
+    DOMNotationImpl* const notation = static_cast<DOMNotationImpl*>(fDocument->createNotation(notDecl.getName()));
+    notation->setPublicId(notDecl.getPublicId());
+    notation->setSystemId(notDecl.getSystemId());
+    notation->setBaseURI(notDecl.getBaseURI());
+    if (DOMNode* const old = fDocumentType->getNotations()->setNamedItem(notation))
+        old->release();
+
+    if (!fDocumentType->isIntSubsetReading())
+        return;
+    fInternalSubset.append(kNotationOpen);
+    fInternalSubset.append(kSpace);
+    fInternalSubset.append(notDecl.getName());
+    appendExternalId(fInternalSubset, notDecl.getPublicId(), notDecl.getSystemId());
+    fInternalSubset.append(0x3E);
+}
+
+void AbstractDOMParser::doctypeComment(const XMLCh* const comment)
+{
+    if (!comment || !fDocumentType || !fDocumentType->isIntSubsetReading())
+        return;
+    fInternalSubset.append(kCommentOpen);
+    fInternalSubset.append(kSpace);
+    fInternalSubset.append(comment);
+    fInternalSubset.append(kSpace);
+    fInternalSubset.append(kCommentClose);
+}
+
+void AbstractDOMParser::doctypePI(const XMLCh* const target, const XMLCh* const data)
+{
+    if (!fDocumentType || !fDocumentType->isIntSubsetReading())
+        return;
+    fInternalSubset.append(kPIOpen);
+    fInternalSubset.append(target);
+    fInternalSubset.append(kSpace);
+    if (data)
+        fInternalSubset.append(data);
+    fInternalSubset.append(kPIClose);
+}
+
+void AbstractDOMParser::doctypeWhitespace(const XMLCh* const chars, const unsigned int length)
+{
+    if (!fDocumentType || !fDocumentType->isIntSubsetReading() || !length)
+        return;
+    fInternalSubset.append(chars, length);
+}
+
+} // namespace tolvar
