@@ -593,38 +593,25 @@ void RegularExpression::compile(const Token* const tok)
 
 Op* RegularExpression::compile(const Token* const tok, Op* const next, const int reverse)
 {
+    // A single operation followed by the rest of the program.
+    const auto followedByNext = [next](Op* const op) {
+        op->setNextOp(next);
+        return op;
+    };
     switch (tok->getTokenType()) {
-    case Token::TOK_DOT: {
-        Op* const op = fOpFactory.createDotOp();
-        op->setNextOp(next);
-        return op;
-    }
-    case Token::TOK_CHAR: {
-        Op* const op = fOpFactory.createCharOp(tok->getCharValue());
-        op->setNextOp(next);
-        return op;
-    }
-    case Token::TOK_ANCHOR: {
-        Op* const op = fOpFactory.createAnchorOp(tok->getCharValue());
-        op->setNextOp(next);
-        return op;
-    }
+    case Token::TOK_DOT:
+        return followedByNext(fOpFactory.createDotOp());
+    case Token::TOK_CHAR:
+        return followedByNext(fOpFactory.createCharOp(tok->getCharValue()));
+    case Token::TOK_ANCHOR:
+        return followedByNext(fOpFactory.createAnchorOp(tok->getCharValue()));
     case Token::TOK_RANGE:
-    case Token::TOK_NRANGE: {
-        Op* const op = fOpFactory.createRangeOp(tok);
-        op->setNextOp(next);
-        return op;
-    }
-    case Token::TOK_STRING: {
-        Op* const op = fOpFactory.createStringOp(tok->getText());
-        op->setNextOp(next);
-        return op;
-    }
-    case Token::TOK_BACKREFERENCE: {
-        Op* const op = fOpFactory.createBackReferenceOp(tok->getBackRefNo());
-        op->setNextOp(next);
-        return op;
-    }
+    case Token::TOK_NRANGE:
+        return followedByNext(fOpFactory.createRangeOp(tok));
+    case Token::TOK_STRING:
+        return followedByNext(fOpFactory.createStringOp(tok->getText()));
+    case Token::TOK_BACKREFERENCE:
+        return followedByNext(fOpFactory.createBackReferenceOp(tok->getBackRefNo()));
     case Token::TOK_EMPTY:
         return next;
     case Token::TOK_CONCAT: {
