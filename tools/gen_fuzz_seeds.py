@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the seed corpora of the utility fuzz targets into fuzz/corpus/NAME/.
+"""Writes the seed corpora of the fuzz targets into fuzz/corpus/NAME/.
 
 Run from the project root. Seeds are small inputs in each target's own
 format (see the comment at the top of fuzz/NAME.cpp); files already there,
@@ -155,6 +155,168 @@ def datatype_seeds():
     write('datatypes', 'notation', b'urn:a:n\ntrue\n\x0516384')
 
 
+# The parse targets (sax2_reader, sax_progressive) read two settings bytes
+# (fuzz/support/SaxEvents.hpp), sax_progressive a third (its steps), then
+# the document and, after b'\x1f\x1f' separators, the texts served as
+# ext.dtd and ext.ent.
+WF, DG, IG, SG = range(4)
+NEVER, ALWAYS, AUTO = range(3)
+
+
+def settings(scanner, validation=AUTO, namespaces=True, own=False, go_on=False, no_ext_dtd=False,
+             security=False, limit=0, validity_fatal=False, fail_unknown=False, offsets=False):
+    first = scanner | validation << 2 | namespaces << 4 | own << 5 | go_on << 6 | no_ext_dtd << 7
+    second = security | validity_fatal << 1 | fail_unknown << 2 | offsets << 3 | limit << 4
+    return bytes([first, second])
+
+
+def utf8(text):
+    return text.encode('utf-8')
+
+
+INTERNAL_DTD = utf8("""<?xml version="1.0"?>
+<!DOCTYPE doc [
+<!ELEMENT doc (head, item*)>
+<!ELEMENT head (#PCDATA)>
+<!ELEMENT item (#PCDATA|em)*>
+<!ELEMENT em EMPTY>
+<!ATTLIST doc version CDATA #FIXED "1" lang NMTOKEN "en">
+<!ATTLIST item id ID #REQUIRED ref IDREF #IMPLIED refs IDREFS #IMPLIED kind (a|b|c) "a" tokens NMTOKENS #IMPLIED>
+<!-- a comment in the DTD -->
+<?dtd-pi data?>
+]>
+<doc><head>title</head><item id="i1" refs="i1 i2">one <em/> two</item><item id="i2" ref="i1" kind="b"/></doc>
+""")
+
+EXTERNAL_DTD_DOC = utf8("""<?xml version="1.0" standalone="no"?>
+<!DOCTYPE doc SYSTEM "ext.dtd" [
+<!ENTITY local "internal &amp; text">
+<!ATTLIST doc extra CDATA "default">
+]>
+<doc id="d1">&local; &ext; <e/></doc>
+""")
+EXTERNAL_DTD = utf8("""<?xml encoding="UTF-8"?>
+<!ENTITY % content "(#PCDATA|e)*">
+<!ELEMENT doc %content;>
+<!ELEMENT e EMPTY>
+<!ATTLIST doc id ID #IMPLIED>
+<!ENTITY ext SYSTEM "ext.ent">
+<![INCLUDE[ <!ENTITY included "yes"> ]]>
+<![IGNORE[ <!ELEMENT ignored ANY> <![IGNORE[ nested ]]> ]]>
+""")
+EXTERNAL_ENTITY = utf8('<?xml version="1.0" encoding="UTF-8"?>from the entity <e/> &amp; more')
+
+PARAMETER_ENTITIES = utf8("""<!DOCTYPE doc [
+<!ENTITY % pe "<!ENTITY inner 'via a parameter entity'>">
+%pe;
+<!ENTITY % ext SYSTEM "ext.dtd">
+%ext;
+<!ENTITY chars "&#60;e/&#62;&#x41;">
+<!ENTITY nested "&inner; and &chars;">
+<!ENTITY other SYSTEM "other.ent">
+]>
+<doc>&inner; &nested; &other; &#x1F600; &#169;</doc>
+""")
+
+UNPARSED = utf8("""<!DOCTYPE doc [
+<!ELEMENT doc ANY>
+<!NOTATION gif PUBLIC "-//G//GIF//EN" "viewer">
+<!NOTATION png SYSTEM "png-viewer">
+<!ENTITY pic SYSTEM "pic.gif" NDATA gif>
+<!ENTITY pics PUBLIC "-//P//X//EN" "p.png" NDATA png>
+<!ATTLIST doc img ENTITY #IMPLIED imgs ENTITIES #IMPLIED fmt NOTATION (gif|png) #IMPLIED>
+]>
+<doc img="pic" imgs="pic pics" fmt="gif"/>
+""")
+
+NAMESPACES = utf8("""<?xml version="1.0"?>
+<a:root xmlns:a="urn:a" xmlns="urn:default" xmlns:b='urn:b' xml:lang="en" xml:space="preserve">
+  <b:x a:att="1" b:att="2" plain="3"><inner xmlns=""><a:deep xmlns:a="urn:a2"/></inner></b:x>
+  <c:undeclared/><![CDATA[ <not> markup ]]><?pi data?><!-- note -->
+</a:root>
+""")
+
+XML11 = b'<?xml version="1.1" encoding="UTF-8"?>\n<doc a="x\xc2\x85y">line\xc2\x85next\xe2\x80\xa8&#x1;</doc>\r\n'
+
+LATIN = '<?xml version="1.0" encoding="%s"?>\n<doc att="caf\u00e9">gr\u00fc\u00dfe na\u00efve \u00c0</doc>\n'
+UNI = '<?xml version="1.0" encoding="%s"?>\n<doc att="\u20ac">\u65e5\u672c \U0001F600 &amp;</doc>\n'
+ENCODED = [
+    ('utf16-le-bom', b'\xff\xfe' + (UNI % 'UTF-16').encode('utf-16-le')),
+    ('utf16-be-bom', b'\xfe\xff' + (UNI % 'UTF-16').encode('utf-16-be')),
+    ('utf16-le-nobom', (UNI % 'UTF-16LE').encode('utf-16-le')),
+    ('utf8-bom', b'\xef\xbb\xbf' + utf8(UNI % 'UTF-8')),
+    ('latin1', (LATIN % 'ISO-8859-1').encode('latin-1')),
+    ('ascii', (LATIN % 'US-ASCII').encode('latin-1')),
+    ('windows1252', (LATIN % 'windows-1252').encode('cp1252')),
+    ('ebcdic', (LATIN % 'ebcdic-cp-us').encode('cp037')),
+    ('ebcdic-1140', (LATIN % 'IBM01140').encode('cp1140')),
+    ('ucs4-be', (UNI % 'ISO-10646-UCS-4').encode('utf-32-be')),
+    ('ucs4-le', (UNI % 'UCS-4').encode('utf-32-le')),
+]
+
+INVALID = utf8("""<!DOCTYPE doc [
+<!ELEMENT doc (a, b)>
+<!ELEMENT a EMPTY>
+<!ATTLIST a id ID #REQUIRED r IDREF #IMPLIED>
+]>
+<doc><b/><a id="x" r="missing"/><a id="x"/><undeclared/></doc>
+""")
+
+BROKEN = utf8('<doc><a></b><c att="1" att="2">&undefined;<![CDATA[ x ]]</doc>')
+CUT = utf8('<!DOCTYPE doc [<!ELEMENT doc (#PCDATA)><!ENTITY e "<x>"> ]><doc>&e;</doc')
+
+# Every entity expands ten of the one below: 10^9 'lol's if nothing stops it.
+LAUGHS = utf8('<?xml version="1.0"?>\n<!DOCTYPE lolz [\n <!ENTITY lol "lol">\n'
+              + ''.join(' <!ENTITY lol%d "%s">\n' % (n, ('&lol%s;' % (n - 1 if n > 1 else '')) * 10)
+                        for n in range(1, 10))
+              + ']>\n<lolz>&lol9;</lolz>\n')
+# The same in attribute values, and through parameter entities.
+LAUGHS_ATTR = LAUGHS.replace(b'<lolz>&lol9;</lolz>', b'<lolz a="&lol9;"/>')
+
+
+def parse_seeds():
+    documents = [
+        ('internal-dtd', INTERNAL_DTD, None, None),
+        ('external-dtd', EXTERNAL_DTD_DOC, EXTERNAL_DTD, EXTERNAL_ENTITY),
+        ('parameter-entities', PARAMETER_ENTITIES, EXTERNAL_DTD, EXTERNAL_ENTITY),
+        ('unparsed', UNPARSED, None, None),
+        ('namespaces', NAMESPACES, None, None),
+        ('xml11', XML11, None, None),
+        ('invalid', INVALID, None, None),
+        ('broken', BROKEN, None, None),
+        ('cut', CUT, None, None),
+    ] + [('enc-' + name, data, None, None) for name, data in ENCODED]
+    for name, doc, dtd, entity in documents:
+        body = doc
+        if dtd is not None:
+            body += b'\x1f\x1f' + dtd
+            if entity is not None:
+                body += b'\x1f\x1f' + entity
+        for scanner, tag in ((WF, 'wf'), (DG, 'dg'), (IG, 'ig'), (SG, 'sg')):
+            head = settings(scanner, validation=ALWAYS if scanner == DG else AUTO,
+                            namespaces=scanner != DG, own=scanner == IG, go_on=name in ('broken', 'cut'))
+            write('sax2_reader', '%s-%s' % (name, tag), head + body)
+            write('sax_progressive', '%s-%s' % (name, tag), head + bytes([1 + 3 * scanner]) + body)
+    # Other settings on the richest documents.
+    variants = [
+        ('never-noext', settings(IG, validation=NEVER, no_ext_dtd=True)),
+        ('validity-fatal', settings(DG, validation=ALWAYS, validity_fatal=True, fail_unknown=True)),
+        ('go-on-offsets', settings(IG, validation=ALWAYS, go_on=True, offsets=True)),
+        ('security', settings(IG, security=True, limit=3)),
+    ]
+    for tag, head in variants:
+        for name, doc, dtd in (('external-dtd', EXTERNAL_DTD_DOC, EXTERNAL_DTD), ('invalid', INVALID, None)):
+            body = doc + (b'\x1f\x1f' + dtd if dtd else b'')
+            write('sax2_reader', '%s-%s' % (name, tag), head + body)
+            write('sax_progressive', '%s-%s' % (name, tag), head + b'\x00' + body)
+    # Expansion limits: 2048 expansions, and none (the amplification guard
+    # alone).
+    for tag, head in (('security', settings(IG, security=True, limit=7)), ('amplification', settings(IG))):
+        for name, doc in (('laughs', LAUGHS), ('laughs-attribute', LAUGHS_ATTR)):
+            write('sax2_reader', '%s-%s' % (name, tag), head + doc)
+            write('sax_progressive', '%s-%s' % (name, tag), head + b'\x00' + doc)
+
+
 if __name__ == '__main__':
     transcoder_seeds()
     uri_seeds()
@@ -164,3 +326,4 @@ if __name__ == '__main__':
     collection_seeds()
     content_model_seeds()
     datatype_seeds()
+    parse_seeds()

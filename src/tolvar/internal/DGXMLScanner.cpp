@@ -18,6 +18,8 @@
 #include <tolvar/validators/DTD/DTDScanner.hpp>
 #include <tolvar/validators/DTD/DTDValidator.hpp>
 
+#include <exception>
+
 namespace tolvar {
 
 using namespace detail;
@@ -386,6 +388,36 @@ void DGXMLScanner::sendCDSection(XMLBuffer& section)
 //  Document type declaration
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// On an exception, drops the readers pushed since it was made.
+class ReaderUnwind {
+public:
+    explicit ReaderUnwind(ReaderMgr& readerMgr)
+        : fReaderMgr(readerMgr)
+        , fReaderNum(readerMgr.getCurrentReader()->getReaderNum())
+        , fExceptions(std::uncaught_exceptions())
+    {
+    }
+    ~ReaderUnwind()
+    {
+        if (std::uncaught_exceptions() <= fExceptions)
+            return;
+        try {
+            fReaderMgr.cleanStackBackTo(fReaderNum);
+        } catch (...) {
+            fReaderMgr.reset();
+        }
+    }
+
+private:
+    ReaderMgr& fReaderMgr;
+    const unsigned int fReaderNum;
+    const int fExceptions;
+};
+
+} // namespace
+
 // The declarations are checked once they are all read.
 void DGXMLScanner::scanDocTypeDecl()
 {
@@ -418,10 +450,12 @@ void DGXMLScanner::readDocTypeDecl()
 
     fMemoryManager->deallocate(fRootElemName);
     fRootElemName = XMLString::replicate(rootName.terminatedText(), fMemoryManager);
-    DTDElementDecl* const rootDecl = new (fMemoryManager)
-        DTDElementDecl(rootName.terminatedText(), fEmptyNamespaceId, DTDElementDecl::Any, fMemoryManager);
+    Janitor<DTDElementDecl> janRoot(new (fMemoryManager)
+        DTDElementDecl(rootName.terminatedText(), fEmptyNamespaceId, DTDElementDecl::Any, fMemoryManager));
+    DTDElementDecl* const rootDecl = janRoot.get();
     rootDecl->setExternalDecl(true);
     fDocDTDGrammar->setRootElementId(fDocDTDGrammar->putElemDecl(rootDecl));
+    janRoot.release();
 
     fReaderMgr.skipPastSpaces();
     if (fReaderMgr.skippedChar(chCloseAngle)) {
@@ -435,6 +469,9 @@ void DGXMLScanner::readDocTypeDecl()
 
     DTDScanner dtdScanner(fDocDTDGrammar.get(), fDocTypeHandler, fMemoryManager);
     dtdScanner.setScannerInfo(this, &fReaderMgr, &fBufferPool);
+    // The parameter entities die with the DTD scanner: a fault that leaves
+    // here takes the readers of its entities with it.
+    ReaderUnwind unwind(fReaderMgr);
 
     ScopedBufferBid pubBid(&fBufferPool);
     ScopedBufferBid sysBid(&fBufferPool);

@@ -736,6 +736,7 @@ void XMLScanner::scanProlog()
 {
     ScopedBufferBid spaceBid(&fBufferPool);
     XMLBuffer& spaces = spaceBid.buffer();
+    bool sawDocType = false;
     try {
         for (;;) {
             const XMLCh next = fReaderMgr.peekNextChar();
@@ -752,6 +753,13 @@ void XMLScanner::scanProlog()
                 } else if (reader->skippedString(XMLUni::fgCommentString)) {
                     scanComment();
                 } else if (reader->skippedString(XMLUni::fgDocTypeString)) {
+                    // A document has one document type declaration.
+                    if (sawDocType) {
+                        emitError(XMLErrs::InvalidDocumentStructure);
+                        skipPastChar(chCloseAngle);
+                        continue;
+                    }
+                    sawDocType = true;
                     scanDocTypeDecl();
                 } else {
                     return;

@@ -629,7 +629,10 @@ bool DTDScanner::expandPERef(
             try {
                 scanExtSubsetDecl(false, false);
             } catch (...) {
-                fReaderMgr->cleanStackBackTo(readerNum);
+                // The entity's reader is gone already when its end is
+                // what failed; readers come and go in order of their ids.
+                if (currentReaderNum() >= readerNum)
+                    fReaderMgr->cleanStackBackTo(readerNum);
                 if (entityHandler)
                     entityHandler->endInputSource(*srcUsed);
                 throw;
