@@ -453,40 +453,50 @@ void EventChecker::endEntity(const XMLCh* const name)
 void EventChecker::notationDecl(const XMLCh* const name, const XMLCh* const, const XMLCh* const)
 {
     declaration("notationDecl");
-    expect(name != 0 && *name != 0, "a notation has its name");
+    expect(name != 0 && (*name != 0 || !balanced()), "a notation has its name");
 }
 
 void EventChecker::unparsedEntityDecl(
     const XMLCh* const name, const XMLCh* const, const XMLCh* const systemId, const XMLCh* const notationName)
 {
     declaration("unparsedEntityDecl");
-    expect(name != 0 && *name != 0 && systemId != 0 && notationName != 0 && *notationName != 0,
-        "an unparsed entity has its name, system id and notation");
+    // After a fatal error, a declaration that was cut short still comes,
+    // with what it had.
+    if (balanced())
+        expect(name && *name && systemId && notationName && *notationName,
+            "an unparsed entity has its name, system id and notation");
 }
 
 void EventChecker::elementDecl(const XMLCh* const name, const XMLCh* const model)
 {
     declaration("elementDecl");
-    expect(name != 0 && *name != 0 && model != 0 && *model != 0, "an element declaration has its name and model");
+    expect(name && model, "an element declaration has its name and model");
+    if (balanced())
+        expect(*name != 0 && *model != 0, "an element declaration names itself and its model");
 }
 
 void EventChecker::attributeDecl(const XMLCh* const eName, const XMLCh* const aName, const XMLCh* const type,
     const XMLCh* const, const XMLCh* const)
 {
     declaration("attributeDecl");
-    expect(eName && *eName && aName && *aName && type && *type, "an attribute declaration has its names and type");
+    expect(eName && aName && type, "an attribute declaration has its names and type");
+    if (balanced())
+        expect(*eName != 0 && *aName != 0 && *type != 0, "an attribute declaration names its element, itself and its type");
 }
 
 void EventChecker::internalEntityDecl(const XMLCh* const name, const XMLCh* const value)
 {
     declaration("internalEntityDecl");
-    expect(name != 0 && *name != 0 && value != 0, "an entity declaration has its name and value");
+    expect(name && value, "an entity declaration has its name and value");
+    if (balanced())
+        expect(*name != 0, "an entity declaration names its entity");
 }
 
 void EventChecker::externalEntityDecl(const XMLCh* const name, const XMLCh* const, const XMLCh* const systemId)
 {
     declaration("externalEntityDecl");
-    expect(name != 0 && *name != 0 && systemId != 0, "an external entity has its name and system id");
+    if (balanced())
+        expect(name && *name && systemId, "an external entity has its name and system id");
 }
 
 void noEscape(const std::function<void()>& body)

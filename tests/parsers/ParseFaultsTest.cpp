@@ -1,0 +1,140 @@
+// Faults in documents with DTDs and entities, as the parse fuzz targets
+// found them: each parse ends with its one fatal error, without touching
+// freed entities or losing memory.
+#include <tolvar/framework/MemBufInputSource.hpp>
+#include <tolvar/parsers/SAX2XMLReaderImpl.hpp>
+#include <tolvar/parsers/SAXParser.hpp>
+#include <tolvar/sax/EntityResolver.hpp>
+#include <tolvar/util/SecurityManager.hpp>
+#include <tolvar/util/XMLUni.hpp>
+
+#include "support/LibraryFixture.hpp"
+#include "support/RecordingSAXHandlers.hpp"
+#include "support/TestStrings.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tolvar::test {
+namespace {
+
+using Records = std::vector<std::string>;
+
+// Serves ext.dtd from memory and every other entity empty.
+class MemoryResolver : public EntityResolver {
+public:
+    explicit MemoryResolver(std::string dtd)
+        : fDTD(std::move(dtd))
+    {
+    }
+    InputSource* resolveEntity(const XMLCh* const, const XMLCh* const systemId) override
+    {
+        const std::u16string id = u16(systemId);
+        const bool dtd = id.size() >= 7 && id.compare(id.size() - 7, 7, u"ext.dtd") == 0;
+        const std::string& text = dtd ? fDTD : fEmpty;
+        return new MemBufInputSource(reinterpret_cast<const XMLByte*>(text.data()),
+            static_cast<unsigned int>(text.size()), systemId, false);
+    }
+
+private:
+    std::string fDTD;
+    std::string fEmpty;
+};
+
+class ParseFaultsTest : public LibraryFixture {
+protected:
+    // The error reports of one SAX2 parse of the text through the scanner.
+    Records parse(const XMLCh* const scanner, const std::string& text, const std::string& dtd = std::string(),
+        SecurityManager* const security = 0)
+    {
+        MemoryResolver resolver(dtd);
+        RecordingErrorHandler errors;
+        SAX2XMLReaderImpl reader;
+        reader.setProperty(XMLUni::fgTolvarScannerName, const_cast<XMLCh*>(scanner));
+        reader.setProperty(XMLUni::fgTolvarSecurityManager, security);
+        reader.setErrorHandler(&errors);
+        reader.setEntityResolver(&resolver);
+        MemBufInputSource src(
+            reinterpret_cast<const XMLByte*>(text.data()), static_cast<unsigned int>(text.size()), "doc", false);
+        reader.parse(src);
+        Records reports;
+        for (const std::string& record : errors.records()) {
+            if (record != "resetErrors")
+                reports.push_back(record);
+        }
+        return reports;
+    }
+};
+
+// A text that fails to decode inside a parameter entity of the internal
+// subset: its reader went on after the DTD scanner and its entities were
+// gone, and the report of the fault read the freed entity.
+TEST_F(ParseFaultsTest, UndecodableParameterEntityEndsTheParseWithItsReport)
+{
+    const std::string doc = "<!DOCTYPE doc [<!ENTITY % ext SYSTEM 'ext.dtd'> %ext; ]><doc/>";
+    for (const XMLCh* scanner : { XMLUni::fgDGXMLScanner, XMLUni::fgIGXMLScanner }) {
+        const Records records = parse(scanner, doc, "<!ENTITY x 'a\xff\xfe'>");
+        ASSERT_EQ(records.size(), 1u) << ::testing::PrintToString(records);
+        EXPECT_EQ(records[0].rfind("fatalError", 0), 0u) << records[0];
+    }
+}
+
+// An external parameter entity that ends inside an entity value: one
+// report, not a second one about the entity's reader that had gone.
+TEST_F(ParseFaultsTest, ParameterEntityEndingInsideAValueIsReportedOnce)
+{
+    const std::string doc = "<!DOCTYPE doc [<!ENTITY % ext SYSTEM 'ext.dtd'> %ext; ]><doc/>";
+    const std::string dtds[] = {
+        "<!ENTITY % part SYSTEM 'ext.dtd'>",
+        "<!ENTITY % in SYSTEM 'other.ent'><!ENTITY x \"%in;",
+        "<!ENTITY x \"abc",
+    };
+    for (const std::string& dtd : dtds) {
+        const Records records = parse(XMLUni::fgDGXMLScanner, doc, dtd);
+        ASSERT_LE(records.size(), 1u) << dtd << ::testing::PrintToString(records);
+        for (const std::string& record : records)
+            EXPECT_EQ(record.find("RuntimeException"), std::string::npos) << record;
+    }
+}
+
+// A second document type declaration is not well-formed; reading it into
+// the grammar of the first lost its root declaration.
+TEST_F(ParseFaultsTest, SecondDocumentTypeDeclarationIsRefused)
+{
+    for (const XMLCh* scanner : { XMLUni::fgWFXMLScanner, XMLUni::fgDGXMLScanner, XMLUni::fgIGXMLScanner }) {
+        EXPECT_EQ(parse(scanner, "<!DOCTYPE doc><!DOCTYPE doc [<!ELEMENT doc ANY>]><doc/>"),
+            (Records { "fatalError 1:24 \"Invalid document structure\"" }));
+    }
+    EXPECT_EQ(parse(XMLUni::fgIGXMLScanner, "<!DOCTYPE doc [<!ELEMENT doc ANY>]><!-- c --><doc/>"), Records {});
+}
+
+// Ten entities of ten: a billion expansions unless the security manager
+// stops them at its limit, which it does at once.
+TEST_F(ParseFaultsTest, BillionLaughsStopsAtTheExpansionLimit)
+{
+    std::string doc = "<!DOCTYPE lolz [<!ENTITY lol 'lol'>";
+    for (int level = 1; level < 10; ++level) {
+        doc += "<!ENTITY lol" + std::to_string(level) + " '";
+        for (int i = 0; i < 10; ++i)
+            doc += "&lol" + (level > 1 ? std::to_string(level - 1) : std::string()) + ";";
+        doc += "'>";
+    }
+    doc += "]><lolz>&lol9;</lolz>";
+    SecurityManager security;
+    for (const XMLCh* scanner : { XMLUni::fgDGXMLScanner, XMLUni::fgIGXMLScanner }) {
+        const auto start = std::chrono::steady_clock::now();
+        const Records records = parse(scanner, doc, std::string(), &security);
+        const auto took = std::chrono::steady_clock::now() - start;
+        ASSERT_EQ(records.size(), 1u) << ::testing::PrintToString(records);
+        EXPECT_NE(records[0].find("more than '50000' entity expansions"), std::string::npos) << records[0];
+        EXPECT_LT(took, std::chrono::seconds(5));
+    }
+}
+
+} // namespace
+} // namespace tolvar::test
