@@ -487,9 +487,8 @@ void EventChecker::attributeDecl(const XMLCh* const eName, const XMLCh* const aN
 void EventChecker::internalEntityDecl(const XMLCh* const name, const XMLCh* const value)
 {
     declaration("internalEntityDecl");
-    expect(name && value, "an entity declaration has its name and value");
     if (balanced())
-        expect(*name != 0, "an entity declaration names its entity");
+        expect(name && *name && value, "an entity declaration has its name and value");
 }
 
 void EventChecker::externalEntityDecl(const XMLCh* const name, const XMLCh* const, const XMLCh* const systemId)

@@ -50,7 +50,7 @@ class ParseFaultsTest : public LibraryFixture {
 protected:
     // The error reports of one SAX2 parse of the text through the scanner.
     Records parse(const XMLCh* const scanner, const std::string& text, const std::string& dtd = std::string(),
-        SecurityManager* const security = 0)
+        SecurityManager* const security = 0, const bool goOn = false, const bool validate = false)
     {
         MemoryResolver resolver(dtd);
         RecordingErrorHandler errors;
@@ -58,6 +58,9 @@ protected:
         reader.setProperty(XMLUni::fgTolvarScannerName, const_cast<XMLCh*>(scanner));
         reader.setProperty(XMLUni::fgTolvarSecurityManager, security);
         reader.setErrorHandler(&errors);
+        reader.setFeature(XMLUni::fgTolvarContinueAfterFatalError, goOn);
+        reader.setFeature(XMLUni::fgSAX2CoreValidation, validate);
+        reader.setFeature(XMLUni::fgTolvarDynamic, true);
         reader.setEntityResolver(&resolver);
         MemBufInputSource src(
             reinterpret_cast<const XMLByte*>(text.data()), static_cast<unsigned int>(text.size()), "doc", false);
@@ -99,6 +102,35 @@ TEST_F(ParseFaultsTest, ParameterEntityEndingInsideAValueIsReportedOnce)
         ASSERT_LE(records.size(), 1u) << dtd << ::testing::PrintToString(records);
         for (const std::string& record : records)
             EXPECT_EQ(record.find("RuntimeException"), std::string::npos) << record;
+    }
+}
+
+// A declaration that a fault cut short inside a parameter entity, in a
+// parse that goes on after fatal errors: the entity's reader was left open
+// after its declaration was freed with the DTD, and the next report read
+// it.
+TEST_F(ParseFaultsTest, ParameterEntityLeftOpenByAFaultIsClosedWithTheDTD)
+{
+    // The reference lacks its ';' at the end of the input.
+    const std::string docs[] = {
+        "<!DOCTYPE c[<!ENTITY%content\">>-\">%content",
+        "<!DOCTYPE c SYSTEM 'ext.dtd'><c/>",
+    };
+    for (const std::string& doc : docs) {
+        const Records records
+            = parse(XMLUni::fgIGXMLScanner, doc, "<!ENTITY%content\">>-\">%content", 0, true, true);
+        EXPECT_FALSE(records.empty()) << doc;
+    }
+}
+
+// A content model cut short right after a name, where a repetition mark
+// could follow: the name's node was lost.
+TEST_F(ParseFaultsTest, ContentModelEndingAfterANameLosesNothing)
+{
+    const std::string doc = "<!DOCTYPE doc SYSTEM 'ext.dtd'><doc/>";
+    for (const std::string dtd : { "<!ELEMENT doc (a", "<!ELEMENT doc (a,b", "<!ELEMENT doc ((a)", "<!ELEMENT doc (a|(b,c)" }) {
+        for (const bool goOn : { false, true })
+            EXPECT_FALSE(parse(XMLUni::fgIGXMLScanner, doc, dtd, 0, goOn, true).empty()) << dtd;
     }
 }
 

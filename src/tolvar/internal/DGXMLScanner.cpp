@@ -18,8 +18,6 @@
 #include <tolvar/validators/DTD/DTDScanner.hpp>
 #include <tolvar/validators/DTD/DTDValidator.hpp>
 
-#include <exception>
-
 namespace tolvar {
 
 using namespace detail;
@@ -390,30 +388,26 @@ void DGXMLScanner::sendCDSection(XMLBuffer& section)
 
 namespace {
 
-// On an exception, drops the readers pushed since it was made.
+// Drops the readers pushed since it was made and still open when it goes.
 class ReaderUnwind {
 public:
     explicit ReaderUnwind(ReaderMgr& readerMgr)
         : fReaderMgr(readerMgr)
         , fReaderNum(readerMgr.getCurrentReader()->getReaderNum())
-        , fExceptions(std::uncaught_exceptions())
     {
     }
     ~ReaderUnwind()
     {
-        if (std::uncaught_exceptions() <= fExceptions)
-            return;
+        // A reader that is gone leaves the bottom one current.
         try {
             fReaderMgr.cleanStackBackTo(fReaderNum);
         } catch (...) {
-            fReaderMgr.reset();
         }
     }
 
 private:
     ReaderMgr& fReaderMgr;
     const unsigned int fReaderNum;
-    const int fExceptions;
 };
 
 } // namespace
@@ -469,8 +463,8 @@ void DGXMLScanner::readDocTypeDecl()
 
     DTDScanner dtdScanner(fDocDTDGrammar.get(), fDocTypeHandler, fMemoryManager);
     dtdScanner.setScannerInfo(this, &fReaderMgr, &fBufferPool);
-    // The parameter entities die with the DTD scanner: a fault that leaves
-    // here takes the readers of its entities with it.
+    // The parameter entities die with the DTD scanner: however the
+    // declaration ends, the readers of its entities go with them.
     ReaderUnwind unwind(fReaderMgr);
 
     ScopedBufferBid pubBid(&fBufferPool);

@@ -682,9 +682,11 @@ ContentSpecNode* DTDScanner::makeElementLeaf(const XMLCh* const qName)
     return new (fMemoryManager) ContentSpecNode(decl->getElementName(), true, fMemoryManager);
 }
 
-// '?', '+' or '*' right after a particle wraps it.
+// '?', '+' or '*' right after a particle wraps it. The node is taken: a
+// fault while looking for the mark deletes it.
 ContentSpecNode* DTDScanner::applyRepetition(ContentSpecNode* const node)
 {
+    SpecHolder holder(node);
     ContentSpecNode::NodeTypes type;
     switch (fReaderMgr->peekNextChar()) {
     case chQuestion:
@@ -697,10 +699,9 @@ ContentSpecNode* DTDScanner::applyRepetition(ContentSpecNode* const node)
         type = ContentSpecNode::ZeroOrMore;
         break;
     default:
-        return node;
+        return holder.release();
     }
     fReaderMgr->getNextChar();
-    SpecHolder holder(node);
     ContentSpecNode* const wrapped = makeParent(type, node, fMemoryManager);
     holder.release();
     return wrapped;
@@ -928,12 +929,11 @@ ContentSpecNode* DTDScanner::scanChildren(const DTDElementDecl& elemDecl, XMLBuf
             }
             frame.item = makeElementLeaf(bufToUse.terminatedText());
             const bool gotSpace = checkForPERef(false, false, true);
-            ContentSpecNode* const wrapped = applyRepetition(frame.item);
-            if (wrapped != frame.item) {
-                frame.item = wrapped;
-                if (gotSpace)
-                    fScanner->emitError(XMLErrs::UnexpectedWhitespace);
-            }
+            ContentSpecNode* const leaf = frame.item;
+            frame.item = 0;
+            frame.item = applyRepetition(leaf);
+            if (frame.item != leaf && gotSpace)
+                fScanner->emitError(XMLErrs::UnexpectedWhitespace);
             state = AfterFirstItem;
         } else if (state == AfterFirstItem) {
             checkForPERef(false, false, true);
