@@ -9,7 +9,6 @@
 // the document or a fatal error that stopped the parse, and a parse
 // without fatal errors ends its document.
 // fuzz-dictionary: xml.dict
-#include <tolvar/framework/MemBufInputSource.hpp>
 #include <tolvar/parsers/SAX2XMLReaderImpl.hpp>
 #include <tolvar/util/XMLUni.hpp>
 
@@ -28,11 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!readParseInput(data, size, 2, input))
         return 0;
     const ParseSettings& settings = input.settings;
-    MemBufInputSource src(input.doc, static_cast<unsigned int>(input.docSize), "doc.xml");
-    src.setCopyBufToStream(false);
-    MemoryEntityResolver resolver(input);
-    FuzzSecurityManager security(settings);
-    EventChecker checker;
+    ParseRig rig(input);
+    EventChecker& checker = rig.checker;
 
     SAX2XMLReaderImpl reader;
     reader.setProperty(XMLUni::fgTolvarScannerName, const_cast<XMLCh*>(settings.scanner));
@@ -41,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     reader.setLexicalHandler(&checker);
     reader.setDTDHandler(&checker);
     reader.setDeclarationHandler(&checker);
-    reader.setEntityResolver(&resolver);
+    reader.setEntityResolver(&rig.resolver);
     reader.setFeature(XMLUni::fgSAX2CoreNameSpaces, settings.namespaces);
     reader.setFeature(XMLUni::fgSAX2CoreNameSpacePrefixes, settings.own);
     reader.setFeature(XMLUni::fgSAX2CoreValidation, settings.validation != 0);
@@ -50,10 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     reader.setFeature(XMLUni::fgTolvarLoadExternalDTD, settings.loadExternalDTD);
     reader.setFeature(XMLUni::fgTolvarValidationErrorAsFatal, settings.validityFatal);
     reader.setFeature(XMLUni::fgTolvarCalculateSrcOfs, settings.srcOffsets);
-    reader.setProperty(XMLUni::fgTolvarSecurityManager, security.get());
+    reader.setProperty(XMLUni::fgTolvarSecurityManager, rig.security.get());
 
     checker.begin(!settings.continueAfterFatal, true, settings.validityFatal);
-    noEscape([&] { reader.parse(src); });
+    noEscape([&] { reader.parse(rig.source); });
     checker.finish();
     return 0;
 }

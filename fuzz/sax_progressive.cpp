@@ -8,7 +8,6 @@
 // of support/SaxEvents.hpp, the first up to where it stopped; a reset
 // parser parses as a new one.
 // fuzz-dictionary: xml.dict
-#include <tolvar/framework/MemBufInputSource.hpp>
 #include <tolvar/framework/XMLPScanToken.hpp>
 #include <tolvar/parsers/SAXParser.hpp>
 
@@ -47,18 +46,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const ParseSettings& settings = input.settings;
     const unsigned int steps = data[2];
-    MemBufInputSource src(input.doc, static_cast<unsigned int>(input.docSize), "doc.xml");
-    src.setCopyBufToStream(false);
-    MemoryEntityResolver resolver(input);
-    FuzzSecurityManager security(settings);
-    EventChecker checker;
+    ParseRig rig(input);
+    EventChecker& checker = rig.checker;
+    const InputSource& src = rig.source;
 
     SAXParser parser;
     parser.useScanner(settings.scanner);
     parser.setDocumentHandler(&checker);
     parser.setErrorHandler(&checker);
     parser.setDTDHandler(&checker);
-    parser.setEntityResolver(&resolver);
+    parser.setEntityResolver(&rig.resolver);
     parser.setDoNamespaces(settings.namespaces);
     parser.setValidationScheme(settings.validation == 0 ? SAXParser::Val_Never
             : settings.validation == 1                  ? SAXParser::Val_Always
@@ -67,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     parser.setLoadExternalDTD(settings.loadExternalDTD);
     parser.setValidationConstraintFatal(settings.validityFatal);
     parser.setCalculateSrcOfs(settings.srcOffsets);
-    parser.setSecurityManager(security.get());
+    parser.setSecurityManager(rig.security.get());
 
     checker.begin(!settings.continueAfterFatal, false, settings.validityFatal);
     bool completed = false;

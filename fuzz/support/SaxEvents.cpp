@@ -498,6 +498,14 @@ void EventChecker::externalEntityDecl(const XMLCh* const name, const XMLCh* cons
         expect(name && *name && systemId, "an external entity has its name and system id");
 }
 
+ParseRig::ParseRig(const ParseInput& input)
+    : source(input.doc, static_cast<unsigned int>(input.docSize), "doc.xml")
+    , resolver(input)
+    , security(input.settings)
+{
+    source.setCopyBufToStream(false);
+}
+
 void noEscape(const std::function<void()>& body)
 {
     try {

@@ -6,6 +6,7 @@
 #ifndef TOLVAR_FUZZ_SUPPORT_SAXEVENTS_HPP
 #define TOLVAR_FUZZ_SUPPORT_SAXEVENTS_HPP
 
+#include <tolvar/framework/MemBufInputSource.hpp>
 #include <tolvar/sax/ContentHandler.hpp>
 #include <tolvar/sax/DTDHandler.hpp>
 #include <tolvar/sax/DeclHandler.hpp>
@@ -185,6 +186,17 @@ private:
     bool fInDTD = false;
     bool fDTDDone = false;
     bool fSeenRoot = false;
+};
+
+// What a parse of one input needs: its document as a source, the resolver
+// of its external texts, its security manager and the checker.
+struct ParseRig {
+    explicit ParseRig(const ParseInput& input);
+
+    MemBufInputSource source;
+    MemoryEntityResolver resolver;
+    FuzzSecurityManager security;
+    EventChecker checker;
 };
 
 // Runs a parse, failing the run on any exception that reaches the caller:
