@@ -10,6 +10,7 @@
 
 #include "support/LibraryFixture.hpp"
 #include "support/RecordingSAXHandlers.hpp"
+#include "support/SmallStackThread.hpp"
 #include "support/TestStrings.hpp"
 
 #include <gtest/gtest.h>
@@ -146,7 +147,8 @@ TEST_F(ParseFaultsTest, SecondDocumentTypeDeclarationIsRefused)
 }
 
 // Ten entities of ten: a billion expansions unless the security manager
-// stops them at its limit, which it does at once.
+// stops them at its limit, which it does at once (a third of a second in
+// a release build).
 TEST_F(ParseFaultsTest, BillionLaughsStopsAtTheExpansionLimit)
 {
     std::string doc = "<!DOCTYPE lolz [<!ENTITY lol 'lol'>";
@@ -161,10 +163,10 @@ TEST_F(ParseFaultsTest, BillionLaughsStopsAtTheExpansionLimit)
     for (const XMLCh* scanner : { XMLUni::fgDGXMLScanner, XMLUni::fgIGXMLScanner }) {
         const auto start = std::chrono::steady_clock::now();
         const Records records = parse(scanner, doc, std::string(), &security);
-        const auto took = std::chrono::steady_clock::now() - start;
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         ASSERT_EQ(records.size(), 1u) << ::testing::PrintToString(records);
         EXPECT_NE(records[0].find("more than '50000' entity expansions"), std::string::npos) << records[0];
-        EXPECT_LT(took, std::chrono::seconds(5));
+        EXPECT_LT(took.count(), 2.0 * slowdownFactor());
     }
 }
 
