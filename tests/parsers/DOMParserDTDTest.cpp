@@ -34,6 +34,8 @@
 #include <functional>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 namespace tolvar::test {
 namespace {
@@ -428,6 +430,91 @@ TEST_P(DOMParserDTDTest, WithoutAHandlerValidityErrorsAreCountedOnly)
     EXPECT_EQ(run.reports, "");
     EXPECT_EQ(shapeOf(doc), "<!DOCTYPE r>,r[c,d,a]");
     EXPECT_EQ(run.parser().getErrorCount(), 3);
+}
+
+// A handler that refuses the first validity error ends the parse there:
+// the builder's answers false, the SAX-style one throws, and parse hands
+// the exception on; the document holds what came before.
+TEST_P(DOMParserDTDTest, RefusingAnErrorEndsTheParseWithTheDocumentSoFar)
+{
+    const std::string document
+        = "<!DOCTYPE r [<!ELEMENT r (#PCDATA|a|b)*><!ELEMENT a EMPTY><!ELEMENT b EMPTY>]><r><a/>text<c/><b/></r>";
+    DOMParserRun run(api(), Settings().validating().declining());
+    bool thrown = false;
+    try {
+        run.parse(document, steps());
+    } catch (const SAXParseException& e) {
+        thrown = true;
+        EXPECT_EQ(text(e.getMessage()), "Unknown element 'c'");
+        EXPECT_EQ(e.getLineNumber(), 1);
+        EXPECT_EQ(e.getColumnNumber(), 94);
+    }
+    EXPECT_EQ(thrown, api() == Api::Tolvar);
+    EXPECT_EQ(run.reports, "1 Unknown element 'c' @1:94;");
+    EXPECT_EQ(shapeOf(run.parser().getDocument()), "<!DOCTYPE r>,r[a,'text']");
+
+    // The parser is ready for the next document.
+    EXPECT_EQ(shapeOf(run.parse(std::string(kDeclared) + "<r><b/></r>", steps())), "<!DOCTYPE r>,r[b]");
+}
+
+// While a handler runs, the calls that would restart, swap or reset the
+// running scanner, or free the document being built, are refused with 43;
+// the running parse then completes.
+TEST_P(DOMParserDTDTest, HandlersCannotDisturbTheRunningParse)
+{
+    const std::string document = std::string(kDeclared) + "<r><a/><c/><b/></r>";
+    const char* const complete = "<!DOCTYPE r>,r[a,c,b]";
+    DOMParserRun* run = 0;
+    XMLPScanToken token;
+    auto memory = [](const char* text) {
+        return MemBufInputSource(reinterpret_cast<const XMLByte*>(text), std::strlen(text), "inner.xml");
+    };
+    SecurityManager security;
+    std::vector<std::pair<const char*, std::function<void()>>> calls = {
+        { "parse", [&] { run->parser().parse(memory("<x/>")); } },
+        { "parse by id", [&] { run->parser().parse("inner.xml"); } },
+        { "parseFirst", [&] { run->parser().parseFirst(memory("<x/>"), token); } },
+        { "parseReset", [&] { run->parser().parseReset(token); } },
+        { "resetPool", [&] { run->parser().resetPool(); } },
+        { "setSecurityManager", [&] { run->parser().setSecurityManager(&security); } },
+        { "useScanner", [&] { run->parser().useScanner(XMLUni::fgWFXMLScanner); } },
+    };
+    if (api() == Api::Tolvar) {
+        calls.push_back({ "loadGrammar", [&] { run->tolvar()->loadGrammar(memory("<!ELEMENT x ANY>"), 0); } });
+        calls.push_back({ "resetDocumentPool", [&] { run->tolvar()->resetDocumentPool(); } });
+    } else {
+        calls.push_back({ "loadGrammar", [&] { run->builder()->loadGrammar("grammar.dtd", 0); } });
+        calls.push_back({ "parseURI", [&] { run->builder()->parseURI("inner.xml"); } });
+        calls.push_back({ "resetDocumentPool", [&] { run->builder()->resetDocumentPool(); } });
+        calls.push_back({ "scannerName", [&] {
+                             run->builder()->setProperty(
+                                 XMLUni::fgTolvarScannerName, const_cast<XMLCh*>(XMLUni::fgWFXMLScanner));
+                         } });
+        calls.push_back({ "security-manager", [&] {
+                             run->builder()->setProperty(XMLUni::fgTolvarSecurityManager, &security);
+                         } });
+        calls.push_back({ "release", [&] { run->builder()->release(); } });
+    }
+    for (const auto& call : calls) {
+        DOMParserRun current(api(), Settings().validating());
+        run = &current;
+        int refusals = 0;
+        current.onReport = [&] {
+            try {
+                call.second();
+            } catch (const IOException& e) {
+                if (e.getCode() == XMLExcepts::ParseMayNotCalledWhileParsing)
+                    ++refusals;
+            }
+        };
+        DOMDocument* const doc = current.parse(document, steps());
+        EXPECT_EQ(refusals, 2) << call.first;
+        EXPECT_EQ(shapeOf(doc), complete) << call.first;
+        EXPECT_EQ(current.parser().getSecurityManager(), nullptr) << call.first;
+        current.onReport = nullptr;
+        EXPECT_EQ(shapeOf(current.parse("<!DOCTYPE r [<!ELEMENT r EMPTY>]><r/>", steps())), "<!DOCTYPE r>,r")
+            << call.first;
+    }
 }
 
 } // namespace

@@ -187,12 +187,16 @@ void DOMParserRun::error(const SAXParseException& e)
 {
     lastURI = text(e.getSystemId());
     record(1, e.getMessage(), e.getLineNumber(), e.getColumnNumber());
+    if (!fSettings.accept)
+        throw e;
 }
 
 void DOMParserRun::fatalError(const SAXParseException& e)
 {
     lastURI = text(e.getSystemId());
     record(2, e.getMessage(), e.getLineNumber(), e.getColumnNumber());
+    if (!fSettings.accept)
+        throw e;
 }
 
 bool DOMParserRun::handleError(const DOMError& domError)

@@ -35,6 +35,8 @@ struct Settings {
     bool entityNodes = true;
     AbstractDOMParser::ValSchemes scheme = AbstractDOMParser::Val_Never;
     bool continueAfterFatal = false;
+    // False: the DOM error handler answers false, the SAX one throws the
+    // exception it was given (errors and fatal errors).
     bool accept = true;
 
     Settings noNamespaces() const;
