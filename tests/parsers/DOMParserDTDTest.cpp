@@ -7,6 +7,7 @@
 #include <tolvar/dom/DOMDocumentType.hpp>
 #include <tolvar/dom/DOMElement.hpp>
 #include <tolvar/dom/DOMEntity.hpp>
+#include <tolvar/dom/DOMEntityReference.hpp>
 #include <tolvar/dom/DOMNamedNodeMap.hpp>
 #include <tolvar/dom/DOMNotation.hpp>
 #include <tolvar/dom/DOMTypeInfo.hpp>
@@ -152,6 +153,35 @@ TEST_P(DOMParserDTDTest, KeptEntityReferencesAreReadOnlyAndExpandedOnesLeaveCopi
         // The copies are the document's to edit.
         EXPECT_NO_THROW(j->setAttribute(XStr("x"), XStr("1")));
     }
+}
+
+// Expanded references leave their content in the tree, each as often as
+// it is referenced, and the entity nodes keep their replacement content
+// (inside another expansion the copied text is not merged with what came
+// before it: "[", "X]").
+TEST_P(DOMParserDTDTest, ExpandedEntitiesKeepTheirContentOnTheirNodes)
+{
+    const std::string document = "<!DOCTYPE r [<!ENTITY e 'X'><!ENTITY in '[&e;]'><!ENTITY f '<i>&e;</i>t'>]>"
+                                 "<r>&in;&f;&in;&f;&e;</r>";
+    DOMParserRun run(api(), Settings().expanding());
+    DOMDocument* const doc = run.parse(document, steps());
+    EXPECT_EQ(run.reports, "");
+    EXPECT_EQ(shapeOf(doc), "<!DOCTYPE r>,r['[X]',i['X'],'t[X]',i['X'],'tX']");
+    DOMNamedNodeMap* const entities = doc->getDoctype()->getEntities();
+    const struct {
+        const char* name;
+        const char* content;
+    } expects[] = { { "e", "'X'" }, { "in", "'[','X]'" }, { "f", "i['X'],'t'" } };
+    for (const auto& e : expects) {
+        DOMNode* const entity = entities->getNamedItem(XStr(e.name));
+        ASSERT_NE(entity, nullptr) << e.name;
+        std::string content;
+        for (DOMNode* kid = entity->getFirstChild(); kid; kid = kid->getNextSibling())
+            content += (content.empty() ? "" : ",") + shapeOf(kid);
+        EXPECT_EQ(content, e.content) << e.name;
+    }
+    // A reference the application makes gets the content too.
+    EXPECT_EQ(shapeOf(doc->createEntityReference(XStr("f"))), "&f[i['X'],'t']");
 }
 
 // Content of an entity declared elsewhere (a DTD in another directory):
