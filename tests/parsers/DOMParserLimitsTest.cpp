@@ -18,11 +18,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstddef>
-#include <cstdio>
 #include <new>
 #include <string>
+#include <time.h>
 
 namespace tolvar::test {
 namespace {
@@ -70,6 +69,15 @@ protected:
 };
 
 const Api kApis[] = { Api::Tolvar, Api::Builder };
+
+// The processor time this thread has used: what a parse costs, whatever
+// else the machine runs.
+double cpuSeconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
 const Steps kSteps[] = { Steps::Whole, Steps::Progressive };
 
 std::string billionLaughs()
@@ -94,7 +102,7 @@ TEST_F(DOMParserLimitsTest, EntityAmplificationEndsWithItsFatalErrorInBoundedTim
             settings.entityNodes = entityNodes;
             fMemory.resetPeak();
             const std::size_t before = fMemory.now();
-            const auto start = std::chrono::steady_clock::now();
+            const double start = cpuSeconds();
             {
                 DOMParserRun run(api, settings);
                 run.parse(document, Steps::Whole);
@@ -102,15 +110,14 @@ TEST_F(DOMParserLimitsTest, EntityAmplificationEndsWithItsFatalErrorInBoundedTim
                     << api << " " << run.reports.substr(0, 200);
                 EXPECT_EQ(run.reports.find(" @"), run.reports.rfind(" @")) << api << " one report only: " << run.reports;
             }
-            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const double seconds = cpuSeconds() - start;
             const std::size_t used = fMemory.peak() - before;
             EXPECT_LT(seconds, limit) << api << " entity nodes " << entityNodes;
             EXPECT_LT(used, std::size_t(64) << 20) << api << " entity nodes " << entityNodes;
-            RecordProperty(std::string("peak_bytes_") + (api == Api::Tolvar ? "tolvar" : "builder")
-                    + (entityNodes ? "_kept" : "_expanded"),
-                std::to_string(used));
-            std::printf("%s entity nodes %d: %.3f s, peak %zu bytes\n", api == Api::Tolvar ? "tolvar" : "builder",
-                entityNodes, seconds, used);
+            const std::string name = std::string(api == Api::Tolvar ? "tolvar" : "builder")
+                + (entityNodes ? "_kept" : "_expanded");
+            RecordProperty("peak_bytes_" + name, std::to_string(used));
+            RecordProperty("cpu_ms_" + name, std::to_string(static_cast<long>(seconds * 1000)));
         }
     }
 }
