@@ -276,6 +276,30 @@ TEST_P(DOMParserDTDTest, DefaultAttributesTakeTheirNamespaces)
     EXPECT_EQ(text(root->getAttributeNS(XMLUni::fgXMLURIName, XStr("lang"))), "en");
 }
 
+// The element's defaults stay known to it: an attribute removed comes
+// back with its default value, unspecified.
+TEST_P(DOMParserDTDTest, RemovedAttributesComeBackWithTheirDefaults)
+{
+    const std::string document = "<!DOCTYPE r [<!ATTLIST r d CDATA 'dv' xmlns:p CDATA 'urn:p' p:a CDATA 'pa'>]>"
+                                 "<r d='given' p:a='mine'/>";
+    for (const bool namespaces : { true, false }) {
+        Settings settings;
+        settings.namespaces = namespaces;
+        DOMParserRun run(api(), settings);
+        DOMElement* const root = run.parse(document, steps())->getDocumentElement();
+        EXPECT_EQ(shapeOf(root), "r{d=given,p:a=mine,xmlns:p=urn:p~}");
+        root->removeAttribute(XStr("d"));
+        if (namespaces)
+            root->removeAttributeNS(XStr("urn:p"), XStr("a"));
+        else
+            root->removeAttribute(XStr("p:a"));
+        EXPECT_EQ(shapeOf(root), "r{d=dv~,p:a=pa~,xmlns:p=urn:p~}") << namespaces;
+        if (namespaces) {
+            EXPECT_EQ(text(root->getAttributeNodeNS(XStr("urn:p"), XStr("a"))->getValue()), "pa");
+        }
+    }
+}
+
 TEST_P(DOMParserDTDTest, PrefixesOfAnyLengthWork)
 {
     for (const std::size_t length : { std::size_t(1), std::size_t(999), std::size_t(1000), std::size_t(20000) }) {
