@@ -420,19 +420,7 @@ TEST_P(DOMParserDTDTest, TheDocumentTypeKeepsItsDeclarations)
 
 TEST_P(DOMParserDTDTest, TheInternalSubsetReadsBackAsTheSameDeclarations)
 {
-    const struct {
-        const char* subset;
-        const char* text;
-    } cases[] = {
-        { "<!ELEMENT a (b, c)><!ATTLIST a n CDATA '1' e (x|y) #FIXED 'x'>",
-            "<!ELEMENT a (b,c)><!ATTLIST a  n CDATA \"1\"  e (x|y) #FIXED \"x\">" },
-        { "<!NOTATION na SYSTEM 'na'><!NOTATION nb PUBLIC 'nb'><!ATTLIST a t NOTATION (na|nb) #REQUIRED>",
-            "<!NOTATION na SYSTEM \"na\"><!NOTATION nb PUBLIC \"nb\"><!ATTLIST a  t NOTATION (na|nb) #REQUIRED>" },
-        { "<!ENTITY b \"it's &#34;\"><!ENTITY % pe 'x&#37;y'>", "<!ENTITY b \"it's &#34;\"><!ENTITY % pe \"x&#37;y\">" },
-        { "<!ATTLIST a v CDATA '&#38;&#60;'><?pi?>", "<!ATTLIST a  v CDATA \"&amp;&lt;\"><?pi ?>" },
-        { "<!ATTLIST a w CDATA #IMPLIED>", "<!ATTLIST a  w CDATA #IMPLIED>" },
-    };
-    for (const auto& c : cases) {
+    for (const SubsetCase& c : kSubsetCases) {
         DOMParserRun run(api(), Settings());
         DOMDocument* const doc = run.parse(std::string("<!DOCTYPE r [") + c.subset + "]><r/>", steps());
         EXPECT_EQ(run.reports, "") << c.subset;

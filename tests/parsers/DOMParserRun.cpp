@@ -23,6 +23,26 @@ namespace tolvar::test {
 
 const char* const kDocumentId = "doc.xml";
 
+const SubsetCase kSubsetCases[12] = {
+    { "<!ELEMENT a (b, c)><!ATTLIST a n CDATA '1' e (x|y) #FIXED 'x'>",
+        "<!ELEMENT a (b,c)><!ATTLIST a  n CDATA \"1\"  e (x|y) #FIXED \"x\">" },
+    { "<!NOTATION na SYSTEM 'na'><!NOTATION nb PUBLIC 'nb'><!ATTLIST a t NOTATION (na|nb) #REQUIRED>",
+        "<!NOTATION na SYSTEM \"na\"><!NOTATION nb PUBLIC \"nb\"><!ATTLIST a  t NOTATION (na|nb) #REQUIRED>" },
+    { "<!-- c -->", "<!--  c  -->" },
+    { "<!--c--><?pi data?>\n", "<!-- c --><?pi data?>\n" },
+    { "<!NOTATION n SYSTEM 'n'><!ENTITY u PUBLIC 'p' 'u.bin' NDATA n>",
+        "<!NOTATION n SYSTEM \"n\"><!ENTITY u PUBLIC \"p\" \"u.bin\" NDATA n>" },
+    { "<!ENTITY q 'say \"hi\"'>", "<!ENTITY q 'say \"hi\"'>" },
+    { "<!ENTITY b \"it's &#34;\">", "<!ENTITY b \"it's &#34;\">" },
+    { "<!ENTITY s SYSTEM 's.xml'>", "<!ENTITY s SYSTEM \"s.xml\">" },
+    { "<!ENTITY % pe 'x&#37;y'>", "<!ENTITY % pe \"x&#37;y\">" },
+    { "<!ATTLIST a v CDATA '&#38;&#60;' w CDATA #IMPLIED>",
+        "<!ATTLIST a  v CDATA \"&amp;&lt;\"  w CDATA #IMPLIED>" },
+    { "<!ATTLIST a i ID #IMPLIED r IDREFS #IMPLIED k NMTOKEN 'k'>",
+        "<!ATTLIST a  i ID #IMPLIED  r IDREFS #IMPLIED  k NMTOKEN \"k\">" },
+    { "<!ATTLIST a w CDATA #IMPLIED><?pi?>", "<!ATTLIST a  w CDATA #IMPLIED><?pi ?>" },
+};
+
 std::ostream& operator<<(std::ostream& out, const Api api)
 {
     return out << (api == Api::Tolvar ? "TolvarDOMParser" : "DOMBuilderImpl");

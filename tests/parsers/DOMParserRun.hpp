@@ -90,6 +90,15 @@ private:
     DOMBuilderImpl* fBuilder = 0;
 };
 
+// Internal subsets and the text the document type gives back for them.
+// The DTD scanner reports the white space before each attribute
+// definition, and each definition adds its own space.
+struct SubsetCase {
+    const char* subset;
+    const char* text;
+};
+extern const SubsetCase kSubsetCases[12];
+
 // The tree in a compact form: elements as name{attributes}[children],
 // attributes as name=value sorted by name, '~' after the value of one
 // not specified; text 'x', CDATA %'x', comments !'x', processing
