@@ -559,5 +559,32 @@ TEST_P(DOMParserDTDTest, HandlersCannotDisturbTheRunningParse)
     }
 }
 
+// With continue-after-fatal on, end tags that close nothing, or the wrong
+// element, leave the tree as it was: nothing is thrown at the caller.
+TEST_P(DOMParserDTDTest, StrayEndTagsAfterFatalErrorsChangeNothing)
+{
+    const char* const subset = "<!DOCTYPE a [<!ELEMENT a ANY><!ELEMENT b ANY><!ENTITY e 'x'>]>";
+    const TreeCase cases[] = {
+        { std::string(subset) + "<a></a></a>", Settings().validating().continuing(), "<!DOCTYPE a>,a",
+            "2 Expected comment or processing instruction @1:70;" },
+        { std::string(subset) + "<a><b>&e;</a></b></a>", Settings().validating().continuing().expanding(),
+            "<!DOCTYPE a>,a[b['x']]",
+            "2 Expected end of tag 'b' @1:74;2 Expected end of tag 'a' @1:78;"
+            "2 There are more end tags than start tags @1:82;"
+            "2 An exception occurred! Type:RuntimeException, Message:Unbalanced start/end tags found, cannot continue"
+            " @1:84;" },
+        { std::string(subset) + "<a/></b>&e;<b/>", Settings().continuing(), "<!DOCTYPE a>,a",
+            "2 Expected comment or processing instruction @1:67;2 Expected comment or processing instruction @1:71;" },
+    };
+    for (const TreeCase& c : cases) {
+        DOMParserRun run(api(), c.settings);
+        DOMDocument* doc = 0;
+        EXPECT_NO_THROW(doc = run.parse(c.document, steps())) << c.document;
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(shapeOf(doc), c.shape) << c.document;
+        EXPECT_EQ(run.reports, c.reports) << c.document;
+    }
+}
+
 } // namespace
 } // namespace tolvar::test
