@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <new>
 #include <string>
+#include <utility>
 #include <time.h>
 
 namespace tolvar::test {
@@ -134,30 +135,32 @@ TEST_F(DOMParserLimitsTest, ADeepValidatedDocumentBuildsAndReleasesOnASmallStack
         document += i % 1000 == 0 ? "<a>&t;" : "<a>";
     for (int i = 0; i < depth; ++i)
         document += "</a>";
-    for (const Api api : kApis) {
-        for (const Steps steps : kSteps) {
-            runOnSmallStack([&] {
-                DOMParserRun run(api, Settings().validating().expanding());
-                DOMDocument* const doc = run.parse(document, steps);
-                EXPECT_EQ(run.reports, "") << api << " " << steps;
-                int count = 0;
-                int texts = 0;
-                for (DOMNode* node = doc->getDocumentElement(); node;) {
-                    ++count;
-                    DOMNode* next = 0;
-                    for (DOMNode* kid = node->getFirstChild(); kid; kid = kid->getNextSibling()) {
-                        if (kid->getNodeType() == DOMNode::TEXT_NODE)
-                            ++texts;
-                        else
-                            next = kid;
-                    }
-                    node = next;
+    // Step by step through one parser only: the steps share the scanner's
+    // loop, and the document is slow under the sanitizers.
+    const std::pair<Api, Steps> runs[] = {
+        { Api::Tolvar, Steps::Whole }, { Api::Builder, Steps::Whole }, { Api::Builder, Steps::Progressive } };
+    for (const auto& [api, steps] : runs) {
+        runOnSmallStack([&, api = api, steps = steps] {
+            DOMParserRun run(api, Settings().validating().expanding());
+            DOMDocument* const doc = run.parse(document, steps);
+            EXPECT_EQ(run.reports, "") << api << " " << steps;
+            int count = 0;
+            int texts = 0;
+            for (DOMNode* node = doc->getDocumentElement(); node;) {
+                ++count;
+                DOMNode* next = 0;
+                for (DOMNode* kid = node->getFirstChild(); kid; kid = kid->getNextSibling()) {
+                    if (kid->getNodeType() == DOMNode::TEXT_NODE)
+                        ++texts;
+                    else
+                        next = kid;
                 }
-                EXPECT_EQ(count, depth) << api << " " << steps;
-                EXPECT_EQ(texts, depth / 1000) << api << " " << steps;
-                EXPECT_EQ(text(doc->getDocumentElement()->getAttribute(XStr("n"))), "d");
-            });
-        }
+                node = next;
+            }
+            EXPECT_EQ(count, depth) << api << " " << steps;
+            EXPECT_EQ(texts, depth / 1000) << api << " " << steps;
+            EXPECT_EQ(text(doc->getDocumentElement()->getAttribute(XStr("n"))), "d");
+        });
     }
 }
 
