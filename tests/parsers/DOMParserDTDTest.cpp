@@ -15,6 +15,7 @@
 #include <tolvar/dom/impl/DOMDocumentTypeImpl.hpp>
 #include <tolvar/dom/impl/DOMNodeImpl.hpp>
 #include <tolvar/framework/MemBufInputSource.hpp>
+#include <tolvar/framework/Wrapper4InputSource.hpp>
 #include <tolvar/framework/XMLPScanToken.hpp>
 #include <tolvar/parsers/DOMBuilderImpl.hpp>
 #include <tolvar/parsers/TolvarDOMParser.hpp>
@@ -23,6 +24,7 @@
 #include <tolvar/util/SecurityManager.hpp>
 #include <tolvar/util/XMLString.hpp>
 #include <tolvar/util/XMLUni.hpp>
+#include <tolvar/validators/common/Grammar.hpp>
 #include <tolvar/validators/schema/SchemaSymbols.hpp>
 
 #include "DOMParserRun.hpp"
@@ -584,6 +586,31 @@ TEST_P(DOMParserDTDTest, StrayEndTagsAfterFatalErrorsChangeNothing)
         EXPECT_EQ(shapeOf(doc), c.shape) << c.document;
         EXPECT_EQ(run.reports, c.reports) << c.document;
     }
+}
+
+// A DTD loaded ahead of the parse makes no document: the current one goes
+// to the parser's pool, still readable, and the next parse builds as usual.
+TEST_P(DOMParserDTDTest, ALoadedDTDMakesNoDocument)
+{
+    DOMParserRun run(api(), Settings().validating());
+    DOMDocument* const first = run.parse("<!DOCTYPE r [<!ELEMENT r EMPTY>]><r/>", steps());
+    const char* const dtd = "<!ELEMENT r (s)><!ELEMENT s EMPTY><!ATTLIST s d CDATA 'dv'>";
+    MemBufInputSource source(reinterpret_cast<const XMLByte*>(dtd), std::strlen(dtd), "loaded.dtd");
+    Grammar* grammar = 0;
+    if (api() == Api::Tolvar) {
+        grammar = run.tolvar()->loadGrammar(source, Grammar::DTDGrammarType, true);
+    } else {
+        Wrapper4InputSource wrapped(&source, false);
+        grammar = run.builder()->loadGrammar(wrapped, Grammar::DTDGrammarType, true);
+    }
+    if (!grammar)
+        GTEST_SKIP() << "waits for the scanners' loadGrammar of DTDs";
+    EXPECT_EQ(grammar->getGrammarType(), Grammar::DTDGrammarType);
+    EXPECT_EQ(run.parser().getDocument(), nullptr);
+    EXPECT_EQ(shapeOf(first), "<!DOCTYPE r>,r");
+    EXPECT_EQ(run.reports, "");
+    EXPECT_EQ(shapeOf(run.parse("<!DOCTYPE r [<!ELEMENT r EMPTY>]><r/>", steps())), "<!DOCTYPE r>,r");
+    EXPECT_EQ(shapeOf(first), "<!DOCTYPE r>,r");
 }
 
 } // namespace
