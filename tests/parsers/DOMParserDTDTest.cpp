@@ -8,6 +8,7 @@
 #include <tolvar/dom/DOMElement.hpp>
 #include <tolvar/dom/DOMEntity.hpp>
 #include <tolvar/dom/DOMEntityReference.hpp>
+#include <tolvar/dom/DOMEntityResolver.hpp>
 #include <tolvar/dom/DOMNamedNodeMap.hpp>
 #include <tolvar/dom/DOMNotation.hpp>
 #include <tolvar/dom/DOMTypeInfo.hpp>
@@ -19,6 +20,7 @@
 #include <tolvar/framework/XMLPScanToken.hpp>
 #include <tolvar/parsers/DOMBuilderImpl.hpp>
 #include <tolvar/parsers/TolvarDOMParser.hpp>
+#include <tolvar/sax/EntityResolver.hpp>
 #include <tolvar/sax/SAXParseException.hpp>
 #include <tolvar/util/IOException.hpp>
 #include <tolvar/util/SecurityManager.hpp>
@@ -611,6 +613,51 @@ TEST_P(DOMParserDTDTest, ALoadedDTDMakesNoDocument)
     EXPECT_EQ(run.reports, "");
     EXPECT_EQ(shapeOf(run.parse("<!DOCTYPE r [<!ELEMENT r EMPTY>]><r/>", steps())), "<!DOCTYPE r>,r");
     EXPECT_EQ(shapeOf(first), "<!DOCTYPE r>,r");
+}
+
+// Supplies one external entity from memory, for both resolver interfaces.
+class MemoryResolver : public EntityResolver, public DOMEntityResolver {
+public:
+    InputSource* resolveEntity(const XMLCh* const, const XMLCh* const systemId) override
+    {
+        asked += text(systemId) + ";";
+        if (text(systemId) != "virtual.xml")
+            return 0;
+        const char* const content = "<k>v</k>";
+        return new MemBufInputSource(reinterpret_cast<const XMLByte*>(content), std::strlen(content), "virtual.xml");
+    }
+    DOMInputSource* resolveEntity(const XMLCh* const publicId, const XMLCh* const systemId, const XMLCh* const) override
+    {
+        InputSource* const source = resolveEntity(publicId, systemId);
+        return source ? new Wrapper4InputSource(source) : 0;
+    }
+    std::string asked;
+};
+
+// A resolver gives the external entities; removed again, the entity is
+// looked for under its system id, and is not there.
+TEST_P(DOMParserDTDTest, ResolversSupplyExternalEntitiesUntilRemoved)
+{
+    const char* const document = "<!DOCTYPE r [<!ENTITY x SYSTEM 'virtual.xml'>]><r>&x;</r>";
+    MemoryResolver resolver;
+    DOMParserRun run(api(), Settings());
+    if (api() == Api::Tolvar)
+        run.tolvar()->setEntityResolver(&resolver);
+    else
+        run.builder()->setEntityResolver(&resolver);
+    EXPECT_EQ(shapeOf(run.parse(document, steps())), "<!DOCTYPE r>,r[&x[k['v']]]");
+    EXPECT_EQ(run.reports, "");
+    EXPECT_EQ(resolver.asked, "virtual.xml;");
+
+    if (api() == Api::Tolvar)
+        run.tolvar()->setEntityResolver(0);
+    else
+        run.builder()->setEntityResolver(0);
+    EXPECT_EQ(shapeOf(run.parse(document, steps())), "<!DOCTYPE r>,r");
+    EXPECT_NE(run.reports.find("2 An exception occurred! Type:RuntimeException, Message:Could not open external entity"),
+        std::string::npos)
+        << run.reports;
+    EXPECT_EQ(resolver.asked, "virtual.xml;");
 }
 
 } // namespace
