@@ -168,6 +168,19 @@ TEST_F(ParseFaultsTest, BillionLaughsStopsAtTheExpansionLimit)
         EXPECT_NE(records[0].find("more than '50000' entity expansions"), std::string::npos) << records[0];
         EXPECT_LT(took.count(), 2.0 * slowdownFactor());
     }
+
+    // Going on after fatal errors, the limit still stops the expansions:
+    // before, every 50,000 more were reported until the amplification
+    // guard ended them, seconds later.
+    for (const XMLCh* scanner : { XMLUni::fgDGXMLScanner, XMLUni::fgIGXMLScanner }) {
+        const auto start = std::chrono::steady_clock::now();
+        const Records records = parse(scanner, doc, std::string(), &security, true);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        ASSERT_FALSE(records.empty());
+        EXPECT_NE(records[0].find("more than '50000' entity expansions"), std::string::npos) << records[0];
+        EXPECT_LE(records.size(), 100u) << ::testing::PrintToString(records);
+        EXPECT_LT(took.count(), 2.0 * slowdownFactor());
+    }
 }
 
 } // namespace
