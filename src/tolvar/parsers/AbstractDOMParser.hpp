@@ -17,6 +17,8 @@
 
 namespace tolvar {
 
+class DOMAttr;
+class DOMBuilderCache;
 class DOMDocument;
 class DOMDocumentImpl;
 class DOMDocumentTypeImpl;
@@ -192,6 +194,9 @@ private:
 
     void initialize();
     void cleanUp();
+    DOMElement* makeElementNS(const XMLElementDecl& elemDecl, const unsigned int urlId, const XMLCh* const elemPrefix);
+    DOMAttr* makeAttributeNS(const XMLAttr& att, const unsigned int uriId);
+    void appendNode(DOMNode* node);
     void releaseDocuments();
     template <class TScan>
     bool runFirst(TScan&& scan);
@@ -205,6 +210,17 @@ private:
     void copyEntityContent(DOMNode* refNode);
     const XMLCh* uriTextOf(const unsigned int uriId) const;
     const XMLCh* defaultAttURI(const DTDElementDecl& elemDecl, const XMLCh* fullName);
+
+    // Names and type records of the document being built.
+    DOMBuilderCache* fBuilderCache;
+    // While startElement asks createElementNSNode for an element: the
+    // cache slot of its name, and the arguments it passes.
+    struct PendingElement {
+        void* fSlot;
+        const XMLCh* fNamespaceURI;
+        const XMLCh* fQualifiedName;
+    };
+    PendingElement fPendingElement;
 };
 
 } // namespace tolvar

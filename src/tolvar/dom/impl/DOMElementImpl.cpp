@@ -64,6 +64,23 @@ DOMElementImpl::DOMElementImpl(DOMDocument* ownerDoc, const XMLCh* name)
     }
 }
 
+DOMElementImpl::DOMElementImpl(DOMDocument* ownerDoc, const XMLCh* name, DOMDocumentImpl::PooledNames)
+    : DOMChildPartOf(ownerDoc)
+    , fAttrMap(0)
+    , fDefaultAttrMap(0)
+    , fTagName(name)
+    , fTypeInfo(0)
+{
+    DOMDocumentImpl* const doc = ownerImpl();
+    setupDefaultAttributes();
+    if (fDefaultAttrMap) {
+        fAttrMap = newAttrMap(doc, this, fDefaultAttrMap);
+    } else {
+        fDefaultAttrMap = newAttrMap(doc, this);
+        fAttrMap = newAttrMap(doc, this);
+    }
+}
+
 DOMElementImpl::DOMElementImpl(const DOMElementImpl& other, bool deep)
     : DOMChildPartOf(other)
     , fAttrMap(0)
