@@ -9,6 +9,7 @@
 #include <tolvar/dom/DOMText.hpp>
 #include <tolvar/dom/DOMTypeInfo.hpp>
 #include <tolvar/dom/impl/DOMAttrImpl.hpp>
+#include <tolvar/dom/impl/DOMAttrMapImpl.hpp>
 #include <tolvar/dom/impl/DOMElementImpl.hpp>
 #include <tolvar/framework/MemBufInputSource.hpp>
 #include <tolvar/parsers/TolvarDOMParser.hpp>
@@ -168,6 +169,45 @@ TEST_F(DOMBuilderCacheTest, TheBuiltTreeIsTheTreeOfTheCheckedCalls)
         EXPECT_TRUE(parser.getDocument()->getDocumentElement()->isEqualNode(expected->getDocumentElement()));
     }
     expected->release();
+}
+
+// Elements of one name with declared defaults, the first made by the
+// checked calls and the others from its parts, are alike in everything,
+// their default maps included.
+TEST_F(DOMBuilderCacheTest, ElementsWithDefaultsAreAlike)
+{
+    TolvarDOMParser parser;
+    parser.setDoNamespaces(true);
+    parser.setValidationScheme(AbstractDOMParser::Val_Always);
+    parser.parse(*source("<!DOCTYPE r [<!ELEMENT r (e*)><!ELEMENT e EMPTY>"
+                         "<!ATTLIST e d CDATA 'dv' p:q CDATA #FIXED 'f' xmlns:p CDATA 'urn:p' i ID #IMPLIED>]>"
+                         "<r><e i='a'/><e d='x' i='b'/><e/><e i='c' d='dv'/></r>"));
+    ASSERT_EQ(parser.getErrorCount(), 0);
+    const DOMElement* const r = parser.getDocument()->getDocumentElement();
+    std::vector<std::string> seen;
+    for (const DOMNode* e = r->getFirstChild(); e; e = e->getNextSibling()) {
+        std::string defaults;
+        const DOMNamedNodeMap* const map = static_cast<const DOMElementImpl*>(e)->getDefaultAttributes();
+        for (unsigned long i = 0; i < map->getLength(); ++i)
+            defaults += " " + names(map->item(i)) + "=" + text(map->item(i)->getNodeValue())
+                + typeOf(static_cast<const DOMAttr*>(map->item(i))->getTypeInfo());
+        seen.push_back(dump(e) + defaults);
+    }
+    ASSERT_EQ(seen.size(), 4u);
+    // The default maps, after each element's own attributes.
+    const auto defaultsOf = [](const std::string& one) { return one.substr(one.find("</>")); };
+    EXPECT_NE(defaultsOf(seen[0]).find(" p:q(urn:p p q)=f"), std::string::npos) << seen[0];
+    for (const std::string& one : seen)
+        EXPECT_EQ(defaultsOf(one), defaultsOf(seen[0])) << one;
+    // The attributes of e without d or i are those of the first e without
+    // its i, and d's own value is no default.
+    std::string first = seen[0].substr(0, seen[0].find("</>"));
+    first.erase(first.find(" i(~ ~ i)"), first.find(" p:q") - first.find(" i(~ ~ i)"));
+    EXPECT_EQ(seen[2].substr(0, seen[2].find("</>")), first);
+    EXPECT_NE(seen[1].find(" d(~ ~ d)=x{"), std::string::npos) << seen[1];
+    EXPECT_EQ(seen[1].find(" d(~ ~ d)=x{anyURI http://www.w3.org/2001/XMLSchema}!s"), std::string::npos) << seen[1];
+    EXPECT_NE(seen[2].find("!s[3:dv]"), std::string::npos) << seen[2];
+    EXPECT_EQ(parser.getDocument()->getElementById(XStr("c")), r->getLastChild());
 }
 
 // A subclass is asked for every element, with the same texts as for the

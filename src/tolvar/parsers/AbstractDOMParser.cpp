@@ -549,9 +549,9 @@ DOMElement* AbstractDOMParser::makeElementNS(const XMLElementDecl& elemDecl, con
 
 // An attribute of a name seen before is made from the parts its first one
 // got.
-DOMAttr* AbstractDOMParser::makeAttributeNS(const XMLAttr& att, const unsigned int uriId)
+DOMAttr* AbstractDOMParser::makeAttributeNS(const XMLCh* const qName, const unsigned int uriId)
 {
-    const XMLCh* const name = fDocument->getPooledString(att.getQName());
+    const XMLCh* const name = fDocument->getPooledString(qName);
     DOMBuilderCache::NodeName& slot = fBuilderCache->attributeSlot(name, uriId);
     if (slot.fReady)
         return fDocument->createAttributeNSByParser(slot.fName, slot.fNamespace, slot.fLocalName, slot.fPrefix);
@@ -592,7 +592,7 @@ void AbstractDOMParser::addAttributesNS(DOMElement* elem, const RefVectorOf<XMLA
         unsigned int uriId = att->getURIId();
         if (XMLString::equals(att->getName(), XMLUni::fgXMLNSString))
             uriId = fScanner->getXMLNSNamespaceId();
-        DOMAttr* const attr = makeAttributeNS(*att, uriId);
+        DOMAttr* const attr = makeAttributeNS(att->getQName(), uriId);
         DOMAttrImpl* const attrImpl = attrImplOf(attr);
         const XMLCh* const value = att->getValue();
         if (value)
@@ -667,7 +667,7 @@ void AbstractDOMParser::addDefaultAttributes(DOMElement* elem, XMLAttDefList& de
                     uriId = fScanner->resolveQName(def.getFullName(), prefix.buffer(), ElemStack::Mode_Attribute,
                         colonPos);
                 }
-                attr = fDocument->createAttributeNS(uriTextOf(uriId), def.getFullName());
+                attr = makeAttributeNS(def.getFullName(), uriId);
                 if (DOMAttr* const displaced = elemImpl->setDefaultAttributeNodeNS(attr))
                     displaced->release();
             } else {
@@ -676,11 +676,11 @@ void AbstractDOMParser::addDefaultAttributes(DOMElement* elem, XMLAttDefList& de
                     displaced->release();
             }
             DOMAttrImpl* const attrImpl = attrImplOf(attr);
-            if (def.getValue()) {
-                attrImpl->setValue(def.getValue());
+            if (const XMLCh* const value = def.getValue()) {
+                attrImpl->setValueByParser(value, XMLString::stringLen(value));
                 attrImpl->setSpecified(false);
             }
-            attrImpl->setTypeInfo(def.getTypeInfoName(), def.getTypeInfoNamespace());
+            attrImpl->shareTypeInfo(fBuilderCache->typeInfo(def.getTypeInfoName(), def.getTypeInfoNamespace()));
         }
         def.reset();
     }

@@ -195,7 +195,7 @@ private:
     void initialize();
     void cleanUp();
     DOMElement* makeElementNS(const XMLElementDecl& elemDecl, const unsigned int urlId, const XMLCh* const elemPrefix);
-    DOMAttr* makeAttributeNS(const XMLAttr& att, const unsigned int uriId);
+    DOMAttr* makeAttributeNS(const XMLCh* const qName, const unsigned int uriId);
     void appendNode(DOMNode* node);
     void releaseDocuments();
     template <class TScan>
