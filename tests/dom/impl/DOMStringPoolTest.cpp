@@ -5,6 +5,7 @@
 #include <tolvar/util/XMLString.hpp>
 
 #include "support/LibraryFixture.hpp"
+#include "support/SmallStackThread.hpp"
 
 #include <gtest/gtest.h>
 
@@ -33,14 +34,23 @@ TEST_F(DOMStringPoolTest, ManyDistinctNamesKeepTheirPointersAndPoolQuickly)
     DOMStringPool pool(257, doc);
     std::vector<const XMLCh*> pooled(kNames);
 
+    std::vector<std::vector<XMLCh>> names;
+    for (unsigned int i = 0; i < kNames; ++i)
+        names.push_back(nameOf(i));
+
+    // With a table that did not grow, each lookup would walk hundreds of
+    // entries: seconds, not milliseconds.
+    unsigned int moved = 0;
     const auto start = std::chrono::steady_clock::now();
     for (unsigned int i = 0; i < kNames; ++i)
-        pooled[i] = pool.getPooledString(nameOf(i).data());
+        pooled[i] = pool.getPooledString(names[i].data());
     // Every name again, after the table has grown many times.
     for (unsigned int i = 0; i < kNames; ++i)
-        ASSERT_EQ(pool.getPooledString(nameOf(i).data()), pooled[i]) << i;
+        moved += pool.getPooledString(names[i].data()) != pooled[i];
     const auto elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(elapsed, std::chrono::milliseconds(500));
+    EXPECT_EQ(moved, 0u);
+    // Well under a second in an optimised build on an idle machine.
+    EXPECT_LT(std::chrono::duration<double>(elapsed).count(), 0.5 * slowdownFactor());
 
     for (unsigned int i = 0; i < kNames; i += 997)
         EXPECT_TRUE(XMLString::equals(pooled[i], nameOf(i).data())) << i;

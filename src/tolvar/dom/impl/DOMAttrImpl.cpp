@@ -16,14 +16,9 @@
 namespace tolvar {
 
 DOMAttrImpl::DOMAttrImpl(DOMDocument* ownerDoc, const XMLCh* name)
-    : DOMParentPartOf(ownerDoc)
-    , fAttrName(0)
-    , fTypeInfo(0)
+    : DOMAttrImpl(ownerDoc, static_cast<DOMDocumentImpl*>(ownerDoc)->getPooledString(name),
+        DOMDocumentImpl::PooledNames())
 {
-    TOLVAR_DOM_CHECK_NODE_LAYOUT(DOMAttrImpl, 0);
-    TOLVAR_DOM_CHECK_PARENT_LAYOUT(DOMAttrImpl);
-    fAttrName = ownerImpl()->getPooledString(name);
-    fNode.setFlag(DOMNodeImpl::SPECIFIED, true);
 }
 
 DOMAttrImpl::DOMAttrImpl(DOMDocument* ownerDoc, const XMLCh* name, DOMDocumentImpl::PooledNames)
@@ -31,6 +26,8 @@ DOMAttrImpl::DOMAttrImpl(DOMDocument* ownerDoc, const XMLCh* name, DOMDocumentIm
     , fAttrName(name)
     , fTypeInfo(0)
 {
+    TOLVAR_DOM_CHECK_NODE_LAYOUT(DOMAttrImpl, 0);
+    TOLVAR_DOM_CHECK_PARENT_LAYOUT(DOMAttrImpl);
     fNode.setFlag(DOMNodeImpl::SPECIFIED, true);
 }
 

@@ -44,24 +44,9 @@ DOMAttr* attrAt(const DOMAttrMapImpl* map, long index)
 } // namespace
 
 DOMElementImpl::DOMElementImpl(DOMDocument* ownerDoc, const XMLCh* name)
-    : DOMChildPartOf(ownerDoc)
-    , fAttrMap(0)
-    , fDefaultAttrMap(0)
-    , fTagName(0)
-    , fTypeInfo(0)
+    : DOMElementImpl(ownerDoc, static_cast<DOMDocumentImpl*>(ownerDoc)->getPooledString(name),
+        DOMDocumentImpl::PooledNames())
 {
-    TOLVAR_DOM_CHECK_NODE_LAYOUT(DOMElementImpl, 0);
-    TOLVAR_DOM_CHECK_PARENT_LAYOUT(DOMElementImpl);
-    TOLVAR_DOM_CHECK_CHILD_LAYOUT(DOMElementImpl, true);
-    DOMDocumentImpl* const doc = ownerImpl();
-    fTagName = doc->getPooledString(name);
-    setupDefaultAttributes();
-    if (fDefaultAttrMap) {
-        fAttrMap = newAttrMap(doc, this, fDefaultAttrMap);
-    } else {
-        fDefaultAttrMap = newAttrMap(doc, this);
-        fAttrMap = newAttrMap(doc, this);
-    }
 }
 
 DOMElementImpl::DOMElementImpl(DOMDocument* ownerDoc, const XMLCh* name, DOMDocumentImpl::PooledNames)
@@ -71,6 +56,9 @@ DOMElementImpl::DOMElementImpl(DOMDocument* ownerDoc, const XMLCh* name, DOMDocu
     , fTagName(name)
     , fTypeInfo(0)
 {
+    TOLVAR_DOM_CHECK_NODE_LAYOUT(DOMElementImpl, 0);
+    TOLVAR_DOM_CHECK_PARENT_LAYOUT(DOMElementImpl);
+    TOLVAR_DOM_CHECK_CHILD_LAYOUT(DOMElementImpl, true);
     DOMDocumentImpl* const doc = ownerImpl();
     setupDefaultAttributes();
     if (fDefaultAttrMap) {
