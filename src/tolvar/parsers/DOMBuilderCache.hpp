@@ -10,7 +10,10 @@
 #define TOLVAR_PARSERS_DOMBUILDERCACHE_HPP
 
 #include <tolvar/util/PlatformUtils.hpp>
+#include <tolvar/util/XMLString.hpp>
 #include <tolvar/util/XMemory.hpp>
+
+#include <cstdint>
 
 namespace tolvar {
 
@@ -43,17 +46,40 @@ public:
     void reset(DOMDocumentImpl* document);
 
     // The slot of an element declaration with a URI id, prefix and local
-    // name: ready when it holds them; else taken for them, not ready.
-    NodeName& elementSlot(const void* decl, unsigned int uriId, const XMLCh* prefix, const XMLCh* localName);
+    // name: ready when it holds them; else taken for them, not ready. The
+    // declaration's own local name is the key: a live declaration keeps
+    // its name.
+    NodeName& elementSlot(const void* decl, const unsigned int uriId, const XMLCh* prefix, const XMLCh* localName)
+    {
+        NodeName& slot = fElements[slotOf(decl, uriId, kNameSlots)];
+        if (slot.fReady && slot.fKey == decl && slot.fURIId == uriId && slot.fKeyLocalName == localName
+            && samePrefix(slot.fKeyPrefix, prefix))
+            return slot;
+        return takeSlot(slot, decl, uriId, localName);
+    }
     // The slot of a pooled attribute name with a URI id, the same way.
-    NodeName& attributeSlot(const XMLCh* pooledName, unsigned int uriId);
+    NodeName& attributeSlot(const XMLCh* pooledName, const unsigned int uriId)
+    {
+        NodeName& slot = fAttributes[slotOf(pooledName, uriId, kNameSlots)];
+        if (slot.fReady && slot.fKey == pooledName && slot.fURIId == uriId)
+            return slot;
+        return takeSlot(slot, pooledName, uriId, 0);
+    }
     // Fills a slot with the parts of node, a namespaced element or
     // attribute of the document.
     static void fill(NodeName& slot, const DOMNode* node);
 
     // The document's one type record of that name and namespace (pointers
     // that stay valid for the document).
-    DOMTypeInfoImpl* typeInfo(const XMLCh* name, const XMLCh* namespaceURI);
+    DOMTypeInfoImpl* typeInfo(const XMLCh* name, const XMLCh* namespaceURI)
+    {
+        TypeSlot& slot = fTypes[slotOf(name, keyBits(namespaceURI), kTypeSlots)];
+        // The type names of declarations and the constants live as long as
+        // the document's parse: the same pointers are the same texts.
+        if (slot.fRecord && slot.fName == name && slot.fNamespace == namespaceURI)
+            return slot.fRecord;
+        return makeType(slot, name, namespaceURI);
+    }
 
 private:
     static constexpr unsigned int kNameSlots = 512;
@@ -68,7 +94,27 @@ private:
     DOMBuilderCache(const DOMBuilderCache&) = delete;
     DOMBuilderCache& operator=(const DOMBuilderCache&) = delete;
 
-    static unsigned int slotOf(const void* key, unsigned int extra, unsigned int slots);
+    static unsigned int keyBits(const void* key)
+    {
+        // Arena, pool and string pointers are 8-byte aligned: the low bits
+        // say nothing.
+        return static_cast<unsigned int>(reinterpret_cast<std::uintptr_t>(key) >> 3);
+    }
+    static unsigned int slotOf(const void* key, const unsigned int extra, const unsigned int slots)
+    {
+        const std::uint64_t mixed
+            = (static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key) >> 3) ^ extra) * 0x9E3779B97F4A7C15ull;
+        return static_cast<unsigned int>(mixed >> 40) & (slots - 1);
+    }
+    // XMLString::equals for prefixes: null and empty are the same.
+    static bool samePrefix(const XMLCh* a, const XMLCh* b)
+    {
+        if (!a || !*a)
+            return !b || !*b;
+        return b && XMLString::equals(a, b);
+    }
+    static NodeName& takeSlot(NodeName& slot, const void* key, unsigned int uriId, const XMLCh* localName);
+    DOMTypeInfoImpl* makeType(TypeSlot& slot, const XMLCh* name, const XMLCh* namespaceURI);
 
     MemoryManager* fMemoryManager;
     DOMDocumentImpl* fDocument;
