@@ -513,7 +513,7 @@ DOMElement* AbstractDOMParser::createElementNSNode(const XMLCh* namespaceURI, co
 // The element of startElement with namespaces, through the virtual
 // createElementNSNode.
 DOMElement* AbstractDOMParser::makeElementNS(const XMLElementDecl& elemDecl, const unsigned int urlId,
-    const XMLCh* const elemPrefix)
+    const XMLCh* const elemPrefix, void*& slotOut)
 {
     // The slot is the builder's only while this call runs.
     struct PendingJanitor {
@@ -525,6 +525,7 @@ DOMElement* AbstractDOMParser::makeElementNS(const XMLElementDecl& elemDecl, con
     const XMLCh* const localPart = elemDecl.getLocalPart();
     DOMBuilderCache::NodeName& slot
         = fBuilderCache->elementSlot(&elemDecl, urlId, noNamespace ? 0 : elemPrefix, localPart);
+    slotOut = &slot;
     if (slot.fReady) {
         fPendingElement = { &slot, slot.fNamespace, slot.fName };
         return createElementNSNode(slot.fNamespace, slot.fName);
@@ -549,9 +550,8 @@ DOMElement* AbstractDOMParser::makeElementNS(const XMLElementDecl& elemDecl, con
 
 // An attribute of a name seen before is made from the parts its first one
 // got.
-DOMAttr* AbstractDOMParser::makeAttributeNS(const XMLCh* const qName, const unsigned int uriId)
+DOMAttr* AbstractDOMParser::makeAttributeNS(const XMLCh* const name, const unsigned int uriId)
 {
-    const XMLCh* const name = fDocument->getPooledString(qName);
     DOMBuilderCache::NodeName& slot = fBuilderCache->attributeSlot(name, uriId);
     if (slot.fReady)
         return fDocument->createAttributeNSByParser(slot.fName, slot.fNamespace, slot.fLocalName, slot.fPrefix);
@@ -584,15 +584,16 @@ void AbstractDOMParser::registerId(DOMNode* attr)
 }
 
 void AbstractDOMParser::addAttributesNS(DOMElement* elem, const RefVectorOf<XMLAttr>& attrList,
-    const unsigned int attrCount, XMLAttDefList* defs)
+    const unsigned int attrCount, XMLAttDefList* defs, void* elementSlot)
 {
+    DOMBuilderCache::NodeName* const slot = static_cast<DOMBuilderCache::NodeName*>(elementSlot);
     DOMElementImpl* const elemImpl = elementImplOf(elem);
     for (unsigned int index = 0; index < attrCount; ++index) {
         const XMLAttr* const att = attrList.elementAt(index);
         unsigned int uriId = att->getURIId();
         if (XMLString::equals(att->getName(), XMLUni::fgXMLNSString))
             uriId = fScanner->getXMLNSNamespaceId();
-        DOMAttr* const attr = makeAttributeNS(att->getQName(), uriId);
+        DOMAttr* const attr = makeAttributeNS(fBuilderCache->attributeName(slot, index, att->getQName()), uriId);
         DOMAttrImpl* const attrImpl = attrImplOf(attr);
         const XMLCh* const value = att->getValue();
         if (value)
@@ -667,7 +668,7 @@ void AbstractDOMParser::addDefaultAttributes(DOMElement* elem, XMLAttDefList& de
                     uriId = fScanner->resolveQName(def.getFullName(), prefix.buffer(), ElemStack::Mode_Attribute,
                         colonPos);
                 }
-                attr = makeAttributeNS(def.getFullName(), uriId);
+                attr = makeAttributeNS(fDocument->getPooledString(def.getFullName()), uriId);
                 if (DOMAttr* const displaced = elemImpl->setDefaultAttributeNodeNS(attr))
                     displaced->release();
             } else {
@@ -695,8 +696,9 @@ void AbstractDOMParser::startElement(const XMLElementDecl& elemDecl, const unsig
     XMLAttDefList* const defs = elemDecl.hasAttDefs() ? &elemDecl.getAttDefList() : 0;
     DOMElement* elem = 0;
     if (fScanner->getDoNamespaces()) {
-        elem = makeElementNS(elemDecl, urlId, elemPrefix);
-        addAttributesNS(elem, attrList, attrCount, defs);
+        void* slot = 0;
+        elem = makeElementNS(elemDecl, urlId, elemPrefix, slot);
+        addAttributesNS(elem, attrList, attrCount, defs, slot);
     } else {
         elem = fDocument->createElement(elemDecl.getFullName());
         addAttributes(elem, attrList, attrCount, defs);

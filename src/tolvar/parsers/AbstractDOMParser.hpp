@@ -194,15 +194,18 @@ private:
 
     void initialize();
     void cleanUp();
-    DOMElement* makeElementNS(const XMLElementDecl& elemDecl, const unsigned int urlId, const XMLCh* const elemPrefix);
-    DOMAttr* makeAttributeNS(const XMLCh* const qName, const unsigned int uriId);
+    // The slot of the element's name goes to slot.
+    DOMElement* makeElementNS(const XMLElementDecl& elemDecl, const unsigned int urlId, const XMLCh* const elemPrefix,
+        void*& slot);
+    // name is pooled in the document.
+    DOMAttr* makeAttributeNS(const XMLCh* const name, const unsigned int uriId);
     void appendNode(DOMNode* node);
     void releaseDocuments();
     template <class TScan>
     bool runFirst(TScan&& scan);
     void appendChars(const XMLCh* const chars, const unsigned int length, const bool ignorable);
     void addAttributesNS(DOMElement* elem, const RefVectorOf<XMLAttr>& attrList, const unsigned int attrCount,
-        XMLAttDefList* defs);
+        XMLAttDefList* defs, void* elementSlot);
     void addAttributes(DOMElement* elem, const RefVectorOf<XMLAttr>& attrList, const unsigned int attrCount,
         XMLAttDefList* defs);
     void addDefaultAttributes(DOMElement* elem, XMLAttDefList& defs);

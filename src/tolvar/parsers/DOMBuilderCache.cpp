@@ -54,6 +54,11 @@ DOMBuilderCache::NodeName& DOMBuilderCache::takeSlot(NodeName& slot, const void*
     return slot;
 }
 
+const XMLCh* DOMBuilderCache::poolName(const XMLCh* qName)
+{
+    return fDocument->getPooledString(qName);
+}
+
 void DOMBuilderCache::fill(NodeName& slot, const DOMNode* node)
 {
     slot.fName = node->getNodeName();

@@ -37,6 +37,9 @@ public:
         const XMLCh* fNamespace;
         const XMLCh* fLocalName;
         const XMLCh* fPrefix;
+        // Element slots: the pooled names of the first attributes the last
+        // element of this slot had, by position (a guess checked by text).
+        const XMLCh* fAttributeNames[4];
     };
 
     explicit DOMBuilderCache(MemoryManager* const manager = XMLPlatformUtils::fgMemoryManager);
@@ -64,6 +67,17 @@ public:
         if (slot.fReady && slot.fKey == pooledName && slot.fURIId == uriId)
             return slot;
         return takeSlot(slot, pooledName, uriId, 0);
+    }
+    // The pooled copy of the qualified name of the attribute at index on
+    // an element of slot (null when there is none).
+    const XMLCh* attributeName(NodeName* slot, const unsigned int index, const XMLCh* qName)
+    {
+        if (!slot || index >= 4)
+            return poolName(qName);
+        const XMLCh*& memo = slot->fAttributeNames[index];
+        if (!memo || !XMLString::equals(memo, qName))
+            memo = poolName(qName);
+        return memo;
     }
     // Fills a slot with the parts of node, a namespaced element or
     // attribute of the document.
@@ -113,6 +127,7 @@ private:
             return !b || !*b;
         return b && XMLString::equals(a, b);
     }
+    const XMLCh* poolName(const XMLCh* qName);
     static NodeName& takeSlot(NodeName& slot, const void* key, unsigned int uriId, const XMLCh* localName);
     DOMTypeInfoImpl* makeType(TypeSlot& slot, const XMLCh* name, const XMLCh* namespaceURI);
 
