@@ -242,6 +242,7 @@ unsigned int DGXMLScanner::tagAttributesRead(
     }
     if (!decl)
         return given;
+    fReportedDecl = decl;
 
     unsigned int count = given;
     const bool hasDefs = decl->hasAttDefs();

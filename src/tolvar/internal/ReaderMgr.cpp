@@ -97,8 +97,10 @@ XMLReader* ReaderMgr::createReader(const XMLCh* const baseURI, const XMLCh* cons
         LastExtEntityInfo lastInfo;
         getLastExtEntityInfo(lastInfo);
         const XMLCh* const lastSysId = lastInfo.systemId ? lastInfo.systemId : XMLUni::fgZeroLenString;
+        // Relative to where the entity was declared, when that is known,
+        // both as a URL and as a local path.
+        const XMLCh* const base = (baseURI && *baseURI) ? baseURI : lastSysId;
         try {
-            const XMLCh* const base = (baseURI && *baseURI) ? baseURI : lastSysId;
             XMLURL urlTmp(base, expSysId.terminatedText(), fMemoryManager);
             if (urlTmp.isRelative())
                 ThrowXML(MalformedURLException, XMLExcepts::NoProtocolPrefixPresent);
@@ -108,8 +110,7 @@ XMLReader* ReaderMgr::createReader(const XMLCh* const baseURI, const XMLCh* cons
         } catch (const MalformedURLException&) {
             if (fStandardUriConformant)
                 throw;
-            srcToFill = new (fMemoryManager) LocalFileInputSource(lastSysId, expSysId.terminatedText(),
-                fMemoryManager);
+            srcToFill = new (fMemoryManager) LocalFileInputSource(base, expSysId.terminatedText(), fMemoryManager);
         }
     }
 

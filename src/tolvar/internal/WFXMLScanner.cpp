@@ -71,6 +71,7 @@ WFXMLScanner::WFXMLScanner(XMLDocumentHandler* const docHandler, DocTypeHandler*
     XMLValidator* const valToAdopt, MemoryManager* const manager)
     : XMLScanner(docHandler, docTypeHandler, entityHandler, errReporter, valToAdopt, manager)
     , fElemStack(manager)
+    , fReportedDecl(0)
     , fElementDeclsUsed(0)
     , fElementDecls(0)
     , fPredefinedEntities(0)
@@ -735,6 +736,7 @@ XMLElementDecl* WFXMLScanner::scanTagHead(
     isEmpty = false;
     complete = true;
     if (XMLElementDecl* const decl = scanBufferedStartTag(namespaceForm, count, isEmpty)) {
+        fReportedDecl = decl;
         count = tagAttributesRead(decl, count, namespaceForm);
         return decl;
     }
@@ -755,6 +757,7 @@ XMLElementDecl* WFXMLScanner::scanTagHead(
     if (namespaceForm)
         fPendingPrefixedAttrs->removeAllElements();
     complete = scanAttributes(namespaceForm, elemName, count, isEmpty);
+    fReportedDecl = decl;
     count = tagAttributesRead(decl, count, namespaceForm);
     return decl;
 }
@@ -776,7 +779,7 @@ bool WFXMLScanner::scanStartTag(bool& gotData)
             gotData = false;
     }
     if (fDocHandler)
-        fDocHandler->startElement(*decl, fEmptyNamespaceId, 0, *fAttrList, count, isEmpty, isRoot);
+        fDocHandler->startElement(*fReportedDecl, fEmptyNamespaceId, 0, *fAttrList, count, isEmpty, isRoot);
     return complete;
 }
 
@@ -817,11 +820,11 @@ bool WFXMLScanner::scanStartTagNS(bool& gotData)
     fElemStack.setElementURIId(uriId);
 
     if (fDocHandler)
-        fDocHandler->startElement(*decl, uriId, prefix, *fAttrList, count, false, isRoot);
+        fDocHandler->startElement(*fReportedDecl, uriId, prefix, *fAttrList, count, false, isRoot);
     if (isEmpty) {
         elementEnded(fElemStack.popTop());
         if (fDocHandler)
-            fDocHandler->endElement(*decl, uriId, isRoot, prefix);
+            fDocHandler->endElement(*fReportedDecl, uriId, isRoot, prefix);
         if (isRoot)
             gotData = false;
     }

@@ -72,7 +72,8 @@ protected:
     // An entity's expansion, counted against the security manager's limit.
     void countExpansion();
     // A start tag's attributes are read and its level is pushed: a
-    // validating scanner adds its defaults and checks the tag here. The
+    // validating scanner adds its defaults and checks the tag here, and may
+    // set fReportedDecl to the grammar's declaration of the element. The
     // result is the new count of attributes.
     virtual unsigned int tagAttributesRead(XMLElementDecl* const decl, const unsigned int count, const bool namespaceForm)
     {
@@ -90,6 +91,9 @@ protected:
     void processNamespaceAttr(XMLAttr* const attr);
 
     ElemStack fElemStack;
+    // The declaration the start tag's events carry: the tag's own unless
+    // tagAttributesRead found a declared one.
+    XMLElementDecl* fReportedDecl;
 
 private:
     WFXMLScanner(const WFXMLScanner&) = delete;
