@@ -85,40 +85,43 @@ XMLReader* ReaderMgr::createReader(const XMLCh* const baseURI, const XMLCh* cons
     const bool xmlDecl, const XMLReader::RefFrom refFrom, const XMLReader::Types type,
     const XMLReader::Sources source, InputSource*& srcToFill, const bool calcSrcOfs)
 {
-    XMLBuffer expSysId(1023, fMemoryManager);
-    if (!fEntityHandler || !fEntityHandler->expandSystemId(sysId, expSysId))
-        expSysId.set(sysId);
-
     srcToFill = 0;
-    if (fEntityHandler)
-        srcToFill = fEntityHandler->resolveEntity(pubId, expSysId.terminatedText(), 0);
-
-    if (!srcToFill) {
-        LastExtEntityInfo lastInfo;
-        getLastExtEntityInfo(lastInfo);
-        const XMLCh* const lastSysId = lastInfo.systemId ? lastInfo.systemId : XMLUni::fgZeroLenString;
-        try {
-            const XMLCh* const base = (baseURI && *baseURI) ? baseURI : lastSysId;
-            XMLURL urlTmp(base, expSysId.terminatedText(), fMemoryManager);
-            if (urlTmp.isRelative())
-                ThrowXML(MalformedURLException, XMLExcepts::NoProtocolPrefixPresent);
-            if (fStandardUriConformant && urlTmp.hasInvalidChar())
-                ThrowXML(MalformedURLException, XMLExcepts::URLNotCorrectlyFormed);
-            srcToFill = new (fMemoryManager) URLInputSource(urlTmp, fMemoryManager);
-        } catch (const MalformedURLException&) {
-            if (fStandardUriConformant)
-                throw;
-            srcToFill = new (fMemoryManager) LocalFileInputSource(lastSysId, expSysId.terminatedText(),
-                fMemoryManager);
-        }
-    }
-
+    srcToFill = resolveEntitySource(baseURI, sysId, pubId);
     try {
         return createReader(*srcToFill, xmlDecl, refFrom, type, source, calcSrcOfs);
     } catch (...) {
         delete srcToFill;
         srcToFill = 0;
         throw;
+    }
+}
+
+InputSource* ReaderMgr::resolveEntitySource(const XMLCh* const baseURI, const XMLCh* const sysId, const XMLCh* const pubId)
+{
+    XMLBuffer expSysId(1023, fMemoryManager);
+    if (!fEntityHandler || !fEntityHandler->expandSystemId(sysId, expSysId))
+        expSysId.set(sysId);
+
+    if (fEntityHandler) {
+        if (InputSource* const resolved = fEntityHandler->resolveEntity(pubId, expSysId.terminatedText(), 0))
+            return resolved;
+    }
+
+    LastExtEntityInfo lastInfo;
+    getLastExtEntityInfo(lastInfo);
+    const XMLCh* const lastSysId = lastInfo.systemId ? lastInfo.systemId : XMLUni::fgZeroLenString;
+    try {
+        const XMLCh* const base = (baseURI && *baseURI) ? baseURI : lastSysId;
+        XMLURL urlTmp(base, expSysId.terminatedText(), fMemoryManager);
+        if (urlTmp.isRelative())
+            ThrowXML(MalformedURLException, XMLExcepts::NoProtocolPrefixPresent);
+        if (fStandardUriConformant && urlTmp.hasInvalidChar())
+            ThrowXML(MalformedURLException, XMLExcepts::URLNotCorrectlyFormed);
+        return new (fMemoryManager) URLInputSource(urlTmp, fMemoryManager);
+    } catch (const MalformedURLException&) {
+        if (fStandardUriConformant)
+            throw;
+        return new (fMemoryManager) LocalFileInputSource(lastSysId, expSysId.terminatedText(), fMemoryManager);
     }
 }
 

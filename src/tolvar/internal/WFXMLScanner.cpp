@@ -71,10 +71,14 @@ WFXMLScanner::WFXMLScanner(XMLDocumentHandler* const docHandler, DocTypeHandler*
     XMLValidator* const valToAdopt, MemoryManager* const manager)
     : XMLScanner(docHandler, docTypeHandler, entityHandler, errReporter, valToAdopt, manager)
     , fElemStack(manager)
+    , fEmptyAsStartAndEnd(false)
+    , fBindingErrorsNamePrefix(false)
     , fElementDeclsUsed(0)
     , fElementDecls(0)
     , fPredefinedEntities(0)
     , fAttrNameHashes(0)
+    , fAttrValueNormalised(0)
+    , fAttValueChanged(false)
     , fPendingPrefixedAttrs(0)
     , fElementLookup(0)
     , fRecentDecls()
@@ -97,6 +101,7 @@ void WFXMLScanner::commonInit()
 {
     fPredefinedEntities = new (fMemoryManager) ValueHashTableOf<XMLCh>(11, fMemoryManager);
     fAttrNameHashes = new (fMemoryManager) ValueVectorOf<unsigned int>(16, fMemoryManager);
+    fAttrValueNormalised = new (fMemoryManager) ValueVectorOf<bool>(16, fMemoryManager);
     fPendingPrefixedAttrs = new (fMemoryManager) ValueVectorOf<XMLAttr*>(8, fMemoryManager);
     fElementDecls = new (fMemoryManager) RefVectorOf<XMLElementDecl>(32, true, fMemoryManager);
     fElementLookup = new (fMemoryManager) RefHashTableOf<XMLElementDecl>(109, false, fMemoryManager);
@@ -116,6 +121,8 @@ void WFXMLScanner::cleanUp()
     fPredefinedEntities = 0;
     delete fAttrNameHashes;
     fAttrNameHashes = 0;
+    delete fAttrValueNormalised;
+    fAttrValueNormalised = 0;
     delete fPendingPrefixedAttrs;
     fPendingPrefixedAttrs = 0;
     delete fElementLookup;
@@ -770,6 +777,17 @@ bool WFXMLScanner::scanStartTag(bool& gotData)
     if (!decl)
         return false;
 
+    if (isEmpty && fEmptyAsStartAndEnd) {
+        // The checks of the element's end come after its start.
+        if (fDocHandler)
+            fDocHandler->startElement(*decl, fEmptyNamespaceId, 0, *fAttrList, count, false, isRoot);
+        elementEnded(fElemStack.popTop());
+        if (fDocHandler)
+            fDocHandler->endElement(*decl, fEmptyNamespaceId, isRoot, XMLUni::fgZeroLenString);
+        if (isRoot)
+            gotData = false;
+        return complete;
+    }
     if (isEmpty) {
         elementEnded(fElemStack.popTop());
         if (isRoot)
@@ -1089,6 +1107,8 @@ bool WFXMLScanner::scanAttributes(
 
         XMLAttr* const attr = storeAttribute(count, attName, fAttNameBuffer.length(), kColonUnknown,
             fAttValueBuffer.terminatedText(), fAttValueBuffer.length(), hash, namespaceForm);
+        if (fAttValueChanged)
+            fAttrValueNormalised->setElementAt(true, count);
         if (namespaceForm) {
             // A name against the colon rules is dropped: the next
             // attribute takes its entry.
@@ -1157,6 +1177,10 @@ XMLAttr* WFXMLScanner::storeAttribute(const unsigned int index, const XMLCh* con
         fAttrNameHashes->setElementAt(hash, index);
     else
         fAttrNameHashes->addElement(hash);
+    if (index < fAttrValueNormalised->size())
+        fAttrValueNormalised->setElementAt(false, index);
+    else
+        fAttrValueNormalised->addElement(false);
     return attr;
 }
 
@@ -1189,7 +1213,8 @@ void WFXMLScanner::processNamespaceAttr(XMLAttr* const attr)
         if (XMLString::equals(prefix, XMLUni::fgXMLString)) {
             attr->setURIId(fXMLNamespaceId);
         } else if (XMLString::equals(prefix, XMLUni::fgXMLNSString)) {
-            bindPrefix(attr->getName(), attr->getValue(), attr->getQName());
+            bindPrefix(attr->getName(), attr->getValue(),
+                fBindingErrorsNamePrefix ? attr->getName() : attr->getQName());
             attr->setURIId(fXMLNSNamespaceId);
         } else {
             fPendingPrefixedAttrs->addElement(attr);
@@ -1297,6 +1322,7 @@ unsigned int WFXMLScanner::resolveQName(
 bool WFXMLScanner::scanAttValue(const XMLCh* const attrName, XMLBuffer& toFill)
 {
     toFill.clear();
+    fAttValueChanged = false;
     XMLCh quote;
     if (!fReaderMgr.skipIfQuote(quote))
         return false;
@@ -1339,8 +1365,10 @@ bool WFXMLScanner::scanAttValue(const XMLCh* const attrName, XMLBuffer& toFill)
                 if (!escaped) {
                     if (ch == chOpenAngle)
                         emitError(XMLErrs::CharacterCannotUsedAttributeExceptThrough, attrName);
-                    else if (fReaderMgr.getCurrentReader()->isWhitespace(ch))
+                    else if (ch != chSpace && fReaderMgr.getCurrentReader()->isWhitespace(ch)) {
                         ch = chSpace;
+                        fAttValueChanged = true;
+                    }
                 }
                 toFill.append(ch);
                 if (second) {

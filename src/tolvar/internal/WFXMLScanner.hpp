@@ -88,8 +88,20 @@ protected:
         const int colon, const XMLCh* const value, const unsigned int valueLength, const unsigned int hash,
         const bool namespaceForm);
     void processNamespaceAttr(XMLAttr* const attr);
+    // Whether reading attribute index of the tag turned a tab, line feed
+    // or carriage return of its text into a space.
+    bool attrValueNormalised(const unsigned int index) const
+    {
+        return index < fAttrValueNormalised->size() && fAttrValueNormalised->elementAt(index);
+    }
 
     ElemStack fElemStack;
+    // An empty element is reported as a start and an end event without
+    // namespaces too (it always is with them).
+    bool fEmptyAsStartAndEnd;
+    // A namespace declaration's errors name the prefix it declares, not
+    // the attribute.
+    bool fBindingErrorsNamePrefix;
 
 private:
     WFXMLScanner(const WFXMLScanner&) = delete;
@@ -139,6 +151,10 @@ private:
     RefVectorOf<XMLElementDecl>* fElementDecls;
     ValueHashTableOf<XMLCh>* fPredefinedEntities;
     ValueVectorOf<unsigned int>* fAttrNameHashes;
+    ValueVectorOf<bool>* fAttrValueNormalised;
+    // Set by scanAttValue when it turned white space other than a space
+    // into a space.
+    bool fAttValueChanged;
     ValueVectorOf<XMLAttr*>* fPendingPrefixedAttrs;
     RefHashTableOf<XMLElementDecl>* fElementLookup;
 
