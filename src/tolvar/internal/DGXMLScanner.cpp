@@ -57,6 +57,7 @@ DGXMLScanner::DGXMLScanner(XMLDocumentHandler* const docHandler, DocTypeHandler*
     , fRootElemName(0)
     , fOpenDecls(32, manager)
     , fStretchSpaceReported(false)
+    , fStretchMarkupCount(~0ULL)
     , fOwnedGrammarUsed(false)
 {
     fDocDTDGrammar = fOwnedDTDGrammar.get();
@@ -503,7 +504,9 @@ unsigned int DGXMLScanner::addDefaults(DTDElementDecl* const decl, const unsigne
     return count;
 }
 
-void DGXMLScanner::elementEnded(const ElemStack::StackElem* const top)
+// An empty-element tag that the model does not allow names the element;
+// an end tag names what is missing or the first child that does not fit.
+void DGXMLScanner::elementEnded(const ElemStack::StackElem* const top, const bool emptyTag)
 {
     const unsigned int depth = fOpenDecls.size();
     if (!depth)
@@ -515,9 +518,13 @@ void DGXMLScanner::elementEnded(const ElemStack::StackElem* const top)
     if (decl && decl->getOrigin() == XMLElementDecl::Declared) {
         const int result = fValidator->checkContent(decl, top->fChildren, top->fChildCount);
         if (result >= 0) {
-            if (top->fChildCount == 0 || static_cast<unsigned int>(result) >= top->fChildCount)
-                fValidator->emitError(XMLValid::NotEnoughElementsMatchContentModel, decl->getFullName(),
+            if (emptyTag)
+                fValidator->emitError(XMLValid::ElementNotValidContentModel, decl->getFullName(),
                     decl->getFormattedContentModel());
+            else if (top->fChildCount == 0)
+                fValidator->emitError(XMLValid::EmptyContentNotValidContentModel, decl->getFormattedContentModel());
+            else if (static_cast<unsigned int>(result) >= top->fChildCount)
+                fValidator->emitError(XMLValid::NotEnoughElementsMatchContentModel, decl->getFormattedContentModel());
             else
                 fValidator->emitError(XMLValid::ElementNotValidContentModel,
                     top->fChildren[result]->getRawName(), decl->getFormattedContentModel());
@@ -527,9 +534,14 @@ void DGXMLScanner::elementEnded(const ElemStack::StackElem* const top)
         checkIDRefs();
 }
 
+// A stretch of character data runs from one piece of markup to the next,
+// across the ends of entities that cut it into calls.
 void DGXMLScanner::scanCharData(XMLBuffer& toUse)
 {
-    fStretchSpaceReported = false;
+    if (fMarkupCount != fStretchMarkupCount) {
+        fStretchMarkupCount = fMarkupCount;
+        fStretchSpaceReported = false;
+    }
     WFXMLScanner::scanCharData(toUse);
 }
 

@@ -53,7 +53,7 @@ protected:
     // Defaults, normalisation by type and the checks of the start tag.
     unsigned int tagAttributesRead(XMLElementDecl* const decl, const unsigned int count, const bool namespaceForm) override;
     // The content check of the element, and the references once the root ends.
-    void elementEnded(const ElemStack::StackElem* const top) override;
+    void elementEnded(const ElemStack::StackElem* const top, const bool emptyTag) override;
     // No section may stand in element content, not even an empty one.
     void sendCDSection(XMLBuffer& section) override;
 
@@ -93,6 +93,8 @@ private:
     ValueVectorOf<DTDElementDecl*> fOpenDecls;
     // XMLValid 84 went out for the stretch of character data being read.
     bool fStretchSpaceReported;
+    // The markup count the stretch began under.
+    unsigned long long fStretchMarkupCount;
     // The own grammar holds a document's declarations.
     bool fOwnedGrammarUsed;
 };

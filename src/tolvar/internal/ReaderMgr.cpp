@@ -263,6 +263,17 @@ bool ReaderMgr::popReader()
     }
 }
 
+XMLEntityDecl* ReaderMgr::popEndedEntitySlow()
+{
+    if (!fReaderStack || fReaderStack->empty() || fCurReader->getThrowAtEnd() || fCurReader->refreshCharBuffer())
+        return 0;
+    XMLEntityDecl* const ended = fCurEntity;
+    deleteReader(fCurReader);
+    fCurReader = fReaderStack->pop();
+    fCurEntity = fEntityStack->pop();
+    return ended;
+}
+
 void ReaderMgr::cleanStackBackTo(const unsigned int readerNum)
 {
     while (!fCurReader || fCurReader->getReaderNum() != readerNum) {

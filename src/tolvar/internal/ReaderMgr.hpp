@@ -165,6 +165,16 @@ public:
     int getLineNumber() const override;
     int getColumnNumber() const override;
 
+    // Between tokens of content: when the current reader is an entity's
+    // and its text is used up, it is popped without the exception and its
+    // entity comes back; else null. (A reader marked to throw at its end
+    // is left alone.)
+    XMLEntityDecl* popEndedEntity()
+    {
+        if (!fCurEntity || fCurReader->charsLeftInBuffer())
+            return 0;
+        return popEndedEntitySlow();
+    }
     // Drops every reader and the expansion counts of the parse.
     void reset();
 
@@ -220,6 +230,8 @@ private:
 
     SecurityManager* fSecurityManager;
     RefusalReasons fLastRefusal;
+    XMLEntityDecl* popEndedEntitySlow();
+
     bool fAmplificationTripped;
     unsigned int fExpansionCount;
     std::uint64_t fExpandedChars;

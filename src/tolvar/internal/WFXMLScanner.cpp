@@ -73,6 +73,7 @@ WFXMLScanner::WFXMLScanner(XMLDocumentHandler* const docHandler, DocTypeHandler*
     , fElemStack(manager)
     , fEmptyAsStartAndEnd(false)
     , fBindingErrorsNamePrefix(false)
+    , fMarkupCount(0)
     , fElementDeclsUsed(0)
     , fElementDecls(0)
     , fPredefinedEntities(0)
@@ -199,6 +200,11 @@ bool WFXMLScanner::scanNext(XMLPScanToken& toFill)
         unsigned int orgReader = 0;
         XMLTokens token;
         for (;;) {
+            if (XMLEntityDecl* const ended = fReaderMgr.popEndedEntity()) {
+                if (fDocHandler)
+                    fDocHandler->endEntityReference(*ended);
+                continue;
+            }
             try {
                 token = senseNextToken(orgReader);
                 break;
@@ -243,6 +249,14 @@ bool WFXMLScanner::scanContent(const bool)
     while (gotData) {
         try {
             while (gotData) {
+                // An entity used up ends here, without the exception of
+                // the sensing: some documents end an entity every few
+                // characters.
+                if (XMLEntityDecl* const ended = fReaderMgr.popEndedEntity()) {
+                    if (fDocHandler)
+                        fDocHandler->endEntityReference(*ended);
+                    continue;
+                }
                 unsigned int orgReader = 0;
                 const XMLTokens token = senseNextToken(orgReader);
                 if (token == Token_CharData) {
@@ -273,6 +287,7 @@ bool WFXMLScanner::scanContent(const bool)
 
 void WFXMLScanner::scanMarkup(const XMLTokens token, bool& gotData)
 {
+    ++fMarkupCount;
     switch (token) {
     case Token_CData:
         if (fElemStack.isEmpty())
@@ -320,7 +335,7 @@ void WFXMLScanner::scanEndTag(bool& gotData)
     const unsigned int uriId = fDoNamespaces ? fElemStack.getElementURIId() : fEmptyNamespaceId;
     const ElemStack::StackElem* const top = fElemStack.popTop();
     const bool isRoot = fElemStack.isEmpty();
-    elementEnded(top);
+    elementEnded(top, false);
     XMLElementDecl* const decl = top->fElementDecl;
     XMLReader* const reader = fReaderMgr.getCurrentReader();
     const XMLCh* const name = decl->getFullName();
@@ -781,7 +796,7 @@ bool WFXMLScanner::scanStartTag(bool& gotData)
         // The checks of the element's end come after its start.
         if (fDocHandler)
             fDocHandler->startElement(*decl, fEmptyNamespaceId, 0, *fAttrList, count, false, isRoot);
-        elementEnded(fElemStack.popTop());
+        elementEnded(fElemStack.popTop(), true);
         if (fDocHandler)
             fDocHandler->endElement(*decl, fEmptyNamespaceId, isRoot, XMLUni::fgZeroLenString);
         if (isRoot)
@@ -789,7 +804,7 @@ bool WFXMLScanner::scanStartTag(bool& gotData)
         return complete;
     }
     if (isEmpty) {
-        elementEnded(fElemStack.popTop());
+        elementEnded(fElemStack.popTop(), true);
         if (isRoot)
             gotData = false;
     }
@@ -837,7 +852,7 @@ bool WFXMLScanner::scanStartTagNS(bool& gotData)
     if (fDocHandler)
         fDocHandler->startElement(*decl, uriId, prefix, *fAttrList, count, false, isRoot);
     if (isEmpty) {
-        elementEnded(fElemStack.popTop());
+        elementEnded(fElemStack.popTop(), true);
         if (fDocHandler)
             fDocHandler->endElement(*decl, uriId, isRoot, prefix);
         if (isRoot)

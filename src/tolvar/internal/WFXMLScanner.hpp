@@ -82,8 +82,13 @@ protected:
     }
     // A CDATA section's text, read whole.
     virtual void sendCDSection(XMLBuffer& section);
-    // The element whose level was just popped has ended.
-    virtual void elementEnded(const ElemStack::StackElem* const top) { (void)top; }
+    // The element whose level was just popped has ended, at its end tag or
+    // as an empty-element tag.
+    virtual void elementEnded(const ElemStack::StackElem* const top, const bool emptyTag)
+    {
+        (void)top;
+        (void)emptyTag;
+    }
     XMLAttr* storeAttribute(const unsigned int index, const XMLCh* const name, const unsigned int nameLength,
         const int colon, const XMLCh* const value, const unsigned int valueLength, const unsigned int hash,
         const bool namespaceForm);
@@ -102,6 +107,9 @@ protected:
     // A namespace declaration's errors name the prefix it declares, not
     // the attribute.
     bool fBindingErrorsNamePrefix;
+    // Rises with every piece of markup of the content: character data read
+    // under one value lies between the same two pieces.
+    unsigned long long fMarkupCount;
 
 private:
     WFXMLScanner(const WFXMLScanner&) = delete;
