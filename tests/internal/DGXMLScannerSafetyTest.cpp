@@ -222,6 +222,12 @@ TEST_P(DGXMLScannerSafetyTest, ASecurityManagersExpansionLimitAppliesBesides)
     // character references are not counted.
     EXPECT_EQ(blocks.reports.size(), 2u);
     EXPECT_EQ(blocks.entitiesStarted, 6u);
+
+    // A push refused as recursion is not counted: two expansions, then
+    // the refusal alone.
+    const Outcome recursive = run("<!DOCTYPE a [<!ENTITY e 'x&e;'>]><a>&e;</a>", &security, false);
+    EXPECT_EQ(recursive.reports, (Records { "\"Recursive entity expansion\"" }));
+    EXPECT_EQ(recursive.entitiesStarted, 2u);
 }
 
 // Nesting is kept in the element stack, not on the thread's stack.

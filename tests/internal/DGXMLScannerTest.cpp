@@ -29,12 +29,16 @@ using Records = std::vector<std::string>;
 
 const std::string kData = std::string(TOLVAR_TEST_DATA_DIR) + "/dgscanner/";
 
-// Counts what it is asked and resolves nothing.
+// Counts what it is asked and resolves only given.ent, from memory.
 class CountingResolver : public EntityResolver {
 public:
-    InputSource* resolveEntity(const XMLCh* const, const XMLCh* const) override
+    InputSource* resolveEntity(const XMLCh* const, const XMLCh* const systemId) override
     {
         ++calls;
+        static const char given[] = "given";
+        const std::string id = narrow(systemId);
+        if (id.size() >= 9 && id.compare(id.size() - 9, 9, "given.ent") == 0)
+            return new MemBufInputSource(reinterpret_cast<const XMLByte*>(given), 5, systemId);
         return 0;
     }
     int calls = 0;
@@ -170,7 +174,14 @@ TEST_P(DGXMLScannerTest, AMissingExternalSubsetIsReportedUnlessNothingAsksForIt)
     ASSERT_FALSE(events.empty());
     EXPECT_NE(events.back().find("Could not open DTD file"), std::string::npos) << events.back();
 
+    const std::string report = "fatalError \"An exception occurred! Type:RuntimeException, Message:Could not open "
+                               "DTD file '" + kData + "missing.dtd'\"";
+    EXPECT_EQ(events.back(), report);
+    // Validation asks for it too.
     reader->setFeature(XMLUni::fgTolvarLoadExternalDTD, false);
+    reader->setFeature(XMLUni::fgSAX2CoreValidation, true);
+    EXPECT_EQ(parse(text).back(), report);
+
     reader->setFeature(XMLUni::fgSAX2CoreValidation, false);
     EXPECT_EQ(parse(text),
         (Records { "startDTD a system=\"missing.dtd\"", "startEntity [dtd]", "endEntity [dtd]", "endDTD",
@@ -233,12 +244,16 @@ TEST_P(DGXMLScannerTest, ValidationReportsWhatTheDeclarationsForbid)
         { "<!DOCTYPE a [<!ELEMENT a ANY>]><a><c/></a>", { "error \"Unknown element 'c'\"" } },
         { "<!DOCTYPE a [<!ELEMENT a EMPTY>]><a><f/></a>",
             { "error \"Unknown element 'f'\"", "error \"Element 'f' is not valid for content model: 'EMPTY'\"" } },
-        { "<!DOCTYPE a [<!ELEMENT a (b,b)><!ELEMENT b EMPTY>]><a><b/></a>", { "error \"" } },
-        { "<!DOCTYPE a [<!ELEMENT a (b)><!ELEMENT b EMPTY>]><a>text<b/></a>", { "error \"" } },
+        { "<!DOCTYPE a [<!ELEMENT a (b,b)><!ELEMENT b EMPTY>]><a><b/></a>",
+            { "error \"Not enough elements to match content model : '(b,b)'\"" } },
+        { "<!DOCTYPE a [<!ELEMENT a (b)><!ELEMENT b EMPTY>]><a>text<b/></a>",
+            { "error \"No character data is allowed by content model\"" } },
         { "<!DOCTYPE a [<!ELEMENT a ANY><!ATTLIST a f CDATA #FIXED 'fv'>]><a f='other'/>",
             { "error \"Attribute 'f' has a value, 'other', that does not match its #FIXED value, 'fv'\"" } },
-        { "<!DOCTYPE a [<!ELEMENT a ANY><!ATTLIST a r CDATA #REQUIRED>]><a/>", { "error \"" } },
-        { "<!DOCTYPE a [<!ELEMENT a ANY><!ATTLIST a r IDREF #IMPLIED>]><a r='nowhere'/>", { "error \"" } },
+        { "<!DOCTYPE a [<!ELEMENT a ANY><!ATTLIST a r CDATA #REQUIRED>]><a/>",
+            { "error \"Required attribute 'r' was not provided\"" } },
+        { "<!DOCTYPE a [<!ELEMENT a ANY><!ATTLIST a r IDREF #IMPLIED>]><a r='nowhere'/>",
+            { "error \"ID attribute 'nowhere' was referenced but never declared\"" } },
         { "<!DOCTYPE x [<!ELEMENT a ANY>]><a/>", { "error \"Root element different from DOCTYPE\"" } },
         { "<!DOCTYPE a [<!ELEMENT a (b)*><!ELEMENT b EMPTY>]><a> <b/> </a>", {} },
     };
@@ -255,6 +270,13 @@ TEST_P(DGXMLScannerTest, ValidationReportsWhatTheDeclarationsForbid)
         for (std::size_t index = 0; index < reports.size(); ++index)
             EXPECT_EQ(reports[index].rfind(c.reports[index], 0), 0u) << c.text << ": " << reports[index];
     }
+    // The references are checked after the root's end.
+    const Records refs = parse("<!DOCTYPE a [<!ELEMENT a ANY><!ATTLIST a r IDREF #IMPLIED>]><a r='nowhere'/>");
+    ASSERT_GE(refs.size(), 2u);
+    EXPECT_EQ(refs[refs.size() - 2], "endElement {}a a");
+    // Text in element content is refused, not delivered.
+    parse("<!DOCTYPE a [<!ELEMENT a (b)><!ELEMENT b EMPTY>]><a>text<b/></a>");
+    EXPECT_EQ(log.only({ "characters" }), Records {});
     // White space in element content is ignorable.
     parse("<!DOCTYPE a [<!ELEMENT a (b)*><!ELEMENT b EMPTY>]><a> <b/></a>");
     EXPECT_EQ(log.only({ "characters" }), Records {});
@@ -297,6 +319,24 @@ TEST_P(DGXMLScannerTest, ReferencesKeepTheirOrderAndSomeReportsStillExpand)
             { "startDTD a", "endDTD", "startElement {}a a",
                 "fatalError \"An exception occurred! Type:RuntimeException, Message:Could not open external "
                 "entity '" + kData + "nowhere.ent'\"" } },
+        // A refused push fails the reference: the entities pushed have
+        // their events in pairs, the refused one none. (The reader stack
+        // refuses an entity found below the current one.)
+        { "<!DOCTYPE a [<!ENTITY e 'x&e;y'>]><a>&e;</a>",
+            { "startDTD a", "endDTD", "startElement {}a a", "startEntity e", "characters \"x\"", "startEntity e",
+                "characters \"x\"", "fatalError \"Recursive entity expansion\"", "characters \"y\"",
+                "endEntity e", "characters \"y\"", "endEntity e", "endElement {}a a" } },
+        // An external entity comes through the entity resolver.
+        { "<!DOCTYPE a [<!ENTITY p SYSTEM 'given.ent'>]><a>&p;</a>",
+            { "startDTD a", "endDTD", "startElement {}a a", "startEntity p", "characters \"given\"", "endEntity p",
+                "endElement {}a a" } },
+        // After a parameter entity reference an undeclared entity may have
+        // been declared there: nothing without validation.
+        { "<!DOCTYPE a [<!ENTITY % p ''>%p;]><a>&u;</a>",
+            { "startDTD a", "endDTD", "startElement {}a a", "endElement {}a a" } },
+        // End tags are compared by their raw names.
+        { "<p:a xmlns:p='u' xmlns:q='u'></q:a>",
+            { "startElement {u}a p:a", "fatalError \"Expected end of tag 'p:a'\"", "endElement {u}a p:a" } },
         { "<a x='1' x='2'/>",
             { "fatalError \"The attribute 'x' is already used in element 'a'\"", "startElement {}a a x=\"1\" x=\"2\"",
                 "endElement {}a a" } },

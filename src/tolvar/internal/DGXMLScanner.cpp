@@ -63,6 +63,7 @@ DGXMLScanner::DGXMLScanner(XMLDocumentHandler* const docHandler, DocTypeHandler*
     fDocDTDGrammar = fOwnedDTDGrammar.get();
     fEmptyAsStartAndEnd = true;
     fBindingErrorsNamePrefix = true;
+    fMismatchedEndTagEnds = true;
     initValidator(fOwnDTDValidator.get());
     if (!valToAdopt)
         fValidator = fOwnDTDValidator.get();
@@ -530,7 +531,13 @@ void DGXMLScanner::elementEnded(const ElemStack::StackElem* const top, const boo
                     top->fChildren[result]->getRawName(), decl->getFormattedContentModel());
         }
     }
-    if (depth == 1)
+}
+
+// The references are checked once the content is over, after the root's
+// end.
+void DGXMLScanner::contentEnded()
+{
+    if (fValidate)
         checkIDRefs();
 }
 

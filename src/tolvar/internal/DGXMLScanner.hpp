@@ -52,8 +52,9 @@ protected:
     virtual Grammar* loadDTDGrammar(const InputSource& src, const bool toCache);
     // Defaults, normalisation by type and the checks of the start tag.
     unsigned int tagAttributesRead(XMLElementDecl* const decl, const unsigned int count, const bool namespaceForm) override;
-    // The content check of the element, and the references once the root ends.
+    // The content check of the element.
     void elementEnded(const ElemStack::StackElem* const top, const bool emptyTag) override;
+    void contentEnded() override;
     // No section may stand in element content, not even an empty one.
     void sendCDSection(XMLBuffer& section) override;
 

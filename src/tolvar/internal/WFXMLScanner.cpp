@@ -74,6 +74,7 @@ WFXMLScanner::WFXMLScanner(XMLDocumentHandler* const docHandler, DocTypeHandler*
     , fEmptyAsStartAndEnd(false)
     , fBindingErrorsNamePrefix(false)
     , fMarkupCount(0)
+    , fMismatchedEndTagEnds(false)
     , fElementDeclsUsed(0)
     , fElementDecls(0)
     , fPredefinedEntities(0)
@@ -181,6 +182,7 @@ void WFXMLScanner::scanDocument(const InputSource& src)
     runGuarded([&] {
         if (beginDocument(src)) {
             scanContent(false);
+            contentEnded();
             if (!fReaderMgr.atEOF())
                 scanMiscellaneous();
         }
@@ -225,6 +227,7 @@ bool WFXMLScanner::scanNext(XMLPScanToken& toFill)
             if (fReaderMgr.getCurrentReader()->getReaderNum() != orgReader)
                 emitError(XMLErrs::PartialMarkupEntityValue);
             if (!gotData) {
+                contentEnded();
                 scanMiscellaneous();
                 if (fDocHandler)
                     fDocHandler->endDocument();
@@ -354,6 +357,11 @@ void WFXMLScanner::scanEndTag(bool& gotData)
         if (!reader->skippedString(name)) {
             emitError(XMLErrs::ExpectedEndTag, name);
             skipPastChar(chCloseAngle);
+            if (!fMismatchedEndTagEnds)
+                return;
+            if (fDocHandler)
+                fDocHandler->endElement(*decl, uriId, isRoot, decl->getElementName()->getPrefix());
+            gotData = !isRoot;
             return;
         }
         if (top->fReaderNumber != reader->getReaderNum())

@@ -80,6 +80,8 @@ protected:
         (void)namespaceForm;
         return count;
     }
+    // The root element ended, or the input ended inside the content.
+    virtual void contentEnded() { }
     // A CDATA section's text, read whole.
     virtual void sendCDSection(XMLBuffer& section);
     // The element whose level was just popped has ended, at its end tag or
@@ -110,6 +112,9 @@ protected:
     // Rises with every piece of markup of the content: character data read
     // under one value lies between the same two pieces.
     unsigned long long fMarkupCount;
+    // An end tag that names another element still ends the open one, with
+    // its event.
+    bool fMismatchedEndTagEnds;
 
 private:
     WFXMLScanner(const WFXMLScanner&) = delete;
