@@ -563,6 +563,46 @@ TEST_P(DGXMLScannerEventsTest, ADocumentWithoutARootElement)
     EXPECT_EQ(rig().codes(), (std::vector<unsigned int> { 186, 279 }));
 }
 
+// Broken start tags are recovered from as the well-formedness scanner does
+// (which reports an empty element without namespaces as one event).
+TEST_P(DGXMLScannerEventsTest, BrokenStartTagsRecoverAsInTheWellFormednessScanner)
+{
+    const char* const docs[] = {
+        "<a x></a>",
+        "<a x=></a>",
+        "<a 'q' y='1'></a>",
+        "<a x='1'y='2'></a>",
+        "<a><b x='1' <c/></b></a>",
+        "<a x='1' =></a>",
+        "<a x='1'/ ></a>",
+        "<a><b:c:d/></a>",
+        "<a b:c:d='1' :e='2' f:='3'/>",
+        "<xmlns:a/>",
+        "<xml:a xml:lang='en'/>",
+        "<a x='&lt;&#60;&#x10000;'/>",
+    };
+    for (const bool namespaces : { false, true }) {
+        for (const char* const doc : docs) {
+            ScannerRig wf("WFXMLScanner");
+            std::vector<std::string> expected;
+            for (const std::string& record : compact(wf.scan(doc, { namespaces, false }))) {
+                const std::size_t empty = record.find(" empty");
+                if (record.rfind("startElement ", 0) != 0 || empty == std::string::npos) {
+                    expected.push_back(record);
+                    continue;
+                }
+                const std::string head = record.substr(13, empty - 13);
+                const std::string rest = record.substr(empty + 6);
+                expected.push_back("startElement " + head + rest);
+                expected.push_back("endElement " + head + (rest.rfind(" root", 0) == 0 ? " root" : ""));
+            }
+            rig().scanner().setValidationScheme(XMLScanner::Val_Never);
+            EXPECT_EQ(compact(rig().scan(doc, { namespaces, false })), expected)
+                << doc << (namespaces ? " (namespaces)" : "");
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Scanners, DGXMLScannerEventsTest, ::testing::Values("DGXMLScanner", "IGXMLScanner"),
     [](const ::testing::TestParamInfo<const char*>& info) { return info.index == 0 ? "DG" : "IG"; });
 
