@@ -105,6 +105,11 @@ void DGXMLScanner::makeDocGrammar()
         useOwnGrammar();
         fOwnedGrammarUsed = true;
     }
+    makeDocGrammarCurrent();
+}
+
+void DGXMLScanner::makeDocGrammarCurrent()
+{
     fGrammar = fDocDTDGrammar;
     fValidator->setGrammar(fGrammar);
     if (fValidator != fOwnDTDValidator.get())
@@ -144,11 +149,8 @@ bool DGXMLScanner::takeCachedGrammar(const XMLCh* const systemId, const XMLCh* c
         return false;
 
     fDocDTDGrammar = static_cast<DTDGrammar*>(cached);
-    fGrammar = fDocDTDGrammar;
+    makeDocGrammarCurrent();
     fRootGrammar = fDocDTDGrammar;
-    fValidator->setGrammar(fGrammar);
-    if (fValidator != fOwnDTDValidator.get())
-        fOwnDTDValidator->setGrammar(fGrammar);
     const unsigned int rootId = fDocDTDGrammar->getElemId(fEmptyNamespaceId, 0, rootName, ~0u);
     if (rootId != XMLElementDecl::fgInvalidElemId) {
         fDocDTDGrammar->setRootElementId(rootId);

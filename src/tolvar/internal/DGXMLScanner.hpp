@@ -70,6 +70,8 @@ private:
     // resolver, which owns it, given to the validators; without a resolver
     // the scanner's own grammar serves.
     void makeDocGrammar();
+    // The document's grammar becomes the current one, the validators' too.
+    void makeDocGrammarCurrent();
     // The scanner's own grammar becomes the document's, emptied when a
     // document used it.
     void useOwnGrammar();
