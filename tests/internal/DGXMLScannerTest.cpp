@@ -499,23 +499,42 @@ TEST_P(DGXMLScannerEventsTest, AnEmptyElementIsAStartAndAnEndWithItsReportsBetwe
     EXPECT_EQ(events[events.size() - 3], "error 16 \"Empty content not valid for content model: '(b,b)'\"");
 }
 
-// A start tag given up (a missing attribute name) is finished with the
-// attributes read, so its end tag has a start, and the next tag of the
-// element starts with no attribute marked as given.
+// A start tag given up (a missing attribute name, or a '<' met after a
+// missing '=' or value) is finished with the attributes read, so its end
+// tag has a start, and the next tag of the element starts with no
+// attribute marked as given.
 TEST_P(DGXMLScannerEventsTest, AnAbandonedStartTagIsFinishedWithWhatWasRead)
 {
-    const std::string text = "<!DOCTYPE a [<!ELEMENT a (b)*><!ELEMENT b EMPTY><!ATTLIST b r CDATA #REQUIRED>]>"
-                             "<a><b r='1' ='2'></b><b/></a>";
-    for (const bool namespaces : { false, true }) {
-        const std::vector<std::string> events = scan(text, { namespaces, false }, false);
-        const std::vector<std::string> tail = { "startElement a uri=1 root", "fatal 174 \"Expected an attribute name\"",
-            "startElement b uri=1 r{" + std::string(namespaces ? "1" : "4294967295") + "}=\"1\"", "endElement b uri=1",
-            "error 6 \"Required attribute 'r' was not provided\"", "startElement b uri=1", "endElement b uri=1",
-            "endElement a uri=1 root", "endDocument" };
-        ASSERT_GE(events.size(), tail.size());
-        EXPECT_EQ(
-            std::vector<std::string>(events.end() - static_cast<std::ptrdiff_t>(tail.size()), events.end()), tail)
-            << (namespaces ? "namespaces" : "no namespaces");
+    const std::string dtd = "<!DOCTYPE a [<!ELEMENT a (b)*><!ELEMENT b (c)*><!ELEMENT c EMPTY>"
+                            "<!ATTLIST b r CDATA #REQUIRED>]>";
+    const struct {
+        const char* body;
+        std::vector<std::string> reports;
+        bool child;
+    } cases[] = {
+        { "<a><b r='1' ='2'></b><b/></a>", { "fatal 174 \"Expected an attribute name\"" }, false },
+        { "<a><b r='1' x<c/></b><b/></a>",
+            { "fatal 180 \"Expected equal sign\"", "fatal 198 \"Unterminated start tag, 'b'\"" }, true },
+        { "<a><b r='1' x=<c/></b><b/></a>",
+            { "fatal 199 \"Expected an attribute value\"", "fatal 198 \"Unterminated start tag, 'b'\"" }, true },
+    };
+    for (const auto& c : cases) {
+        for (const bool namespaces : { false, true }) {
+            const std::vector<std::string> events = scan(dtd + c.body, { namespaces, false }, false);
+            std::vector<std::string> tail = { "startElement a uri=1 root" };
+            tail.insert(tail.end(), c.reports.begin(), c.reports.end());
+            tail.push_back(
+                "startElement b uri=1 r{" + std::string(namespaces ? "1" : "4294967295") + "}=\"1\"");
+            if (c.child)
+                tail.insert(tail.end(), { "startElement c uri=1", "endElement c uri=1" });
+            tail.insert(tail.end(), { "endElement b uri=1", "error 6 \"Required attribute 'r' was not provided\"",
+                                        "startElement b uri=1", "endElement b uri=1", "endElement a uri=1 root",
+                                        "endDocument" });
+            ASSERT_GE(events.size(), tail.size());
+            EXPECT_EQ(
+                std::vector<std::string>(events.end() - static_cast<std::ptrdiff_t>(tail.size()), events.end()), tail)
+                << c.body << (namespaces ? " (namespaces)" : "");
+        }
     }
 }
 
