@@ -201,6 +201,22 @@ TEST_P(DGXMLScannerGrammarTest, ADocumentNamingACachedGrammarValidatesAgainstIt)
     EXPECT_NE(after.back().find("Could not open DTD file"), std::string::npos) << after.back();
 }
 
+// A parse that a validity error ends inside a start tag leaves nothing of
+// that tag behind in the cached grammar: the next document still gets the
+// default of an attribute the broken tag had given.
+TEST_P(DGXMLScannerGrammarTest, AParseEndedInATagLeavesTheCachedGrammarClean)
+{
+    ASSERT_NE(reader->loadGrammar(dtdPath.c_str(), Grammar::DTDGrammarType, true), nullptr);
+    reader->setFeature(XMLUni::fgTolvarUseCachedGrammarInParse, true);
+    reader->setFeature(XMLUni::fgTolvarValidationErrorAsFatal, true);
+    parse("<!DOCTYPE a SYSTEM 'g.dtd'><a><b n='given' zz='1'/></a>");
+    EXPECT_EQ(reports(), (Records { "error \"Attribute 'zz' is not declared for element 'b'\"" }));
+    // The report ended the parse inside b's tag.
+    EXPECT_EQ(log.only({ "startElement" }), (Records { "startElement {}a a" }));
+    parse("<!DOCTYPE a SYSTEM 'g.dtd'><a><b/></a>");
+    EXPECT_EQ(log.only({ "startElement" }), (Records { "startElement {}a a", "startElement {}b b n=\"dflt\"" }));
+}
+
 TEST_P(DGXMLScannerGrammarTest, ADocumentsGrammarIsCachedUnderItsSubsetsSystemId)
 {
     reader->setFeature(XMLUni::fgTolvarCacheGrammarFromParse, true);
