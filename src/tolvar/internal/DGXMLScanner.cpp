@@ -209,12 +209,7 @@ Grammar* DGXMLScanner::loadDTDGrammar(const InputSource& src, const bool toCache
     fRootElemName = 0;
     fOpenDecls.removeAllElements();
 
-    if (fDocHandler)
-        fDocHandler->resetDocument();
-    if (fEntityHandler)
-        fEntityHandler->resetEntities();
-    if (fErrorReporter)
-        fErrorReporter->resetErrors();
+    resetHandlers();
     fIdRefTable->removeAll();
     resetXMLVersion();
 

@@ -153,13 +153,7 @@ void WFXMLScanner::scanReset(const InputSource& src)
 {
     fReaderMgr.reset();
     resetXMLVersion();
-
-    if (fDocHandler)
-        fDocHandler->resetDocument();
-    if (fEntityHandler)
-        fEntityHandler->resetEntities();
-    if (fErrorReporter)
-        fErrorReporter->resetErrors();
+    resetHandlers();
 
     fElemStack.reset(fEmptyNamespaceId, fUnknownURIId, fXMLNamespaceId, fXMLNSNamespaceId);
 
@@ -174,6 +168,16 @@ void WFXMLScanner::scanReset(const InputSource& src)
     fLastRecent = 0;
 
     pushDocumentReader(src);
+}
+
+void WFXMLScanner::resetHandlers()
+{
+    if (fDocHandler)
+        fDocHandler->resetDocument();
+    if (fEntityHandler)
+        fEntityHandler->resetEntities();
+    if (fErrorReporter)
+        fErrorReporter->resetErrors();
 }
 
 void WFXMLScanner::scanDocument(const InputSource& src)

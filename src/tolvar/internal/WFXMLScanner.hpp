@@ -95,6 +95,8 @@ protected:
         const int colon, const XMLCh* const value, const unsigned int valueLength, const unsigned int hash,
         const bool namespaceForm);
     void processNamespaceAttr(XMLAttr* const attr);
+    // The document, entity and error handlers' resets of a new document.
+    void resetHandlers();
     // Whether reading attribute index of the tag turned a tab, line feed
     // or carriage return of its text into a space.
     bool attrValueNormalised(const unsigned int index) const
