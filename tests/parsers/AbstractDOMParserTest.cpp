@@ -21,6 +21,7 @@
 #include <tolvar/validators/DTD/DTDGrammar.hpp>
 #include <tolvar/framework/XMLAttr.hpp>
 
+#include "DOMParserRun.hpp"
 #include "support/DOMTreeText.hpp"
 #include "support/DTDTestFixture.hpp"
 #include "support/TestStrings.hpp"
@@ -79,32 +80,9 @@ protected:
     DTDElementDecl& rootDecl() { return *fRootDecl; }
 };
 
-// The DTD scanner reports the white space before each attribute
-// definition, and each definition adds its own space.
 TEST_F(DOMDocTypeTest, TheInternalSubsetReadsBackAsTheSameDeclarations)
 {
-    struct Case {
-        const char* subset;
-        const char* text;
-    } cases[] = {
-        { "<!ELEMENT a (b, c)><!ATTLIST a n CDATA '1' e (x|y) #FIXED 'x'>",
-            "<!ELEMENT a (b,c)><!ATTLIST a  n CDATA \"1\"  e (x|y) #FIXED \"x\">" },
-        { "<!NOTATION na SYSTEM 'na'><!NOTATION nb PUBLIC 'nb'><!ATTLIST a t NOTATION (na|nb) #REQUIRED>",
-            "<!NOTATION na SYSTEM \"na\"><!NOTATION nb PUBLIC \"nb\"><!ATTLIST a  t NOTATION (na|nb) #REQUIRED>" },
-        { "<!-- c -->", "<!--  c  -->" },
-        { "<!--c--><?pi data?>\n", "<!-- c --><?pi data?>\n" },
-        { "<!NOTATION n SYSTEM 'n'><!ENTITY u PUBLIC 'p' 'u.bin' NDATA n>",
-            "<!NOTATION n SYSTEM \"n\"><!ENTITY u PUBLIC \"p\" \"u.bin\" NDATA n>" },
-        { "<!ENTITY q 'say \"hi\"'>", "<!ENTITY q 'say \"hi\"'>" },
-        { "<!ENTITY b \"it's &#34;\">", "<!ENTITY b \"it's &#34;\">" },
-        { "<!ENTITY s SYSTEM 's.xml'>", "<!ENTITY s SYSTEM \"s.xml\">" },
-        { "<!ENTITY % pe 'x&#37;y'>", "<!ENTITY % pe \"x&#37;y\">" },
-        { "<!ATTLIST a v CDATA '&#38;&#60;' w CDATA #IMPLIED>",
-            "<!ATTLIST a  v CDATA \"&amp;&lt;\"  w CDATA #IMPLIED>" },
-        { "<!ATTLIST a i ID #IMPLIED r IDREFS #IMPLIED k NMTOKEN 'k'>",
-            "<!ATTLIST a  i ID #IMPLIED  r IDREFS #IMPLIED  k NMTOKEN \"k\">" },
-    };
-    for (const Case& c : cases) {
+    for (const SubsetCase& c : kSubsetCases) {
         DOMDocumentType* const type = readSubset(c.subset);
         ASSERT_NE(type, nullptr);
         EXPECT_EQ(utf8(type->getInternalSubset()), c.text) << c.subset;

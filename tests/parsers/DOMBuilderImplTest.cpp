@@ -199,6 +199,14 @@ TEST_F(DOMBuilderTest, WithoutAHandlerNothingIsReported)
     EXPECT_EQ(builder->getErrorCount(), 1);
 }
 
+TEST_F(DOMBuilderTest, FeaturesByAnyCaseTakeEffectOnTheParse)
+{
+    builder->setFeature(XStr("ENTITIES"), false);
+    builder->setFeature(XStr("Comments"), false);
+    MemorySource src("<!DOCTYPE r [<!ENTITY e \"X\">]><r>a&e;b<!--c--></r>");
+    EXPECT_EQ(treeText(builder->parse(src.get())), "r,r['aXb']");
+}
+
 TEST_F(DOMBuilderTest, TheImplementationMakesWorkingBuilders)
 {
     DOMImplementation* const impl = DOMImplementation::getImplementation();

@@ -67,6 +67,20 @@ apis)
     run --api=dom "$work/bad.xml"
     expect_status 2
     ;;
+validated)
+    # The DOM tree of a DTD-validated document counts as SAX2 reports it:
+    # defaulted attributes in, ignorable white space out.
+    run --api=dom --validate=always "$data/orders.xml"
+    expect_status 0
+    dom=$(counts)
+    run --api=sax2 --validate=always "$data/orders.xml"
+    expect_status 0
+    sax2=$(counts)
+    [ -n "$dom" ] && [ "$dom" = "$sax2" ] || fail "DOM counts '$dom' differ from SAX2 counts '$sax2'"
+    run --api=dom --validate=always --no-ns "$data/orders.xml"
+    expect_status 0
+    [ "$(counts)" = "$sax2" ] || fail "DOM counts without namespaces '$(counts)' differ from '$sax2'"
+    ;;
 mixed)
     run good.xml bad.xml
     expect_status 2

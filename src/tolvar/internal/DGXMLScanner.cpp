@@ -412,6 +412,7 @@ unsigned int DGXMLScanner::tagAttributesRead(
     }
     if (!decl)
         return given;
+    fReportedDecl = decl;
     try {
         return addDefaults(decl, given, namespaceForm);
     } catch (...) {

@@ -110,8 +110,10 @@ InputSource* ReaderMgr::resolveEntitySource(const XMLCh* const baseURI, const XM
     LastExtEntityInfo lastInfo;
     getLastExtEntityInfo(lastInfo);
     const XMLCh* const lastSysId = lastInfo.systemId ? lastInfo.systemId : XMLUni::fgZeroLenString;
+    // Relative to where the entity was declared, when that is known, both
+    // as a URL and as a local path.
+    const XMLCh* const base = (baseURI && *baseURI) ? baseURI : lastSysId;
     try {
-        const XMLCh* const base = (baseURI && *baseURI) ? baseURI : lastSysId;
         XMLURL urlTmp(base, expSysId.terminatedText(), fMemoryManager);
         if (urlTmp.isRelative())
             ThrowXML(MalformedURLException, XMLExcepts::NoProtocolPrefixPresent);
@@ -121,7 +123,7 @@ InputSource* ReaderMgr::resolveEntitySource(const XMLCh* const baseURI, const XM
     } catch (const MalformedURLException&) {
         if (fStandardUriConformant)
             throw;
-        return new (fMemoryManager) LocalFileInputSource(lastSysId, expSysId.terminatedText(), fMemoryManager);
+        return new (fMemoryManager) LocalFileInputSource(base, expSysId.terminatedText(), fMemoryManager);
     }
 }
 

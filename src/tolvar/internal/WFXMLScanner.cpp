@@ -71,6 +71,7 @@ WFXMLScanner::WFXMLScanner(XMLDocumentHandler* const docHandler, DocTypeHandler*
     XMLValidator* const valToAdopt, MemoryManager* const manager)
     : XMLScanner(docHandler, docTypeHandler, entityHandler, errReporter, valToAdopt, manager)
     , fElemStack(manager)
+    , fReportedDecl(0)
     , fEmptyAsStartAndEnd(false)
     , fBindingErrorsNamePrefix(false)
     , fMarkupCount(0)
@@ -769,6 +770,7 @@ XMLElementDecl* WFXMLScanner::scanTagHead(
     isEmpty = false;
     complete = true;
     if (XMLElementDecl* const decl = scanBufferedStartTag(namespaceForm, count, isEmpty)) {
+        fReportedDecl = decl;
         count = tagAttributesRead(decl, count, namespaceForm);
         return decl;
     }
@@ -789,6 +791,7 @@ XMLElementDecl* WFXMLScanner::scanTagHead(
     if (namespaceForm)
         fPendingPrefixedAttrs->removeAllElements();
     complete = scanAttributes(namespaceForm, elemName, count, isEmpty);
+    fReportedDecl = decl;
     count = tagAttributesRead(decl, count, namespaceForm);
     return decl;
 }
@@ -807,10 +810,10 @@ bool WFXMLScanner::scanStartTag(bool& gotData)
     if (isEmpty && fEmptyAsStartAndEnd) {
         // The checks of the element's end come after its start.
         if (fDocHandler)
-            fDocHandler->startElement(*decl, fEmptyNamespaceId, 0, *fAttrList, count, false, isRoot);
+            fDocHandler->startElement(*fReportedDecl, fEmptyNamespaceId, 0, *fAttrList, count, false, isRoot);
         elementEnded(fElemStack.popTop(), true);
         if (fDocHandler)
-            fDocHandler->endElement(*decl, fEmptyNamespaceId, isRoot, XMLUni::fgZeroLenString);
+            fDocHandler->endElement(*fReportedDecl, fEmptyNamespaceId, isRoot, XMLUni::fgZeroLenString);
         if (isRoot)
             gotData = false;
         return complete;
@@ -821,7 +824,7 @@ bool WFXMLScanner::scanStartTag(bool& gotData)
             gotData = false;
     }
     if (fDocHandler)
-        fDocHandler->startElement(*decl, fEmptyNamespaceId, 0, *fAttrList, count, isEmpty, isRoot);
+        fDocHandler->startElement(*fReportedDecl, fEmptyNamespaceId, 0, *fAttrList, count, isEmpty, isRoot);
     return complete;
 }
 
@@ -862,11 +865,11 @@ bool WFXMLScanner::scanStartTagNS(bool& gotData)
     fElemStack.setElementURIId(uriId);
 
     if (fDocHandler)
-        fDocHandler->startElement(*decl, uriId, prefix, *fAttrList, count, false, isRoot);
+        fDocHandler->startElement(*fReportedDecl, uriId, prefix, *fAttrList, count, false, isRoot);
     if (isEmpty) {
         elementEnded(fElemStack.popTop(), true);
         if (fDocHandler)
-            fDocHandler->endElement(*decl, uriId, isRoot, prefix);
+            fDocHandler->endElement(*fReportedDecl, uriId, isRoot, prefix);
         if (isRoot)
             gotData = false;
     }

@@ -72,7 +72,8 @@ protected:
     // An entity's expansion, counted against the security manager's limit.
     void countExpansion();
     // A start tag's attributes are read and its level is pushed: a
-    // validating scanner adds its defaults and checks the tag here. The
+    // validating scanner adds its defaults and checks the tag here, and may
+    // set fReportedDecl to the grammar's declaration of the element. The
     // result is the new count of attributes.
     virtual unsigned int tagAttributesRead(XMLElementDecl* const decl, const unsigned int count, const bool namespaceForm)
     {
@@ -105,6 +106,9 @@ protected:
     }
 
     ElemStack fElemStack;
+    // The declaration the start tag's events carry: the tag's own unless
+    // tagAttributesRead found a declared one.
+    XMLElementDecl* fReportedDecl;
     // An empty element is reported as a start and an end event without
     // namespaces too (it always is with them).
     bool fEmptyAsStartAndEnd;

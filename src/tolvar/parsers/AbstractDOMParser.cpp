@@ -712,13 +712,9 @@ void AbstractDOMParser::startEntityReference(const XMLEntityDecl& entDecl)
     if (!fDocument)
         return;
     const XMLCh* const name = entDecl.getName();
-    DOMEntityImpl* entity = 0;
-    if (fDocumentType) {
-        if (DOMNode* const found = fDocumentType->getEntities()->getNamedItem(name)) {
-            entity = static_cast<DOMEntityImpl*>(static_cast<DOMEntity*>(found));
-            entity->setActualEncoding(fScanner->getReaderMgr()->getCurrentEncodingStr());
-        }
-    }
+    DOMEntityImpl* const entity = entityNodeOf(entDecl);
+    if (entity)
+        entity->setActualEncoding(fScanner->getReaderMgr()->getCurrentEncodingStr());
     fCurrentEntity = entity;
     DOMEntityReference* const ref = fDocument->createEntityReferenceByParser(name);
     static_cast<DOMEntityReferenceImpl*>(ref)->setReadOnly(false, true);
@@ -727,22 +723,48 @@ void AbstractDOMParser::startEntityReference(const XMLEntityDecl& entDecl)
     fNodeStack->push(fCurrentParent);
     fCurrentParent = ref;
     fCurrentNode = ref;
-    if (entity)
+    // Expanded references leave their content to the tree: the entity
+    // keeps its first one, whose content stays (the others are emptied).
+    if (entity && (fCreateEntityReferenceNodes || !entity->getEntityRef()))
         entity->setEntityRef(ref);
 }
 
-void AbstractDOMParser::copyEntityContent(DOMNode* refNode)
+DOMEntityImpl* AbstractDOMParser::entityNodeOf(const XMLEntityDecl& entDecl) const
+{
+    if (!fDocumentType)
+        return 0;
+    DOMNode* const found = fDocumentType->getEntities()->getNamedItem(entDecl.getName());
+    if (!found || found->getNodeType() != DOMNode::ENTITY_NODE)
+        return 0;
+    return static_cast<DOMEntityImpl*>(static_cast<DOMEntity*>(found));
+}
+
+// An expanded reference's content goes to the parent: copied from the
+// reference its entity keeps, moved out of any other. Inside another
+// expansion the text is not merged yet: it merges once, where it lands in
+// the tree, so nested entities cost their size once rather than once per
+// level.
+void AbstractDOMParser::copyEntityContent(DOMNode* refNode, const bool move)
 {
     const XMLCh* const refBase = refNode->getBaseURI();
     const bool namespaces = fScanner->getDoNamespaces();
+    const bool merge = fCurrentParent->getNodeType() != DOMNode::ENTITY_REFERENCE_NODE;
     fCurrentNode = fCurrentParent->getLastChild();
-    for (DOMNode* child = refNode->getFirstChild(); child; child = child->getNextSibling()) {
-        if (child->getNodeType() == DOMNode::TEXT_NODE && fCurrentNode
+    DOMNode* child = refNode->getFirstChild();
+    while (child) {
+        DOMNode* const next = child->getNextSibling();
+        if (merge && child->getNodeType() == DOMNode::TEXT_NODE && fCurrentNode
             && fCurrentNode->getNodeType() == DOMNode::TEXT_NODE) {
-            static_cast<DOMText*>(fCurrentNode)->appendData(static_cast<DOMText*>(child)->getData());
+            const DOMText* const piece = static_cast<DOMText*>(child);
+            static_cast<DOMTextImpl*>(static_cast<DOMText*>(fCurrentNode))
+                ->appendDataByParser(piece->getData(), static_cast<unsigned int>(piece->getLength()));
+            if (move)
+                refNode->removeChild(child)->release();
+            child = next;
             continue;
         }
-        DOMNode* const copy = child->cloneNode(true);
+        DOMNode* const copy = move ? refNode->removeChild(child) : child->cloneNode(true);
+        child = next;
         fCurrentParent->appendChild(copy);
         fCurrentNode = copy;
         if (!refBase)
@@ -764,7 +786,7 @@ void AbstractDOMParser::copyEntityContent(DOMNode* refNode)
     }
 }
 
-void AbstractDOMParser::endEntityReference(const XMLEntityDecl&)
+void AbstractDOMParser::endEntityReference(const XMLEntityDecl& entDecl)
 {
     if (!fDocument || fNodeStack->empty())
         return;
@@ -772,10 +794,12 @@ void AbstractDOMParser::endEntityReference(const XMLEntityDecl&)
     if (fCurrentParent->getNodeType() == DOMNode::ENTITY_REFERENCE_NODE)
         refNode = fCurrentParent;
     fCurrentParent = fNodeStack->pop();
-    if (fCreateEntityReferenceNodes || !refNode || !refNode->hasChildNodes())
+    if (fCreateEntityReferenceNodes || !refNode || !refNode->hasChildNodes()) {
         fCurrentNode = fCurrentParent;
-    else
-        copyEntityContent(refNode);
+    } else {
+        const DOMEntityImpl* const entity = entityNodeOf(entDecl);
+        copyEntityContent(refNode, !entity || entity->getEntityRef() != refNode);
+    }
     if (refNode)
         static_cast<DOMEntityReferenceImpl*>(static_cast<DOMEntityReference*>(refNode))->setReadOnly(true, true);
     fCurrentEntity = 0;

@@ -202,7 +202,9 @@ private:
         XMLAttDefList* defs);
     void addDefaultAttributes(DOMElement* elem, XMLAttDefList& defs);
     void registerId(DOMNode* attr);
-    void copyEntityContent(DOMNode* refNode);
+    void copyEntityContent(DOMNode* refNode, bool move);
+    // The document type's node of the entity, or null.
+    DOMEntityImpl* entityNodeOf(const XMLEntityDecl& entDecl) const;
     const XMLCh* uriTextOf(const unsigned int uriId) const;
     const XMLCh* defaultAttURI(const DTDElementDecl& elemDecl, const XMLCh* fullName);
 };

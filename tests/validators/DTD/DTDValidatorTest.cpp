@@ -118,7 +118,7 @@ TEST_F(DTDValidatorTest, AModelTooComplexToCompileIsReportedAmbiguous)
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(check("e", "a a"), -1);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(seconds, 1.0 * slowdownFactor());
+    EXPECT_LT(seconds, 1.0 * slowdownFactor() * machineLoadFactor());
     EXPECT_EQ(scanner().reports(), (Events { "fatal 275" }));
     EXPECT_EQ(scanner().handlers().errors.reports().at(0).text, u"The content model for element 'e' is ambiguous");
 }

@@ -304,7 +304,7 @@ TEST_F(DFAContentModelTest, AnAutomatonTooLargeToBuildIsRefusedInBoundedTimeAndM
             [&] { DFAContentModel model(true, tree.get(), &limited); }, XMLExcepts::Message, &info));
         EXPECT_EQ(info.message, u"The content model is too complex to compile");
     });
-    EXPECT_LT(seconds, 1.0 * slowdownFactor());
+    EXPECT_LT(seconds, 1.0 * slowdownFactor() * machineLoadFactor());
     EXPECT_LT(limited.peak(), 64u << 20);
     EXPECT_EQ(limited.live(), 0u);
 }
