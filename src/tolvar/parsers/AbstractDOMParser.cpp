@@ -5,6 +5,7 @@
 #include <tolvar/dom/DOMNamedNodeMap.hpp>
 #include <tolvar/dom/DOMProcessingInstruction.hpp>
 #include <tolvar/dom/impl/DOMAttrImpl.hpp>
+#include <tolvar/dom/impl/DOMAttrMapImpl.hpp>
 #include <tolvar/dom/impl/DOMCDATASectionImpl.hpp>
 #include <tolvar/dom/impl/DOMCasts.hpp>
 #include <tolvar/dom/impl/DOMDocumentImpl.hpp>
@@ -15,6 +16,7 @@
 #include <tolvar/dom/impl/DOMNodeIDMap.hpp>
 #include <tolvar/dom/impl/DOMNodeImpl.hpp>
 #include <tolvar/dom/impl/DOMNotationImpl.hpp>
+#include <tolvar/dom/impl/DOMParentNode.hpp>
 #include <tolvar/dom/impl/DOMProcessingInstructionImpl.hpp>
 #include <tolvar/dom/impl/DOMTextImpl.hpp>
 #include <tolvar/framework/XMLAttDefList.hpp>
@@ -26,6 +28,7 @@
 #include <tolvar/internal/ReaderMgr.hpp>
 #include <tolvar/internal/XMLScanner.hpp>
 #include <tolvar/internal/XMLScannerResolver.hpp>
+#include <tolvar/parsers/DOMBuilderCache.hpp>
 #include <tolvar/parsers/SAXParserSupport.hpp>
 #include <tolvar/util/FlagJanitor.hpp>
 #include <tolvar/util/StringPool.hpp>
@@ -186,6 +189,8 @@ AbstractDOMParser::AbstractDOMParser(XMLValidator* const valToAdopt, MemoryManag
     , fMemoryManager(manager)
     , fBufMgr(manager)
     , fInternalSubset(fBufMgr.bidOnBuffer())
+    , fBuilderCache(0)
+    , fPendingElement()
 {
     try {
         initialize();
@@ -210,6 +215,7 @@ void AbstractDOMParser::initialize()
     fScanner->setGrammarResolver(fGrammarResolver);
     fScanner->setURIStringPool(fURIStringPool);
     fNodeStack = new (fMemoryManager) ValueStackOf<DOMNode*>(64, fMemoryManager);
+    fBuilderCache = new (fMemoryManager) DOMBuilderCache(fMemoryManager);
     reset();
 }
 
@@ -234,6 +240,8 @@ void AbstractDOMParser::cleanUp()
     fDocumentVector = 0;
     delete fNodeStack;
     fNodeStack = 0;
+    delete fBuilderCache;
+    fBuilderCache = 0;
     delete fScanner;
     fScanner = 0;
     delete fGrammarResolver;
@@ -462,6 +470,7 @@ void AbstractDOMParser::startDocument()
         DOMImplementation::getImplementation()->createDocument(XMLPlatformUtils::fgMemoryManager));
     fCurrentParent = fDocument;
     fCurrentNode = fDocument;
+    fBuilderCache->reset(fDocument);
     fDocument->setStrictErrorChecking(false);
     fDocument->setDocumentURI(fScanner->getReaderMgr()->getSystemId());
     fDocument->setActualEncoding(fScanner->getReaderMgr()->getCurrentEncodingStr());
@@ -487,9 +496,80 @@ void AbstractDOMParser::endDocument()
         fDocumentType->setReadOnly(true, true);
 }
 
+// While startElement asks, the element of a name seen before is made from
+// the parts its first one got, and the first one of a name leaves its parts.
 DOMElement* AbstractDOMParser::createElementNSNode(const XMLCh* namespaceURI, const XMLCh* qualifiedName)
 {
-    return fDocument->createElementNS(namespaceURI, qualifiedName);
+    DOMBuilderCache::NodeName* const slot = static_cast<DOMBuilderCache::NodeName*>(fPendingElement.fSlot);
+    if (!slot || namespaceURI != fPendingElement.fNamespaceURI || qualifiedName != fPendingElement.fQualifiedName)
+        return fDocument->createElementNS(namespaceURI, qualifiedName);
+    if (slot->fReady)
+        return fDocument->createElementNSByParser(slot->fName, slot->fNamespace, slot->fLocalName, slot->fPrefix);
+    DOMElement* const elem = fDocument->createElementNS(namespaceURI, qualifiedName);
+    DOMBuilderCache::fill(*slot, elem);
+    return elem;
+}
+
+// The element of startElement with namespaces, through the virtual
+// createElementNSNode.
+DOMElement* AbstractDOMParser::makeElementNS(const XMLElementDecl& elemDecl, const unsigned int urlId,
+    const XMLCh* const elemPrefix, void*& slotOut)
+{
+    // The slot is the builder's only while this call runs.
+    struct PendingJanitor {
+        PendingElement& fPending;
+        ~PendingJanitor() { fPending = PendingElement(); }
+    } janitor = { fPendingElement };
+
+    const bool noNamespace = urlId == fScanner->getEmptyNamespaceId();
+    const XMLCh* const localPart = elemDecl.getLocalPart();
+    DOMBuilderCache::NodeName& slot
+        = fBuilderCache->elementSlot(&elemDecl, urlId, noNamespace ? 0 : elemPrefix, localPart);
+    slotOut = &slot;
+    if (slot.fReady) {
+        fPendingElement = { &slot, slot.fNamespace, slot.fName };
+        return createElementNSNode(slot.fNamespace, slot.fName);
+    }
+    if (noNamespace) {
+        fPendingElement = { &slot, 0, localPart };
+        return createElementNSNode(0, localPart);
+    }
+    const XMLCh* const uri = fScanner->getURIText(urlId);
+    if (elemPrefix && *elemPrefix) {
+        BufferBid qName(fBufMgr);
+        qName.buffer().set(elemPrefix);
+        qName.buffer().append(kColon);
+        qName.buffer().append(localPart);
+        const XMLCh* const name = qName.buffer().terminatedText();
+        fPendingElement = { &slot, uri, name };
+        return createElementNSNode(uri, name);
+    }
+    fPendingElement = { &slot, uri, localPart };
+    return createElementNSNode(uri, localPart);
+}
+
+// An attribute of a name seen before is made from the parts its first one
+// got.
+DOMAttr* AbstractDOMParser::makeAttributeNS(const XMLCh* const name, const unsigned int uriId)
+{
+    DOMBuilderCache::NodeName& slot = fBuilderCache->attributeSlot(name, uriId);
+    if (slot.fReady)
+        return fDocument->createAttributeNSByParser(slot.fName, slot.fNamespace, slot.fLocalName, slot.fPrefix);
+    DOMAttr* const attr = fDocument->createAttributeNS(uriTextOf(uriId), name);
+    DOMBuilderCache::fill(slot, attr);
+    return attr;
+}
+
+// appendChild without its checks where they cannot fail: a new node under
+// an element or entity reference that the builder made. The document keeps
+// its own rules.
+void AbstractDOMParser::appendNode(DOMNode* node)
+{
+    if (fCurrentParent == fDocument) {
+        fCurrentParent->appendChild(node);
+        return;
+    }
+    castToParentImpl(fCurrentParent)->appendNewChild(node);
 }
 
 const XMLCh* AbstractDOMParser::uriTextOf(const unsigned int uriId) const
@@ -504,36 +584,45 @@ void AbstractDOMParser::registerId(DOMNode* attr)
 }
 
 void AbstractDOMParser::addAttributesNS(DOMElement* elem, const RefVectorOf<XMLAttr>& attrList,
-    const unsigned int attrCount, XMLAttDefList* defs)
+    const unsigned int attrCount, XMLAttDefList* defs, void* elementSlot)
 {
+    DOMBuilderCache::NodeName* const slot = static_cast<DOMBuilderCache::NodeName*>(elementSlot);
     DOMElementImpl* const elemImpl = elementImplOf(elem);
     for (unsigned int index = 0; index < attrCount; ++index) {
         const XMLAttr* const att = attrList.elementAt(index);
         unsigned int uriId = att->getURIId();
         if (XMLString::equals(att->getName(), XMLUni::fgXMLNSString))
             uriId = fScanner->getXMLNSNamespaceId();
-        DOMAttr* const attr = fDocument->createAttributeNS(uriTextOf(uriId), att->getQName());
-        attr->setValue(att->getValue());
-        if (DOMAttr* const displaced = elemImpl->setAttributeNodeNS(attr))
+        DOMAttr* const attr = makeAttributeNS(fBuilderCache->attributeName(slot, index, att->getQName()), uriId);
+        DOMAttrImpl* const attrImpl = attrImplOf(attr);
+        const XMLCh* const value = att->getValue();
+        if (value)
+            attrImpl->setValueByParser(value, XMLString::stringLen(value));
+        else
+            attr->setValue(value);
+        if (DOMNode* const displaced = elemImpl->getAttrMap()->setAttrNSByParser(attr, attrCount))
             displaced->release();
         if (att->getType() == XMLAttDef::ID)
             registerId(attr);
-        DOMAttrImpl* const attrImpl = attrImplOf(attr);
         attrImpl->setSpecified(att->getSpecified());
         XMLAttDef* const def = defs ? defs->findAttDef(uriId, att->getQName()) : 0;
         if (def) {
-            attrImpl->setTypeInfo(def->getTypeInfoName(), def->getTypeInfoNamespace());
+            attrImpl->shareTypeInfo(fBuilderCache->typeInfo(def->getTypeInfoName(), def->getTypeInfoNamespace()));
             def->reset();
         } else if (XMLString::equals(att->getPrefix(), kXsi)) {
             const XMLCh* const local = att->getName();
             if (XMLString::equals(local, SchemaSymbols::fgXSI_TYPE))
-                attrImpl->setTypeInfo(SchemaSymbols::fgDT_QNAME, SchemaSymbols::fgURI_SCHEMAFORSCHEMA);
+                attrImpl->shareTypeInfo(
+                    fBuilderCache->typeInfo(SchemaSymbols::fgDT_QNAME, SchemaSymbols::fgURI_SCHEMAFORSCHEMA));
             else if (XMLString::equals(local, SchemaSymbols::fgATT_NILL))
-                attrImpl->setTypeInfo(SchemaSymbols::fgDT_BOOLEAN, SchemaSymbols::fgURI_SCHEMAFORSCHEMA);
+                attrImpl->shareTypeInfo(
+                    fBuilderCache->typeInfo(SchemaSymbols::fgDT_BOOLEAN, SchemaSymbols::fgURI_SCHEMAFORSCHEMA));
             else if (XMLString::equals(local, SchemaSymbols::fgXSI_NONAMESPACESCHEMALOCACTION))
-                attrImpl->setTypeInfo(SchemaSymbols::fgDT_ANYURI, SchemaSymbols::fgURI_SCHEMAFORSCHEMA);
+                attrImpl->shareTypeInfo(
+                    fBuilderCache->typeInfo(SchemaSymbols::fgDT_ANYURI, SchemaSymbols::fgURI_SCHEMAFORSCHEMA));
         } else {
-            attrImpl->setTypeInfo(SchemaSymbols::fgDT_ANYURI, SchemaSymbols::fgURI_SCHEMAFORSCHEMA);
+            attrImpl->shareTypeInfo(
+                fBuilderCache->typeInfo(SchemaSymbols::fgDT_ANYURI, SchemaSymbols::fgURI_SCHEMAFORSCHEMA));
         }
     }
 }
@@ -579,7 +668,7 @@ void AbstractDOMParser::addDefaultAttributes(DOMElement* elem, XMLAttDefList& de
                     uriId = fScanner->resolveQName(def.getFullName(), prefix.buffer(), ElemStack::Mode_Attribute,
                         colonPos);
                 }
-                attr = fDocument->createAttributeNS(uriTextOf(uriId), def.getFullName());
+                attr = makeAttributeNS(fDocument->getPooledString(def.getFullName()), uriId);
                 if (DOMAttr* const displaced = elemImpl->setDefaultAttributeNodeNS(attr))
                     displaced->release();
             } else {
@@ -588,11 +677,11 @@ void AbstractDOMParser::addDefaultAttributes(DOMElement* elem, XMLAttDefList& de
                     displaced->release();
             }
             DOMAttrImpl* const attrImpl = attrImplOf(attr);
-            if (def.getValue()) {
-                attrImpl->setValue(def.getValue());
+            if (const XMLCh* const value = def.getValue()) {
+                attrImpl->setValueByParser(value, XMLString::stringLen(value));
                 attrImpl->setSpecified(false);
             }
-            attrImpl->setTypeInfo(def.getTypeInfoName(), def.getTypeInfoNamespace());
+            attrImpl->shareTypeInfo(fBuilderCache->typeInfo(def.getTypeInfoName(), def.getTypeInfoNamespace()));
         }
         def.reset();
     }
@@ -607,18 +696,9 @@ void AbstractDOMParser::startElement(const XMLElementDecl& elemDecl, const unsig
     XMLAttDefList* const defs = elemDecl.hasAttDefs() ? &elemDecl.getAttDefList() : 0;
     DOMElement* elem = 0;
     if (fScanner->getDoNamespaces()) {
-        if (urlId == fScanner->getEmptyNamespaceId()) {
-            elem = createElementNSNode(0, elemDecl.getLocalPart());
-        } else if (elemPrefix && *elemPrefix) {
-            BufferBid qName(fBufMgr);
-            qName.buffer().set(elemPrefix);
-            qName.buffer().append(kColon);
-            qName.buffer().append(elemDecl.getLocalPart());
-            elem = createElementNSNode(fScanner->getURIText(urlId), qName.buffer().terminatedText());
-        } else {
-            elem = createElementNSNode(fScanner->getURIText(urlId), elemDecl.getLocalPart());
-        }
-        addAttributesNS(elem, attrList, attrCount, defs);
+        void* slot = 0;
+        elem = makeElementNS(elemDecl, urlId, elemPrefix, slot);
+        addAttributesNS(elem, attrList, attrCount, defs, slot);
     } else {
         elem = fDocument->createElement(elemDecl.getFullName());
         addAttributes(elem, attrList, attrCount, defs);
@@ -626,7 +706,7 @@ void AbstractDOMParser::startElement(const XMLElementDecl& elemDecl, const unsig
     if (defs)
         addDefaultAttributes(elem, *defs);
 
-    fCurrentParent->appendChild(elem);
+    appendNode(elem);
     fNodeStack->push(fCurrentParent);
     fCurrentParent = elem;
     fCurrentNode = elem;
@@ -646,7 +726,8 @@ void AbstractDOMParser::endElement(const XMLElementDecl& elemDecl, const unsigne
     fCurrentNode = ending;
     fCurrentParent = fNodeStack->pop();
     if (ending->getNodeType() == DOMNode::ELEMENT_NODE)
-        elementImplOf(ending)->setTypeInfo(elemDecl.getTypeInfoName(), elemDecl.getTypeInfoNamespace());
+        elementImplOf(ending)->shareTypeInfo(
+            fBuilderCache->typeInfo(elemDecl.getTypeInfoName(), elemDecl.getTypeInfoNamespace()));
     if (fNodeStack->empty())
         fWithinElement = false;
 }
@@ -659,11 +740,10 @@ void AbstractDOMParser::appendChars(const XMLCh* const chars, const unsigned int
         static_cast<DOMTextImpl*>(static_cast<DOMText*>(fCurrentNode))->appendDataByParser(chars, length);
         return;
     }
-    DOMTextImpl* const text = static_cast<DOMTextImpl*>(fDocument->createTextNode(XMLUni::fgZeroLenString));
-    text->appendDataByParser(chars, length);
+    DOMTextImpl* const text = static_cast<DOMTextImpl*>(fDocument->createTextNodeByParser(chars, length));
     if (ignorable)
         text->setIgnorableWhitespace(true);
-    fCurrentParent->appendChild(text);
+    appendNode(text);
     fCurrentNode = text;
 }
 

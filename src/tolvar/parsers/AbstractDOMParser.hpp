@@ -17,6 +17,8 @@
 
 namespace tolvar {
 
+class DOMAttr;
+class DOMBuilderCache;
 class DOMDocument;
 class DOMDocumentImpl;
 class DOMDocumentTypeImpl;
@@ -192,12 +194,18 @@ private:
 
     void initialize();
     void cleanUp();
+    // The slot of the element's name goes to slot.
+    DOMElement* makeElementNS(const XMLElementDecl& elemDecl, const unsigned int urlId, const XMLCh* const elemPrefix,
+        void*& slot);
+    // name is pooled in the document.
+    DOMAttr* makeAttributeNS(const XMLCh* const name, const unsigned int uriId);
+    void appendNode(DOMNode* node);
     void releaseDocuments();
     template <class TScan>
     bool runFirst(TScan&& scan);
     void appendChars(const XMLCh* const chars, const unsigned int length, const bool ignorable);
     void addAttributesNS(DOMElement* elem, const RefVectorOf<XMLAttr>& attrList, const unsigned int attrCount,
-        XMLAttDefList* defs);
+        XMLAttDefList* defs, void* elementSlot);
     void addAttributes(DOMElement* elem, const RefVectorOf<XMLAttr>& attrList, const unsigned int attrCount,
         XMLAttDefList* defs);
     void addDefaultAttributes(DOMElement* elem, XMLAttDefList& defs);
@@ -207,6 +215,17 @@ private:
     DOMEntityImpl* entityNodeOf(const XMLEntityDecl& entDecl) const;
     const XMLCh* uriTextOf(const unsigned int uriId) const;
     const XMLCh* defaultAttURI(const DTDElementDecl& elemDecl, const XMLCh* fullName);
+
+    // Names and type records of the document being built.
+    DOMBuilderCache* fBuilderCache;
+    // While startElement asks createElementNSNode for an element: the
+    // cache slot of its name, and the arguments it passes.
+    struct PendingElement {
+        void* fSlot;
+        const XMLCh* fNamespaceURI;
+        const XMLCh* fQualifiedName;
+    };
+    PendingElement fPendingElement;
 };
 
 } // namespace tolvar

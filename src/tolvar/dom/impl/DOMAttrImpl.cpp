@@ -6,21 +6,28 @@
 #include <tolvar/dom/impl/DOMCasts.hpp>
 #include <tolvar/dom/impl/DOMNodeIDMap.hpp>
 #include <tolvar/dom/impl/DOMTypeInfoImpl.hpp>
+#include <tolvar/dom/impl/DOMWorkBuffer.hpp>
 #include <tolvar/framework/XMLBuffer.hpp>
 #include <tolvar/util/XMLUni.hpp>
 
+#include <cstring>
 #include <new>
 
 namespace tolvar {
 
 DOMAttrImpl::DOMAttrImpl(DOMDocument* ownerDoc, const XMLCh* name)
+    : DOMAttrImpl(ownerDoc, static_cast<DOMDocumentImpl*>(ownerDoc)->getPooledString(name),
+        DOMDocumentImpl::PooledNames())
+{
+}
+
+DOMAttrImpl::DOMAttrImpl(DOMDocument* ownerDoc, const XMLCh* name, DOMDocumentImpl::PooledNames)
     : DOMParentPartOf(ownerDoc)
-    , fAttrName(0)
+    , fAttrName(name)
     , fTypeInfo(0)
 {
     TOLVAR_DOM_CHECK_NODE_LAYOUT(DOMAttrImpl, 0);
     TOLVAR_DOM_CHECK_PARENT_LAYOUT(DOMAttrImpl);
-    fAttrName = ownerImpl()->getPooledString(name);
     fNode.setFlag(DOMNodeImpl::SPECIFIED, true);
 }
 
@@ -162,6 +169,22 @@ const DOMTypeInfo* DOMAttrImpl::getTypeInfo() const
     if (!fTypeInfo)
         fTypeInfo = new (ownerImpl()->allocate(sizeof(DOMTypeInfoImpl))) DOMTypeInfoImpl();
     return fTypeInfo;
+}
+
+void DOMAttrImpl::setValueByParser(const XMLCh* chars, unsigned int length)
+{
+    // What setValue does for an attribute without children that is no ID.
+    if (fNode.isReadOnly() || fNode.isIdAttr() || fParent.fFirstChild) {
+        DOMWorkBuffer value(length);
+        if (length)
+            std::memcpy(value.get(), chars, length * sizeof(XMLCh));
+        value.get()[length] = 0;
+        setValue(value.get());
+        return;
+    }
+    fParent.appendNewChild(ownerImpl()->DOMDocumentImpl::createTextNodeByParser(chars, length));
+    fNode.setFlag(DOMNodeImpl::SPECIFIED, true);
+    fParent.changed();
 }
 
 void DOMAttrImpl::setSpecified(bool specified)

@@ -19,6 +19,8 @@ class DOMAttrImpl : public DOMParentPartOf<DOMNodeBaseOf<DOMAttr>> {
 public:
     // Specified, not owned, no type record yet.
     DOMAttrImpl(DOMDocument* ownerDoc, const XMLCh* name);
+    // name is pooled in ownerDoc already.
+    DOMAttrImpl(DOMDocument* ownerDoc, const XMLCh* name, DOMDocumentImpl::PooledNames);
     // The value is always copied, whatever deep says; an ID copy is
     // registered under the same value.
     DOMAttrImpl(const DOMAttrImpl& other, bool deep = false);
@@ -42,6 +44,12 @@ public:
     virtual void setSpecified(bool specified);
     virtual DOMNode* rename(const XMLCh* namespaceURI, const XMLCh* name);
     virtual void setTypeInfo(const XMLCh* typeName, const XMLCh* typeURI);
+    // For the DOM parser: a record of the document that other nodes share
+    // (records never change).
+    void shareTypeInfo(DOMTypeInfoImpl* record) { fTypeInfo = record; }
+    // For the DOM parser: setValue on a new attribute, not yet an ID, with
+    // length units of chars, which need not be terminated.
+    void setValueByParser(const XMLCh* chars, unsigned int length);
     // Marks the attribute as an ID and adds it to the document's ID map
     // (made on first need); nothing when it is one already.
     virtual void registerId();

@@ -76,6 +76,18 @@ DOMNode* DOMAttrMapImpl::setAttr(DOMAttr* attr)
     return unregistered(putByName(attr, static_cast<DOMAttrImpl*>(attr)->attrName()));
 }
 
+DOMNode* DOMAttrMapImpl::setAttrNSByParser(DOMAttr* attr, unsigned long expected)
+{
+    if (!fItems) {
+        DOMDocumentImpl* const doc = static_cast<DOMDocumentImpl*>(castToParentImpl(fMapOwner)->fOwnerDocument);
+        fItems = new (doc->allocate(sizeof(DOMNodeVector))) DOMNodeVector(doc, expected ? expected : 1);
+        fItems->addElement(attr);
+        attach(attr);
+        return 0;
+    }
+    return unregistered(putByNamespace(attr));
+}
+
 DOMNode* DOMAttrMapImpl::setNamedItemNS(DOMNode* arg)
 {
     checkIsAttr(arg);

@@ -28,6 +28,10 @@ public:
 
     // setNamedItem of a node known to be an attribute.
     DOMNode* setAttr(DOMAttr* attr);
+    // For the DOM parser: setNamedItemNS of a new attribute of this
+    // document on a map it may write, without the checks; the first
+    // attribute gets a vector with room for expected ones.
+    DOMNode* setAttrNSByParser(DOMAttr* attr, unsigned long expected);
 
     // A map of deep clones for newOwner; its defaults are not attached.
     virtual DOMAttrMapImpl* cloneAttrMap(DOMNode* newOwner);

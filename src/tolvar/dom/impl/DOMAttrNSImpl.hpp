@@ -15,6 +15,16 @@ public:
     DOMAttrNSImpl(DOMDocument* ownerDoc, const XMLCh* name);
     // NAMESPACE_ERR (14) for a malformed name or a broken prefix rule.
     DOMAttrNSImpl(DOMDocument* ownerDoc, const XMLCh* namespaceURI, const XMLCh* qualifiedName);
+    // From parts pooled in ownerDoc, as an earlier attribute of the same
+    // arguments has them.
+    DOMAttrNSImpl(DOMDocument* ownerDoc, const XMLCh* qualifiedName, const XMLCh* namespaceURI,
+        const XMLCh* localName, const XMLCh* prefix, DOMDocumentImpl::PooledNames pooled)
+        : DOMAttrImpl(ownerDoc, qualifiedName, pooled)
+        , fNamespace(namespaceURI)
+        , fLocalPart(localName)
+        , fPrefixPart(prefix)
+    {
+    }
     DOMAttrNSImpl(const DOMAttrNSImpl& other, bool deep = false);
     ~DOMAttrNSImpl() override;
 

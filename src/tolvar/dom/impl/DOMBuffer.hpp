@@ -39,6 +39,25 @@ public:
         fBuffer[length] = 0;
         fLength = length;
     }
+    // For the DOM parser: a copy of length units of chars, which need not
+    // be terminated, in storage the text fills (the 8-byte rounding of the
+    // arena gives what spare room there is).
+    DOMBuffer(DOMDocumentImpl* doc, const XMLCh* chars, unsigned int length)
+        : fBuffer(0)
+        , fLength(0)
+        , fCapacity(0)
+        , fDocument(doc)
+    {
+        if (length > UINT_MAX - 8)
+            DOMDocumentImpl::outOfArenaMemory();
+        // The units and the terminator in whole 8-byte pieces.
+        fCapacity = ((length + 4) & ~3u) - 1;
+        fBuffer = static_cast<XMLCh*>(doc->allocate((static_cast<std::size_t>(fCapacity) + 1) * sizeof(XMLCh)));
+        if (length)
+            std::memcpy(fBuffer, chars, length * sizeof(XMLCh));
+        fBuffer[length] = 0;
+        fLength = length;
+    }
     ~DOMBuffer();
 
     const XMLCh* getRawBuffer() const

@@ -29,6 +29,20 @@ public:
         else
             fDataBuf = new (fDocument->allocate(sizeof(DOMBuffer))) DOMBuffer(fDocument, data);
     }
+    // For the DOM parser: length units of chars, which need not be
+    // terminated.
+    DOMCharacterDataImpl(DOMDocument* doc, const XMLCh* chars, unsigned int length)
+        : fDataBuf(0)
+        , fDocument(static_cast<DOMDocumentImpl*>(doc))
+    {
+        fDataBuf = fDocument->popBuffer();
+        if (!fDataBuf)
+            fDataBuf = new (fDocument->allocate(sizeof(DOMBuffer))) DOMBuffer(fDocument, chars, length);
+        else if (length)
+            fDataBuf->set(chars, length);
+        else
+            fDataBuf->reset();
+    }
     DOMCharacterDataImpl(const DOMCharacterDataImpl& other);
     ~DOMCharacterDataImpl();
 

@@ -43,6 +43,11 @@ protected:
         , fCharacterData(ownerDoc, data)
     {
     }
+    DOMCharacterDataPartOf(DOMDocument* ownerDoc, const XMLCh* chars, unsigned int length)
+        : TBase(ownerDoc)
+        , fCharacterData(ownerDoc, chars, length)
+    {
+    }
     DOMCharacterDataPartOf(const DOMCharacterDataPartOf& other)
         : TBase(other)
         , fCharacterData(other.fCharacterData)

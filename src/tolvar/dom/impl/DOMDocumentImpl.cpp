@@ -636,6 +636,11 @@ DOMText* DOMDocumentImpl::createTextNode(const XMLCh* data)
     return new (allocate(sizeof(DOMTextImpl), KIND_TEXT)) DOMTextImpl(this, data);
 }
 
+DOMText* DOMDocumentImpl::createTextNodeByParser(const XMLCh* chars, unsigned int length)
+{
+    return new (allocate(sizeof(DOMTextImpl), KIND_TEXT)) DOMTextImpl(this, chars, length);
+}
+
 DOMComment* DOMDocumentImpl::createComment(const XMLCh* data)
 {
     return new (allocate(sizeof(DOMCommentImpl), KIND_COMMENT)) DOMCommentImpl(this, data);
@@ -685,6 +690,20 @@ DOMElement* DOMDocumentImpl::createElementNS(const XMLCh* namespaceURI, const XM
     checkFactoryName(this, qualifiedName);
     return new (allocate(sizeof(XSDElementNSImpl)))
         XSDElementNSImpl(this, namespaceURI, qualifiedName, clampToInt(lineNum), clampToInt(columnNum));
+}
+
+DOMElement* DOMDocumentImpl::createElementNSByParser(const XMLCh* qualifiedName, const XMLCh* namespaceURI,
+    const XMLCh* localName, const XMLCh* prefix)
+{
+    return new (allocate(sizeof(DOMElementNSImpl), KIND_ELEMENT_NS))
+        DOMElementNSImpl(this, qualifiedName, namespaceURI, localName, prefix, PooledNames());
+}
+
+DOMAttr* DOMDocumentImpl::createAttributeNSByParser(const XMLCh* qualifiedName, const XMLCh* namespaceURI,
+    const XMLCh* localName, const XMLCh* prefix)
+{
+    return new (allocate(sizeof(DOMAttrNSImpl), KIND_ATTR_NS))
+        DOMAttrNSImpl(this, qualifiedName, namespaceURI, localName, prefix, PooledNames());
 }
 
 DOMAttr* DOMDocumentImpl::createAttributeNS(const XMLCh* namespaceURI, const XMLCh* qualifiedName)

@@ -64,6 +64,12 @@ public:
         KIND_TEXT = 12
     };
 
+    // Picks the node constructors that take names this document has pooled
+    // already and that need no checks: the DOM parser's fast paths, which
+    // copy the parts of a node the checked calls made before.
+    struct PooledNames {
+    };
+
     // Sizes of the arena: a normal block, the largest request it serves,
     // and the header (the link to the next block) in front of every block.
     static constexpr std::size_t kBlockSize = 65536;
@@ -141,6 +147,15 @@ public:
         const XMLCh* systemId);
     // For the DOM parser, whose scanner has checked the name already.
     virtual DOMElement* createElementNoCheck(const XMLCh* tagName);
+    // For the DOM parser: a namespaced element or attribute from the parts
+    // of one that createElementNS or createAttributeNS made for the same
+    // arguments (all pooled here, so the name checks are done), and a text
+    // node of length units of chars, which need not be terminated.
+    DOMElement* createElementNSByParser(const XMLCh* qualifiedName, const XMLCh* namespaceURI,
+        const XMLCh* localName, const XMLCh* prefix);
+    DOMAttr* createAttributeNSByParser(const XMLCh* qualifiedName, const XMLCh* namespaceURI,
+        const XMLCh* localName, const XMLCh* prefix);
+    DOMText* createTextNodeByParser(const XMLCh* chars, unsigned int length);
     // For the DOM parser, which fills the reference itself: the entity's
     // content is not copied.
     DOMEntityReference* createEntityReferenceByParser(const XMLCh* name);

@@ -44,17 +44,22 @@ DOMAttr* attrAt(const DOMAttrMapImpl* map, long index)
 } // namespace
 
 DOMElementImpl::DOMElementImpl(DOMDocument* ownerDoc, const XMLCh* name)
+    : DOMElementImpl(ownerDoc, static_cast<DOMDocumentImpl*>(ownerDoc)->getPooledString(name),
+        DOMDocumentImpl::PooledNames())
+{
+}
+
+DOMElementImpl::DOMElementImpl(DOMDocument* ownerDoc, const XMLCh* name, DOMDocumentImpl::PooledNames)
     : DOMChildPartOf(ownerDoc)
     , fAttrMap(0)
     , fDefaultAttrMap(0)
-    , fTagName(0)
+    , fTagName(name)
     , fTypeInfo(0)
 {
     TOLVAR_DOM_CHECK_NODE_LAYOUT(DOMElementImpl, 0);
     TOLVAR_DOM_CHECK_PARENT_LAYOUT(DOMElementImpl);
     TOLVAR_DOM_CHECK_CHILD_LAYOUT(DOMElementImpl, true);
     DOMDocumentImpl* const doc = ownerImpl();
-    fTagName = doc->getPooledString(name);
     setupDefaultAttributes();
     if (fDefaultAttrMap) {
         fAttrMap = newAttrMap(doc, this, fDefaultAttrMap);

@@ -18,6 +18,8 @@ class DOMTypeInfoImpl;
 class DOMElementImpl : public DOMChildPartOf<DOMParentPartOf<DOMNodeBaseOf<DOMElement>>> {
 public:
     DOMElementImpl(DOMDocument* ownerDoc, const XMLCh* name);
+    // name is pooled in ownerDoc already.
+    DOMElementImpl(DOMDocument* ownerDoc, const XMLCh* name, DOMDocumentImpl::PooledNames);
     // Clones every attribute, whatever deep says; the clone's map does not
     // bring defaults back.
     DOMElementImpl(const DOMElementImpl& other, bool deep = false);
@@ -67,6 +69,11 @@ public:
     // takes this one's place, children and specified attributes.
     virtual DOMNode* rename(const XMLCh* namespaceURI, const XMLCh* name);
     virtual void setTypeInfo(const XMLCh* typeName, const XMLCh* typeURI);
+    // For the DOM parser: a record of the document that other nodes share
+    // (records never change).
+    void shareTypeInfo(DOMTypeInfoImpl* record) { fTypeInfo = record; }
+    // The attribute map, without the virtual call.
+    DOMAttrMapImpl* getAttrMap() const { return fAttrMap; }
     virtual void setupDefaultAttributes();
 
     // The tag name of an element node, without a virtual call.

@@ -16,6 +16,16 @@ public:
     DOMElementNSImpl(DOMDocument* ownerDoc, const XMLCh* name);
     // NAMESPACE_ERR (14) for a malformed name or a broken prefix rule.
     DOMElementNSImpl(DOMDocument* ownerDoc, const XMLCh* namespaceURI, const XMLCh* qualifiedName);
+    // From parts pooled in ownerDoc, as an earlier element of the same
+    // arguments has them.
+    DOMElementNSImpl(DOMDocument* ownerDoc, const XMLCh* qualifiedName, const XMLCh* namespaceURI,
+        const XMLCh* localName, const XMLCh* prefix, DOMDocumentImpl::PooledNames pooled)
+        : DOMElementImpl(ownerDoc, qualifiedName, pooled)
+        , fNamespace(namespaceURI)
+        , fLocalPart(localName)
+        , fPrefixPart(prefix)
+    {
+    }
     DOMElementNSImpl(const DOMElementNSImpl& other, bool deep = false);
     ~DOMElementNSImpl() override;
 

@@ -231,7 +231,11 @@ DOMNode* DOMNamedNodeMapImpl::setNamedItemNS(DOMNode* arg)
     checkSettable(arg);
     if (castToNodeImpl(arg)->isOwned())
         throw DOMException(DOMException::INUSE_ATTRIBUTE_ERR, 0);
+    return putByNamespace(arg);
+}
 
+DOMNode* DOMNamedNodeMapImpl::putByNamespace(DOMNode* arg)
+{
     const long i = DOMNamedNodeMapImpl::findNamePoint(arg->getNamespaceURI(), arg->getLocalName());
     DOMNode* replaced = 0;
     if (i >= 0) {

@@ -57,6 +57,8 @@ protected:
     void checkSettable(const DOMNode* arg) const;
     // setNamedItem's steps after its checks, arg being named name.
     DOMNode* putByName(DOMNode* arg, const XMLCh* name);
+    // setNamedItemNS's steps after its checks.
+    DOMNode* putByNamespace(DOMNode* arg);
     // Whether arg sits at index (a node set where it already is).
     bool listedAt(const DOMNode* arg, long index) const;
     // Lists arg, owned by this map's owner, at index.

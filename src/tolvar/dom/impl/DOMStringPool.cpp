@@ -3,6 +3,7 @@
 #include <tolvar/dom/impl/DOMDocumentImpl.hpp>
 #include <tolvar/util/XMLString.hpp>
 
+#include <climits>
 #include <cstdint>
 #include <cstring>
 
@@ -11,7 +12,8 @@ namespace tolvar {
 DOMStringPool::DOMStringPool(int hashTableSize, DOMDocumentImpl* doc)
     : fDocument(doc)
     , fBuckets(0)
-    , fBucketCount(hashTableSize)
+    , fBucketCount(hashTableSize > 0 ? hashTableSize : 1)
+    , fEntryCount(0)
 {
     fBuckets = static_cast<Entry**>(fDocument->allocate(static_cast<std::size_t>(fBucketCount) * sizeof(Entry*)));
     for (int i = 0; i < fBucketCount; ++i)
@@ -54,7 +56,38 @@ bool sameText(const XMLCh* text, const XMLCh* in)
     return false;
 }
 
+unsigned int hashOf(const XMLCh* in)
+{
+    std::size_t length = 0;
+    return hashAndMeasure(in, length);
+}
+
 } // namespace
+
+void DOMStringPool::grow()
+{
+    // Within int, and within what the arena can be asked for.
+    if (fBucketCount > (INT_MAX - 1) / 2)
+        return;
+    const int count = fBucketCount * 2 + 1;
+    Entry** const buckets
+        = static_cast<Entry**>(fDocument->allocate(static_cast<std::size_t>(count) * sizeof(Entry*)));
+    for (int i = 0; i < count; ++i)
+        buckets[i] = 0;
+    for (int i = 0; i < fBucketCount; ++i) {
+        Entry* entry = fBuckets[i];
+        while (entry) {
+            Entry* const next = entry->fNext;
+            const unsigned int bucket
+                = hashOf(reinterpret_cast<const XMLCh*>(entry + 1)) % static_cast<unsigned int>(count);
+            entry->fNext = buckets[bucket];
+            buckets[bucket] = entry;
+            entry = next;
+        }
+    }
+    fBuckets = buckets;
+    fBucketCount = count;
+}
 
 const XMLCh* DOMStringPool::getPooledString(const XMLCh* in)
 {
@@ -63,10 +96,11 @@ const XMLCh* DOMStringPool::getPooledString(const XMLCh* in)
         in = empty;
     std::size_t length = 0;
     const unsigned int h = hashAndMeasure(in, length);
-    // Documents pool in 257 buckets: a constant divisor spares the
+    // Documents start with 257 buckets: a constant divisor spares the
     // division.
-    const unsigned int bucket = fBucketCount == kDocumentBuckets ? h % kDocumentBuckets
-                                                                 : h % static_cast<unsigned int>(fBucketCount);
+    const unsigned int bucket = fBucketCount == static_cast<int>(kDocumentBuckets)
+        ? h % kDocumentBuckets
+        : h % static_cast<unsigned int>(fBucketCount);
     Entry** link = &fBuckets[bucket];
     for (Entry* entry = *link; entry; entry = entry->fNext) {
         const XMLCh* const text = reinterpret_cast<const XMLCh*>(entry + 1);
@@ -80,6 +114,8 @@ const XMLCh* DOMStringPool::getPooledString(const XMLCh* in)
     entry->fNext = 0;
     std::memcpy(text, in, (length + 1) * sizeof(XMLCh));
     *link = entry;
+    if (++fEntryCount > 2 * static_cast<std::size_t>(fBucketCount))
+        grow();
     return text;
 }
 

@@ -1,6 +1,8 @@
 // The document's pool of name-like strings: one arena copy of each distinct
 // string, so equal strings share one pointer for the life of the document.
-// Entries are never removed.
+// Entries are never removed. The bucket table doubles once it holds twice
+// as many entries as buckets, so chains stay short however many distinct
+// names a document has; an outgrown table is left in the arena.
 #ifndef TOLVAR_DOM_IMPL_DOMSTRINGPOOL_HPP
 #define TOLVAR_DOM_IMPL_DOMSTRINGPOOL_HPP
 
@@ -30,12 +32,16 @@ private:
         Entry* fNext;
     };
 
+    // Moves every entry to a table of twice the buckets (plus one).
+    void grow();
+
     DOMStringPool(const DOMStringPool&) = delete;
     DOMStringPool& operator=(const DOMStringPool&) = delete;
 
     DOMDocumentImpl* fDocument;
     Entry** fBuckets;
     int fBucketCount;
+    std::size_t fEntryCount;
 };
 
 } // namespace tolvar

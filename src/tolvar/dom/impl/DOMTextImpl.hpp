@@ -20,6 +20,13 @@ public:
         TOLVAR_DOM_CHECK_CHILD_LAYOUT(DOMTextImpl, false);
         fNode.setFlag(DOMNodeImpl::LEAFNODETYPE, true);
     }
+    // For the DOM parser: length units of chars, which need not be
+    // terminated.
+    DOMTextImpl(DOMDocument* ownerDoc, const XMLCh* chars, unsigned int length)
+        : DOMCharacterDataPartOf(ownerDoc, chars, length)
+    {
+        fNode.setFlag(DOMNodeImpl::LEAFNODETYPE, true);
+    }
     DOMTextImpl(const DOMTextImpl& other, bool deep = false);
     ~DOMTextImpl() override;
 

@@ -1,0 +1,81 @@
+#include <tolvar/parsers/DOMBuilderCache.hpp>
+
+#include <tolvar/dom/DOMNode.hpp>
+#include <tolvar/dom/impl/DOMDocumentImpl.hpp>
+#include <tolvar/dom/impl/DOMTypeInfoImpl.hpp>
+#include <tolvar/util/MemoryManager.hpp>
+#include <tolvar/util/XMLString.hpp>
+
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+namespace tolvar {
+
+DOMBuilderCache::DOMBuilderCache(MemoryManager* const manager)
+    : fMemoryManager(manager)
+    , fDocument(0)
+    , fElements(0)
+    , fAttributes(0)
+    , fTypes(0)
+{
+    fElements = static_cast<NodeName*>(fMemoryManager->allocate(2 * kNameSlots * sizeof(NodeName)));
+    fAttributes = fElements + kNameSlots;
+    try {
+        fTypes = static_cast<TypeSlot*>(fMemoryManager->allocate(kTypeSlots * sizeof(TypeSlot)));
+    } catch (...) {
+        fMemoryManager->deallocate(fElements);
+        throw;
+    }
+    reset(0);
+}
+
+DOMBuilderCache::~DOMBuilderCache()
+{
+    fMemoryManager->deallocate(fTypes);
+    fMemoryManager->deallocate(fElements);
+}
+
+void DOMBuilderCache::reset(DOMDocumentImpl* document)
+{
+    fDocument = document;
+    std::memset(static_cast<void*>(fElements), 0, 2 * kNameSlots * sizeof(NodeName));
+    std::memset(static_cast<void*>(fTypes), 0, kTypeSlots * sizeof(TypeSlot));
+}
+
+DOMBuilderCache::NodeName& DOMBuilderCache::takeSlot(NodeName& slot, const void* key, const unsigned int uriId,
+    const XMLCh* localName)
+{
+    slot.fKey = key;
+    slot.fURIId = uriId;
+    slot.fReady = false;
+    slot.fKeyLocalName = localName;
+    slot.fKeyPrefix = 0;
+    return slot;
+}
+
+const XMLCh* DOMBuilderCache::poolName(const XMLCh* qName)
+{
+    return fDocument->getPooledString(qName);
+}
+
+void DOMBuilderCache::fill(NodeName& slot, const DOMNode* node)
+{
+    slot.fName = node->getNodeName();
+    slot.fNamespace = node->getNamespaceURI();
+    slot.fLocalName = node->getLocalName();
+    slot.fPrefix = node->getPrefix();
+    // An element's prefix is the text of its key.
+    slot.fKeyPrefix = slot.fPrefix;
+    slot.fReady = true;
+}
+
+DOMTypeInfoImpl* DOMBuilderCache::makeType(TypeSlot& slot, const XMLCh* name, const XMLCh* namespaceURI)
+{
+    slot.fName = name;
+    slot.fNamespace = namespaceURI;
+    slot.fRecord = new (fDocument->allocate(sizeof(DOMTypeInfoImpl))) DOMTypeInfoImpl(name, namespaceURI, fDocument);
+    return slot.fRecord;
+}
+
+} // namespace tolvar
