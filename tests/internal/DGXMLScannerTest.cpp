@@ -8,8 +8,11 @@
 #include <tolvar/sax/EntityResolver.hpp>
 #include <tolvar/util/XMLUni.hpp>
 
+#include <tolvar/parsers/SAXParser.hpp>
+
 #include "support/LibraryFixture.hpp"
 #include "support/RecordingSAXHandlers.hpp"
+#include "support/ScannerRig.hpp"
 #include "support/TestStrings.hpp"
 
 #include <gtest/gtest.h>
@@ -26,12 +29,16 @@ using Records = std::vector<std::string>;
 
 const std::string kData = std::string(TOLVAR_TEST_DATA_DIR) + "/dgscanner/";
 
-// Counts what it is asked and resolves nothing.
+// Counts what it is asked and resolves only given.ent, from memory.
 class CountingResolver : public EntityResolver {
 public:
-    InputSource* resolveEntity(const XMLCh* const, const XMLCh* const) override
+    InputSource* resolveEntity(const XMLCh* const, const XMLCh* const systemId) override
     {
         ++calls;
+        static const char given[] = "given";
+        const std::string id = narrow(systemId);
+        if (id.size() >= 9 && id.compare(id.size() - 9, 9, "given.ent") == 0)
+            return new MemBufInputSource(reinterpret_cast<const XMLByte*>(given), 5, systemId);
         return 0;
     }
     int calls = 0;
@@ -167,7 +174,14 @@ TEST_P(DGXMLScannerTest, AMissingExternalSubsetIsReportedUnlessNothingAsksForIt)
     ASSERT_FALSE(events.empty());
     EXPECT_NE(events.back().find("Could not open DTD file"), std::string::npos) << events.back();
 
+    const std::string report = "fatalError \"An exception occurred! Type:RuntimeException, Message:Could not open "
+                               "DTD file '" + kData + "missing.dtd'\"";
+    EXPECT_EQ(events.back(), report);
+    // Validation asks for it too.
     reader->setFeature(XMLUni::fgTolvarLoadExternalDTD, false);
+    reader->setFeature(XMLUni::fgSAX2CoreValidation, true);
+    EXPECT_EQ(parse(text).back(), report);
+
     reader->setFeature(XMLUni::fgSAX2CoreValidation, false);
     EXPECT_EQ(parse(text),
         (Records { "startDTD a system=\"missing.dtd\"", "startEntity [dtd]", "endEntity [dtd]", "endDTD",
@@ -230,12 +244,16 @@ TEST_P(DGXMLScannerTest, ValidationReportsWhatTheDeclarationsForbid)
         { "<!DOCTYPE a [<!ELEMENT a ANY>]><a><c/></a>", { "error \"Unknown element 'c'\"" } },
         { "<!DOCTYPE a [<!ELEMENT a EMPTY>]><a><f/></a>",
             { "error \"Unknown element 'f'\"", "error \"Element 'f' is not valid for content model: 'EMPTY'\"" } },
-        { "<!DOCTYPE a [<!ELEMENT a (b,b)><!ELEMENT b EMPTY>]><a><b/></a>", { "error \"" } },
-        { "<!DOCTYPE a [<!ELEMENT a (b)><!ELEMENT b EMPTY>]><a>text<b/></a>", { "error \"" } },
+        { "<!DOCTYPE a [<!ELEMENT a (b,b)><!ELEMENT b EMPTY>]><a><b/></a>",
+            { "error \"Not enough elements to match content model : '(b,b)'\"" } },
+        { "<!DOCTYPE a [<!ELEMENT a (b)><!ELEMENT b EMPTY>]><a>text<b/></a>",
+            { "error \"No character data is allowed by content model\"" } },
         { "<!DOCTYPE a [<!ELEMENT a ANY><!ATTLIST a f CDATA #FIXED 'fv'>]><a f='other'/>",
             { "error \"Attribute 'f' has a value, 'other', that does not match its #FIXED value, 'fv'\"" } },
-        { "<!DOCTYPE a [<!ELEMENT a ANY><!ATTLIST a r CDATA #REQUIRED>]><a/>", { "error \"" } },
-        { "<!DOCTYPE a [<!ELEMENT a ANY><!ATTLIST a r IDREF #IMPLIED>]><a r='nowhere'/>", { "error \"" } },
+        { "<!DOCTYPE a [<!ELEMENT a ANY><!ATTLIST a r CDATA #REQUIRED>]><a/>",
+            { "error \"Required attribute 'r' was not provided\"" } },
+        { "<!DOCTYPE a [<!ELEMENT a ANY><!ATTLIST a r IDREF #IMPLIED>]><a r='nowhere'/>",
+            { "error \"ID attribute 'nowhere' was referenced but never declared\"" } },
         { "<!DOCTYPE x [<!ELEMENT a ANY>]><a/>", { "error \"Root element different from DOCTYPE\"" } },
         { "<!DOCTYPE a [<!ELEMENT a (b)*><!ELEMENT b EMPTY>]><a> <b/> </a>", {} },
     };
@@ -252,6 +270,13 @@ TEST_P(DGXMLScannerTest, ValidationReportsWhatTheDeclarationsForbid)
         for (std::size_t index = 0; index < reports.size(); ++index)
             EXPECT_EQ(reports[index].rfind(c.reports[index], 0), 0u) << c.text << ": " << reports[index];
     }
+    // The references are checked after the root's end.
+    const Records refs = parse("<!DOCTYPE a [<!ELEMENT a ANY><!ATTLIST a r IDREF #IMPLIED>]><a r='nowhere'/>");
+    ASSERT_GE(refs.size(), 2u);
+    EXPECT_EQ(refs[refs.size() - 2], "endElement {}a a");
+    // Text in element content is refused, not delivered.
+    parse("<!DOCTYPE a [<!ELEMENT a (b)><!ELEMENT b EMPTY>]><a>text<b/></a>");
+    EXPECT_EQ(log.only({ "characters" }), Records {});
     // White space in element content is ignorable.
     parse("<!DOCTYPE a [<!ELEMENT a (b)*><!ELEMENT b EMPTY>]><a> <b/></a>");
     EXPECT_EQ(log.only({ "characters" }), Records {});
@@ -267,6 +292,338 @@ TEST_P(DGXMLScannerTest, DefaultedNamespaceDeclarationsBindTheTagsPrefixes)
     ASSERT_GE(events.size(), 3u);
     EXPECT_EQ(events[2].rfind("startElement {w}e e", 0), 0u) << events[2];
 }
+
+TEST_P(DGXMLScannerTest, ReferencesKeepTheirOrderAndSomeReportsStillExpand)
+{
+    reader->setFeature(XMLUni::fgTolvarContinueAfterFatalError, true);
+    const struct {
+        const char* text;
+        Records events;
+    } cases[] = {
+        // Text before every '&' goes out first.
+        { "<a>x&lt;y</a>", { "startElement {}a a", "characters \"x\"", "characters \"<y\"", "endElement {}a a" } },
+        // A reference without its ';' is reported and expanded.
+        { "<!DOCTYPE a [<!ENTITY e 'v'>]><a>&e</a>",
+            { "startDTD a", "endDTD", "startElement {}a a", "fatalError \"Unterminated entity reference\"",
+                "startEntity e", "characters \"v\"", "endEntity e", "endElement {}a a" } },
+        // An externally declared entity in a standalone document too.
+        { "<?xml version='1.0' standalone='yes'?><!DOCTYPE a SYSTEM 'ext.dtd'><a>&ext;</a>",
+            { "startDTD a system=\"ext.dtd\"", "startEntity [dtd]", "endEntity [dtd]", "endDTD",
+                "startElement {}a a",
+                "fatalError \"Reference to external entity declaration 'ext' is not allowed in a standalone "
+                "document.\"",
+                "startEntity ext", "characters \"from the external subset\"", "endEntity ext",
+                "endElement {}a a" } },
+        // An external entity that cannot be opened ends the parse.
+        { "<!DOCTYPE a [<!ENTITY p SYSTEM 'nowhere.ent'>]><a>&p;</a>",
+            { "startDTD a", "endDTD", "startElement {}a a",
+                "fatalError \"An exception occurred! Type:RuntimeException, Message:Could not open external "
+                "entity '" + kData + "nowhere.ent'\"" } },
+        // A refused push fails the reference: the entities pushed have
+        // their events in pairs, the refused one none. (The reader stack
+        // refuses an entity found below the current one.)
+        { "<!DOCTYPE a [<!ENTITY e 'x&e;y'>]><a>&e;</a>",
+            { "startDTD a", "endDTD", "startElement {}a a", "startEntity e", "characters \"x\"", "startEntity e",
+                "characters \"x\"", "fatalError \"Recursive entity expansion\"", "characters \"y\"",
+                "endEntity e", "characters \"y\"", "endEntity e", "endElement {}a a" } },
+        // An external entity comes through the entity resolver.
+        { "<!DOCTYPE a [<!ENTITY p SYSTEM 'given.ent'>]><a>&p;</a>",
+            { "startDTD a", "endDTD", "startElement {}a a", "startEntity p", "characters \"given\"", "endEntity p",
+                "endElement {}a a" } },
+        // After a parameter entity reference an undeclared entity may have
+        // been declared there: nothing without validation.
+        { "<!DOCTYPE a [<!ENTITY % p ''>%p;]><a>&u;</a>",
+            { "startDTD a", "endDTD", "startElement {}a a", "endElement {}a a" } },
+        // End tags are compared by their raw names.
+        { "<p:a xmlns:p='u' xmlns:q='u'></q:a>",
+            { "startElement {u}a p:a", "fatalError \"Expected end of tag 'p:a'\"", "endElement {u}a p:a" } },
+        { "<a x='1' x='2'/>",
+            { "fatalError \"The attribute 'x' is already used in element 'a'\"", "startElement {}a a x=\"1\" x=\"2\"",
+                "endElement {}a a" } },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(parse(c.text), c.events) << c.text;
+        EXPECT_EQ(parse(c.text, true), c.events) << c.text << " (progressive)";
+    }
+}
+
+TEST_P(DGXMLScannerTest, ValidityChecksOfAttributesIDsAndStandaloneDocuments)
+{
+    reader->setFeature(XMLUni::fgSAX2CoreValidation, true);
+    reader->setFeature(XMLUni::fgSAX2CoreNameSpaces, false);
+    const std::string standalone = "<?xml version='1.0' standalone='yes'?><!DOCTYPE a SYSTEM 'sa.dtd'>";
+    const struct {
+        std::string text;
+        Records reports;
+    } cases[] = {
+        { "<!DOCTYPE a [<!ELEMENT a (b)*><!ELEMENT b EMPTY><!ATTLIST b i ID #IMPLIED>]><a><b i='x'/><b i='x'/></a>",
+            { "error \"ID 'x' has already been used\"" } },
+        // Tabs and line ends that became spaces count as a change; what
+        // came from a character reference does not.
+        { standalone + "<a><b c='a&#9;b'/></a>", {} },
+        { standalone + "<a><b c='a\tb'/></a>",
+            { "error \"Attribute 'c' must not be changed by normalization in a standalone document.\"" } },
+        { standalone + "<a><b c='a\nb'/></a>",
+            { "error \"Attribute 'c' must not be changed by normalization in a standalone document.\"" } },
+        { standalone + "<a><b c='a b'/></a>", {} },
+        { standalone + "<a><b t=' x'/></a>",
+            { "error \"Attribute 't' must not be changed by normalization in a standalone document.\"" } },
+        { standalone + "<a><b t='x\ty'/></a>",
+            { "error \"Attribute 't' must not be changed by normalization in a standalone document.\"" } },
+        { standalone + "<a><b t='x y'/></a>", {} },
+        { standalone + "<a><f d='x'/><f/></a>",
+            { "error \"Attribute 'd' for element 'f' has a default value and must be specified in a standalone "
+              "document.\"" } },
+        // Not standalone: nothing to say.
+        { "<!DOCTYPE a SYSTEM 'sa.dtd'><a><b c='a\tb' t=' x '/>\n</a>", {} },
+        // White space in external element content, once per stretch of
+        // character data however references cut it.
+        { "<?xml version='1.0' standalone='yes'?><!DOCTYPE a SYSTEM 'sa.dtd' [<!ENTITY sp ' '>]>"
+          "<a> &sp; <b/>\n</a>",
+            { "error \"White space must not occur between externally declared elements with element content in a "
+              "standalone document.\"",
+                "error \"White space must not occur between externally declared elements with element content in a "
+                "standalone document.\"" } },
+    };
+    for (const auto& c : cases) {
+        Records reports;
+        for (const std::string& record : parse(c.text)) {
+            if (record.rfind("error", 0) == 0 || record.rfind("fatalError", 0) == 0)
+                reports.push_back(record);
+        }
+        EXPECT_EQ(reports, c.reports) << c.text;
+    }
+}
+
+// Under the automatic scheme a declaration with only a root name does not
+// turn validation on; one with a subset, even empty, does. (A declaration
+// without a subset has no DTD events in SAX2.)
+TEST_P(DGXMLScannerTest, AutomaticValidationStartsWithASubset)
+{
+    reader->setFeature(XMLUni::fgSAX2CoreValidation, true);
+    reader->setFeature(XMLUni::fgTolvarDynamic, true);
+    EXPECT_EQ(parse("<!DOCTYPE a><a><b/></a>"),
+        (Records { "startElement {}a a", "startElement {}b b", "endElement {}b b",
+            "endElement {}a a" }));
+    const Records events = parse("<!DOCTYPE a []><a/>");
+    ASSERT_GE(events.size(), 3u);
+    EXPECT_EQ(events[2], "error \"Unknown element 'a'\"");
+}
+
+// The DTD scanner's own parser: entities expand and unparsed ones reach
+// the DTD handler.
+TEST_P(DGXMLScannerTest, TheSAXParserUsesTheScannerGiven)
+{
+    EventLog saxLog;
+    RecordingSAXDocumentHandler document { &saxLog };
+    RecordingDTDHandler dtd { &saxLog };
+    SAXParser parser;
+    parser.useScanner(GetParam());
+    parser.setDocumentHandler(&document);
+    parser.setDTDHandler(&dtd);
+    const std::string text = "<!DOCTYPE a [<!NOTATION n SYSTEM 'n.exe'><!ENTITY u SYSTEM 'u.bin' NDATA n>"
+                             "<!ENTITY e 'in &#38;amp; out'>]><a>&e;</a>";
+    MemBufInputSource source(reinterpret_cast<const XMLByte*>(text.data()), static_cast<unsigned int>(text.size()),
+        (kData + "doc.xml").c_str());
+    parser.parse(source);
+    EXPECT_EQ(saxLog.only({ "unparsedEntityDecl", "notationDecl", "characters" }),
+        (Records { "notationDecl n system=\"n.exe\"", "unparsedEntityDecl u system=\"u.bin\" notation=n",
+            "characters \"in \"", "characters \"& out\"" }));
+    EXPECT_EQ(parser.getErrorCount(), 0);
+}
+
+// The document handler's events: the DTD scanner reports an empty element as
+// a start and an end, and its validity reports after the start.
+class DGXMLScannerEventsTest : public LibraryFixture, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override
+    {
+        LibraryFixture::SetUp();
+        owned = std::make_unique<ScannerRig>(GetParam());
+    }
+    void TearDown() override
+    {
+        owned.reset();
+        LibraryFixture::TearDown();
+    }
+
+    // The records with each report cut to its severity, code and text.
+    static std::vector<std::string> compact(const std::vector<std::string>& records)
+    {
+        std::vector<std::string> out;
+        for (const std::string& record : records) {
+            if (record.rfind("error ", 0) != 0) {
+                out.push_back(record);
+                continue;
+            }
+            // error <severity> <domain> <code> <line:col> "text"
+            std::size_t at = 6;
+            const std::string severity = record.substr(at, record.find(' ', at) - at);
+            at = record.find(' ', at) + 1;
+            at = record.find(' ', at) + 1;
+            const std::string code = record.substr(at, record.find(' ', at) - at);
+            out.push_back(severity + " " + code + " " + record.substr(record.find('"')));
+        }
+        return out;
+    }
+
+    std::vector<std::string> scan(const std::string& text, const ScanSettings& settings, const bool progressive)
+    {
+        rig().scanner().setValidationScheme(XMLScanner::Val_Always);
+        return compact(progressive ? rig().scanProgressively(text, settings) : rig().scan(text, settings));
+    }
+
+    std::unique_ptr<ScannerRig> owned;
+    ScannerRig& rig() { return *owned; }
+};
+
+TEST_P(DGXMLScannerEventsTest, AnEmptyElementIsAStartAndAnEndWithItsReportsBetween)
+{
+    const std::string text = "<!DOCTYPE a [<!ELEMENT a (b)><!ELEMENT b (c)><!ELEMENT c EMPTY>]><a><b/></a>";
+    const std::vector<std::string> tail = { "startElement b uri=1",
+        "error 7 \"Element 'b' is not valid for content model: '(c)'\"", "endElement b uri=1",
+        "endElement a uri=1 root", "endDocument" };
+    for (const bool namespaces : { false, true }) {
+        for (const bool progressive : { false, true }) {
+            const std::vector<std::string> events = scan(text, { namespaces, true }, progressive);
+            ASSERT_GE(events.size(), tail.size());
+            EXPECT_EQ(std::vector<std::string>(events.end() - static_cast<std::ptrdiff_t>(tail.size()), events.end()),
+                tail)
+                << (namespaces ? "namespaces" : "no namespaces") << (progressive ? ", progressive" : "");
+        }
+    }
+    // An end tag names what is missing.
+    const std::vector<std::string> events
+        = scan("<!DOCTYPE a [<!ELEMENT a (b,b)><!ELEMENT b EMPTY>]><a></a>", { false, true }, false);
+    ASSERT_GE(events.size(), 3u);
+    EXPECT_EQ(events[events.size() - 3], "error 16 \"Empty content not valid for content model: '(b,b)'\"");
+}
+
+// A start tag given up (a missing attribute name, or a '<' met after a
+// missing '=' or value) is finished with the attributes read, so its end
+// tag has a start, and the next tag of the element starts with no
+// attribute marked as given.
+TEST_P(DGXMLScannerEventsTest, AnAbandonedStartTagIsFinishedWithWhatWasRead)
+{
+    const std::string dtd = "<!DOCTYPE a [<!ELEMENT a (b)*><!ELEMENT b (c)*><!ELEMENT c EMPTY>"
+                            "<!ATTLIST b r CDATA #REQUIRED>]>";
+    const struct {
+        const char* body;
+        std::vector<std::string> reports;
+        bool child;
+    } cases[] = {
+        { "<a><b r='1' ='2'></b><b/></a>", { "fatal 174 \"Expected an attribute name\"" }, false },
+        { "<a><b r='1' x<c/></b><b/></a>",
+            { "fatal 180 \"Expected equal sign\"", "fatal 198 \"Unterminated start tag, 'b'\"" }, true },
+        { "<a><b r='1' x=<c/></b><b/></a>",
+            { "fatal 199 \"Expected an attribute value\"", "fatal 198 \"Unterminated start tag, 'b'\"" }, true },
+    };
+    for (const auto& c : cases) {
+        for (const bool namespaces : { false, true }) {
+            const std::vector<std::string> events = scan(dtd + c.body, { namespaces, false }, false);
+            std::vector<std::string> tail = { "startElement a uri=1 root" };
+            tail.insert(tail.end(), c.reports.begin(), c.reports.end());
+            tail.push_back(
+                "startElement b uri=1 r{" + std::string(namespaces ? "1" : "4294967295") + "}=\"1\"");
+            if (c.child)
+                tail.insert(tail.end(), { "startElement c uri=1", "endElement c uri=1" });
+            tail.insert(tail.end(), { "endElement b uri=1", "error 6 \"Required attribute 'r' was not provided\"",
+                                        "startElement b uri=1", "endElement b uri=1", "endElement a uri=1 root",
+                                        "endDocument" });
+            ASSERT_GE(events.size(), tail.size());
+            EXPECT_EQ(
+                std::vector<std::string>(events.end() - static_cast<std::ptrdiff_t>(tail.size()), events.end()), tail)
+                << c.body << (namespaces ? " (namespaces)" : "");
+        }
+    }
+}
+
+// With namespaces the prefixes of a tag resolve once all its attributes
+// and the DTD's defaults are bound; the URI pool gives u the id 5.
+TEST_P(DGXMLScannerEventsTest, PrefixesResolveAfterTheTagsDeclarations)
+{
+    const struct {
+        const char* text;
+        std::vector<std::string> events;
+    } cases[] = {
+        { "<e p:a='1' xmlns:p='u'/>",
+            { "startElement e uri=1 root p:a{5}=\"1\" xmlns:p{4}=\"u\"", "endElement e uri=1 root", "endDocument" } },
+        { "<!DOCTYPE e [<!ATTLIST e xmlns:p CDATA #FIXED 'u'>]><e p:a='1'><p:c/></e>",
+            { "startElement e uri=1 root p:a{5}=\"1\" xmlns:p{4}=\"u\"/default", "startElement p:c uri=5 prefix=p",
+                "endElement p:c uri=5 prefix=p", "endElement e uri=1 root", "endDocument" } },
+        { "<e xmlns:p=''/>",
+            { "fatal 300 \"The value of the attribute 'p' is invalid. Prefixed namespace bindings may not be "
+              "empty.\"",
+                "startElement e uri=1 root xmlns:p{4}=\"\"", "endElement e uri=1 root", "endDocument" } },
+        { "<e q:a='1'/>",
+            { "fatal 277 \"The prefix 'q' has not been mapped to any URI\"", "startElement e uri=1 root q:a{2}=\"1\"",
+                "endElement e uri=1 root", "endDocument" } },
+    };
+    for (const auto& c : cases) {
+        rig().scanner().setValidationScheme(XMLScanner::Val_Never);
+        std::vector<std::string> events = compact(rig().scan(c.text, { true, false }));
+        // The document type declaration's own records go before.
+        while (!events.empty() && events[0].rfind("startElement", 0) != 0 && events[0].rfind("fatal", 0) != 0)
+            events.erase(events.begin());
+        EXPECT_EQ(events, c.events) << c.text;
+    }
+}
+
+// A document of nothing but its declaration: the structure error first,
+// the empty document only when the parse goes on.
+TEST_P(DGXMLScannerEventsTest, ADocumentWithoutARootElement)
+{
+    rig().scanner().setValidationScheme(XMLScanner::Val_Never);
+    const std::string text = "<!DOCTYPE a [<!ELEMENT a ANY>]>";
+    EXPECT_EQ(rig().codes(), std::vector<unsigned int> {});
+    rig().scan(text, { false, true });
+    EXPECT_EQ(rig().codes(), (std::vector<unsigned int> { 186 }));
+    rig().scan(text, { false, false });
+    EXPECT_EQ(rig().codes(), (std::vector<unsigned int> { 186, 279 }));
+}
+
+// Broken start tags are recovered from as the well-formedness scanner does
+// (which reports an empty element without namespaces as one event).
+TEST_P(DGXMLScannerEventsTest, BrokenStartTagsRecoverAsInTheWellFormednessScanner)
+{
+    const char* const docs[] = {
+        "<a x></a>",
+        "<a x=></a>",
+        "<a 'q' y='1'></a>",
+        "<a x='1'y='2'></a>",
+        "<a><b x='1' <c/></b></a>",
+        "<a x='1' =></a>",
+        "<a x='1'/ ></a>",
+        "<a><b:c:d/></a>",
+        "<a b:c:d='1' :e='2' f:='3'/>",
+        "<xmlns:a/>",
+        "<xml:a xml:lang='en'/>",
+        "<a x='&lt;&#60;&#x10000;'/>",
+    };
+    for (const bool namespaces : { false, true }) {
+        for (const char* const doc : docs) {
+            ScannerRig wf("WFXMLScanner");
+            std::vector<std::string> expected;
+            for (const std::string& record : compact(wf.scan(doc, { namespaces, false }))) {
+                const std::size_t empty = record.find(" empty");
+                if (record.rfind("startElement ", 0) != 0 || empty == std::string::npos) {
+                    expected.push_back(record);
+                    continue;
+                }
+                const std::string head = record.substr(13, empty - 13);
+                const std::string rest = record.substr(empty + 6);
+                expected.push_back("startElement " + head + rest);
+                expected.push_back("endElement " + head + (rest.rfind(" root", 0) == 0 ? " root" : ""));
+            }
+            rig().scanner().setValidationScheme(XMLScanner::Val_Never);
+            EXPECT_EQ(compact(rig().scan(doc, { namespaces, false })), expected)
+                << doc << (namespaces ? " (namespaces)" : "");
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scanners, DGXMLScannerEventsTest, ::testing::Values("DGXMLScanner", "IGXMLScanner"),
+    [](const ::testing::TestParamInfo<const char*>& info) { return info.index == 0 ? "DG" : "IG"; });
 
 INSTANTIATE_TEST_SUITE_P(Scanners, DGXMLScannerTest,
     ::testing::Values(static_cast<const XMLCh*>(XMLUni::fgDGXMLScanner),

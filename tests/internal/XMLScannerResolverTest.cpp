@@ -156,7 +156,8 @@ TEST_F(XMLScannerResolverTest, AValidatorOfTheWrongKindIsRefused)
 
 // Without validation the three scan content as the well-formedness scanner
 // does; the schema scanner always with namespaces. The DTD reading scanners
-// also report the document type declaration.
+// also report the document type declaration, and an empty element as its
+// start and end.
 TEST_F(XMLScannerResolverTest, TheValidatingScannersScanAsTheWellFormednessScanner)
 {
     const std::vector<std::pair<std::string, ScanSettings>> docs = {
@@ -173,6 +174,17 @@ TEST_F(XMLScannerResolverTest, TheValidatingScannersScanAsTheWellFormednessScann
         if (doc.rfind("<!DOCTYPE", 0) == 0)
             withDTD.insert(withDTD.begin(), { "resetDocType", "doctypeDecl a intSubset", "startIntSubset",
                 "elementDecl a model=\"ANY\"", "endIntSubset" });
+        // They report an empty element as a start and an end, also without
+        // namespaces.
+        for (std::size_t index = 0; index < withDTD.size(); ++index) {
+            const std::string& record = withDTD[index];
+            const std::size_t empty = record.find(" empty");
+            if (record.rfind("startElement ", 0) == 0 && empty != std::string::npos) {
+                std::string end = "endElement " + record.substr(13, empty - 13);
+                withDTD[index] = record.substr(0, empty) + record.substr(empty + 6);
+                withDTD.insert(withDTD.begin() + static_cast<std::ptrdiff_t>(index) + 1, end);
+            }
+        }
         for (const char* const name : { "IGXMLScanner", "DGXMLScanner" }) {
             ScannerRig rig(name);
             EXPECT_EQ(rig.scan(doc, settings), withDTD) << name;

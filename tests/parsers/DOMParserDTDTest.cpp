@@ -573,10 +573,10 @@ TEST_P(DOMParserDTDTest, StrayEndTagsAfterFatalErrorsChangeNothing)
             "2 Expected comment or processing instruction @1:70;" },
         { std::string(subset) + "<a><b>&e;</a></b></a>", Settings().validating().continuing().expanding(),
             "<!DOCTYPE a>,a[b['x']]",
+            // A wrong end tag still ends the open element, so the root ends
+            // at the second and the third is after the document.
             "2 Expected end of tag 'b' @1:74;2 Expected end of tag 'a' @1:78;"
-            "2 There are more end tags than start tags @1:82;"
-            "2 An exception occurred! Type:RuntimeException, Message:Unbalanced start/end tags found, cannot continue"
-            " @1:84;" },
+            "2 Expected comment or processing instruction @1:80;" },
         { std::string(subset) + "<a/></b>&e;<b/>", Settings().continuing(), "<!DOCTYPE a>,a",
             "2 Expected comment or processing instruction @1:67;2 Expected comment or processing instruction @1:71;" },
     };

@@ -390,6 +390,7 @@ TEST_F(SAXParserTest, SourceOffsetsAreGivenOnlyWhenAsked)
 TEST_F(SAXParserTest, GrammarsOfAWellFormednessParseAreNone)
 {
     SAXParser parser;
+    parser.useScanner(XMLUni::fgWFXMLScanner);
     EXPECT_EQ(parser.loadGrammar(*source("<!ELEMENT a ANY>"), 0, true), nullptr);
     parser.parse(*source("<a/>"));
     EXPECT_EQ(parser.getGrammar(XMLUni::fgDTDEntityString), nullptr);

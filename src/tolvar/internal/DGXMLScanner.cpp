@@ -5,6 +5,8 @@
 #include <tolvar/framework/XMLAttDefList.hpp>
 #include <tolvar/framework/XMLAttr.hpp>
 #include <tolvar/framework/XMLDocumentHandler.hpp>
+#include <tolvar/framework/XMLEntityHandler.hpp>
+#include <tolvar/framework/XMLErrorReporter.hpp>
 #include <tolvar/framework/XMLValidator.hpp>
 #include <tolvar/internal/ReaderMgr.hpp>
 #include <tolvar/sax/InputSource.hpp>
@@ -12,6 +14,7 @@
 #include <tolvar/util/XMLString.hpp>
 #include <tolvar/internal/ScannerSupport.hpp>
 #include <tolvar/util/XMLUni.hpp>
+#include <tolvar/validators/common/GrammarResolver.hpp>
 #include <tolvar/validators/DTD/DTDElementDecl.hpp>
 #include <tolvar/validators/DTD/DTDEntityDecl.hpp>
 #include <tolvar/validators/DTD/DTDGrammar.hpp>
@@ -48,11 +51,19 @@ DGXMLScanner::DGXMLScanner(XMLDocumentHandler* const docHandler, DocTypeHandler*
     XMLValidator* const valToAdopt, MemoryManager* const manager, AnyValidator)
     : WFXMLScanner(docHandler, docTypeHandler, entityHandler, errReporter, valToAdopt, manager)
     , fOwnDTDValidator(new (manager) DTDValidator())
-    , fDocDTDGrammar(new (manager) DTDGrammar(manager))
+    , fDocDTDGrammar(0)
+    , fOwnedDTDGrammar(new (manager) DTDGrammar(manager))
     , fExtSubsetEntity(0)
     , fRootElemName(0)
     , fOpenDecls(32, manager)
+    , fStretchSpaceReported(false)
+    , fStretchMarkupCount(~0ULL)
+    , fOwnedGrammarUsed(false)
 {
+    fDocDTDGrammar = fOwnedDTDGrammar.get();
+    fEmptyAsStartAndEnd = true;
+    fBindingErrorsNamePrefix = true;
+    fMismatchedEndTagEnds = true;
     initValidator(fOwnDTDValidator.get());
     if (!valToAdopt)
         fValidator = fOwnDTDValidator.get();
@@ -80,21 +91,178 @@ const NameIdPool<DTDEntityDecl>* DGXMLScanner::getEntityDeclPool() const
     return fDocDTDGrammar->getEntityDeclPool();
 }
 
-Grammar* DGXMLScanner::loadGrammar(const InputSource&, const short, const bool)
+// ---------------------------------------------------------------------------
+//  Grammars
+// ---------------------------------------------------------------------------
+
+void DGXMLScanner::makeDocGrammar()
 {
-    startGrammarResolver(false, false);
-    return 0;
+    if (fGrammarResolver) {
+        Janitor<DTDGrammar> grammar(new (fMemoryManager) DTDGrammar(fMemoryManager));
+        fGrammarResolver->putGrammar(XMLUni::fgDTDEntityString, grammar.get());
+        fDocDTDGrammar = grammar.orphan();
+    } else {
+        useOwnGrammar();
+        fOwnedGrammarUsed = true;
+    }
+    makeDocGrammarCurrent();
+}
+
+void DGXMLScanner::makeDocGrammarCurrent()
+{
+    fGrammar = fDocDTDGrammar;
+    fValidator->setGrammar(fGrammar);
+    if (fValidator != fOwnDTDValidator.get())
+        fOwnDTDValidator->setGrammar(fGrammar);
+}
+
+void DGXMLScanner::useOwnGrammar()
+{
+    if (fOwnedGrammarUsed) {
+        fOwnedDTDGrammar->reset();
+        fOwnedGrammarUsed = false;
+    }
+    fDocDTDGrammar = fOwnedDTDGrammar.get();
+}
+
+void DGXMLScanner::rekeyDocGrammar(const XMLCh* const systemId)
+{
+    if (!fGrammarResolver)
+        return;
+    fGrammarResolver->orphanGrammar(XMLUni::fgDTDEntityString);
+    fGrammarResolver->putGrammar(systemId, fDocDTDGrammar);
+}
+
+InputSource* DGXMLScanner::resolveSystemId(const XMLCh* const systemId)
+{
+    return fReaderMgr.resolveEntitySource(0, systemId, XMLUni::fgZeroLenString);
+}
+
+bool DGXMLScanner::takeCachedGrammar(const XMLCh* const systemId, const XMLCh* const rootName)
+{
+    if (!fGrammarResolver)
+        return false;
+    InputSource* const src = resolveSystemId(systemId);
+    Janitor<InputSource> janSrc(src);
+    Grammar* const cached = src ? fGrammarResolver->getGrammar(src->getSystemId()) : 0;
+    if (!cached || cached->getGrammarType() != Grammar::DTDGrammarType)
+        return false;
+
+    fDocDTDGrammar = static_cast<DTDGrammar*>(cached);
+    makeDocGrammarCurrent();
+    fRootGrammar = fDocDTDGrammar;
+    const unsigned int rootId = fDocDTDGrammar->getElemId(fEmptyNamespaceId, 0, rootName, ~0u);
+    if (rootId != XMLElementDecl::fgInvalidElemId) {
+        fDocDTDGrammar->setRootElementId(rootId);
+    } else {
+        DTDElementDecl* const rootDecl
+            = new (fMemoryManager) DTDElementDecl(rootName, fEmptyNamespaceId, DTDElementDecl::Any, fMemoryManager);
+        rootDecl->setExternalDecl(true);
+        fDocDTDGrammar->setRootElementId(fDocDTDGrammar->putElemDecl(rootDecl));
+    }
+    return true;
+}
+
+void DGXMLScanner::reportExtSubsetSkipped()
+{
+    if (fDocTypeHandler) {
+        fDocTypeHandler->startExtSubset();
+        fDocTypeHandler->endExtSubset();
+    }
+}
+
+Grammar* DGXMLScanner::loadGrammar(const InputSource& src, const short grammarType, const bool toCache)
+{
+    // The readers of the last parse may read entities of its grammars.
+    fReaderMgr.reset();
+    fExtSubsetEntity.reset(0);
+    Grammar* loaded = 0;
+    runGuarded(
+        [&] {
+            startGrammarResolver(false, false);
+            fRootGrammar = 0;
+            if (fValidationScheme == Val_Auto)
+                fValidate = true;
+            fReportingException = false;
+            fStandalone = false;
+            fErrorCount = 0;
+            fNoExternalDTD = true;
+            if (grammarType == Grammar::DTDGrammarType)
+                loaded = loadDTDGrammar(src, toCache);
+            fReaderMgr.reset();
+        },
+        true);
+    return loaded;
+}
+
+Grammar* DGXMLScanner::loadDTDGrammar(const InputSource& src, const bool toCache)
+{
+    fOwnDTDValidator->reset();
+    if (fValidator != fOwnDTDValidator.get())
+        fValidator->reset();
+    initValidator(fOwnDTDValidator.get());
+    if (fValidator != fOwnDTDValidator.get())
+        initValidator(fValidator);
+
+    makeDocGrammar();
+    fMemoryManager->deallocate(fRootElemName);
+    fRootElemName = 0;
+    fOpenDecls.removeAllElements();
+
+    resetHandlers();
+    fIdRefTable->removeAll();
+    resetXMLVersion();
+
+    const XMLCh* const systemId = src.getSystemId() ? src.getSystemId() : XMLUni::fgZeroLenString;
+    if (toCache)
+        rekeyDocGrammar(systemId);
+
+    XMLReader* const reader = fReaderMgr.createReader(src, false, XMLReader::RefFromNonLiteral,
+        XMLReader::TypeGeneral, XMLReader::SourceExternal, fCalculateSrcOfs);
+    if (!reader) {
+        if (src.getIssueFatalErrorIfNotFound())
+            ThrowXML1(RuntimeException, XMLExcepts::PrimaryDocumentEntityCouldNotOpened, systemId);
+        ThrowXML1(RuntimeException, XMLExcepts::WarningPrimaryDocumentEntityCouldNot, systemId);
+    }
+
+    fExtSubsetEntity.reset(new (fMemoryManager) DTDEntityDecl(gDTDEntityName, false, fMemoryManager));
+    fExtSubsetEntity->setSystemId(systemId);
+    reader->setThrowAtEnd(true);
+    if (!fReaderMgr.pushReader(reader, fExtSubsetEntity.get())) {
+        emitPushRefused(gDTDEntityName);
+        return 0;
+    }
+
+    if (fDocTypeHandler) {
+        DTDElementDecl rootDecl(gDTDEntityName, fEmptyNamespaceId, DTDElementDecl::Any, fMemoryManager);
+        rootDecl.setExternalDecl(true);
+        fDocTypeHandler->doctypeDecl(rootDecl, src.getPublicId(), src.getSystemId(), false, true);
+    }
+
+    DTDScanner dtdScanner(fDocDTDGrammar, fDocTypeHandler, fMemoryManager);
+    dtdScanner.setScannerInfo(this, &fReaderMgr, &fBufferPool);
+    dtdScanner.scanExtSubsetDecl(false, true);
+
+    if (fValidate) {
+        fValidator->preContentValidation(false, true);
+        fGrammar->setValidated(true);
+    }
+    if (toCache && fGrammarResolver)
+        fGrammarResolver->cacheGrammars();
+    return fDocDTDGrammar;
 }
 
 // The readers of an earlier document go first: they may read its entities.
 void DGXMLScanner::scanReset(const InputSource& src)
 {
     fReaderMgr.reset();
-    startGrammarResolver(fToCacheGrammar, fUseCachedGrammar);
     fExtSubsetEntity.reset(0);
-    fDocDTDGrammar->reset();
-    fDocDTDGrammar->resetEntityDeclPool();
-    fGrammar = fDocDTDGrammar.get();
+    startGrammarResolver(fToCacheGrammar, fUseCachedGrammar);
+    // Until a document type declaration comes, the grammar is an empty one
+    // of the scanner's own: a document without one leaves no grammar in
+    // the resolver.
+    useOwnGrammar();
+    fGrammar = fDocDTDGrammar;
     // A document without a DTD has no root grammar.
     fRootGrammar = 0;
     // The validators report to the scanner's reporter of this parse.
@@ -172,10 +340,10 @@ XMLScanner::EntityExpRes DGXMLScanner::scanEntityRef(
         return EntityExp_Pushed;
     }
 
+    // One character, as written: no reader, nothing counted, no event.
     if (decl->isSpecialChar()) {
         firstCh = decl->getValue()[0];
         escaped = true;
-        countExpansion();
         return EntityExp_Returned;
     }
 
@@ -221,6 +389,8 @@ bool isNamespaceAttr(const XMLCh* const qName)
 
 } // namespace
 
+// A report that throws leaves no attribute of the element marked as given:
+// the grammar may serve later documents.
 unsigned int DGXMLScanner::tagAttributesRead(
     XMLElementDecl* const tagDecl, const unsigned int given, const bool namespaceForm)
 {
@@ -243,7 +413,17 @@ unsigned int DGXMLScanner::tagAttributesRead(
     if (!decl)
         return given;
     fReportedDecl = decl;
+    try {
+        return addDefaults(decl, given, namespaceForm);
+    } catch (...) {
+        decl->resetDefs();
+        throw;
+    }
+}
 
+unsigned int DGXMLScanner::addDefaults(DTDElementDecl* const decl, const unsigned int given, const bool namespaceForm)
+{
+    const XMLCh* const elemName = decl->getFullName();
     unsigned int count = given;
     const bool hasDefs = decl->hasAttDefs();
     ScopedBufferBid normBid(&fBufferPool);
@@ -259,6 +439,8 @@ unsigned int DGXMLScanner::tagAttributesRead(
         }
         def->setProvided(true);
         attr->setType(def->getType());
+        // Tabs and line ends that became spaces changed the value too.
+        bool changed = attrValueNormalised(index);
         if (def->getType() != XMLAttDef::CDATA) {
             // Leading and trailing spaces go, inner runs become one.
             const XMLCh* const value = attr->getValue();
@@ -275,11 +457,12 @@ unsigned int DGXMLScanner::tagAttributesRead(
                 norm.append(*cur);
             }
             if (norm.length() != XMLString::stringLen(value)) {
-                if (fValidate && fStandalone && def->getExternalDecl())
-                    fValidator->emitError(XMLValid::AttributeMustNotChangedNormalizationStandalone, qName);
+                changed = true;
                 attr->setValue(norm.terminatedText(), norm.length());
             }
         }
+        if (changed && fValidate && fStandalone && def->getExternalDecl())
+            fValidator->emitError(XMLValid::AttributeMustNotChangedNormalizationStandalone, qName);
         if (fValidate)
             fValidator->validateAttrValue(def, attr->getValue(), false, decl);
     }
@@ -320,7 +503,9 @@ unsigned int DGXMLScanner::tagAttributesRead(
     return count;
 }
 
-void DGXMLScanner::elementEnded(const ElemStack::StackElem* const top)
+// An empty-element tag that the model does not allow names the element;
+// an end tag names what is missing or the first child that does not fit.
+void DGXMLScanner::elementEnded(const ElemStack::StackElem* const top, const bool emptyTag)
 {
     const unsigned int depth = fOpenDecls.size();
     if (!depth)
@@ -332,20 +517,42 @@ void DGXMLScanner::elementEnded(const ElemStack::StackElem* const top)
     if (decl && decl->getOrigin() == XMLElementDecl::Declared) {
         const int result = fValidator->checkContent(decl, top->fChildren, top->fChildCount);
         if (result >= 0) {
-            if (top->fChildCount == 0 || static_cast<unsigned int>(result) >= top->fChildCount)
-                fValidator->emitError(XMLValid::NotEnoughElementsMatchContentModel, decl->getFullName(),
+            if (emptyTag)
+                fValidator->emitError(XMLValid::ElementNotValidContentModel, decl->getFullName(),
                     decl->getFormattedContentModel());
+            else if (top->fChildCount == 0)
+                fValidator->emitError(XMLValid::EmptyContentNotValidContentModel, decl->getFormattedContentModel());
+            else if (static_cast<unsigned int>(result) >= top->fChildCount)
+                fValidator->emitError(XMLValid::NotEnoughElementsMatchContentModel, decl->getFormattedContentModel());
             else
                 fValidator->emitError(XMLValid::ElementNotValidContentModel,
                     top->fChildren[result]->getRawName(), decl->getFormattedContentModel());
         }
     }
-    if (depth == 1)
+}
+
+// The references are checked once the content is over, after the root's
+// end.
+void DGXMLScanner::contentEnded()
+{
+    if (fValidate)
         checkIDRefs();
 }
 
+// A stretch of character data runs from one piece of markup to the next,
+// across the ends of entities that cut it into calls.
+void DGXMLScanner::scanCharData(XMLBuffer& toUse)
+{
+    if (fMarkupCount != fStretchMarkupCount) {
+        fStretchMarkupCount = fMarkupCount;
+        fStretchSpaceReported = false;
+    }
+    WFXMLScanner::scanCharData(toUse);
+}
+
 // Character data in element content is white space the application may
-// ignore, and an error when it is anything else.
+// ignore, and an error when it is anything else. The standalone rule is
+// reported once for a stretch, which references cut into pieces.
 void DGXMLScanner::sendCharData(XMLBuffer& toSend)
 {
     if (toSend.empty())
@@ -356,8 +563,10 @@ void DGXMLScanner::sendCharData(XMLBuffer& toSend)
         && decl->getCharDataOpts() != XMLElementDecl::CharDataAll) {
         if (isSpaceOnly(toSend.terminatedText(), toSend.length())) {
             if (decl->getCharDataOpts() == XMLElementDecl::CharDataSpacesOnly) {
-                if (fStandalone && decl->getExternalDecl())
+                if (fStandalone && decl->getExternalDecl() && !fStretchSpaceReported) {
+                    fStretchSpaceReported = true;
                     fValidator->emitError(XMLValid::WhiteSpaceMustNotOccurBetween);
+                }
                 if (fDocHandler)
                     fDocHandler->ignorableWhitespace(toSend.terminatedText(), toSend.length(), false);
                 toSend.clear();
@@ -427,7 +636,8 @@ void DGXMLScanner::readDocTypeDecl()
 {
     if (fDocTypeHandler)
         fDocTypeHandler->resetDocType();
-    fRootGrammar = fDocDTDGrammar.get();
+    makeDocGrammar();
+    fRootGrammar = fDocDTDGrammar;
 
     if (!fReaderMgr.skipPastSpaces()) {
         emitError(XMLErrs::ExpectedWhitespace);
@@ -462,7 +672,7 @@ void DGXMLScanner::readDocTypeDecl()
     if (fValidationScheme == Val_Auto && !fValidate)
         fValidate = true;
 
-    DTDScanner dtdScanner(fDocDTDGrammar.get(), fDocTypeHandler, fMemoryManager);
+    DTDScanner dtdScanner(fDocDTDGrammar, fDocTypeHandler, fMemoryManager);
     dtdScanner.setScannerInfo(this, &fReaderMgr, &fBufferPool);
     // The parameter entities die with the DTD scanner: however the
     // declaration ends, the readers of its entities go with them.
@@ -518,12 +728,12 @@ void DGXMLScanner::readDocTypeDecl()
 
     if (!hasExtSubset)
         return;
-    if (!fLoadExternalDTD && !fValidate) {
-        // Not read: the subset's events still come in pairs.
-        if (fDocTypeHandler) {
-            fDocTypeHandler->startExtSubset();
-            fDocTypeHandler->endExtSubset();
-        }
+    // A cached grammar stands for the subset, which is not read; nor is it
+    // when nothing asks for it. Its events still come in pairs.
+    if ((fUseCachedGrammar && takeCachedGrammar(systemText ? systemText : XMLUni::fgZeroLenString,
+             rootName.terminatedText()))
+        || (!fLoadExternalDTD && !fValidate)) {
+        reportExtSubsetSkipped();
         return;
     }
 
@@ -535,6 +745,8 @@ void DGXMLScanner::readDocTypeDecl()
     if (!reader)
         ThrowXML1(RuntimeException, XMLExcepts::CouldNotOpenDTDFile,
             srcUsed ? srcUsed->getSystemId() : systemText);
+    if (fToCacheGrammar)
+        rekeyDocGrammar(srcUsed->getSystemId());
 
     // The subset's entity outlives its readers: it stays until the next
     // declaration or document.

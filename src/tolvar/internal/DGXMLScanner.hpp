@@ -25,8 +25,9 @@ public:
     ~DGXMLScanner() override;
 
     const XMLCh* getName() const override;
-    // The grammars of the last parse or load are dropped (or left to the
-    // cached pool); nothing is loaded yet.
+    // A DTD read as an external subset into a new grammar, left in the
+    // cached pool under the source's system id when toCache is set; null
+    // for a schema, or when the load did not complete (reported).
     Grammar* loadGrammar(
         const InputSource& src, const short grammarType, const bool toCache = false) override;
     using WFXMLScanner::loadGrammar;
@@ -36,6 +37,7 @@ public:
     const NameIdPool<DTDEntityDecl>* getEntityDeclPool() const override;
     EntityExpRes scanEntityRef(const bool inAttVal, XMLCh& firstCh, XMLCh& secondCh, bool& escaped) override;
     void scanDocTypeDecl() override;
+    void scanCharData(XMLBuffer& toUse) override;
     void sendCharData(XMLBuffer& toSend) override;
 
 protected:
@@ -46,10 +48,13 @@ protected:
         XMLEntityHandler* const entityHandler, XMLErrorReporter* const errReporter,
         XMLValidator* const valToAdopt, MemoryManager* const manager, AnyValidator);
     DTDValidator* ownDTDValidator() { return fOwnDTDValidator.get(); }
+    // The body of a DTD load, after the resets every load does.
+    virtual Grammar* loadDTDGrammar(const InputSource& src, const bool toCache);
     // Defaults, normalisation by type and the checks of the start tag.
     unsigned int tagAttributesRead(XMLElementDecl* const decl, const unsigned int count, const bool namespaceForm) override;
-    // The content check of the element, and the references once the root ends.
-    void elementEnded(const ElemStack::StackElem* const top) override;
+    // The content check of the element.
+    void elementEnded(const ElemStack::StackElem* const top, const bool emptyTag) override;
+    void contentEnded() override;
     // No section may stand in element content, not even an empty one.
     void sendCDSection(XMLBuffer& section) override;
 
@@ -58,13 +63,43 @@ private:
     DGXMLScanner& operator=(const DGXMLScanner&) = delete;
 
     void readDocTypeDecl();
+    // The given attributes typed, normalised and checked against the
+    // declaration, then the defaults after them.
+    unsigned int addDefaults(DTDElementDecl* const decl, const unsigned int given, const bool namespaceForm);
+    // A new, empty grammar for the document, under "[dtd]" in the grammar
+    // resolver, which owns it, given to the validators; without a resolver
+    // the scanner's own grammar serves.
+    void makeDocGrammar();
+    // The document's grammar becomes the current one, the validators' too.
+    void makeDocGrammarCurrent();
+    // The scanner's own grammar becomes the document's, emptied when a
+    // document used it.
+    void useOwnGrammar();
+    // The cached grammar for the external subset, when there is one, made
+    // the document's; false when the subset must be read.
+    bool takeCachedGrammar(const XMLCh* const systemId, const XMLCh* const rootName);
+    // The document's grammar goes under the system id of its external
+    // subset instead of "[dtd]".
+    void rekeyDocGrammar(const XMLCh* const systemId);
+    // The input source of a system id, relative to the entity being read;
+    // the caller owns it.
+    InputSource* resolveSystemId(const XMLCh* const systemId);
+    // The subset's events, when it is not read, so that they still pair.
+    void reportExtSubsetSkipped();
 
     Janitor<DTDValidator> fOwnDTDValidator;
-    Janitor<DTDGrammar> fDocDTDGrammar;
+    DTDGrammar* fDocDTDGrammar;
+    Janitor<DTDGrammar> fOwnedDTDGrammar;
     Janitor<DTDEntityDecl> fExtSubsetEntity;
     XMLCh* fRootElemName;
     // The grammar's declaration of each open element (null when none).
     ValueVectorOf<DTDElementDecl*> fOpenDecls;
+    // XMLValid 84 went out for the stretch of character data being read.
+    bool fStretchSpaceReported;
+    // The markup count the stretch began under.
+    unsigned long long fStretchMarkupCount;
+    // The own grammar holds a document's declarations.
+    bool fOwnedGrammarUsed;
 };
 
 } // namespace tolvar

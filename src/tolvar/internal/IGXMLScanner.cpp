@@ -30,20 +30,26 @@ const XMLCh* IGXMLScanner::getName() const
     return XMLUni::fgIGXMLScanner;
 }
 
-Grammar* IGXMLScanner::loadGrammar(const InputSource& src, const short grammarType, const bool toCache)
+void IGXMLScanner::takeDTDValidator()
 {
-    return DGXMLScanner::loadGrammar(src, grammarType, toCache);
+    if (fValidator->handlesDTD())
+        return;
+    const bool fromUser = fValidator != ownDTDValidator() && fValidator != fOwnSchemaValidator.get();
+    if (fromUser && fValidate)
+        ThrowXML(RuntimeException, XMLExcepts::DOCTYPESeenButInstalledValidatorDoes);
+    fValidator = ownDTDValidator();
+    fValidator->setGrammar(fGrammar);
+}
+
+Grammar* IGXMLScanner::loadDTDGrammar(const InputSource& src, const bool toCache)
+{
+    takeDTDValidator();
+    return DGXMLScanner::loadDTDGrammar(src, toCache);
 }
 
 void IGXMLScanner::scanDocTypeDecl()
 {
-    if (!fValidator->handlesDTD()) {
-        const bool fromUser = fValidator != ownDTDValidator() && fValidator != fOwnSchemaValidator.get();
-        if (fromUser && fValidate)
-            ThrowXML(RuntimeException, XMLExcepts::DOCTYPESeenButInstalledValidatorDoes);
-        fValidator = ownDTDValidator();
-        fValidator->setGrammar(fGrammar);
-    }
+    takeDTDValidator();
     DGXMLScanner::scanDocTypeDecl();
 }
 

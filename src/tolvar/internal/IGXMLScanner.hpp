@@ -23,18 +23,20 @@ public:
     ~IGXMLScanner() override;
 
     const XMLCh* getName() const override;
-    // The grammars of the last parse or load are dropped (or left to the
-    // cached pool); nothing is loaded yet.
-    Grammar* loadGrammar(
-        const InputSource& src, const short grammarType, const bool toCache = false) override;
-    using DGXMLScanner::loadGrammar;
     // A validator given that does not handle DTDs gives way to the own
     // DTD validator, unless it must validate.
     void scanDocTypeDecl() override;
 
+protected:
+    // As for a document type declaration, a validator given that does not
+    // handle DTDs gives way to the own one, unless it must validate.
+    Grammar* loadDTDGrammar(const InputSource& src, const bool toCache) override;
+
 private:
     IGXMLScanner(const IGXMLScanner&) = delete;
     IGXMLScanner& operator=(const IGXMLScanner&) = delete;
+
+    void takeDTDValidator();
 
     Janitor<SchemaValidator> fOwnSchemaValidator;
 };

@@ -85,41 +85,45 @@ XMLReader* ReaderMgr::createReader(const XMLCh* const baseURI, const XMLCh* cons
     const bool xmlDecl, const XMLReader::RefFrom refFrom, const XMLReader::Types type,
     const XMLReader::Sources source, InputSource*& srcToFill, const bool calcSrcOfs)
 {
-    XMLBuffer expSysId(1023, fMemoryManager);
-    if (!fEntityHandler || !fEntityHandler->expandSystemId(sysId, expSysId))
-        expSysId.set(sysId);
-
     srcToFill = 0;
-    if (fEntityHandler)
-        srcToFill = fEntityHandler->resolveEntity(pubId, expSysId.terminatedText(), 0);
-
-    if (!srcToFill) {
-        LastExtEntityInfo lastInfo;
-        getLastExtEntityInfo(lastInfo);
-        const XMLCh* const lastSysId = lastInfo.systemId ? lastInfo.systemId : XMLUni::fgZeroLenString;
-        // Relative to where the entity was declared, when that is known,
-        // both as a URL and as a local path.
-        const XMLCh* const base = (baseURI && *baseURI) ? baseURI : lastSysId;
-        try {
-            XMLURL urlTmp(base, expSysId.terminatedText(), fMemoryManager);
-            if (urlTmp.isRelative())
-                ThrowXML(MalformedURLException, XMLExcepts::NoProtocolPrefixPresent);
-            if (fStandardUriConformant && urlTmp.hasInvalidChar())
-                ThrowXML(MalformedURLException, XMLExcepts::URLNotCorrectlyFormed);
-            srcToFill = new (fMemoryManager) URLInputSource(urlTmp, fMemoryManager);
-        } catch (const MalformedURLException&) {
-            if (fStandardUriConformant)
-                throw;
-            srcToFill = new (fMemoryManager) LocalFileInputSource(base, expSysId.terminatedText(), fMemoryManager);
-        }
-    }
-
+    srcToFill = resolveEntitySource(baseURI, sysId, pubId);
     try {
         return createReader(*srcToFill, xmlDecl, refFrom, type, source, calcSrcOfs);
     } catch (...) {
         delete srcToFill;
         srcToFill = 0;
         throw;
+    }
+}
+
+InputSource* ReaderMgr::resolveEntitySource(const XMLCh* const baseURI, const XMLCh* const sysId, const XMLCh* const pubId)
+{
+    XMLBuffer expSysId(1023, fMemoryManager);
+    if (!fEntityHandler || !fEntityHandler->expandSystemId(sysId, expSysId))
+        expSysId.set(sysId);
+
+    if (fEntityHandler) {
+        if (InputSource* const resolved = fEntityHandler->resolveEntity(pubId, expSysId.terminatedText(), 0))
+            return resolved;
+    }
+
+    LastExtEntityInfo lastInfo;
+    getLastExtEntityInfo(lastInfo);
+    const XMLCh* const lastSysId = lastInfo.systemId ? lastInfo.systemId : XMLUni::fgZeroLenString;
+    // Relative to where the entity was declared, when that is known, both
+    // as a URL and as a local path.
+    const XMLCh* const base = (baseURI && *baseURI) ? baseURI : lastSysId;
+    try {
+        XMLURL urlTmp(base, expSysId.terminatedText(), fMemoryManager);
+        if (urlTmp.isRelative())
+            ThrowXML(MalformedURLException, XMLExcepts::NoProtocolPrefixPresent);
+        if (fStandardUriConformant && urlTmp.hasInvalidChar())
+            ThrowXML(MalformedURLException, XMLExcepts::URLNotCorrectlyFormed);
+        return new (fMemoryManager) URLInputSource(urlTmp, fMemoryManager);
+    } catch (const MalformedURLException&) {
+        if (fStandardUriConformant)
+            throw;
+        return new (fMemoryManager) LocalFileInputSource(base, expSysId.terminatedText(), fMemoryManager);
     }
 }
 
@@ -259,6 +263,17 @@ bool ReaderMgr::popReader()
         fCurReader = fReaderStack->pop();
         fCurEntity = fEntityStack->pop();
     }
+}
+
+XMLEntityDecl* ReaderMgr::popEndedEntitySlow()
+{
+    if (!fReaderStack || fReaderStack->empty() || fCurReader->getThrowAtEnd() || fCurReader->refreshCharBuffer())
+        return 0;
+    XMLEntityDecl* const ended = fCurEntity;
+    deleteReader(fCurReader);
+    fCurReader = fReaderStack->pop();
+    fCurEntity = fEntityStack->pop();
+    return ended;
 }
 
 void ReaderMgr::cleanStackBackTo(const unsigned int readerNum)

@@ -65,6 +65,12 @@ public:
     XMLReader* createReader(const XMLCh* const baseURI, const XMLCh* const sysId, const XMLCh* const pubId,
         const bool xmlDecl, const XMLReader::RefFrom refFrom, const XMLReader::Types type,
         const XMLReader::Sources source, InputSource*& srcToFill, const bool calcSrcOfs = false);
+    // The input source for an entity's ids, which the caller owns: the
+    // entity handler's, else the system id taken relative to baseURI (or,
+    // without one, to the nearest external entity), as a URL or else as a
+    // local file. MalformedURLException only under standard URI
+    // conformance.
+    InputSource* resolveEntitySource(const XMLCh* const baseURI, const XMLCh* const sysId, const XMLCh* const pubId);
     // A reader over an internal entity's text, which it reads in place
     // unless copyBuf is set; the text must then outlive the reader.
     XMLReader* createIntEntReader(const XMLCh* const sysId, const XMLReader::RefFrom refFrom,
@@ -159,6 +165,16 @@ public:
     int getLineNumber() const override;
     int getColumnNumber() const override;
 
+    // Between tokens of content: when the current reader is an entity's
+    // and its text is used up, it is popped without the exception and its
+    // entity comes back; else null. (A reader marked to throw at its end
+    // is left alone.)
+    XMLEntityDecl* popEndedEntity()
+    {
+        if (!fCurEntity || fCurReader->charsLeftInBuffer())
+            return 0;
+        return popEndedEntitySlow();
+    }
     // Drops every reader and the expansion counts of the parse.
     void reset();
 
@@ -217,6 +233,8 @@ private:
 
     SecurityManager* fSecurityManager;
     RefusalReasons fLastRefusal;
+    XMLEntityDecl* popEndedEntitySlow();
+
     bool fAmplificationTripped;
     unsigned int fExpansionCount;
     std::uint64_t fExpandedChars;

@@ -72,10 +72,16 @@ WFXMLScanner::WFXMLScanner(XMLDocumentHandler* const docHandler, DocTypeHandler*
     : XMLScanner(docHandler, docTypeHandler, entityHandler, errReporter, valToAdopt, manager)
     , fElemStack(manager)
     , fReportedDecl(0)
+    , fEmptyAsStartAndEnd(false)
+    , fBindingErrorsNamePrefix(false)
+    , fMarkupCount(0)
+    , fMismatchedEndTagEnds(false)
     , fElementDeclsUsed(0)
     , fElementDecls(0)
     , fPredefinedEntities(0)
     , fAttrNameHashes(0)
+    , fAttrValueNormalised(0)
+    , fAttValueChanged(false)
     , fPendingPrefixedAttrs(0)
     , fElementLookup(0)
     , fRecentDecls()
@@ -98,6 +104,7 @@ void WFXMLScanner::commonInit()
 {
     fPredefinedEntities = new (fMemoryManager) ValueHashTableOf<XMLCh>(11, fMemoryManager);
     fAttrNameHashes = new (fMemoryManager) ValueVectorOf<unsigned int>(16, fMemoryManager);
+    fAttrValueNormalised = new (fMemoryManager) ValueVectorOf<bool>(16, fMemoryManager);
     fPendingPrefixedAttrs = new (fMemoryManager) ValueVectorOf<XMLAttr*>(8, fMemoryManager);
     fElementDecls = new (fMemoryManager) RefVectorOf<XMLElementDecl>(32, true, fMemoryManager);
     fElementLookup = new (fMemoryManager) RefHashTableOf<XMLElementDecl>(109, false, fMemoryManager);
@@ -117,6 +124,8 @@ void WFXMLScanner::cleanUp()
     fPredefinedEntities = 0;
     delete fAttrNameHashes;
     fAttrNameHashes = 0;
+    delete fAttrValueNormalised;
+    fAttrValueNormalised = 0;
     delete fPendingPrefixedAttrs;
     fPendingPrefixedAttrs = 0;
     delete fElementLookup;
@@ -145,13 +154,7 @@ void WFXMLScanner::scanReset(const InputSource& src)
 {
     fReaderMgr.reset();
     resetXMLVersion();
-
-    if (fDocHandler)
-        fDocHandler->resetDocument();
-    if (fEntityHandler)
-        fEntityHandler->resetEntities();
-    if (fErrorReporter)
-        fErrorReporter->resetErrors();
+    resetHandlers();
 
     fElemStack.reset(fEmptyNamespaceId, fUnknownURIId, fXMLNamespaceId, fXMLNSNamespaceId);
 
@@ -168,12 +171,23 @@ void WFXMLScanner::scanReset(const InputSource& src)
     pushDocumentReader(src);
 }
 
+void WFXMLScanner::resetHandlers()
+{
+    if (fDocHandler)
+        fDocHandler->resetDocument();
+    if (fEntityHandler)
+        fEntityHandler->resetEntities();
+    if (fErrorReporter)
+        fErrorReporter->resetErrors();
+}
+
 void WFXMLScanner::scanDocument(const InputSource& src)
 {
     ++fSequenceId;
     runGuarded([&] {
         if (beginDocument(src)) {
             scanContent(false);
+            contentEnded();
             if (!fReaderMgr.atEOF())
                 scanMiscellaneous();
         }
@@ -193,6 +207,11 @@ bool WFXMLScanner::scanNext(XMLPScanToken& toFill)
         unsigned int orgReader = 0;
         XMLTokens token;
         for (;;) {
+            if (XMLEntityDecl* const ended = fReaderMgr.popEndedEntity()) {
+                if (fDocHandler)
+                    fDocHandler->endEntityReference(*ended);
+                continue;
+            }
             try {
                 token = senseNextToken(orgReader);
                 break;
@@ -213,6 +232,7 @@ bool WFXMLScanner::scanNext(XMLPScanToken& toFill)
             if (fReaderMgr.getCurrentReader()->getReaderNum() != orgReader)
                 emitError(XMLErrs::PartialMarkupEntityValue);
             if (!gotData) {
+                contentEnded();
                 scanMiscellaneous();
                 if (fDocHandler)
                     fDocHandler->endDocument();
@@ -237,6 +257,14 @@ bool WFXMLScanner::scanContent(const bool)
     while (gotData) {
         try {
             while (gotData) {
+                // An entity used up ends here, without the exception of
+                // the sensing: some documents end an entity every few
+                // characters.
+                if (XMLEntityDecl* const ended = fReaderMgr.popEndedEntity()) {
+                    if (fDocHandler)
+                        fDocHandler->endEntityReference(*ended);
+                    continue;
+                }
                 unsigned int orgReader = 0;
                 const XMLTokens token = senseNextToken(orgReader);
                 if (token == Token_CharData) {
@@ -267,6 +295,7 @@ bool WFXMLScanner::scanContent(const bool)
 
 void WFXMLScanner::scanMarkup(const XMLTokens token, bool& gotData)
 {
+    ++fMarkupCount;
     switch (token) {
     case Token_CData:
         if (fElemStack.isEmpty())
@@ -314,7 +343,7 @@ void WFXMLScanner::scanEndTag(bool& gotData)
     const unsigned int uriId = fDoNamespaces ? fElemStack.getElementURIId() : fEmptyNamespaceId;
     const ElemStack::StackElem* const top = fElemStack.popTop();
     const bool isRoot = fElemStack.isEmpty();
-    elementEnded(top);
+    elementEnded(top, false);
     XMLElementDecl* const decl = top->fElementDecl;
     XMLReader* const reader = fReaderMgr.getCurrentReader();
     const XMLCh* const name = decl->getFullName();
@@ -333,6 +362,11 @@ void WFXMLScanner::scanEndTag(bool& gotData)
         if (!reader->skippedString(name)) {
             emitError(XMLErrs::ExpectedEndTag, name);
             skipPastChar(chCloseAngle);
+            if (!fMismatchedEndTagEnds)
+                return;
+            if (fDocHandler)
+                fDocHandler->endElement(*decl, uriId, isRoot, decl->getElementName()->getPrefix());
+            gotData = !isRoot;
             return;
         }
         if (top->fReaderNumber != reader->getReaderNum())
@@ -775,8 +809,19 @@ bool WFXMLScanner::scanStartTag(bool& gotData)
     if (!decl)
         return false;
 
+    if (isEmpty && fEmptyAsStartAndEnd) {
+        // The checks of the element's end come after its start.
+        if (fDocHandler)
+            fDocHandler->startElement(*fReportedDecl, fEmptyNamespaceId, 0, *fAttrList, count, false, isRoot);
+        elementEnded(fElemStack.popTop(), true);
+        if (fDocHandler)
+            fDocHandler->endElement(*fReportedDecl, fEmptyNamespaceId, isRoot, XMLUni::fgZeroLenString);
+        if (isRoot)
+            gotData = false;
+        return complete;
+    }
     if (isEmpty) {
-        elementEnded(fElemStack.popTop());
+        elementEnded(fElemStack.popTop(), true);
         if (isRoot)
             gotData = false;
     }
@@ -824,7 +869,7 @@ bool WFXMLScanner::scanStartTagNS(bool& gotData)
     if (fDocHandler)
         fDocHandler->startElement(*fReportedDecl, uriId, prefix, *fAttrList, count, false, isRoot);
     if (isEmpty) {
-        elementEnded(fElemStack.popTop());
+        elementEnded(fElemStack.popTop(), true);
         if (fDocHandler)
             fDocHandler->endElement(*fReportedDecl, uriId, isRoot, prefix);
         if (isRoot)
@@ -1094,6 +1139,8 @@ bool WFXMLScanner::scanAttributes(
 
         XMLAttr* const attr = storeAttribute(count, attName, fAttNameBuffer.length(), kColonUnknown,
             fAttValueBuffer.terminatedText(), fAttValueBuffer.length(), hash, namespaceForm);
+        if (fAttValueChanged)
+            fAttrValueNormalised->setElementAt(true, count);
         if (namespaceForm) {
             // A name against the colon rules is dropped: the next
             // attribute takes its entry.
@@ -1162,6 +1209,10 @@ XMLAttr* WFXMLScanner::storeAttribute(const unsigned int index, const XMLCh* con
         fAttrNameHashes->setElementAt(hash, index);
     else
         fAttrNameHashes->addElement(hash);
+    if (index < fAttrValueNormalised->size())
+        fAttrValueNormalised->setElementAt(false, index);
+    else
+        fAttrValueNormalised->addElement(false);
     return attr;
 }
 
@@ -1194,7 +1245,8 @@ void WFXMLScanner::processNamespaceAttr(XMLAttr* const attr)
         if (XMLString::equals(prefix, XMLUni::fgXMLString)) {
             attr->setURIId(fXMLNamespaceId);
         } else if (XMLString::equals(prefix, XMLUni::fgXMLNSString)) {
-            bindPrefix(attr->getName(), attr->getValue(), attr->getQName());
+            bindPrefix(attr->getName(), attr->getValue(),
+                fBindingErrorsNamePrefix ? attr->getName() : attr->getQName());
             attr->setURIId(fXMLNSNamespaceId);
         } else {
             fPendingPrefixedAttrs->addElement(attr);
@@ -1302,6 +1354,7 @@ unsigned int WFXMLScanner::resolveQName(
 bool WFXMLScanner::scanAttValue(const XMLCh* const attrName, XMLBuffer& toFill)
 {
     toFill.clear();
+    fAttValueChanged = false;
     XMLCh quote;
     if (!fReaderMgr.skipIfQuote(quote))
         return false;
@@ -1344,8 +1397,10 @@ bool WFXMLScanner::scanAttValue(const XMLCh* const attrName, XMLBuffer& toFill)
                 if (!escaped) {
                     if (ch == chOpenAngle)
                         emitError(XMLErrs::CharacterCannotUsedAttributeExceptThrough, attrName);
-                    else if (fReaderMgr.getCurrentReader()->isWhitespace(ch))
+                    else if (ch != chSpace && fReaderMgr.getCurrentReader()->isWhitespace(ch)) {
                         ch = chSpace;
+                        fAttValueChanged = true;
+                    }
                 }
                 toFill.append(ch);
                 if (second) {

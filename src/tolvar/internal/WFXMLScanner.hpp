@@ -81,19 +81,46 @@ protected:
         (void)namespaceForm;
         return count;
     }
+    // The root element ended, or the input ended inside the content.
+    virtual void contentEnded() { }
     // A CDATA section's text, read whole.
     virtual void sendCDSection(XMLBuffer& section);
-    // The element whose level was just popped has ended.
-    virtual void elementEnded(const ElemStack::StackElem* const top) { (void)top; }
+    // The element whose level was just popped has ended, at its end tag or
+    // as an empty-element tag.
+    virtual void elementEnded(const ElemStack::StackElem* const top, const bool emptyTag)
+    {
+        (void)top;
+        (void)emptyTag;
+    }
     XMLAttr* storeAttribute(const unsigned int index, const XMLCh* const name, const unsigned int nameLength,
         const int colon, const XMLCh* const value, const unsigned int valueLength, const unsigned int hash,
         const bool namespaceForm);
     void processNamespaceAttr(XMLAttr* const attr);
+    // The document, entity and error handlers' resets of a new document.
+    void resetHandlers();
+    // Whether reading attribute index of the tag turned a tab, line feed
+    // or carriage return of its text into a space.
+    bool attrValueNormalised(const unsigned int index) const
+    {
+        return index < fAttrValueNormalised->size() && fAttrValueNormalised->elementAt(index);
+    }
 
     ElemStack fElemStack;
     // The declaration the start tag's events carry: the tag's own unless
     // tagAttributesRead found a declared one.
     XMLElementDecl* fReportedDecl;
+    // An empty element is reported as a start and an end event without
+    // namespaces too (it always is with them).
+    bool fEmptyAsStartAndEnd;
+    // A namespace declaration's errors name the prefix it declares, not
+    // the attribute.
+    bool fBindingErrorsNamePrefix;
+    // Rises with every piece of markup of the content: character data read
+    // under one value lies between the same two pieces.
+    unsigned long long fMarkupCount;
+    // An end tag that names another element still ends the open one, with
+    // its event.
+    bool fMismatchedEndTagEnds;
 
 private:
     WFXMLScanner(const WFXMLScanner&) = delete;
@@ -143,6 +170,10 @@ private:
     RefVectorOf<XMLElementDecl>* fElementDecls;
     ValueHashTableOf<XMLCh>* fPredefinedEntities;
     ValueVectorOf<unsigned int>* fAttrNameHashes;
+    ValueVectorOf<bool>* fAttrValueNormalised;
+    // Set by scanAttValue when it turned white space other than a space
+    // into a space.
+    bool fAttValueChanged;
     ValueVectorOf<XMLAttr*>* fPendingPrefixedAttrs;
     RefHashTableOf<XMLElementDecl>* fElementLookup;
 

@@ -1097,12 +1097,16 @@ void XMLScanner::emitPushRefused(const XMLCh* const entityName)
     emitError(XMLErrs::RecursiveEntityExpansion, entityName);
 }
 
-void XMLScanner::reportException(const XMLException& toReport)
+void XMLScanner::reportException(const XMLException& toReport, const bool loadingGrammar)
 {
     fReportingException = true;
     XMLErrs::Codes code = XMLErrs::ExceptionOccurredTypeMessage3;
     switch (toReport.getErrorType()) {
     case XMLErrorReporter::ErrType_Warning:
+        if (loadingGrammar) {
+            emitError(XMLErrs::Message, toReport.getMessage());
+            return;
+        }
         code = XMLErrs::ExceptionOccurredTypeMessage;
         break;
     case XMLErrorReporter::ErrType_Error:

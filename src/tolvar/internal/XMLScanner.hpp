@@ -299,8 +299,9 @@ protected:
     void skipPastChar(const XMLCh toSkip);
 
     // Reports an exception that reached an entry point (7, 157 or 292 by
-    // its severity) and marks the scanner as reporting one.
-    void reportException(const XMLException& toReport);
+    // its severity; a grammar load reports a warning as 156, its message
+    // alone) and marks the scanner as reporting one.
+    void reportException(const XMLException& toReport, const bool loadingGrammar = false);
 
     // The start every document scan shares: reset for the source (its
     // reader pushed), startDocument, the prolog; an input that ends there
@@ -312,7 +313,7 @@ protected:
     // an XMLException is reported first; either way the readers are reset
     // and false comes back. Anything else resets the readers and goes on.
     template <class TBody>
-    bool runGuarded(TBody&& body);
+    bool runGuarded(TBody&& body, const bool loadingGrammar = false);
 
     bool fStandardUriConformant;
     bool fCalculateSrcOfs;
@@ -393,7 +394,7 @@ private:
 };
 
 template <class TBody>
-bool XMLScanner::runGuarded(TBody&& body)
+bool XMLScanner::runGuarded(TBody&& body, const bool loadingGrammar)
 {
     try {
         body();
@@ -402,7 +403,7 @@ bool XMLScanner::runGuarded(TBody&& body)
     } catch (const XMLValid::Codes) {
     } catch (const XMLException& e) {
         try {
-            reportException(e);
+            reportException(e, loadingGrammar);
         } catch (...) {
             fReaderMgr.reset();
             throw;

@@ -349,9 +349,13 @@ void DTDScanner::scanExtSubsetDecl(const bool inIncludeSect, const bool isDTD)
         try {
             for (;;) {
                 const XMLCh next = fReaderMgr->peekNextChar();
+                // The end of all input: a DTD read on its own has no
+                // reader below it to raise the end of its entity.
                 if (!next && fReaderMgr->atEOF()) {
                     if (!includes.empty())
                         fScanner->emitError(XMLErrs::ExpectedEndConditionalSection);
+                    if (fDocTypeHandler && isDTD)
+                        fDocTypeHandler->endExtSubset();
                     return;
                 }
 
