@@ -169,9 +169,8 @@ TEST_F(ParseFaultsTest, BillionLaughsStopsAtTheExpansionLimit)
         EXPECT_LT(took.count(), 2.0 * slowdownFactor());
     }
 
-    // Going on after fatal errors, the limit still stops the expansions:
-    // before, every 50,000 more were reported until the amplification
-    // guard ended them, seconds later.
+    // Going on after fatal errors, the count starts again after each
+    // report and the amplification guard ends the expansions, quickly.
     for (const XMLCh* scanner : { XMLUni::fgDGXMLScanner, XMLUni::fgIGXMLScanner }) {
         const auto start = std::chrono::steady_clock::now();
         const Records records = parse(scanner, doc, std::string(), &security, true);

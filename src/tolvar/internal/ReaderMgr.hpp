@@ -194,9 +194,6 @@ public:
     // Internal-entity readers accepted since the last reset, and the
     // characters of their text.
     unsigned int getExpansionCount() const { return fExpansionCount; }
-    // No internal entity is expanded any more in this document, as after a
-    // runaway.
-    void refuseInternalEntities() { fAmplificationTripped = true; }
     std::uint64_t getExpandedChars() const { return fExpandedChars; }
     // Characters decoded so far from the document and its external
     // entities.

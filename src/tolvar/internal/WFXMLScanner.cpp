@@ -650,8 +650,7 @@ bool WFXMLScanner::scanReferenceStart(const unsigned int curReader, XMLCh& first
     return false;
 }
 
-// With a security manager, every expansion counts against its limit. A
-// parse that goes on after passing it expands no internal entity again.
+// With a security manager, every expansion counts against its limit.
 void WFXMLScanner::countExpansion()
 {
     if (fSecurityManager && ++fEntityExpansionCount > fEntityExpansionLimit) {
@@ -659,7 +658,6 @@ void WFXMLScanner::countExpansion()
         XMLString::binToText(fEntityExpansionLimit, limit, 15, 10);
         emitError(XMLErrs::ParserEncounteredMoreEntityExpansionsDocument, limit);
         fEntityExpansionCount = 0;
-        fReaderMgr.refuseInternalEntities();
     }
 }
 
