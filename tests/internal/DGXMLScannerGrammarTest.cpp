@@ -12,6 +12,7 @@
 #include <tolvar/parsers/SAXParser.hpp>
 #include <tolvar/parsers/TolvarDOMParser.hpp>
 #include <tolvar/sax/EntityResolver.hpp>
+#include <tolvar/util/IOException.hpp>
 #include <tolvar/util/XMLUni.hpp>
 #include <tolvar/validators/DTD/DTDGrammar.hpp>
 
@@ -199,6 +200,50 @@ TEST_P(DGXMLScannerGrammarTest, ADocumentNamingACachedGrammarValidatesAgainstIt)
     const Records after = parse(kValidDoc);
     ASSERT_FALSE(after.empty());
     EXPECT_NE(after.back().find("Could not open DTD file"), std::string::npos) << after.back();
+}
+
+// Emptying the cached pool lets go of the grammar the last parse stood on,
+// and a handler may not empty it under the running parse.
+TEST_P(DGXMLScannerGrammarTest, EmptyingTheCachedPoolLeavesNoGrammarBehind)
+{
+    ASSERT_NE(reader->loadGrammar(dtdPath.c_str(), Grammar::DTDGrammarType, true), nullptr);
+    reader->setFeature(XMLUni::fgTolvarUseCachedGrammarInParse, true);
+    parse(kValidDoc);
+    EXPECT_EQ(reports(), Records {});
+    ASSERT_NE(reader->getRootGrammar(), nullptr);
+
+    // From the resolver, during the parse: refused, the parse goes on.
+    class ResettingResolver : public EntityResolver {
+    public:
+        explicit ResettingResolver(SAX2XMLReaderImpl& reader)
+            : fReader(reader)
+        {
+        }
+        InputSource* resolveEntity(const XMLCh* const, const XMLCh* const) override
+        {
+            try {
+                fReader.resetCachedGrammarPool();
+            } catch (const IOException& e) {
+                code = e.getCode();
+            }
+            return 0;
+        }
+        SAX2XMLReaderImpl& fReader;
+        int code = 0;
+    } resetting(*reader);
+    reader->setEntityResolver(&resetting);
+    parse(kValidDoc);
+    EXPECT_EQ(resetting.code, XMLExcepts::ParseMayNotCalledWhileParsing);
+    EXPECT_EQ(reports(), Records {});
+    reader->setEntityResolver(&resolver);
+
+    reader->resetCachedGrammarPool();
+    EXPECT_EQ(reader->getRootGrammar(), nullptr);
+
+    // The next document reads its subset again: it is there.
+    parse(kValidDoc);
+    EXPECT_EQ(reports(), Records {});
+    EXPECT_NE(reader->getRootGrammar(), nullptr);
 }
 
 // A parse that a validity error ends inside a start tag leaves nothing of

@@ -95,6 +95,13 @@ const NameIdPool<DTDEntityDecl>* DGXMLScanner::getEntityDeclPool() const
 //  Grammars
 // ---------------------------------------------------------------------------
 
+void DGXMLScanner::cachedGrammarsDeleted()
+{
+    XMLScanner::cachedGrammarsDeleted();
+    useOwnGrammar();
+    makeDocGrammarCurrent();
+}
+
 void DGXMLScanner::makeDocGrammar()
 {
     if (fGrammarResolver) {

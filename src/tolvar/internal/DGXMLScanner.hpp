@@ -35,6 +35,7 @@ public:
     using WFXMLScanner::scanReset;
     NameIdPool<DTDEntityDecl>* getEntityDeclPool() override;
     const NameIdPool<DTDEntityDecl>* getEntityDeclPool() const override;
+    void cachedGrammarsDeleted() override;
     EntityExpRes scanEntityRef(const bool inAttVal, XMLCh& firstCh, XMLCh& secondCh, bool& escaped) override;
     void scanDocTypeDecl() override;
     void scanCharData(XMLBuffer& toUse) override;

@@ -252,6 +252,9 @@ public:
     void setGrammarResolver(GrammarResolver* const resolver) { fGrammarResolver = resolver; }
     Grammar* getGrammar() const { return fGrammar; }
     Grammar* getRootGrammar() const { return fRootGrammar; }
+    // The grammar resolver's cached grammars were deleted: let go of any
+    // the last parse stood on.
+    virtual void cachedGrammarsDeleted() { fRootGrammar = 0; }
     const XMLCh* getRootElementName() const { return fRootElementName; }
     const XMLCh* getExternalSchemaLocation() const { return fExternalSchemaLocation; }
     void setExternalSchemaLocation(const XMLCh* const schemaLocation);

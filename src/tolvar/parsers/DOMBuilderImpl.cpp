@@ -393,9 +393,12 @@ const XMLCh* DOMBuilderImpl::getURIText(unsigned int uriId) const
     return fScanner->getURIText(uriId);
 }
 
+// Refused from a handler: the running parse may stand on a cached grammar.
 void DOMBuilderImpl::resetCachedGrammarPool()
 {
+    detail::refuseWhileParsing(fParseInProgress);
     fGrammarResolver->resetCachedGrammar();
+    fScanner->cachedGrammarsDeleted();
 }
 
 unsigned int DOMBuilderImpl::getSrcOffset() const

@@ -255,9 +255,12 @@ Grammar* SAX2XMLReaderImpl::getRootGrammar()
     return fScanner->getRootGrammar();
 }
 
+// Refused from a handler: the running parse may stand on a cached grammar.
 void SAX2XMLReaderImpl::resetCachedGrammarPool()
 {
+    detail::refuseWhileParsing(fParseInProgress);
     fGrammarResolver->resetCachedGrammar();
+    fScanner->cachedGrammarsDeleted();
 }
 
 // ---------------------------------------------------------------------------

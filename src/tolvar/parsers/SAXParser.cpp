@@ -201,9 +201,12 @@ Grammar* SAXParser::getRootGrammar()
     return fScanner->getRootGrammar();
 }
 
+// Refused from a handler: the running parse may stand on a cached grammar.
 void SAXParser::resetCachedGrammarPool()
 {
+    detail::refuseWhileParsing(fParseInProgress);
     fGrammarResolver->resetCachedGrammar();
+    fScanner->cachedGrammarsDeleted();
 }
 
 // ---------------------------------------------------------------------------

@@ -67,9 +67,12 @@ unsigned int TolvarDOMParser::getSrcOffset() const
     return fScanner->getSrcOffset();
 }
 
+// Refused from a handler: the running parse may stand on a cached grammar.
 void TolvarDOMParser::resetCachedGrammarPool()
 {
+    detail::refuseWhileParsing(fParseInProgress);
     fGrammarResolver->resetCachedGrammar();
+    fScanner->cachedGrammarsDeleted();
 }
 
 void TolvarDOMParser::cacheGrammarFromParse(const bool newState)
