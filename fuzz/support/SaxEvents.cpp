@@ -128,12 +128,12 @@ InputSource* MemoryEntityResolver::resolveEntity(const XMLCh* const, const XMLCh
 
 FuzzSecurityManager::FuzzSecurityManager(const ParseSettings& settings)
 {
-    if (settings.securityManager) {
-        setEntityExpansionLimit(settings.expansionLimit);
-        return;
-    }
-    setEntityExpansionLimit(std::numeric_limits<unsigned int>::max());
+    // The amplification guard wakes early: at its usual 8 M characters a
+    // runaway takes longer than a run may under the sanitizers, also when
+    // the parse goes on after each expansion-limit report.
     setAmplificationActivation(65536);
+    setEntityExpansionLimit(settings.securityManager ? settings.expansionLimit
+                                                     : std::numeric_limits<unsigned int>::max());
 }
 
 // ---------------------------------------------------------------------------

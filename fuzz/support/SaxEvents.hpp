@@ -30,9 +30,9 @@ namespace tolvar::fuzz {
 //           namespaces, bit 5 the target's own, bit 6 going on after fatal
 //           errors, bit 7 the external DTD not loaded;
 //   byte 1: bit 0 an entity expansion limit, 16 to 2048 as bits 4-6 give
-//           (else none, and the amplification guard wakes after 65536
-//           characters instead of millions, so that a runaway input ends
-//           within the time of one run), bit 1 validity errors fatal,
+//           (else none; either way the amplification guard wakes after
+//           65536 characters instead of millions, so that a runaway input
+//           ends within the time of one run), bit 1 validity errors fatal,
 //           bit 2 unknown system ids fail to open (else they are empty),
 //           bit 3 source offsets counted.
 struct ParseSettings {
