@@ -170,13 +170,18 @@ TEST_F(ParseFaultsTest, BillionLaughsStopsAtTheExpansionLimit)
     }
 
     // Going on after fatal errors, the count starts again after each
-    // report and the amplification guard ends the expansions, quickly.
+    // report until the amplification guard ends the expansions (woken
+    // early here, so that the test is quick under the sanitizers too).
+    SecurityManager going;
+    going.setEntityExpansionLimit(5000);
+    going.setAmplificationActivation(262144);
     for (const XMLCh* scanner : { XMLUni::fgDGXMLScanner, XMLUni::fgIGXMLScanner }) {
         const auto start = std::chrono::steady_clock::now();
-        const Records records = parse(scanner, doc, std::string(), &security, true);
+        const Records records = parse(scanner, doc, std::string(), &going, true);
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        ASSERT_FALSE(records.empty());
-        EXPECT_NE(records[0].find("more than '50000' entity expansions"), std::string::npos) << records[0];
+        ASSERT_GE(records.size(), 2u) << ::testing::PrintToString(records);
+        EXPECT_NE(records[0].find("more than '5000' entity expansions"), std::string::npos) << records[0];
+        EXPECT_NE(records[1].find("entity expansions"), std::string::npos) << records[1];
         EXPECT_LE(records.size(), 100u) << ::testing::PrintToString(records);
         EXPECT_LT(took.count(), 2.0 * slowdownFactor());
     }
