@@ -27,7 +27,6 @@
 #include <tolvar/internal/ElemStack.hpp>
 #include <tolvar/internal/ReaderMgr.hpp>
 #include <tolvar/internal/XMLScanner.hpp>
-#include <tolvar/internal/XMLScannerResolver.hpp>
 #include <tolvar/parsers/DOMBuilderCache.hpp>
 #include <tolvar/parsers/SAXParserSupport.hpp>
 #include <tolvar/util/FlagJanitor.hpp>
@@ -207,13 +206,9 @@ AbstractDOMParser::~AbstractDOMParser()
 
 void AbstractDOMParser::initialize()
 {
-    fGrammarResolver = new (fMemoryManager) GrammarResolver(fMemoryManager);
-    fURIStringPool = new (fMemoryManager) XMLStringPool(109, fMemoryManager);
-    fScanner = XMLScannerResolver::getDefaultScanner(fValidator, fMemoryManager);
+    detail::makeScannerParts(fGrammarResolver, fURIStringPool, fScanner, fValidator, fMemoryManager);
     fScanner->setDocHandler(this);
     fScanner->setDocTypeHandler(this);
-    fScanner->setGrammarResolver(fGrammarResolver);
-    fScanner->setURIStringPool(fURIStringPool);
     fNodeStack = new (fMemoryManager) ValueStackOf<DOMNode*>(64, fMemoryManager);
     fBuilderCache = new (fMemoryManager) DOMBuilderCache(fMemoryManager);
     reset();

@@ -393,12 +393,9 @@ const XMLCh* DOMBuilderImpl::getURIText(unsigned int uriId) const
     return fScanner->getURIText(uriId);
 }
 
-// Refused from a handler: the running parse may stand on a cached grammar.
 void DOMBuilderImpl::resetCachedGrammarPool()
 {
-    detail::refuseWhileParsing(fParseInProgress);
-    fGrammarResolver->resetCachedGrammar();
-    fScanner->cachedGrammarsDeleted();
+    detail::resetCachedGrammarPool(fParseInProgress, fGrammarResolver, fScanner);
 }
 
 unsigned int DOMBuilderImpl::getSrcOffset() const

@@ -4,7 +4,6 @@
 #include <tolvar/framework/XMLAttr.hpp>
 #include <tolvar/framework/XMLNotationDecl.hpp>
 #include <tolvar/internal/XMLScanner.hpp>
-#include <tolvar/internal/XMLScannerResolver.hpp>
 #include <tolvar/parsers/SAXParserSupport.hpp>
 #include <tolvar/sax/ContentHandler.hpp>
 #include <tolvar/sax/DTDHandler.hpp>
@@ -88,11 +87,7 @@ SAX2XMLReaderImpl::~SAX2XMLReaderImpl()
 
 void SAX2XMLReaderImpl::initialize()
 {
-    fGrammarResolver = new (fMemoryManager) GrammarResolver(fMemoryManager);
-    fURIStringPool = new (fMemoryManager) XMLStringPool(109, fMemoryManager);
-    fScanner = XMLScannerResolver::getDefaultScanner(0, fMemoryManager);
-    fScanner->setGrammarResolver(fGrammarResolver);
-    fScanner->setURIStringPool(fURIStringPool);
+    detail::makeScannerParts(fGrammarResolver, fURIStringPool, fScanner, 0, fMemoryManager);
     fAdvDocHandlers = detail::makeAdvDocHandlers(fAdvDocHandlerCapacity, fMemoryManager);
     fScanner->setDoNamespaces(true);
     fScanner->setDoSchema(true);
@@ -255,12 +250,9 @@ Grammar* SAX2XMLReaderImpl::getRootGrammar()
     return fScanner->getRootGrammar();
 }
 
-// Refused from a handler: the running parse may stand on a cached grammar.
 void SAX2XMLReaderImpl::resetCachedGrammarPool()
 {
-    detail::refuseWhileParsing(fParseInProgress);
-    fGrammarResolver->resetCachedGrammar();
-    fScanner->cachedGrammarsDeleted();
+    detail::resetCachedGrammarPool(fParseInProgress, fGrammarResolver, fScanner);
 }
 
 // ---------------------------------------------------------------------------

@@ -4,7 +4,6 @@
 #include <tolvar/framework/XMLNotationDecl.hpp>
 #include <tolvar/framework/XMLValidator.hpp>
 #include <tolvar/internal/XMLScanner.hpp>
-#include <tolvar/internal/XMLScannerResolver.hpp>
 #include <tolvar/parsers/SAXParserSupport.hpp>
 #include <tolvar/sax/DTDHandler.hpp>
 #include <tolvar/sax/DocumentHandler.hpp>
@@ -48,11 +47,7 @@ SAXParser::~SAXParser()
 
 void SAXParser::initialize()
 {
-    fGrammarResolver = new (fMemoryManager) GrammarResolver(fMemoryManager);
-    fURIStringPool = new (fMemoryManager) XMLStringPool(109, fMemoryManager);
-    fScanner = XMLScannerResolver::getDefaultScanner(fValidator, fMemoryManager);
-    fScanner->setGrammarResolver(fGrammarResolver);
-    fScanner->setURIStringPool(fURIStringPool);
+    detail::makeScannerParts(fGrammarResolver, fURIStringPool, fScanner, fValidator, fMemoryManager);
     fAdvDocHandlers = detail::makeAdvDocHandlers(fAdvDocHandlerCapacity, fMemoryManager);
 }
 
@@ -201,12 +196,9 @@ Grammar* SAXParser::getRootGrammar()
     return fScanner->getRootGrammar();
 }
 
-// Refused from a handler: the running parse may stand on a cached grammar.
 void SAXParser::resetCachedGrammarPool()
 {
-    detail::refuseWhileParsing(fParseInProgress);
-    fGrammarResolver->resetCachedGrammar();
-    fScanner->cachedGrammarsDeleted();
+    detail::resetCachedGrammarPool(fParseInProgress, fGrammarResolver, fScanner);
 }
 
 // ---------------------------------------------------------------------------

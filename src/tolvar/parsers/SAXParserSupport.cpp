@@ -4,6 +4,8 @@
 #include <tolvar/internal/XMLScannerResolver.hpp>
 #include <tolvar/sax/ErrorHandler.hpp>
 #include <tolvar/sax/SAXParseException.hpp>
+#include <tolvar/util/StringPool.hpp>
+#include <tolvar/validators/common/GrammarResolver.hpp>
 
 #include <cstring>
 
@@ -44,6 +46,23 @@ bool removeAdvDocHandler(XMLDocumentHandler** const handlers, unsigned int& coun
         handlers[index] = handlers[index + 1];
     handlers[--count] = 0;
     return true;
+}
+
+void makeScannerParts(GrammarResolver*& grammarResolver, XMLStringPool*& uriPool, XMLScanner*& scanner,
+    XMLValidator* const validator, MemoryManager* const manager)
+{
+    grammarResolver = new (manager) GrammarResolver(manager);
+    uriPool = new (manager) XMLStringPool(109, manager);
+    scanner = XMLScannerResolver::getDefaultScanner(validator, manager);
+    scanner->setGrammarResolver(grammarResolver);
+    scanner->setURIStringPool(uriPool);
+}
+
+void resetCachedGrammarPool(const bool parseInProgress, GrammarResolver* const grammarResolver, XMLScanner* const scanner)
+{
+    refuseWhileParsing(parseInProgress);
+    grammarResolver->resetCachedGrammar();
+    scanner->cachedGrammarsDeleted();
 }
 
 void replaceScanner(XMLScanner*& scanner, const XMLCh* const scannerName, XMLValidator* const validator,

@@ -61,6 +61,15 @@ auto runParse(bool& parseInProgress, TCall&& call) -> decltype(call())
     return call();
 }
 
+// A front end's grammar resolver, URI pool and default scanner, the scanner
+// given the other two.
+void makeScannerParts(GrammarResolver*& grammarResolver, XMLStringPool*& uriPool, XMLScanner*& scanner,
+    XMLValidator* const validator, MemoryManager* const manager);
+
+// Empties the cached grammar pool, refused from a handler (the running parse
+// may stand on a cached grammar); the scanner drops what it held from it.
+void resetCachedGrammarPool(const bool parseInProgress, GrammarResolver* const grammarResolver, XMLScanner* const scanner);
+
 // The scanner of that name in place of scanner, with its settings, handlers,
 // grammar resolver and URI pool; a name that is none of the scanners'
 // changes nothing.

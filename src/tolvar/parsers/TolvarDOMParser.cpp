@@ -67,12 +67,9 @@ unsigned int TolvarDOMParser::getSrcOffset() const
     return fScanner->getSrcOffset();
 }
 
-// Refused from a handler: the running parse may stand on a cached grammar.
 void TolvarDOMParser::resetCachedGrammarPool()
 {
-    detail::refuseWhileParsing(fParseInProgress);
-    fGrammarResolver->resetCachedGrammar();
-    fScanner->cachedGrammarsDeleted();
+    detail::resetCachedGrammarPool(fParseInProgress, fGrammarResolver, fScanner);
 }
 
 void TolvarDOMParser::cacheGrammarFromParse(const bool newState)
