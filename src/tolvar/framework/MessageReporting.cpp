@@ -10,19 +10,63 @@
 namespace tolvar {
 namespace detail {
 
-XMLMutex* installedMutex(DomainLoader& slot, XMLCleanupFn cleanup)
+namespace {
+
+// Installs a candidate from make() into an empty slot by compare-and-swap;
+// the loser deletes its candidate, the winner enlists the cleanup entry.
+template <class T, class TMake>
+T* installByCompareAndSwap(T*& slot, CleanupEntry& entry, XMLCleanupFn cleanup, TMake make)
 {
-    XMLMutex* const mutex = loadInstalled(slot.mutex);
-    if (mutex)
-        return mutex;
-    XMLMutex* const candidate = new XMLMutex();
-    void* const found = XMLPlatformUtils::compareAndSwap(reinterpret_cast<void**>(&slot.mutex), candidate, 0);
+    if (T* const installed = loadInstalled(slot))
+        return installed;
+    T* const candidate = make();
+    void* const found = XMLPlatformUtils::compareAndSwap(reinterpret_cast<void**>(&slot), candidate, 0);
     if (found) {
         delete candidate;
-        return static_cast<XMLMutex*>(found);
+        return static_cast<T*>(found);
     }
-    slot.mutexCleanup.enlist(cleanup);
+    entry.enlist(cleanup);
     return candidate;
+}
+
+} // namespace
+
+XMLMutex* installedMutex(DomainLoader& slot, XMLCleanupFn cleanup)
+{
+    return installByCompareAndSwap(slot.mutex, slot.mutexCleanup, cleanup, [] { return new XMLMutex(); });
+}
+
+XMLMsgLoader* sharedLoader(XMLMsgLoader*& slot, CleanupEntry& entry, const XMLCh* const domain,
+    XMLCleanupFn cleanup)
+{
+    return installByCompareAndSwap(slot, entry, cleanup, [domain] {
+        XMLMsgLoader* const loader = XMLPlatformUtils::loadMsgSet(domain);
+        if (!loader)
+            XMLPlatformUtils::panic(PanicHandler::Panic_MessageDomainNotLoadable);
+        return loader;
+    });
+}
+
+XMLErrorReporter::ErrTypes errorSeverity(const unsigned int code)
+{
+    if (code >= XMLErrs::W_Start && code <= XMLErrs::W_End)
+        return XMLErrorReporter::ErrType_Warning;
+    if (code >= XMLErrs::E_Start && code <= XMLErrs::E_End)
+        return XMLErrorReporter::ErrType_Error;
+    if (code >= XMLErrs::F_Start && code <= XMLErrs::F_End)
+        return XMLErrorReporter::ErrType_Fatal;
+    return XMLErrorReporter::ErrTypes_Unknown;
+}
+
+XMLErrorReporter::ErrTypes validitySeverity(const unsigned int code)
+{
+    if (code >= XMLValid::E_Start && code <= XMLValid::E_End)
+        return XMLErrorReporter::ErrType_Error;
+    if (code >= XMLValid::W_Start && code <= XMLValid::W_End)
+        return XMLErrorReporter::ErrType_Warning;
+    if (code >= XMLValid::F_Start && code <= XMLValid::F_End)
+        return XMLErrorReporter::ErrType_Fatal;
+    return XMLErrorReporter::ErrTypes_Unknown;
 }
 
 XMLMsgLoader* installedLoader(DomainLoader& slot, XMLMutex* const mutex, const XMLCh* const domain,
