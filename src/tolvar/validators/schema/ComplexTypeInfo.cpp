@@ -39,8 +39,8 @@ const std::uint64_t kMaxCopiesOfLeaf = 64;
 // The DFA content model refuses a model of more positions than this, so
 // a tree whose copies would pass it is refused before they are made.
 const std::uint64_t kModelPositionLimit = 16384;
-// Nor are more operator nodes made for one tree than this, whether they
-// hold positions or not.
+// Nor are more copies made of the particles of one tree than this, whether
+// they hold positions or not (a group may be empty).
 const std::uint64_t kCreatedNodeLimit = 4 * kModelPositionLimit;
 // Counts saturate here, far above every limit.
 const std::uint64_t kSaturated = std::uint64_t(1) << 40;
@@ -170,7 +170,7 @@ private:
             return;
         frame.multiplier = saturatedProduct(frame.multiplier, copiesOf(frame.pendingMin, frame.pendingMax));
         frame.repeated = frame.repeated || frame.pendingMax < 0;
-        fCreatedNodes = saturatedSum(fCreatedNodes, copiesOf(frame.pendingMin, frame.pendingMax));
+        fCreatedNodes = saturatedSum(fCreatedNodes, copiesOf(frame.pendingMin, frame.pendingMax) - 1);
         frame.hasPending = false;
     }
 
@@ -246,7 +246,8 @@ void ComplexTypeInfo::ExpansionPlan::walk(
             foldPending(child);
             if (!hasUnitBounds(*node)) {
                 child.multiplier = saturatedProduct(child.multiplier, copiesOf(node->getMinOccurs(), node->getMaxOccurs()));
-                fCreatedNodes = saturatedSum(fCreatedNodes, copiesOf(node->getMinOccurs(), node->getMaxOccurs()));
+                fCreatedNodes
+                    = saturatedSum(fCreatedNodes, copiesOf(node->getMinOccurs(), node->getMaxOccurs()) - 1);
             }
             child.repeated = child.repeated || node->getMaxOccurs() < 0 || type == ContentSpecNode::All;
         } else {
@@ -281,7 +282,7 @@ void ComplexTypeInfo::ExpansionPlan::decide(const ValueVectorOf<Event>& events)
             }
         }
         if (!keepCounted)
-            fCreatedNodes = saturatedSum(fCreatedNodes, copies);
+            fCreatedNodes = saturatedSum(fCreatedNodes, copies - 1);
         fKeepCounted.addElement(keepCounted ? 1 : 0);
     }
 
