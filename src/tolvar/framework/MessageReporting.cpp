@@ -47,26 +47,43 @@ XMLMsgLoader* sharedLoader(XMLMsgLoader*& slot, CleanupEntry& entry, const XMLCh
     });
 }
 
-XMLErrorReporter::ErrTypes errorSeverity(const unsigned int code)
+namespace {
+
+// The bands of one domain, first and last code of each.
+struct SeverityBands {
+    unsigned int warningFirst;
+    unsigned int warningLast;
+    unsigned int errorFirst;
+    unsigned int errorLast;
+    unsigned int fatalFirst;
+    unsigned int fatalLast;
+};
+
+XMLErrorReporter::ErrTypes severityIn(const SeverityBands& bands, const unsigned int code)
 {
-    if (code >= XMLErrs::W_Start && code <= XMLErrs::W_End)
+    if (code >= bands.warningFirst && code <= bands.warningLast)
         return XMLErrorReporter::ErrType_Warning;
-    if (code >= XMLErrs::E_Start && code <= XMLErrs::E_End)
+    if (code >= bands.errorFirst && code <= bands.errorLast)
         return XMLErrorReporter::ErrType_Error;
-    if (code >= XMLErrs::F_Start && code <= XMLErrs::F_End)
+    if (code >= bands.fatalFirst && code <= bands.fatalLast)
         return XMLErrorReporter::ErrType_Fatal;
     return XMLErrorReporter::ErrTypes_Unknown;
 }
 
+} // namespace
+
+XMLErrorReporter::ErrTypes errorSeverity(const unsigned int code)
+{
+    static const SeverityBands bands
+        = { XMLErrs::W_Start, XMLErrs::W_End, XMLErrs::E_Start, XMLErrs::E_End, XMLErrs::F_Start, XMLErrs::F_End };
+    return severityIn(bands, code);
+}
+
 XMLErrorReporter::ErrTypes validitySeverity(const unsigned int code)
 {
-    if (code >= XMLValid::E_Start && code <= XMLValid::E_End)
-        return XMLErrorReporter::ErrType_Error;
-    if (code >= XMLValid::W_Start && code <= XMLValid::W_End)
-        return XMLErrorReporter::ErrType_Warning;
-    if (code >= XMLValid::F_Start && code <= XMLValid::F_End)
-        return XMLErrorReporter::ErrType_Fatal;
-    return XMLErrorReporter::ErrTypes_Unknown;
+    static const SeverityBands bands = { XMLValid::W_Start, XMLValid::W_End, XMLValid::E_Start, XMLValid::E_End,
+        XMLValid::F_Start, XMLValid::F_End };
+    return severityIn(bands, code);
 }
 
 XMLMsgLoader* installedLoader(DomainLoader& slot, XMLMutex* const mutex, const XMLCh* const domain,

@@ -4,6 +4,7 @@
 #include <tolvar/util/ArrayJanitor.hpp>
 #include <tolvar/util/CollectionSupport.hpp>
 #include <tolvar/util/Janitor.hpp>
+#include <tolvar/util/OwnedField.hpp>
 #include <tolvar/util/RuntimeException.hpp>
 #include <tolvar/util/ValueVectorOf.hpp>
 #include <tolvar/util/XMLString.hpp>
@@ -405,26 +406,17 @@ void ComplexTypeInfo::setContentSpec(ContentSpecNode* const toAdopt)
 
 void ComplexTypeInfo::setAttWildCard(SchemaAttDef* const toAdopt)
 {
-    if (toAdopt == fAttWildCard)
-        return;
-    delete fAttWildCard;
-    fAttWildCard = toAdopt;
+    adoptInto(fAttWildCard, toAdopt);
 }
 
 void ComplexTypeInfo::setLocator(XSDLocator* const aLocator)
 {
-    if (aLocator == fLocator)
-        return;
-    delete fLocator;
-    fLocator = aLocator;
+    adoptInto(fLocator, aLocator);
 }
 
 void ComplexTypeInfo::setContentModel(XMLContentModel* const newModelToAdopt)
 {
-    if (newModelToAdopt == fContentModel)
-        return;
-    delete fContentModel;
-    fContentModel = newModelToAdopt;
+    adoptInto(fContentModel, newModelToAdopt);
 }
 
 SchemaElementDecl* ComplexTypeInfo::elementAt(const unsigned int index) const

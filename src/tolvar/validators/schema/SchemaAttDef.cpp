@@ -1,6 +1,5 @@
 #include <tolvar/validators/schema/SchemaAttDef.hpp>
 
-#include <tolvar/framework/XMLElementDecl.hpp>
 #include <tolvar/util/Janitor.hpp>
 #include <tolvar/util/XMLUni.hpp>
 #include <tolvar/validators/datatype/UnionDatatypeValidator.hpp>
@@ -21,14 +20,6 @@ UnionDatatypeValidator* asUnion(DatatypeValidator* const validator)
 
 SchemaAttDef::SchemaAttDef(MemoryManager* const manager)
     : XMLAttDef(CDATA, Implied, manager)
-    , fElemId(XMLElementDecl::fgInvalidElemId)
-    , fAttName(0)
-    , fDatatypeValidator(0)
-    , fAnyDatatypeValidator(0)
-    , fMemberTypeValidator(0)
-    , fNamespaceList(0)
-    , fValidity(PSVIDefs::VALIDITY_NOTKNOWN)
-    , fValidationAttempted(PSVIDefs::VALIDATION_NONE)
 {
     fAttName = new (manager) QName(XMLUni::fgZeroLenString, XMLUni::fgZeroLenString, 0, manager);
 }
@@ -36,14 +27,6 @@ SchemaAttDef::SchemaAttDef(MemoryManager* const manager)
 SchemaAttDef::SchemaAttDef(const XMLCh* const prefix, const XMLCh* const localPart, const unsigned int uriId,
     const XMLAttDef::AttTypes type, const XMLAttDef::DefAttTypes defType, MemoryManager* const manager)
     : XMLAttDef(type, defType, manager)
-    , fElemId(XMLElementDecl::fgInvalidElemId)
-    , fAttName(0)
-    , fDatatypeValidator(0)
-    , fAnyDatatypeValidator(0)
-    , fMemberTypeValidator(0)
-    , fNamespaceList(0)
-    , fValidity(PSVIDefs::VALIDITY_NOTKNOWN)
-    , fValidationAttempted(PSVIDefs::VALIDATION_NONE)
 {
     fAttName = new (manager) QName(prefix, localPart, uriId, manager);
 }
@@ -52,14 +35,6 @@ SchemaAttDef::SchemaAttDef(const XMLCh* const prefix, const XMLCh* const localPa
     const XMLCh* const attValue, const XMLAttDef::AttTypes type, const XMLAttDef::DefAttTypes defType,
     const XMLCh* const enumValues, MemoryManager* const manager)
     : XMLAttDef(attValue, type, defType, enumValues, manager)
-    , fElemId(XMLElementDecl::fgInvalidElemId)
-    , fAttName(0)
-    , fDatatypeValidator(0)
-    , fAnyDatatypeValidator(0)
-    , fMemberTypeValidator(0)
-    , fNamespaceList(0)
-    , fValidity(PSVIDefs::VALIDITY_NOTKNOWN)
-    , fValidationAttempted(PSVIDefs::VALIDATION_NONE)
 {
     fAttName = new (manager) QName(prefix, localPart, uriId, manager);
 }
@@ -67,12 +42,9 @@ SchemaAttDef::SchemaAttDef(const XMLCh* const prefix, const XMLCh* const localPa
 SchemaAttDef::SchemaAttDef(const SchemaAttDef* const other)
     : XMLAttDef(other->getValue(), other->getType(), other->getDefType(), other->getEnumValues(),
           other->getMemoryManager())
-    , fElemId(XMLElementDecl::fgInvalidElemId)
-    , fAttName(0)
     , fDatatypeValidator(other->fDatatypeValidator)
     , fAnyDatatypeValidator(other->fAnyDatatypeValidator)
     , fMemberTypeValidator(other->fMemberTypeValidator)
-    , fNamespaceList(0)
     , fValidity(other->fValidity)
     , fValidationAttempted(other->fValidationAttempted)
 {

@@ -8,6 +8,7 @@
 #define TOLVAR_VALIDATORS_SCHEMA_SCHEMAATTDEF_HPP
 
 #include <tolvar/framework/XMLAttDef.hpp>
+#include <tolvar/framework/XMLElementDecl.hpp>
 #include <tolvar/util/QName.hpp>
 #include <tolvar/util/ValueVectorOf.hpp>
 #include <tolvar/validators/schema/PSVIDefs.hpp>
@@ -72,14 +73,14 @@ private:
     // with anySimple set for anySimpleType, or null alone for no name.
     const DatatypeValidator* typeInfoValidator(bool& anySimple) const;
 
-    unsigned int fElemId;
-    QName* fAttName;
-    DatatypeValidator* fDatatypeValidator;
-    DatatypeValidator* fAnyDatatypeValidator;
-    DatatypeValidator* fMemberTypeValidator;
-    ValueVectorOf<unsigned int>* fNamespaceList;
-    PSVIDefs::Validity fValidity;
-    PSVIDefs::Validation fValidationAttempted;
+    unsigned int fElemId = XMLElementDecl::fgInvalidElemId;
+    QName* fAttName = 0;
+    DatatypeValidator* fDatatypeValidator = 0;
+    DatatypeValidator* fAnyDatatypeValidator = 0;
+    DatatypeValidator* fMemberTypeValidator = 0;
+    ValueVectorOf<unsigned int>* fNamespaceList = 0;
+    PSVIDefs::Validity fValidity = PSVIDefs::VALIDITY_NOTKNOWN;
+    PSVIDefs::Validation fValidationAttempted = PSVIDefs::VALIDATION_NONE;
 };
 
 } // namespace tolvar

@@ -1,6 +1,7 @@
 #include <tolvar/validators/schema/SchemaElementDecl.hpp>
 
 #include <tolvar/util/Janitor.hpp>
+#include <tolvar/util/OwnedField.hpp>
 #include <tolvar/util/RuntimeException.hpp>
 #include <tolvar/util/XMLString.hpp>
 #include <tolvar/validators/datatype/UnionDatatypeValidator.hpp>
@@ -199,10 +200,7 @@ void SchemaElementDecl::setDefaultValue(const XMLCh* const value)
 
 void SchemaElementDecl::setAttWildCard(SchemaAttDef* const attWildCard)
 {
-    if (attWildCard == fAttWildCard)
-        return;
-    delete fAttWildCard;
-    fAttWildCard = attWildCard;
+    adoptInto(fAttWildCard, attWildCard);
 }
 
 void SchemaElementDecl::addIdentityConstraint(IdentityConstraint* const ic)

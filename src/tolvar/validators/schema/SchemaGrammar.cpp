@@ -1,6 +1,7 @@
 #include <tolvar/validators/schema/SchemaGrammar.hpp>
 
 #include <tolvar/util/Janitor.hpp>
+#include <tolvar/util/OwnedField.hpp>
 #include <tolvar/util/XMLString.hpp>
 
 namespace tolvar {
@@ -12,15 +13,6 @@ const unsigned int kUndeclaredBuckets = 29;
 const unsigned int kNotationBuckets = 109;
 const unsigned int kIdSlots = 128;
 const unsigned int kIdRefBuckets = 29;
-
-template <class T>
-void install(T*& field, T* const toAdopt)
-{
-    if (toAdopt == field)
-        return;
-    delete field;
-    field = toAdopt;
-}
 
 } // namespace
 
@@ -281,32 +273,32 @@ NameIdPoolEnumerator<XMLNotationDecl> SchemaGrammar::getNotationEnumerator() con
 
 void SchemaGrammar::setAttributeDeclRegistry(RefHashTableOf<XMLAttDef>* const attReg)
 {
-    install(fGlobalAttributes, attReg);
+    adoptInto(fGlobalAttributes, attReg);
 }
 
 void SchemaGrammar::setComplexTypeRegistry(RefHashTableOf<ComplexTypeInfo>* const other)
 {
-    install(fComplexTypes, other);
+    adoptInto(fComplexTypes, other);
 }
 
 void SchemaGrammar::setGroupInfoRegistry(RefHashTableOf<TolvarGroupInfo>* const other)
 {
-    install(fGroups, other);
+    adoptInto(fGroups, other);
 }
 
 void SchemaGrammar::setAttGroupInfoRegistry(RefHashTableOf<TolvarAttGroupInfo>* const other)
 {
-    install(fAttGroups, other);
+    adoptInto(fAttGroups, other);
 }
 
 void SchemaGrammar::setValidSubstitutionGroups(RefHash2KeysTableOf<ValueVectorOf<SchemaElementDecl*>>* const other)
 {
-    install(fSubstitutionGroups, other);
+    adoptInto(fSubstitutionGroups, other);
 }
 
 void SchemaGrammar::setNamespaceScope(NamespaceScope* const nsScope)
 {
-    install(fNamespaceScope, nsScope);
+    adoptInto(fNamespaceScope, nsScope);
 }
 
 } // namespace tolvar

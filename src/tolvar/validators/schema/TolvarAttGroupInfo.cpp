@@ -1,6 +1,7 @@
 #include <tolvar/validators/schema/TolvarAttGroupInfo.hpp>
 
 #include <tolvar/util/Janitor.hpp>
+#include <tolvar/util/OwnedField.hpp>
 #include <tolvar/util/XMLString.hpp>
 #include <tolvar/validators/schema/SchemaAttDef.hpp>
 
@@ -78,10 +79,7 @@ void TolvarAttGroupInfo::addAnyAttDef(SchemaAttDef* const toAdd)
 
 void TolvarAttGroupInfo::setCompleteWildcard(SchemaAttDef* const toSet)
 {
-    if (toSet == fCompleteWildcard)
-        return;
-    delete fCompleteWildcard;
-    fCompleteWildcard = toSet;
+    adoptInto(fCompleteWildcard, toSet);
 }
 
 } // namespace tolvar

@@ -1,5 +1,6 @@
 #include <tolvar/validators/schema/TolvarGroupInfo.hpp>
 
+#include <tolvar/util/OwnedField.hpp>
 #include <tolvar/validators/common/ContentSpecNode.hpp>
 #include <tolvar/validators/schema/SchemaElementDecl.hpp>
 #include <tolvar/validators/schema/XSDLocator.hpp>
@@ -32,18 +33,12 @@ TolvarGroupInfo::~TolvarGroupInfo()
 
 void TolvarGroupInfo::setContentSpec(ContentSpecNode* const other)
 {
-    if (other == fContentSpec)
-        return;
-    delete fContentSpec;
-    fContentSpec = other;
+    adoptInto(fContentSpec, other);
 }
 
 void TolvarGroupInfo::setLocator(XSDLocator* const aLocator)
 {
-    if (aLocator == fLocator)
-        return;
-    delete fLocator;
-    fLocator = aLocator;
+    adoptInto(fLocator, aLocator);
 }
 
 } // namespace tolvar
