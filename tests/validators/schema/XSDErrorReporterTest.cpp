@@ -25,6 +25,7 @@ class XSDErrorReporterTest : public LibraryFixture {};
 
 TEST_F(XSDErrorReporterTest, SeverityAndTextByDomain)
 {
+    const XStr otherDomain(u"urn:other");
     const struct Row {
         unsigned int code;
         const XMLCh* domain;
@@ -48,7 +49,7 @@ TEST_F(XSDErrorReporterTest, SeverityAndTextByDomain)
         { 0, XMLUni::fgValidityDomain, R::ErrTypes_Unknown },
         { 113, XMLUni::fgValidityDomain, R::ErrTypes_Unknown },
         // Any other domain text counts as the errors domain.
-        { 172, XStr(u"urn:other"), R::ErrType_Fatal },
+        { 172, otherDomain, R::ErrType_Fatal },
     };
     RecordingErrorReporter recorder;
     XSDErrorReporter reporter(&recorder);
