@@ -154,6 +154,15 @@ TEST_F(SchemaGrammarTest, AReplacedDeclarationLeavesNoIdBehind)
     EXPECT_EQ(grammar.getElemDecl(4, XStr(u"a"), 0, kTop), second);
 }
 
+TEST_F(SchemaGrammarTest, ADeclarationWithoutANameIsKeptUnderTheEmptyName)
+{
+    SchemaGrammar grammar;
+    SchemaElementDecl* const unnamed = new SchemaElementDecl();
+    const unsigned int id = grammar.putElemDecl(unnamed, false);
+    EXPECT_EQ(grammar.getElemDecl(id), unnamed);
+    EXPECT_EQ(grammar.getElemDecl(0, XStr(u""), 0, kTop), unnamed);
+}
+
 TEST_F(SchemaGrammarTest, NotationsArePutButNeverFilledByTraversal)
 {
     SchemaGrammar grammar;

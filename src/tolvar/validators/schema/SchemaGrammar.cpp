@@ -3,6 +3,7 @@
 #include <tolvar/util/Janitor.hpp>
 #include <tolvar/util/OwnedField.hpp>
 #include <tolvar/util/XMLString.hpp>
+#include <tolvar/util/XMLUni.hpp>
 
 namespace tolvar {
 
@@ -13,6 +14,13 @@ const unsigned int kUndeclaredBuckets = 29;
 const unsigned int kNotationBuckets = 109;
 const unsigned int kIdSlots = 128;
 const unsigned int kIdRefBuckets = 29;
+
+// A declaration is kept under its local name; one without a name under
+// the empty one.
+const XMLCh* keyOf(const SchemaElementDecl* const decl)
+{
+    return decl->getLocalPart() ? decl->getLocalPart() : XMLUni::fgZeroLenString;
+}
 
 } // namespace
 
@@ -113,8 +121,7 @@ void SchemaGrammar::forgetReplaced(
 {
     if (pool == fGroupElemDecls)
         return;
-    const SchemaElementDecl* const existing
-        = pool->getByKey(decl->getLocalPart(), static_cast<int>(decl->getURI()), scope);
+    const SchemaElementDecl* const existing = pool->getByKey(keyOf(decl), static_cast<int>(decl->getURI()), scope);
     if (!existing || existing == decl)
         return;
     const unsigned int id = existing->getId();
@@ -131,7 +138,7 @@ unsigned int SchemaGrammar::putIntoPool(RefHash3KeysIdPool<SchemaElementDecl>* c
     if (!known)
         fIds->ensureExtraCapacity(1);
     forgetReplaced(pool, decl, scope);
-    pool->put(const_cast<XMLCh*>(decl->getLocalPart()), static_cast<int>(decl->getURI()), scope, decl);
+    pool->put(const_cast<XMLCh*>(keyOf(decl)), static_cast<int>(decl->getURI()), scope, decl);
     if (known) {
         if (findable)
             fIds->elementAt(id).findable = true;
