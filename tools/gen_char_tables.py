@@ -4,8 +4,9 @@ character-class tables, one flag byte per UTF-16 unit.
 
 The XML 1.0 letter, digit, combining and extender classes are those of
 Appendix B of the XML 1.0 recommendation; the XML 1.1 name ranges are the
-library's own (they keep U+00D7, U+00F7 and U+FDD0-U+FDEF as name
-characters). Every flag count is checked before the file is written.
+productions NameStartChar and NameChar of the XML 1.1 recommendation, cut to
+the 16-bit range (the code that needs them takes the characters beyond as
+surrogate pairs). Every flag count is checked before the file is written.
 
 Usage: tools/gen_char_tables.py [output-file]
 """
@@ -27,8 +28,8 @@ SPACE = 0x80
 
 # The XML 1.1 name ranges.
 NAME_START_1_1 = parse("""
-    003A 0041-005A 005F 0061-007A 00C0-02FF 0370-037D 037F-1FFF 200C-200D
-    2070-218F 2C00-2FEF 3001-D7FF F900-FFFD
+    003A 0041-005A 005F 0061-007A 00C0-00D6 00D8-00F6 00F8-02FF 0370-037D
+    037F-1FFF 200C-200D 2070-218F 2C00-2FEF 3001-D7FF F900-FDCF FDF0-FFFD
 """)
 NAME_EXTRA_1_1 = parse("002D 002E 0030-0039 00B7 0300-036F 203F-2040")
 
@@ -45,7 +46,7 @@ NOT_PLAIN_CONTENT = [0x3C, 0x26, 0x5D, 0x0D, 0x0A]
 # characters that cannot start a name form.
 EXPECTED_COUNTS_1_0 = {LETTER: 34514, NAME_START: 34516, NAME: 35122, PLAIN_CONTENT: 63452,
                        TAG_DELIMITER: 10, CONTROL: 0, LEGAL: 63457, SPACE: 4}
-EXPECTED_COUNTS_1_1 = {LETTER: 34514, NAME_START: 54036, NAME: 54163, PLAIN_CONTENT: 63420,
+EXPECTED_COUNTS_1_1 = {LETTER: 34514, NAME_START: 54002, NAME: 54129, PLAIN_CONTENT: 63420,
                        TAG_DELIMITER: 12, CONTROL: 64, LEGAL: 63425, SPACE: 6}
 EXPECTED_LETTER_RANGES_1_0 = 204
 EXPECTED_NAME_ONLY_RANGES_1_0 = 110

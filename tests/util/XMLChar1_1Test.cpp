@@ -16,8 +16,8 @@ TEST(XMLChar1_1Test, EveryFlagIsOnTheExpectedNumberOfUnits)
 {
     const FlagCount expected[] = {
         { XMLChar1_1::fgLetterFlag, 34514 },
-        { XMLChar1_1::fgNameStartFlag, 54036 },
-        { XMLChar1_1::fgNameFlag, 54163 },
+        { XMLChar1_1::fgNameStartFlag, 54002 },
+        { XMLChar1_1::fgNameFlag, 54129 },
         { XMLChar1_1::fgPlainContentFlag, 63420 },
         { XMLChar1_1::fgTagDelimiterFlag, 12 },
         { XMLChar1_1::fgControlFlag, 64 },
@@ -55,7 +55,7 @@ TEST(XMLChar1_1Test, ControlsAndLineEnds)
     EXPECT_EQ(XMLChar1_1::fgLegalFlag | XMLChar1_1::fgPlainContentFlag, table[0xA0]);
 }
 
-TEST(XMLChar1_1Test, NameRangesKeepTheMultiplicationAndDivisionSignsAndNonCharacters)
+TEST(XMLChar1_1Test, NameRangesAreThoseOfTheProductions)
 {
     const XMLByte nameStart = XMLChar1_1::fgNameStartFlag | XMLChar1_1::fgNameFlag;
     const XMLByte mask = nameStart;
@@ -64,9 +64,11 @@ TEST(XMLChar1_1Test, NameRangesKeepTheMultiplicationAndDivisionSignsAndNonCharac
         XMLByte flags;
     };
     const Case cases[] = {
-        { 0x00D7, nameStart }, { 0x00F7, nameStart }, { 0xFDD0, nameStart }, { 0xFDEF, nameStart },
-        { 0x00C0, nameStart }, { 0x037F, nameStart }, { 0x200C, nameStart }, { 0x2C00, nameStart },
-        { 0xFFFD, nameStart }, { ':', nameStart },
+        // The ranges stop short of U+00D7, U+00F7 and U+FDD0 to U+FDEF.
+        { 0x00D7, 0 }, { 0x00F7, 0 }, { 0xFDD0, 0 }, { 0xFDEF, 0 },
+        { 0x00D6, nameStart }, { 0x00D8, nameStart }, { 0x00F6, nameStart }, { 0x00F8, nameStart },
+        { 0xFDCF, nameStart }, { 0xFDF0, nameStart }, { 0x00C0, nameStart }, { 0x037F, nameStart },
+        { 0x200C, nameStart }, { 0x2C00, nameStart }, { 0xFFFD, nameStart }, { ':', nameStart },
         { '-', XMLChar1_1::fgNameFlag }, { '9', XMLChar1_1::fgNameFlag }, { 0x00B7, XMLChar1_1::fgNameFlag },
         { 0x0300, XMLChar1_1::fgNameFlag }, { 0x036F, XMLChar1_1::fgNameFlag }, { 0x2040, XMLChar1_1::fgNameFlag },
         { 0x037E, 0 }, { 0x2000, 0 }, { 0x2041, 0 }, { 0x3000, 0 }, { 0xE000, 0 }, { 0xF8FF, 0 }, { 0x00BF, 0 },
@@ -82,8 +84,10 @@ TEST(XMLChar1_1Test, NameTestsTakeSurrogatePairsUpToPlane14)
         bool name;
     };
     const Case cases[] = {
-        { u"\u00D7", true },
-        { u"\uFDD0", true },
+        { u"\u00D7", false },
+        { u"\uFDD0", false },
+        { u"a\u00F7", false },
+        { u"\u00D8\uFDF0", true },
         { u"_a1", true },
         { u"1a", false },
         { u"\U00010000", true },
@@ -123,8 +127,9 @@ TEST(XMLChar1_1Test, NCNameAndQNameTests)
         { u":b", false, false },
         { u"a:", false, false },
         { u"a:b:c", false, false },
-        { u"\U00010000:\u00D7", false, true },
-        { u"\U00010000\u00D7", true, true },
+        { u"\U00010000:\u00D8", false, true },
+        { u"\U00010000\u00D8", true, true },
+        { u"\U00010000\u00D7", false, false },
         { u"", false, false },
     };
     for (const Case& c : cases) {
@@ -133,7 +138,7 @@ TEST(XMLChar1_1Test, NCNameAndQNameTests)
         EXPECT_EQ(c.ncName, XMLChar1_1::isValidNCName(s, n)) << narrow(s);
         EXPECT_EQ(c.qName, XMLChar1_1::isValidQName(s, n)) << narrow(s);
     }
-    EXPECT_FALSE(XMLChar1_0::isValidQName(XStr(u"\U00010000:\u00D7"), 4));
+    EXPECT_FALSE(XMLChar1_0::isValidQName(XStr(u"\U00010000:\u00D8"), 4));
 }
 
 TEST(XMLChar1_1Test, WhiteSpaceIncludesNELAndLineSeparator)
