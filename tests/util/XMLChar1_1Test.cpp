@@ -19,10 +19,10 @@ TEST(XMLChar1_1Test, EveryFlagIsOnTheExpectedNumberOfUnits)
         { XMLChar1_1::fgNameStartFlag, 54002 },
         { XMLChar1_1::fgNameFlag, 54129 },
         { XMLChar1_1::fgPlainContentFlag, 63420 },
-        { XMLChar1_1::fgTagDelimiterFlag, 12 },
+        { XMLChar1_1::fgTagDelimiterFlag, 10 },
         { XMLChar1_1::fgControlFlag, 64 },
         { XMLChar1_1::fgLegalFlag, 63425 },
-        { XMLChar1_1::fgSpaceFlag, 6 },
+        { XMLChar1_1::fgSpaceFlag, 4 },
     };
     for (const FlagCount& c : expected)
         EXPECT_EQ(c.units, unitsWith(table, c.flag)) << "flag 0x" << std::hex << int(c.flag);
@@ -47,11 +47,14 @@ TEST(XMLChar1_1Test, ControlsAndLineEnds)
     EXPECT_EQ(0, table[0xDFFF]);
     EXPECT_EQ(0, table[0xFFFE]);
 
-    const XMLByte lineEnd = XMLChar1_1::fgLegalFlag | XMLChar1_1::fgTagDelimiterFlag | XMLChar1_1::fgSpaceFlag;
-    EXPECT_EQ(lineEnd | XMLChar1_1::fgControlFlag, table[0x0A]);
-    EXPECT_EQ(lineEnd | XMLChar1_1::fgControlFlag | XMLChar1_1::fgPlainContentFlag, table[0x09]);
-    EXPECT_EQ(lineEnd | XMLChar1_1::fgControlFlag | XMLChar1_1::fgPlainContentFlag, table[0x85]);
-    EXPECT_EQ(lineEnd | XMLChar1_1::fgPlainContentFlag, table[0x2028]);
+    const XMLByte space = XMLChar1_1::fgLegalFlag | XMLChar1_1::fgTagDelimiterFlag | XMLChar1_1::fgSpaceFlag;
+    EXPECT_EQ(space | XMLChar1_1::fgControlFlag, table[0x0A]);
+    EXPECT_EQ(space | XMLChar1_1::fgControlFlag | XMLChar1_1::fgPlainContentFlag, table[0x09]);
+    // NEL and U+2028 are line ends only as read from an entity's text, which
+    // the reader turns into line feeds; as characters they are plain content.
+    EXPECT_EQ(
+        XMLChar1_1::fgLegalFlag | XMLChar1_1::fgControlFlag | XMLChar1_1::fgPlainContentFlag, table[0x85]);
+    EXPECT_EQ(XMLChar1_1::fgLegalFlag | XMLChar1_1::fgPlainContentFlag, table[0x2028]);
     EXPECT_EQ(XMLChar1_1::fgLegalFlag | XMLChar1_1::fgPlainContentFlag, table[0xA0]);
 }
 
@@ -141,12 +144,15 @@ TEST(XMLChar1_1Test, NCNameAndQNameTests)
     EXPECT_FALSE(XMLChar1_0::isValidQName(XStr(u"\U00010000:\u00D8"), 4));
 }
 
-TEST(XMLChar1_1Test, WhiteSpaceIncludesNELAndLineSeparator)
+TEST(XMLChar1_1Test, WhiteSpaceIsThatOfTheProduction)
 {
-    EXPECT_TRUE(XMLChar1_1::isAllSpaces(XStr(u"\u0085\u2028 \t\r\n"), 6));
+    EXPECT_TRUE(XMLChar1_1::isAllSpaces(XStr(u" \t\r\n"), 4));
+    EXPECT_FALSE(XMLChar1_1::isAllSpaces(XStr(u"\u0085"), 1));
+    EXPECT_FALSE(XMLChar1_1::isAllSpaces(XStr(u"\u2028"), 1));
     EXPECT_TRUE(XMLChar1_1::isAllSpaces(0, 0));
     EXPECT_FALSE(XMLChar1_1::isAllSpaces(XStr(u" \u00A0"), 2));
-    EXPECT_TRUE(XMLChar1_1::containsWhiteSpace(XStr(u"a\u2028b"), 3));
+    EXPECT_FALSE(XMLChar1_1::containsWhiteSpace(XStr(u"a\u2028b\u0085"), 4));
+    EXPECT_TRUE(XMLChar1_1::containsWhiteSpace(XStr(u"a\u2028 b"), 4));
     EXPECT_FALSE(XMLChar1_1::containsWhiteSpace(XStr(u"ab"), 2));
 }
 

@@ -647,7 +647,7 @@ bool XMLReader::skippedSpace()
 {
     if (!haveChar())
         return false;
-    if (!isWhitespace(fCharBuf[fCharIndex]))
+    if (!isBufferedSpace(fCharBuf[fCharIndex]))
         return false;
     takeWithLineEnd();
     return true;
@@ -661,7 +661,7 @@ bool XMLReader::skipSpaces(bool& skippedSomething)
     for (;;) {
         while (fCharIndex < fCharsAvail) {
             const XMLCh ch = fCharBuf[fCharIndex];
-            if (!isWhitespace(ch)) {
+            if (!isBufferedSpace(ch)) {
                 nonSpaceFollows = true;
                 break;
             }
@@ -683,7 +683,7 @@ bool XMLReader::getSpaces(XMLBuffer& toFill)
     for (;;) {
         while (fCharIndex < fCharsAvail) {
             const XMLCh ch = fCharBuf[fCharIndex];
-            if (!isWhitespace(ch))
+            if (!isBufferedSpace(ch))
                 return true;
             if (ch == chSpace || ch == chTab) {
                 ++fCharIndex;
@@ -705,7 +705,7 @@ bool XMLReader::getUpToCharOrWS(XMLBuffer& toFill, const XMLCh toCheck)
         bool stopped = false;
         while (i < fCharsAvail) {
             const XMLCh ch = fCharBuf[i];
-            if (isWhitespace(ch) || ch == toCheck) {
+            if (isBufferedSpace(ch) || ch == toCheck) {
                 stopped = true;
                 break;
             }
@@ -911,16 +911,20 @@ bool XMLReader::setEncoding(const XMLCh* const newEncoding)
     return true;
 }
 
+// NEL and U+2028 end lines only as they stand in an entity's text: in the
+// text of an internal entity they came from character references.
 void XMLReader::setXMLVersion(const XMLVersion version)
 {
     fXMLVersion = version;
+    bool nelLineEnds;
     if (version == XMLVersion1_1) {
-        fNELEnabled = true;
+        nelLineEnds = true;
         fCharTable = XMLChar1_1::fgCharCharsTable1_1;
     } else {
-        fNELEnabled = XMLChar1_0::enableNEL;
+        nelLineEnds = XMLChar1_0::enableNEL;
         fCharTable = XMLChar1_0::fgCharCharsTable1_0;
     }
+    fNELEnabled = nelLineEnds && fSource == SourceExternal;
 }
 
 // ---------------------------------------------------------------------------

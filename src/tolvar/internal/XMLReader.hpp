@@ -155,7 +155,10 @@ public:
 
     // The next character is buffered and is not white space: there is
     // nothing to skip (and the reader is not at its end).
-    bool nextIsBufferedNonSpace() const { return fCharIndex < fCharsAvail && !isWhitespace(fCharBuf[fCharIndex]); }
+    bool nextIsBufferedNonSpace() const
+    {
+        return fCharIndex < fCharsAvail && !isBufferedSpace(fCharBuf[fCharIndex]);
+    }
     // The next character is buffered: a skip decided by it needs no other
     // reader.
     bool hasBufferedChar() const { return fCharIndex < fCharsAvail; }
@@ -211,6 +214,8 @@ public:
     void setThrowAtEnd(const bool newValue) { fThrowAtEnd = newValue; }
     unsigned int charsLeftInBuffer() const { return fCharsAvail - fCharIndex; }
     XMLVersion getXMLVersion() const { return fXMLVersion; }
+    // NEL and U+2028 of the text are line ends: an external entity of a 1.1
+    // document, or of any document once NEL recognition is switched on.
     bool isNELEnabled() const { return fNELEnabled; }
     // Characters decoded from the source so far (internal readers: their
     // text's length); the reader manager weighs entity expansion by them.
@@ -273,6 +278,12 @@ private:
     }
     // The character at fCharIndex starts a line: its column is 1.
     void startLine() { fColBias = 1 - fCharIndex; }
+    // White space as it stands in the buffer, before line ends are applied:
+    // NEL and U+2028 too where they end lines.
+    bool isBufferedSpace(const XMLCh ch) const
+    {
+        return isWhitespace(ch) || (fNELEnabled && (ch == 0x85 || ch == 0x2028));
+    }
 
     unsigned int fCharIndex;
     // The characters: the reader's own buffer, or an internal entity's text.
