@@ -1,0 +1,238 @@
+// Small documents that the rules of XML 1.0, XML 1.1 and Namespaces in XML
+// judge one way, each with its verdict: valid, invalid (a validity error),
+// not well-formed (a fatal error) or only warned about, and the code of the
+// first report. Every document runs through the DTD scanner and the default
+// scanner, the well-formedness scanner too when it has no document type
+// declaration, and through the three front ends, which must report the
+// same first message with the same severity.
+#include <tolvar/framework/MemBufInputSource.hpp>
+#include <tolvar/internal/XMLScanner.hpp>
+#include <tolvar/parsers/SAX2XMLReaderImpl.hpp>
+#include <tolvar/parsers/SAXParser.hpp>
+#include <tolvar/parsers/TolvarDOMParser.hpp>
+#include <tolvar/util/XMLUni.hpp>
+
+#include "support/LibraryFixture.hpp"
+#include "support/RecordingSAXHandlers.hpp"
+#include "support/ScannerRig.hpp"
+#include "support/TestStrings.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace tolvar::test {
+namespace {
+
+enum Verdict { Valid, Invalid, NotWF, Warned };
+
+const char* verdictName(const Verdict verdict)
+{
+    switch (verdict) {
+    case Valid:
+        return "valid";
+    case Invalid:
+        return "invalid";
+    case NotWF:
+        return "not well-formed";
+    default:
+        return "warned";
+    }
+}
+
+struct Rule {
+    // What the document shows.
+    const char* name;
+    // Its text; "DATA/" stands for the folder of the test data.
+    std::string text;
+    bool validate;
+    bool namespaces;
+    Verdict verdict;
+    // The code of the first report (in the domain its severity implies:
+    // XMLValid for an invalid document, XMLErrors otherwise); 0 for none.
+    unsigned int code;
+};
+
+const bool kVal = true;
+const bool kNoVal = false;
+const bool kNS = true;
+const bool kNoNS = false;
+
+const std::string kDecl11 = "<?xml version='1.1'?>\n";
+const std::string kDecl10 = "<?xml version='1.0'?>\n";
+
+const Rule kRules[] = {
+    // XML 1.1 names: the ranges leave out U+00D7, U+00F7 and U+FDD0-U+FDEF.
+    { "1.1 names take U+00D8 and U+FDF0", kDecl11 + "<a\u00D8\uFDF0/>", kNoVal, kNS, Valid, 0 },
+    { "1.1 name with U+00D7", kDecl11 + "<a\u00D7/>", kNoVal, kNS, NotWF, 174 },
+    { "1.1 name with U+00F7", kDecl11 + "<a b\u00F7='1'/>", kNoVal, kNS, NotWF, 180 },
+    { "1.1 name starting with U+FDD0", kDecl11 + "<\uFDD0/>", kNoVal, kNS, NotWF, 183 },
+    { "1.1 name with U+FDEF", kDecl11 + "<a\uFDEF/>", kNoVal, kNoNS, NotWF, 174 },
+
+    // XML 1.1 line ends: NEL and U+2028 end lines as written in external
+    // text, and are plain characters from references and internal entities.
+    { "1.1 literal NEL between attributes", kDecl11 + "<a x='1'\u0085y='2'/>", kNoVal, kNS, Valid, 0 },
+    { "1.0 literal NEL between attributes", kDecl10 + "<a x='1'\u0085y='2'/>", kNoVal, kNS, NotWF, 207 },
+    { "1.1 literal U+2028 in element content",
+        kDecl11 + "<!DOCTYPE a [<!ELEMENT a (b*)><!ELEMENT b EMPTY>]><a>\u2028<b/></a>", kVal, kNS, Valid, 0 },
+    { "1.1 NEL reference in element content",
+        kDecl11 + "<!DOCTYPE a [<!ELEMENT a (b*)><!ELEMENT b EMPTY>]><a>&#x85;<b/></a>", kVal, kNS, Invalid, 22 },
+    { "1.1 NEL from an internal entity in element content",
+        kDecl11 + "<!DOCTYPE a [<!ELEMENT a (b*)><!ELEMENT b EMPTY><!ENTITY n '&#x85;'>]><a>&n;<b/></a>", kVal,
+        kNS, Invalid, 22 },
+    { "1.1 NEL from an internal entity in an NMTOKEN value",
+        kDecl11
+            + "<!DOCTYPE a [<!ELEMENT a EMPTY><!ATTLIST a t NMTOKEN #IMPLIED><!ENTITY n 'x&#x85;y'>]><a t='&n;'/>",
+        kVal, kNS, Invalid, 24 },
+    { "1.1 NEL reference between attributes of a tag in an entity",
+        kDecl11 + "<!DOCTYPE a [<!ENTITY e \"<b x='1'&#x85;y='2'/>\">]><a>&e;</a>", kNoVal, kNS, NotWF, 207 },
+
+};
+
+void PrintTo(const Rule& rule, std::ostream* os)
+{
+    *os << rule.name;
+}
+
+struct Outcome {
+    Verdict verdict = Valid;
+    unsigned int code = 0;
+    std::string text;
+};
+
+std::string withDataDir(const std::string& text)
+{
+    std::string out = text;
+    const std::string dir = std::string(TOLVAR_TEST_DATA_DIR) + "/conformance/";
+    for (std::size_t at = out.find("DATA/"); at != std::string::npos; at = out.find("DATA/", at + dir.size()))
+        out.replace(at, 5, dir);
+    return out;
+}
+
+// The verdict of the reports, with the first one that decides it: the
+// first error or fatal error, or the first warning when there is nothing
+// worse.
+Outcome outcomeOf(const std::vector<ErrorReport>& reports)
+{
+    Outcome outcome;
+    for (const ErrorReport& report : reports) {
+        Verdict verdict = Warned;
+        if (report.severity == XMLErrorReporter::ErrType_Fatal)
+            verdict = NotWF;
+        else if (report.severity == XMLErrorReporter::ErrType_Error)
+            verdict = Invalid;
+        if (outcome.verdict == Valid || (outcome.verdict == Warned && verdict != Warned)) {
+            outcome.code = report.code;
+            outcome.text = narrow(reinterpret_cast<const XMLCh*>(report.text.c_str()));
+        }
+        if (verdict == NotWF || (verdict == Invalid && outcome.verdict != NotWF)
+            || (verdict == Warned && outcome.verdict == Valid))
+            outcome.verdict = verdict;
+    }
+    return outcome;
+}
+
+// The same from a front end's error handler: its records are
+// "kind line:column "message"".
+Outcome outcomeOf(const std::vector<std::string>& records)
+{
+    Outcome outcome;
+    for (const std::string& record : records) {
+        Verdict verdict;
+        if (record.rfind("fatalError ", 0) == 0)
+            verdict = NotWF;
+        else if (record.rfind("error ", 0) == 0)
+            verdict = Invalid;
+        else if (record.rfind("warning ", 0) == 0)
+            verdict = Warned;
+        else
+            continue;
+        const std::size_t quote = record.find('"');
+        const std::string text = quote == std::string::npos ? std::string() : record.substr(quote + 1);
+        if (outcome.verdict == Valid || (outcome.verdict == Warned && verdict != Warned))
+            outcome.text = text.empty() ? text : text.substr(0, text.size() - 1);
+        if (verdict == NotWF || (verdict == Invalid && outcome.verdict != NotWF)
+            || (verdict == Warned && outcome.verdict == Valid))
+            outcome.verdict = verdict;
+    }
+    return outcome;
+}
+
+class DocumentRulesTest : public LibraryFixture, public ::testing::WithParamInterface<Rule> {
+protected:
+    Outcome scan(const char* scannerName, const std::string& text)
+    {
+        ScannerRig rig(scannerName);
+        rig.scanner().setValidationScheme(GetParam().validate ? XMLScanner::Val_Always : XMLScanner::Val_Never);
+        ScanSettings settings;
+        settings.namespaces = GetParam().namespaces;
+        rig.scan(text, settings);
+        return outcomeOf(rig.handlers().errors.reports());
+    }
+
+    template <class TParser>
+    Outcome parseWith(TParser& parser, const std::string& text)
+    {
+        RecordingErrorHandler errors;
+        parser.setErrorHandler(&errors);
+        MemBufInputSource source(
+            reinterpret_cast<const XMLByte*>(text.data()), static_cast<unsigned int>(text.size()), "mem", false);
+        parser.parse(source);
+        return outcomeOf(errors.records());
+    }
+
+    template <class TParser>
+    void setUp(TParser& parser)
+    {
+        parser.setValidationScheme(GetParam().validate ? TParser::Val_Always : TParser::Val_Never);
+        parser.setDoNamespaces(GetParam().namespaces);
+    }
+};
+
+TEST_P(DocumentRulesTest, VerdictAndFirstReport)
+{
+    const Rule& rule = GetParam();
+    const std::string text = withDataDir(rule.text);
+    std::vector<const char*> scanners = { "DGXMLScanner", "IGXMLScanner" };
+    if (text.find("<!DOCTYPE") == std::string::npos && !rule.validate)
+        scanners.push_back("WFXMLScanner");
+
+    Outcome expected;
+    for (const char* scannerName : scanners) {
+        const Outcome outcome = scan(scannerName, text);
+        EXPECT_EQ(verdictName(outcome.verdict), std::string(verdictName(rule.verdict))) << scannerName;
+        EXPECT_EQ(outcome.code, rule.code) << scannerName << ": " << outcome.text;
+        expected = outcome;
+    }
+
+    SAXParser sax;
+    setUp(sax);
+    SAX2XMLReaderImpl sax2;
+    sax2.setFeature(XMLUni::fgSAX2CoreValidation, rule.validate);
+    sax2.setFeature(XMLUni::fgTolvarDynamic, false);
+    sax2.setFeature(XMLUni::fgSAX2CoreNameSpaces, rule.namespaces);
+    TolvarDOMParser dom;
+    setUp(dom);
+    const Outcome fronts[] = { parseWith(sax, text), parseWith(sax2, text), parseWith(dom, text) };
+    const char* const frontNames[] = { "SAXParser", "SAX2XMLReaderImpl", "TolvarDOMParser" };
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(verdictName(fronts[i].verdict), std::string(verdictName(rule.verdict))) << frontNames[i];
+        EXPECT_EQ(fronts[i].text, expected.text) << frontNames[i];
+    }
+}
+
+std::string ruleName(const ::testing::TestParamInfo<Rule>& info)
+{
+    std::string name;
+    for (const char* c = info.param.name; *c; ++c)
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, DocumentRulesTest, ::testing::ValuesIn(kRules), ruleName);
+
+} // namespace
+} // namespace tolvar::test
