@@ -90,6 +90,17 @@ const Rule kRules[] = {
     { "1.1 NEL reference between attributes of a tag in an entity",
         kDecl11 + "<!DOCTYPE a [<!ENTITY e \"<b x='1'&#x85;y='2'/>\">]><a>&e;</a>", kNoVal, kNS, NotWF, 207 },
 
+    // XML 1.1 restricted characters: refused as written, taken from
+    // references, also through an internal entity's text.
+    { "1.1 restricted character reference", kDecl11 + "<a>&#x0C;</a>", kNoVal, kNS, Valid, 0 },
+    { "1.1 restricted character written", kDecl11 + "<a>\x0C</a>", kNoVal, kNS, NotWF, 196 },
+    { "1.0 restricted character reference", kDecl10 + "<a>&#x0C;</a>", kNoVal, kNS, NotWF, 224 },
+    { "1.1 restricted character from an internal entity",
+        kDecl11 + "<!DOCTYPE a [<!ENTITY e '&#x0C;&#x1;'>]><a t='&e;'>&e;</a>", kNoVal, kNS, Valid, 0 },
+    { "1.1 restricted character from an entity in a comment",
+        kDecl11 + "<!DOCTYPE a [<!ENTITY e '<!--&#x7F;-->'>]><a>&e;</a>", kNoVal, kNS, Valid, 0 },
+    { "1.1 restricted character written in an entity value",
+        kDecl11 + "<!DOCTYPE a [<!ENTITY e '\x0C'>]><a>&e;</a>", kNoVal, kNS, NotWF, 196 },
 };
 
 void PrintTo(const Rule& rule, std::ostream* os)

@@ -709,11 +709,14 @@ TEST_F(XMLReaderTest, CharacterClassesFollowTheVersion)
     EXPECT_FALSE(reader->isWhitespace(0x85));
     EXPECT_FALSE(reader->isWhitespace(0x2028));
     EXPECT_TRUE(reader->isControlChar(0x01));
-    // The text of an internal entity holds what its references gave: NEL
-    // does not end a line there.
+    // The text of an internal entity holds what its references gave: a 1.1
+    // control is a character there, and NEL does not end a line.
+    EXPECT_TRUE(reader->isXMLChar(0x01));
+    EXPECT_FALSE(reader->isXMLChar(0x00));
     EXPECT_FALSE(reader->isNELEnabled());
     reader->setXMLVersion(XMLReader::XMLVersion1_0);
     EXPECT_FALSE(reader->isWhitespace(0x85));
+    EXPECT_FALSE(reader->isXMLChar(0x01));
 
     ReaderOptions v11;
     v11.version = XMLReader::XMLVersion1_1;

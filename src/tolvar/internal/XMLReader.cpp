@@ -145,6 +145,7 @@ XMLReader::XMLReader(const RefFrom from, const Types type, const Sources source,
     , fTranscoder(0)
     , fType(type)
     , fCharTable(XMLChar1_0::fgCharCharsTable1_0)
+    , fLegalMask(XMLChar1_0::fgLegalFlag)
     , fNELEnabled(false)
     , fXMLVersion(XMLVersion1_0)
     , fMemoryManager(manager)
@@ -912,7 +913,8 @@ bool XMLReader::setEncoding(const XMLCh* const newEncoding)
 }
 
 // NEL and U+2028 end lines only as they stand in an entity's text: in the
-// text of an internal entity they came from character references.
+// text of an internal entity they came from character references, and so
+// did the controls that such a text may hold.
 void XMLReader::setXMLVersion(const XMLVersion version)
 {
     fXMLVersion = version;
@@ -925,6 +927,8 @@ void XMLReader::setXMLVersion(const XMLVersion version)
         fCharTable = XMLChar1_0::fgCharCharsTable1_0;
     }
     fNELEnabled = nelLineEnds && fSource == SourceExternal;
+    fLegalMask = fSource == SourceExternal ? XMLChar1_0::fgLegalFlag
+                                           : XMLChar1_0::fgLegalFlag | XMLChar1_0::fgControlFlag;
 }
 
 // ---------------------------------------------------------------------------

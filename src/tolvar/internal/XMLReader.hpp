@@ -77,7 +77,10 @@ public:
         return (fCharTable[ch] & XMLChar1_0::fgTagDelimiterFlag) != 0;
     }
     bool isControlChar(const XMLCh ch) const { return (fCharTable[ch] & XMLChar1_0::fgControlFlag) != 0; }
-    bool isXMLChar(const XMLCh ch) const { return (fCharTable[ch] & XMLChar1_0::fgLegalFlag) != 0; }
+    // A character this reader's text may hold. An internal entity's text
+    // may hold the controls that a 1.1 document refuses only as written
+    // (its character references put them there).
+    bool isXMLChar(const XMLCh ch) const { return (fCharTable[ch] & fLegalMask) != 0; }
     bool isPublicIdChar(const XMLCh ch) const;
     bool containsWhiteSpace(const XMLCh* const toCheck, const unsigned int count) const;
     bool isAllSpaces(const XMLCh* const toCheck, const unsigned int count) const;
@@ -321,6 +324,8 @@ private:
     XMLTranscoder* fTranscoder;
     Types fType;
     const XMLByte* fCharTable;
+    // The flags of the characters isXMLChar accepts.
+    XMLByte fLegalMask;
     bool fNELEnabled;
     XMLVersion fXMLVersion;
     MemoryManager* fMemoryManager;
