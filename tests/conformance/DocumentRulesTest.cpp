@@ -12,6 +12,7 @@
 #include <tolvar/parsers/TolvarDOMParser.hpp>
 #include <tolvar/util/XMLUni.hpp>
 
+#include "support/EncodedBytes.hpp"
 #include "support/LibraryFixture.hpp"
 #include "support/RecordingSAXHandlers.hpp"
 #include "support/ScannerRig.hpp"
@@ -101,6 +102,22 @@ const Rule kRules[] = {
         kDecl11 + "<!DOCTYPE a [<!ENTITY e '<!--&#x7F;-->'>]><a>&e;</a>", kNoVal, kNS, Valid, 0 },
     { "1.1 restricted character written in an entity value",
         kDecl11 + "<!DOCTYPE a [<!ENTITY e '\x0C'>]><a>&e;</a>", kNoVal, kNS, NotWF, 196 },
+
+    // A byte-order mark or sensed unit width that the declaration
+    // contradicts: the declaration is warned about and the sensed encoding
+    // stays.
+    { "UTF-8 mark and ISO-8859-1 declared", "\xEF\xBB\xBF<?xml version='1.0' encoding='ISO-8859-1'?><a>\xC3\xA9</a>",
+        kNoVal, kNS, Warned, 4 },
+    { "UTF-8 mark and US-ASCII declared", "\xEF\xBB\xBF<?xml version='1.0' encoding='US-ASCII'?><a/>", kNoVal, kNS,
+        Warned, 4 },
+    { "UTF-8 mark and UTF-8 declared", "\xEF\xBB\xBF<?xml version='1.0' encoding='utf-8'?><a/>", kNoVal, kNS, Valid,
+        0 },
+    { "UTF-16 mark and ISO-8859-1 declared", utf16LEBytes(u"<?xml version='1.0' encoding='ISO-8859-1'?><a/>", true),
+        kNoVal, kNS, Warned, 4 },
+    { "UTF-16 sensed and windows-1252 declared", utf16BEBytes(u"<?xml version='1.0' encoding='windows-1252'?><a/>"),
+        kNoVal, kNS, Warned, 4 },
+    { "UTF-8 sensed and ISO-8859-1 declared", "<?xml version='1.0' encoding='ISO-8859-1'?><a>\xE9</a>", kNoVal, kNS,
+        Valid, 0 },
 };
 
 void PrintTo(const Rule& rule, std::ostream* os)

@@ -235,6 +235,16 @@ TEST_F(XMLReaderTest, DeclaredEncodingMustFitTheSensedOne)
         { le, "UTF-16", true, u"UTF-16 (LE)", utf16LEBytes(u"ab"), u"ab" },
         { le, "UCS-4", false, u"UTF-16 (LE)", utf16LEBytes(u"ab"), u"ab" },
         { utf16BEBytes(u"<?xml version='1.0'?>"), "utf16", true, u"UTF-16 (BE)", utf16BEBytes(u"ab"), u"ab" },
+        // A code page of single bytes cannot read two-byte units, nor what
+        // the UTF-8 mark begins; after the mark only UTF-8 fits.
+        { le, "ISO-8859-1", false, u"UTF-16 (LE)", utf16LEBytes(u"ab"), u"ab" },
+        { utf16BEBytes(u"<?xml version='1.0'?>"), "windows-1252", false, u"UTF-16 (BE)", utf16BEBytes(u"ab"),
+            u"ab" },
+        { ucs4BEBytes(u"<?xml version='1.0'?>"), "IBM037", false, u"UCS-4 (BE)", ucs4BEBytes(u"ab"), u"ab" },
+        { "\xEF\xBB\xBF" + utf8Decl, "ISO-8859-1", false, u"UTF-8", "\xC3\xA9", u"\u00E9" },
+        { "\xEF\xBB\xBF" + utf8Decl, "US-ASCII", false, u"UTF-8", "ab", u"ab" },
+        { "\xEF\xBB\xBF" + utf8Decl, "UTF-16", false, u"UTF-8", "ab", u"ab" },
+        { "\xEF\xBB\xBF" + utf8Decl, "utf-8", true, u"UTF-8", "\xC3\xA9", u"\u00E9" },
         { ucs4BEBytes(u"<?xml version='1.0'?>"), "ucs-4", true, u"UCS-4 (BE)", ucs4BEBytes(u"ab"), u"ab" },
         { ucs4BEBytes(u"<?xml version='1.0'?>"), "UTF-16", false, u"UCS-4 (BE)", ucs4BEBytes(u"ab"), u"ab" },
     };

@@ -141,6 +141,7 @@ XMLReader::XMLReader(const RefFrom from, const Types type, const Sources source,
     , fSystemId(0)
     , fStream(0)
     , fSwapped(false)
+    , fUTF8BOMSeen(false)
     , fThrowAtEnd(throwAtEnd)
     , fTranscoder(0)
     , fType(type)
@@ -396,8 +397,10 @@ void XMLReader::doInitDecode()
 
     case XMLRecognizer::UTF8:
         if (fRawBytesAvail > XMLRecognizer::fgUTF8BOMLen
-            && std::memcmp(raw, XMLRecognizer::fgUTF8BOM, XMLRecognizer::fgUTF8BOMLen) == 0)
+            && std::memcmp(raw, XMLRecognizer::fgUTF8BOM, XMLRecognizer::fgUTF8BOMLen) == 0) {
             fRawBufIndex = XMLRecognizer::fgUTF8BOMLen;
+            fUTF8BOMSeen = true;
+        }
         if (fRawBytesAvail - fRawBufIndex < XMLRecognizer::fgASCIIPreLen
             || std::memcmp(raw + fRawBufIndex, XMLRecognizer::fgASCIIPre, XMLRecognizer::fgASCIIPreLen) != 0)
             break;
@@ -878,8 +881,10 @@ bool XMLReader::setEncoding(const XMLCh* const newEncoding)
 
     if (family != XMLRecognizer::OtherEncoding) {
         // A family of another unit width or byte order would decode the
-        // rest of the entity from the wrong bytes.
-        if (unitClassOf(family) != unitClassOf(fEncoding)) {
+        // rest of the entity from the wrong bytes; after the UTF-8 mark only
+        // UTF-8 itself fits.
+        if (unitClassOf(family) != unitClassOf(fEncoding)
+            || (fUTF8BOMSeen && family != XMLRecognizer::UTF8)) {
             XMLString::release(&name);
             return false;
         }
@@ -899,10 +904,28 @@ bool XMLReader::setEncoding(const XMLCh* const newEncoding)
         XMLString::release(&fEncodingStr);
         fEncodingStr = XMLString::replicate(XMLRecognizer::nameForEncoding(fEncoding));
     } else {
+        XMLTransService::Codes failReason;
+        XMLTranscoder* const named = XMLPlatformUtils::fgTransService->makeNewTranscoderFor(
+            name, failReason, kCharBufSize, fMemoryManager);
+        if (!named) {
+            XMLString::release(&fEncodingStr);
+            fEncodingStr = name;
+            fEncodingStrOwned = true;
+            ThrowXML1(TranscodingException, XMLExcepts::CouldNotCreateConverterEncoding, fEncodingStr);
+        }
+        // Every other encoding the service knows is a code page of single
+        // bytes, which cannot read what was sensed as UTF-16 or UCS-4, nor
+        // what the UTF-8 mark begins.
+        if (fUTF8BOMSeen || unitClassOf(fEncoding) != OneByte) {
+            delete named;
+            XMLString::release(&name);
+            return false;
+        }
         XMLString::release(&fEncodingStr);
         fEncodingStr = name;
         fEncoding = XMLRecognizer::OtherEncoding;
-        makeTranscoderByName();
+        delete fTranscoder;
+        fTranscoder = named;
     }
     fEncodingStrOwned = true;
     computeSwapped();

@@ -320,6 +320,9 @@ private:
     XMLCh* fSystemId;
     BinInputStream* fStream;
     bool fSwapped;
+    // The text began with the UTF-8 byte-order mark: no declaration may
+    // name another encoding.
+    bool fUTF8BOMSeen;
     bool fThrowAtEnd;
     XMLTranscoder* fTranscoder;
     Types fType;
