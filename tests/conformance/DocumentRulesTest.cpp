@@ -103,6 +103,20 @@ const Rule kRules[] = {
     { "1.1 restricted character written in an entity value",
         kDecl11 + "<!DOCTYPE a [<!ENTITY e '\x0C'>]><a>&e;</a>", kNoVal, kNS, NotWF, 196 },
 
+    // Namespaces in XML 1.1 undeclare a prefix with an empty value; XML 1.0
+    // refuses the declaration.
+    { "1.1 prefix used where it is undeclared",
+        kDecl11 + "<p:a xmlns:p='urn:x'><p:b xmlns:p=''><p:c/></p:b></p:a>", kNoVal, kNS, NotWF, 277 },
+    { "1.1 attribute prefix used where it is undeclared",
+        kDecl11 + "<p:a xmlns:p='urn:x'><b xmlns:p='' p:x='1'/></p:a>", kNoVal, kNS, NotWF, 277 },
+    { "1.1 prefix undeclared and not used", kDecl11 + "<p:a xmlns:p='urn:x'><b xmlns:p=''/><p:c/></p:a>", kNoVal,
+        kNS, Valid, 0 },
+    { "1.1 prefix declared again inside its undeclaration",
+        kDecl11 + "<a xmlns:p=''><p:b xmlns:p='urn:y'/></a>", kNoVal, kNS, Valid, 0 },
+    { "1.0 empty prefix declaration", kDecl10 + "<p:a xmlns:p='urn:x'><b xmlns:p=''/></p:a>", kNoVal, kNS,
+        NotWF, 300 },
+    { "1.1 empty default namespace", kDecl11 + "<a xmlns='urn:x'><b xmlns=''/></a>", kNoVal, kNS, Valid, 0 },
+
     // A byte-order mark or sensed unit width that the declaration
     // contradicts: the declaration is warned about and the sensed encoding
     // stays.
@@ -224,9 +238,13 @@ TEST_P(DocumentRulesTest, VerdictAndFirstReport)
 {
     const Rule& rule = GetParam();
     const std::string text = withDataDir(rule.text);
-    std::vector<const char*> scanners = { "DGXMLScanner", "IGXMLScanner" };
+    std::vector<const char*> scanners;
     if (text.find("<!DOCTYPE") == std::string::npos && !rule.validate)
         scanners.push_back("WFXMLScanner");
+    scanners.push_back("DGXMLScanner");
+    // The front ends run the default scanner, last here: its first report
+    // is theirs.
+    scanners.push_back("IGXMLScanner");
 
     Outcome expected;
     for (const char* scannerName : scanners) {

@@ -1311,11 +1311,23 @@ unsigned int WFXMLScanner::resolvePrefix(
         return fXMLNSNamespaceId;
     if (XMLString::equals(prefix, XMLUni::fgXMLString))
         return fXMLNamespaceId;
-    const unsigned int uriId = fElemStack.mapPrefixToURI(prefix, mode, unknown);
+    const unsigned int uriId = mapBoundPrefix(prefix, mode, unknown);
     if (unknown) {
         if (unmapped)
             *unmapped = true;
         emitError(XMLErrs::PrefixNotMappedAnyURI, prefix);
+    }
+    return uriId;
+}
+
+// An XML 1.1 declaration with an empty value undeclares its prefix; in
+// XML 1.0 it is an error of its own, and the prefix stays bound.
+unsigned int WFXMLScanner::mapBoundPrefix(const XMLCh* const prefix, const ElemStack::MapModes mode, bool& unknown)
+{
+    const unsigned int uriId = fElemStack.mapPrefixToURI(prefix, mode, unknown);
+    if (!unknown && uriId == fEmptyNamespaceId && fXMLVersion == XMLReader::XMLVersion1_1) {
+        unknown = true;
+        return fUnknownURIId;
     }
     return uriId;
 }
@@ -1341,7 +1353,7 @@ unsigned int WFXMLScanner::resolveQName(
     if (XMLString::equals(prefix, XMLUni::fgXMLString))
         return fXMLNamespaceId;
     bool unknown = false;
-    const unsigned int uriId = fElemStack.mapPrefixToURI(prefix, mapMode, unknown);
+    const unsigned int uriId = mapBoundPrefix(prefix, mapMode, unknown);
     if (unknown)
         emitError(XMLErrs::PrefixNotMappedAnyURI, prefix);
     return uriId;

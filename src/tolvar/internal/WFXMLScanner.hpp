@@ -64,6 +64,9 @@ protected:
     bool scanAttValue(const XMLCh* const attrName, XMLBuffer& toFill);
     unsigned int resolvePrefix(
         const XMLCh* const prefix, const ElemStack::MapModes mode, bool* const unmapped = 0);
+    // The element stack's binding of a prefix other than the empty one,
+    // xml and xmlns, with the version's rule for an empty binding.
+    unsigned int mapBoundPrefix(const XMLCh* const prefix, const ElemStack::MapModes mode, bool& unknown);
     // The start of a reference after its '&': a character reference, taken
     // whole, or a missing name settle it (true, with the result); else the
     // entity's name is in name, its ';' and boundary checked (false).
