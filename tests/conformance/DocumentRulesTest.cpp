@@ -117,6 +117,27 @@ const Rule kRules[] = {
         NotWF, 300 },
     { "1.1 empty default namespace", kDecl11 + "<a xmlns='urn:x'><b xmlns=''/></a>", kNoVal, kNS, Valid, 0 },
 
+    // List types split at spaces only, after normalisation: a tab from a
+    // reference stays in its token.
+    { "NMTOKENS with a tab from a reference",
+        "<!DOCTYPE a [<!ELEMENT a EMPTY><!ATTLIST a x NMTOKENS #IMPLIED>]><a x='b&#9;c'/>", kVal, kNS, Invalid, 24 },
+    { "IDREFS with a line feed from a reference",
+        "<!DOCTYPE a [<!ELEMENT a (b*)><!ELEMENT b EMPTY><!ATTLIST b i ID #IMPLIED r IDREFS #IMPLIED>]>"
+        "<a><b i='c'/><b i='d' r='c&#10;d'/></a>",
+        kVal, kNS, Invalid, 24 },
+    { "NMTOKENS with written tabs and line ends",
+        "<!DOCTYPE a [<!ELEMENT a EMPTY><!ATTLIST a x NMTOKENS #IMPLIED>]><a x=' b\tc\n\r d '/>", kVal, kNS, Valid,
+        0 },
+    { "NMTOKENS with space references", "<!DOCTYPE a [<!ELEMENT a EMPTY><!ATTLIST a x NMTOKENS #IMPLIED>]><a x='&#32;b&#32;&#32;c'/>",
+        kVal, kNS, Valid, 0 },
+    { "NMTOKENS default with a tab from a reference",
+        "<!DOCTYPE a [<!ELEMENT a EMPTY><!ATTLIST a x NMTOKENS 'b&#9;c'>]><a/>", kVal, kNS, Invalid, 24 },
+    { "ENTITIES with a tab from a reference",
+        "<!DOCTYPE a [<!ELEMENT a EMPTY><!NOTATION n SYSTEM 'n'><!ENTITY u SYSTEM 'u' NDATA n>"
+        "<!ENTITY v SYSTEM 'v' NDATA n><!ATTLIST a x ENTITIES #IMPLIED>]><a x='u&#9;v'/>",
+        kVal, kNS, Invalid, 24 },
+
+
     // A byte-order mark or sensed unit width that the declaration
     // contradicts: the declaration is warned about and the sensed encoding
     // stays.

@@ -1269,8 +1269,9 @@ bool DTDScanner::scanAttValue(const XMLCh* const attrName, XMLBuffer& toFill, co
         return false;
     const unsigned int valueReader = currentReaderNum();
 
-    // Values of every type but CDATA lose leading and trailing white
-    // space, and each inner run becomes one space.
+    // Values of every type but CDATA lose leading and trailing spaces, and
+    // each inner run becomes one space. White space as written counts as a
+    // space; a reference's tab or line end is a character like any other.
     const bool collapse = type != XMLAttDef::CDATA;
     bool inSpaces = false;
     bool wroteNonSpace = false;
@@ -1325,7 +1326,7 @@ bool DTDScanner::scanAttValue(const XMLCh* const attrName, XMLBuffer& toFill, co
                 }
 
                 if (collapse) {
-                    if (isWhitespace(nextCh)) {
+                    if (nextCh == chSpace || (!escaped && isWhitespace(nextCh))) {
                         inSpaces = true;
                         continue;
                     }

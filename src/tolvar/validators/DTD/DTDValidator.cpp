@@ -236,7 +236,9 @@ void DTDValidator::validateAttrValue(
                 lastToken = true;
                 break;
             }
-            if (table[ch] & XMLChar1_0::fgSpaceFlag) {
+            // Normalisation left single spaces between tokens; any other
+            // white space came from a reference and is part of a token.
+            if (ch == chSpace) {
                 if (multiValued)
                     break;
                 emitError(XMLValid::AttributeDoesNotSupportMultipleValues, fullName);
