@@ -128,8 +128,9 @@ const Rule kRules[] = {
     { "NMTOKENS with written tabs and line ends",
         "<!DOCTYPE a [<!ELEMENT a EMPTY><!ATTLIST a x NMTOKENS #IMPLIED>]><a x=' b\tc\n\r d '/>", kVal, kNS, Valid,
         0 },
-    { "NMTOKENS with space references", "<!DOCTYPE a [<!ELEMENT a EMPTY><!ATTLIST a x NMTOKENS #IMPLIED>]><a x='&#32;b&#32;&#32;c'/>",
-        kVal, kNS, Valid, 0 },
+    { "NMTOKENS with space references",
+        "<!DOCTYPE a [<!ELEMENT a EMPTY><!ATTLIST a x NMTOKENS #IMPLIED>]><a x='&#32;b&#32;&#32;c'/>", kVal, kNS,
+        Valid, 0 },
     { "NMTOKENS default with a tab from a reference",
         "<!DOCTYPE a [<!ELEMENT a EMPTY><!ATTLIST a x NMTOKENS 'b&#9;c'>]><a/>", kVal, kNS, Invalid, 24 },
     { "ENTITIES with a tab from a reference",
@@ -137,6 +138,21 @@ const Rule kRules[] = {
         "<!ENTITY v SYSTEM 'v' NDATA n><!ATTLIST a x ENTITIES #IMPLIED>]><a x='u&#9;v'/>",
         kVal, kNS, Invalid, 24 },
 
+    // An ENTITY default need only be a name until an element takes it.
+    { "unused ENTITY default naming no entity",
+        "<!DOCTYPE a [<!ELEMENT a EMPTY><!NOTATION n SYSTEM 'n'><!ENTITY u SYSTEM 'u' NDATA n>"
+        "<!ATTLIST a x ENTITY 'nope'>]><a x='u'/>",
+        kVal, kNS, Valid, 0 },
+    { "unused ENTITIES default naming no entity",
+        "<!DOCTYPE a [<!ELEMENT a EMPTY><!NOTATION n SYSTEM 'n'><!ENTITY u SYSTEM 'u' NDATA n>"
+        "<!ATTLIST a x ENTITIES 'no pe'>]><a x='u'/>",
+        kVal, kNS, Valid, 0 },
+    { "used ENTITY default naming no entity", "<!DOCTYPE a [<!ELEMENT a EMPTY><!ATTLIST a x ENTITY 'nope'>]><a/>",
+        kVal, kNS, Invalid, 19 },
+    { "unused ENTITY default that is no name",
+        "<!DOCTYPE a [<!ELEMENT a EMPTY><!NOTATION n SYSTEM 'n'><!ENTITY u SYSTEM 'u' NDATA n>"
+        "<!ATTLIST a x ENTITY '1x'>]><a x='u'/>",
+        kVal, kNS, Invalid, 24 },
 
     // A byte-order mark or sensed unit width that the declaration
     // contradicts: the declaration is warned about and the sensed encoding

@@ -269,7 +269,8 @@ void DTDValidator::validateAttrValue(
             } else if (!preValidation) {
                 info->setUsed(true);
             }
-        } else if (type == XMLAttDef::ENTITY || type == XMLAttDef::ENTITIES) {
+        } else if ((type == XMLAttDef::ENTITY || type == XMLAttDef::ENTITIES) && !preValidation) {
+            // A default need only be a name until an element takes it.
             const DTDEntityDecl* const entity = fDTDGrammar ? fDTDGrammar->getEntityDecl(token) : 0;
             if (!entity)
                 emitError(XMLValid::AttributeRefersUnknownEntity, fullName, token);
