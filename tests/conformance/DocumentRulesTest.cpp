@@ -117,6 +117,18 @@ const Rule kRules[] = {
         NotWF, 300 },
     { "1.1 empty default namespace", kDecl11 + "<a xmlns='urn:x'><b xmlns=''/></a>", kNoVal, kNS, Valid, 0 },
 
+    // No Duplicate Tokens: at the declaration, when validating.
+    { "enumeration naming a token twice", "<!DOCTYPE a [<!ELEMENT a EMPTY><!ATTLIST a x (one|two|one) #IMPLIED>]><a/>",
+        kVal, kNS, Invalid, 23 },
+    { "notation list naming a notation twice",
+        "<!DOCTYPE a [<!ELEMENT a EMPTY><!NOTATION n SYSTEM 'n'><!ATTLIST a x NOTATION (n|n) #IMPLIED>]><a/>", kVal,
+        kNS, Invalid, 23 },
+    { "enumeration naming a token twice, not validating",
+        "<!DOCTYPE a [<!ELEMENT a EMPTY><!ATTLIST a x (one|one) #IMPLIED>]><a/>", kNoVal, kNS, Valid, 0 },
+    { "enumeration of distinct tokens",
+        "<!DOCTYPE a [<!ELEMENT a EMPTY><!ATTLIST a x (one|on|one.|o-ne) #IMPLIED>]><a x='on'/>", kVal, kNS, Valid,
+        0 },
+
     // List types split at spaces only, after normalisation: a tab from a
     // reference stays in its token.
     { "NMTOKENS with a tab from a reference",

@@ -12,12 +12,14 @@
 #include <tolvar/internal/ScannerSupport.hpp>
 #include <tolvar/internal/XMLScanner.hpp>
 #include <tolvar/sax/InputSource.hpp>
+#include <tolvar/util/ArrayJanitor.hpp>
 #include <tolvar/util/FlagJanitor.hpp>
 #include <tolvar/util/Janitor.hpp>
 #include <tolvar/util/QName.hpp>
 #include <tolvar/util/RefArrayVectorOf.hpp>
 #include <tolvar/util/RuntimeException.hpp>
 #include <tolvar/util/UnexpectedEOFException.hpp>
+#include <tolvar/util/ValueHashTableOf.hpp>
 #include <tolvar/util/XMLChar1_0.hpp>
 #include <tolvar/util/XMLString.hpp>
 #include <tolvar/util/XMLUni.hpp>
@@ -1107,6 +1109,36 @@ bool isLegalXmlSpace(const XMLAttDef& attDef)
     return true;
 }
 
+// Whether a token of an enumeration text (tokens parted by single spaces)
+// comes twice; a hash set keeps the cost linear in the text.
+bool hasRepeatedToken(const XMLCh* const list, MemoryManager* const manager)
+{
+    if (!list || !*list)
+        return false;
+    XMLCh* const copy = XMLString::replicate(list, manager);
+    ArrayJanitor<XMLCh> janCopy(copy, manager);
+    unsigned int count = 1;
+    for (const XMLCh* cur = copy; *cur; ++cur) {
+        if (*cur == chSpace)
+            ++count;
+    }
+    ValueHashTableOf<bool> seen(count | 1, manager);
+    XMLCh* token = copy;
+    for (;;) {
+        XMLCh* end = token;
+        while (*end && *end != chSpace)
+            ++end;
+        const bool last = !*end;
+        *end = 0;
+        if (seen.containsKey(token))
+            return true;
+        seen.put(token, true);
+        if (last)
+            return false;
+        token = end + 1;
+    }
+}
+
 constexpr XMLCh gXmlSpaceName[] = { 'x', 'm', 'l', ':', 's', 'p', 'a', 'c', 'e', 0 };
 
 } // namespace
@@ -1199,6 +1231,12 @@ DTDAttDef* DTDScanner::scanAttDef(DTDElementDecl& parentElem, XMLBuffer& bufToUs
             fScanner->getValidator()->emitError(XMLValid::IDAttributesMustIMPLIEDREQUIRED, attDef->getFullName());
         if (XMLString::equals(attDef->getFullName(), gXmlSpaceName) && !isLegalXmlSpace(*attDef))
             fScanner->getValidator()->emitError(XMLValid::IllegalXmlSpaceDeclaration);
+        // The names of a notation list and the tokens of an enumeration
+        // must all differ.
+        if ((type == XMLAttDef::NOTATION || type == XMLAttDef::Enumeration)
+            && hasRepeatedToken(attDef->getEnumValues(), fMemoryManager))
+            fScanner->getValidator()->emitError(
+                XMLValid::AttributeDoesNotMatchDefinedEnumeration, attDef->getFullName());
     }
 
     if (fDocTypeHandler)
