@@ -166,6 +166,24 @@ const Rule kRules[] = {
         "<!ATTLIST a x ENTITY '1x'>]><a x='u'/>",
         kVal, kNS, Invalid, 24 },
 
+    // A standalone document: only a declared type's normalisation changes
+    // a value, not the spaces that tabs and line ends become anyway.
+    { "standalone CDATA value with a tab and a line end",
+        "<?xml version='1.0' standalone='yes'?><!DOCTYPE a SYSTEM 'DATA/standalone.dtd'><a c='1\t2\n3\r\n4'/>",
+        kVal, kNS, Valid, 0 },
+    { "standalone NMTOKEN value that loses a space",
+        "<?xml version='1.0' standalone='yes'?><!DOCTYPE a SYSTEM 'DATA/standalone.dtd'><a t=' x'/>", kVal, kNS,
+        Invalid, 83 },
+    { "standalone NMTOKEN value with a tab",
+        "<?xml version='1.0' standalone='yes'?><!DOCTYPE a SYSTEM 'DATA/standalone.dtd'><a t='x\t'/>", kVal, kNS,
+        Invalid, 83 },
+    { "standalone NMTOKEN value as normalised",
+        "<?xml version='1.0' standalone='yes'?><!DOCTYPE a SYSTEM 'DATA/standalone.dtd'><a t='x'/>", kVal, kNS,
+        Valid, 0 },
+    { "not standalone NMTOKEN value that loses a space",
+        "<?xml version='1.0' standalone='no'?><!DOCTYPE a SYSTEM 'DATA/standalone.dtd'><a t=' x'/>", kVal, kNS,
+        Valid, 0 },
+
     // A byte-order mark or sensed unit width that the declaration
     // contradicts: the declaration is warned about and the sensed encoding
     // stays.

@@ -358,17 +358,16 @@ TEST_P(DGXMLScannerTest, ValidityChecksOfAttributesIDsAndStandaloneDocuments)
     } cases[] = {
         { "<!DOCTYPE a [<!ELEMENT a (b)*><!ELEMENT b EMPTY><!ATTLIST b i ID #IMPLIED>]><a><b i='x'/><b i='x'/></a>",
             { "error \"ID 'x' has already been used\"" } },
-        // Tabs and line ends that became spaces count as a change; what
-        // came from a character reference does not.
+        // Only the declared type's normalisation is a change: tabs and line
+        // ends become spaces in every attribute, declared or not.
         { standalone + "<a><b c='a&#9;b'/></a>", {} },
-        { standalone + "<a><b c='a\tb'/></a>",
-            { "error \"Attribute 'c' must not be changed by normalization in a standalone document.\"" } },
-        { standalone + "<a><b c='a\nb'/></a>",
-            { "error \"Attribute 'c' must not be changed by normalization in a standalone document.\"" } },
+        { standalone + "<a><b c='a\tb'/></a>", {} },
+        { standalone + "<a><b c='a\nb'/></a>", {} },
         { standalone + "<a><b c='a b'/></a>", {} },
         { standalone + "<a><b t=' x'/></a>",
             { "error \"Attribute 't' must not be changed by normalization in a standalone document.\"" } },
-        { standalone + "<a><b t='x\ty'/></a>",
+        { standalone + "<a><b t='x\ty'/></a>", {} },
+        { standalone + "<a><b t='x\t\ty'/></a>",
             { "error \"Attribute 't' must not be changed by normalization in a standalone document.\"" } },
         { standalone + "<a><b t='x y'/></a>", {} },
         { standalone + "<a><f d='x'/><f/></a>",

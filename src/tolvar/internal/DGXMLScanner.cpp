@@ -446,8 +446,9 @@ unsigned int DGXMLScanner::addDefaults(DTDElementDecl* const decl, const unsigne
         }
         def->setProvided(true);
         attr->setType(def->getType());
-        // Tabs and line ends that became spaces changed the value too.
-        bool changed = attrValueNormalised(index);
+        // Only the declared type changes a value: the tabs and line ends
+        // that became spaces did so without any declaration.
+        bool changed = false;
         if (def->getType() != XMLAttDef::CDATA) {
             // Leading and trailing spaces go, inner runs become one.
             const XMLCh* const value = attr->getValue();

@@ -80,8 +80,6 @@ WFXMLScanner::WFXMLScanner(XMLDocumentHandler* const docHandler, DocTypeHandler*
     , fElementDecls(0)
     , fPredefinedEntities(0)
     , fAttrNameHashes(0)
-    , fAttrValueNormalised(0)
-    , fAttValueChanged(false)
     , fPendingPrefixedAttrs(0)
     , fElementLookup(0)
     , fRecentDecls()
@@ -104,7 +102,6 @@ void WFXMLScanner::commonInit()
 {
     fPredefinedEntities = new (fMemoryManager) ValueHashTableOf<XMLCh>(11, fMemoryManager);
     fAttrNameHashes = new (fMemoryManager) ValueVectorOf<unsigned int>(16, fMemoryManager);
-    fAttrValueNormalised = new (fMemoryManager) ValueVectorOf<bool>(16, fMemoryManager);
     fPendingPrefixedAttrs = new (fMemoryManager) ValueVectorOf<XMLAttr*>(8, fMemoryManager);
     fElementDecls = new (fMemoryManager) RefVectorOf<XMLElementDecl>(32, true, fMemoryManager);
     fElementLookup = new (fMemoryManager) RefHashTableOf<XMLElementDecl>(109, false, fMemoryManager);
@@ -124,8 +121,6 @@ void WFXMLScanner::cleanUp()
     fPredefinedEntities = 0;
     delete fAttrNameHashes;
     fAttrNameHashes = 0;
-    delete fAttrValueNormalised;
-    fAttrValueNormalised = 0;
     delete fPendingPrefixedAttrs;
     fPendingPrefixedAttrs = 0;
     delete fElementLookup;
@@ -1137,8 +1132,6 @@ bool WFXMLScanner::scanAttributes(
 
         XMLAttr* const attr = storeAttribute(count, attName, fAttNameBuffer.length(), kColonUnknown,
             fAttValueBuffer.terminatedText(), fAttValueBuffer.length(), hash, namespaceForm);
-        if (fAttValueChanged)
-            fAttrValueNormalised->setElementAt(true, count);
         if (namespaceForm) {
             // A name against the colon rules is dropped: the next
             // attribute takes its entry.
@@ -1207,10 +1200,6 @@ XMLAttr* WFXMLScanner::storeAttribute(const unsigned int index, const XMLCh* con
         fAttrNameHashes->setElementAt(hash, index);
     else
         fAttrNameHashes->addElement(hash);
-    if (index < fAttrValueNormalised->size())
-        fAttrValueNormalised->setElementAt(false, index);
-    else
-        fAttrValueNormalised->addElement(false);
     return attr;
 }
 
@@ -1364,7 +1353,6 @@ unsigned int WFXMLScanner::resolveQName(
 bool WFXMLScanner::scanAttValue(const XMLCh* const attrName, XMLBuffer& toFill)
 {
     toFill.clear();
-    fAttValueChanged = false;
     XMLCh quote;
     if (!fReaderMgr.skipIfQuote(quote))
         return false;
@@ -1407,10 +1395,8 @@ bool WFXMLScanner::scanAttValue(const XMLCh* const attrName, XMLBuffer& toFill)
                 if (!escaped) {
                     if (ch == chOpenAngle)
                         emitError(XMLErrs::CharacterCannotUsedAttributeExceptThrough, attrName);
-                    else if (ch != chSpace && fReaderMgr.getCurrentReader()->isWhitespace(ch)) {
+                    else if (ch != chSpace && fReaderMgr.getCurrentReader()->isWhitespace(ch))
                         ch = chSpace;
-                        fAttValueChanged = true;
-                    }
                 }
                 toFill.append(ch);
                 if (second) {

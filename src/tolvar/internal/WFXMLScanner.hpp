@@ -101,12 +101,6 @@ protected:
     void processNamespaceAttr(XMLAttr* const attr);
     // The document, entity and error handlers' resets of a new document.
     void resetHandlers();
-    // Whether reading attribute index of the tag turned a tab, line feed
-    // or carriage return of its text into a space.
-    bool attrValueNormalised(const unsigned int index) const
-    {
-        return index < fAttrValueNormalised->size() && fAttrValueNormalised->elementAt(index);
-    }
 
     ElemStack fElemStack;
     // The declaration the start tag's events carry: the tag's own unless
@@ -173,10 +167,6 @@ private:
     RefVectorOf<XMLElementDecl>* fElementDecls;
     ValueHashTableOf<XMLCh>* fPredefinedEntities;
     ValueVectorOf<unsigned int>* fAttrNameHashes;
-    ValueVectorOf<bool>* fAttrValueNormalised;
-    // Set by scanAttValue when it turned white space other than a space
-    // into a space.
-    bool fAttValueChanged;
     ValueVectorOf<XMLAttr*>* fPendingPrefixedAttrs;
     RefHashTableOf<XMLElementDecl>* fElementLookup;
 
