@@ -117,6 +117,19 @@ const Rule kRules[] = {
         NotWF, 300 },
     { "1.1 empty default namespace", kDecl11 + "<a xmlns='urn:x'><b xmlns=''/></a>", kNoVal, kNS, Valid, 0 },
 
+    // Element content: white space from a character reference is character
+    // data; written white space, in the document or an entity's text, is
+    // not.
+    { "space reference in element content",
+        "<!DOCTYPE a [<!ELEMENT a (b*)><!ELEMENT b EMPTY>]><a>&#32;<b/></a>", kVal, kNS, Invalid, 22 },
+    { "tab reference among written white space in element content",
+        "<!DOCTYPE a [<!ELEMENT a (b*)><!ELEMENT b EMPTY>]><a>\n <b/> &#9; <b/></a>", kVal, kNS, Invalid, 22 },
+    { "space from an entity in element content",
+        "<!DOCTYPE a [<!ELEMENT a (b*)><!ELEMENT b EMPTY><!ENTITY s ' '><!ENTITY r '&#32;'>]><a>&s;<b/>&r; </a>",
+        kVal, kNS, Valid, 0 },
+    { "space reference in element content, not validating",
+        "<!DOCTYPE a [<!ELEMENT a (b*)><!ELEMENT b EMPTY>]><a>&#32;<b/></a>", kNoVal, kNS, Valid, 0 },
+
     // No Duplicate Tokens: at the declaration, when validating.
     { "enumeration naming a token twice", "<!DOCTYPE a [<!ELEMENT a EMPTY><!ATTLIST a x (one|two|one) #IMPLIED>]><a/>",
         kVal, kNS, Invalid, 23 },

@@ -559,7 +559,8 @@ void DGXMLScanner::scanCharData(XMLBuffer& toUse)
 }
 
 // Character data in element content is white space the application may
-// ignore, and an error when it is anything else. The standalone rule is
+// ignore, and an error when it is anything else: white space that a
+// character reference gave is character data. The standalone rule is
 // reported once for a stretch, which references cut into pieces.
 void DGXMLScanner::sendCharData(XMLBuffer& toSend)
 {
@@ -569,7 +570,9 @@ void DGXMLScanner::sendCharData(XMLBuffer& toSend)
     DTDElementDecl* const decl = depth ? fOpenDecls.elementAt(depth - 1) : 0;
     if (fValidate && decl && decl->getOrigin() == XMLElementDecl::Declared
         && decl->getCharDataOpts() != XMLElementDecl::CharDataAll) {
-        if (isSpaceOnly(toSend.terminatedText(), toSend.length())) {
+        const bool fromRef = fCharDataHasRefChar;
+        fCharDataHasRefChar = false;
+        if (!fromRef && isSpaceOnly(toSend.terminatedText(), toSend.length())) {
             if (decl->getCharDataOpts() == XMLElementDecl::CharDataSpacesOnly) {
                 if (fStandalone && decl->getExternalDecl() && !fStretchSpaceReported) {
                     fStretchSpaceReported = true;

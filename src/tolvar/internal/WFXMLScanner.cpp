@@ -76,6 +76,7 @@ WFXMLScanner::WFXMLScanner(XMLDocumentHandler* const docHandler, DocTypeHandler*
     , fBindingErrorsNamePrefix(false)
     , fMarkupCount(0)
     , fMismatchedEndTagEnds(false)
+    , fCharDataHasRefChar(false)
     , fElementDeclsUsed(0)
     , fElementDecls(0)
     , fPredefinedEntities(0)
@@ -418,6 +419,7 @@ void reportInvalidChar(XMLScanner& scanner, const XMLCh ch)
 void WFXMLScanner::scanCharData(XMLBuffer& toUse)
 {
     toUse.clear();
+    fCharDataHasRefChar = false;
 
     // Most data is one run that the '<' of the next markup ends, in the
     // buffer: nothing in it needs a check.
@@ -470,6 +472,7 @@ void WFXMLScanner::scanCharData(XMLBuffer& toUse)
 
                 if (escaped) {
                     brackets = 0;
+                    fCharDataHasRefChar = true;
                 } else if (ch == chCloseSquare) {
                     if (brackets < 2)
                         ++brackets;
@@ -501,6 +504,7 @@ void WFXMLScanner::sendCharData(XMLBuffer& toSend)
     if (fDocHandler)
         fDocHandler->docCharacters(toSend.terminatedText(), toSend.length(), false);
     toSend.clear();
+    fCharDataHasRefChar = false;
 }
 
 // The first invalid character of a section is reported and ends the

@@ -118,6 +118,10 @@ protected:
     // An end tag that names another element still ends the open one, with
     // its event.
     bool fMismatchedEndTagEnds;
+    // The character data to be sent holds a character that a reference
+    // gave: it is no white space that markup may be indented with, whatever
+    // the character. Sending the data clears it.
+    bool fCharDataHasRefChar;
 
 private:
     WFXMLScanner(const WFXMLScanner&) = delete;
