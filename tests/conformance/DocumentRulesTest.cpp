@@ -117,6 +117,23 @@ const Rule kRules[] = {
         NotWF, 300 },
     { "1.1 empty default namespace", kDecl11 + "<a xmlns='urn:x'><b xmlns=''/></a>", kNoVal, kNS, Valid, 0 },
 
+    // An element declared EMPTY holds nothing: no comment, processing
+    // instruction or entity reference, not even to an empty entity.
+    { "EMPTY element with a comment", "<!DOCTYPE a [<!ELEMENT a EMPTY>]><a><!--c--></a>", kVal, kNS, Invalid, 7 },
+    { "EMPTY element with a processing instruction", "<!DOCTYPE a [<!ELEMENT a EMPTY>]><a><?p x?></a>", kVal, kNS,
+        Invalid, 7 },
+    { "EMPTY element with a reference to an empty entity",
+        "<!DOCTYPE a [<!ELEMENT a EMPTY><!ENTITY e ''>]><a>&e;</a>", kVal, kNS, Invalid, 7 },
+    { "EMPTY element with character data from an entity",
+        "<!DOCTYPE a [<!ELEMENT a EMPTY><!ENTITY e 'x'>]><a>&e;</a>", kVal, kNS, Invalid, 22 },
+    { "EMPTY element with a comment in a child of it",
+        "<!DOCTYPE a [<!ELEMENT a EMPTY><!ELEMENT b ANY>]><a><b><!--c--></b></a>", kVal, kNS, Invalid, 7 },
+    { "EMPTY element with an end tag", "<!DOCTYPE a [<!ELEMENT a EMPTY>]><a></a>", kVal, kNS, Valid, 0 },
+    { "EMPTY element with a comment, not validating", "<!DOCTYPE a [<!ELEMENT a EMPTY>]><a><!--c--></a>", kNoVal,
+        kNS, Valid, 0 },
+    { "ANY element with a comment beside an EMPTY one",
+        "<!DOCTYPE a [<!ELEMENT a ANY><!ELEMENT b EMPTY>]><a><b/><!--c--><?p?><b></b></a>", kVal, kNS, Valid, 0 },
+
     // Element content: white space from a character reference is character
     // data; written white space, in the document or an entity's text, is
     // not.

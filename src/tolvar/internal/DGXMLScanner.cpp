@@ -58,6 +58,7 @@ DGXMLScanner::DGXMLScanner(XMLDocumentHandler* const docHandler, DocTypeHandler*
     , fOpenDecls(32, manager)
     , fStretchSpaceReported(false)
     , fStretchMarkupCount(~0ULL)
+    , fEmptyContent(EmptyContent_None)
     , fOwnedGrammarUsed(false)
 {
     fDocDTDGrammar = fOwnedDTDGrammar.get();
@@ -282,6 +283,7 @@ void DGXMLScanner::scanReset(const InputSource& src)
     fMemoryManager->deallocate(fRootElemName);
     fRootElemName = 0;
     fOpenDecls.removeAllElements();
+    fEmptyContent = EmptyContent_None;
     fIdRefTable->removeAll();
     WFXMLScanner::scanReset(src);
 }
@@ -315,6 +317,8 @@ XMLScanner::EntityExpRes DGXMLScanner::scanEntityRef(
 
     if (fStandalone && !decl->isDeclaredInIntSubset())
         emitError(XMLErrs::ReferenceExternalEntityDeclarationNotAllowed, nameText);
+    if (!inAttVal && !decl->isSpecialChar())
+        otherContentSeen();
 
     if (decl->isExternal()) {
         if (decl->isUnparsed()) {
@@ -408,6 +412,7 @@ unsigned int DGXMLScanner::tagAttributesRead(
         : 0;
     const bool isRoot = fOpenDecls.size() == 0;
     fOpenDecls.addElement(decl);
+    fEmptyContent = EmptyContent_None;
     if (!isRoot && fValidate)
         fElemStack.addChild(tagDecl->getElementName(), true);
 
@@ -520,11 +525,16 @@ void DGXMLScanner::elementEnded(const ElemStack::StackElem* const top, const boo
         return;
     DTDElementDecl* const decl = fOpenDecls.elementAt(depth - 1);
     fOpenDecls.removeElementAt(depth - 1);
+    const EmptyContent emptyContent = fEmptyContent;
+    fEmptyContent = EmptyContent_None;
     if (!fValidate)
         return;
     if (decl && decl->getOrigin() == XMLElementDecl::Declared) {
         const int result = fValidator->checkContent(decl, top->fChildren, top->fChildCount);
-        if (result >= 0) {
+        if (result < 0 && emptyContent == EmptyContent_Seen) {
+            fValidator->emitError(
+                XMLValid::ElementNotValidContentModel, decl->getFullName(), decl->getFormattedContentModel());
+        } else if (result >= 0) {
             if (emptyTag)
                 fValidator->emitError(XMLValid::ElementNotValidContentModel, decl->getFullName(),
                     decl->getFormattedContentModel());
@@ -545,6 +555,30 @@ void DGXMLScanner::contentEnded()
 {
     if (fValidate)
         checkIDRefs();
+}
+
+// An element declared EMPTY may hold nothing at all: no comment, processing
+// instruction or entity reference either. The first of them is told at the
+// element's end, unless its character data was told already.
+void DGXMLScanner::otherContentSeen()
+{
+    const unsigned int depth = fOpenDecls.size();
+    DTDElementDecl* const decl = depth ? fOpenDecls.elementAt(depth - 1) : 0;
+    if (fValidate && fEmptyContent == EmptyContent_None && decl && decl->getOrigin() == XMLElementDecl::Declared
+        && decl->getModelType() == DTDElementDecl::Empty)
+        fEmptyContent = EmptyContent_Seen;
+}
+
+void DGXMLScanner::commentOrPISeen()
+{
+    otherContentSeen();
+}
+
+void DGXMLScanner::noCharDataAllowed(const DTDElementDecl* const decl)
+{
+    fValidator->emitError(XMLValid::NoCharacterDataAllowedContentModel);
+    if (decl->getModelType() == DTDElementDecl::Empty)
+        fEmptyContent = EmptyContent_Reported;
 }
 
 // A stretch of character data runs from one piece of markup to the next,
@@ -584,7 +618,7 @@ void DGXMLScanner::sendCharData(XMLBuffer& toSend)
                 return;
             }
         }
-        fValidator->emitError(XMLValid::NoCharacterDataAllowedContentModel);
+        noCharDataAllowed(decl);
         toSend.clear();
         return;
     }
@@ -597,7 +631,7 @@ void DGXMLScanner::sendCDSection(XMLBuffer& section)
     DTDElementDecl* const decl = depth ? fOpenDecls.elementAt(depth - 1) : 0;
     if (fValidate && decl && decl->getOrigin() == XMLElementDecl::Declared
         && decl->getCharDataOpts() != XMLElementDecl::CharDataAll) {
-        fValidator->emitError(XMLValid::NoCharacterDataAllowedContentModel);
+        noCharDataAllowed(decl);
         return;
     }
     WFXMLScanner::sendCDSection(section);

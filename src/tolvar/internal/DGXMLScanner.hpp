@@ -58,6 +58,7 @@ protected:
     void contentEnded() override;
     // No section may stand in element content, not even an empty one.
     void sendCDSection(XMLBuffer& section) override;
+    void commentOrPISeen() override;
 
 private:
     DGXMLScanner(const DGXMLScanner&) = delete;
@@ -87,6 +88,11 @@ private:
     InputSource* resolveSystemId(const XMLCh* const systemId);
     // The subset's events, when it is not read, so that they still pair.
     void reportExtSubsetSkipped();
+    // A comment, processing instruction or entity reference in the content
+    // of the innermost open element.
+    void otherContentSeen();
+    // XMLValid 22 for character data or a section in the element's content.
+    void noCharDataAllowed(const DTDElementDecl* const decl);
 
     Janitor<DTDValidator> fOwnDTDValidator;
     DTDGrammar* fDocDTDGrammar;
@@ -99,6 +105,12 @@ private:
     bool fStretchSpaceReported;
     // The markup count the stretch began under.
     unsigned long long fStretchMarkupCount;
+    // What the innermost open element, when declared EMPTY, held since its
+    // start tag besides character data: nothing, a comment, processing
+    // instruction or reference, or character data already reported (any
+    // element inside it is reported by its content check).
+    enum EmptyContent { EmptyContent_None, EmptyContent_Seen, EmptyContent_Reported };
+    EmptyContent fEmptyContent;
     // The own grammar holds a document's declarations.
     bool fOwnedGrammarUsed;
 };

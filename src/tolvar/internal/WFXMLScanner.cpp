@@ -299,12 +299,14 @@ void WFXMLScanner::scanMarkup(const XMLTokens token, bool& gotData)
         scanCDSection();
         break;
     case Token_Comment:
+        commentOrPISeen();
         scanComment();
         break;
     case Token_EndTag:
         scanEndTag(gotData);
         break;
     case Token_PI:
+        commentOrPISeen();
         scanPI();
         break;
     case Token_StartTag:

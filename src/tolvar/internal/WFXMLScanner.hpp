@@ -88,6 +88,8 @@ protected:
     virtual void contentEnded() { }
     // A CDATA section's text, read whole.
     virtual void sendCDSection(XMLBuffer& section);
+    // A comment or processing instruction in content comes next.
+    virtual void commentOrPISeen() { }
     // The element whose level was just popped has ended, at its end tag or
     // as an empty-element tag.
     virtual void elementEnded(const ElemStack::StackElem* const top, const bool emptyTag)
