@@ -214,6 +214,22 @@ const Rule kRules[] = {
         "<?xml version='1.0' standalone='no'?><!DOCTYPE a SYSTEM 'DATA/standalone.dtd'><a t=' x'/>", kVal, kNS,
         Valid, 0 },
 
+    // A namespace declaration of a tokenized type binds its normalised
+    // value, and attributes are told apart by that namespace.
+    { "prefixes bound to one namespace after normalisation",
+        "<!DOCTYPE a [<!ATTLIST a xmlns:p NMTOKEN #IMPLIED>]><a xmlns:p=' urn:x ' xmlns:q='urn:x' p:b='1' q:b='2'/>",
+        kNoVal, kNS, NotWF, 247 },
+    { "prefixes bound to one namespace after normalisation, validating",
+        "<!DOCTYPE a [<!ELEMENT a EMPTY><!ATTLIST a xmlns:p NMTOKEN #IMPLIED xmlns:q CDATA #IMPLIED"
+        " p:b CDATA #IMPLIED q:b CDATA #IMPLIED>]><a xmlns:p='urn:x ' xmlns:q='urn:x' p:b='1' q:b='2'/>",
+        kVal, kNS, NotWF, 247 },
+    { "prefixes bound to two namespaces as written",
+        "<!DOCTYPE a [<!ATTLIST a xmlns:p CDATA #IMPLIED>]><a xmlns:p=' urn:x ' xmlns:q='urn:x' p:b='1' q:b='2'/>",
+        kNoVal, kNS, Valid, 0 },
+    { "default declaration normalised to the xml namespace",
+        "<!DOCTYPE a [<!ATTLIST a xmlns NMTOKEN #IMPLIED>]><a xmlns=' http://www.w3.org/XML/1998/namespace'/>",
+        kNoVal, kNS, NotWF, 304 },
+
     // A byte-order mark or sensed unit width that the declaration
     // contradicts: the declaration is warned about and the sensed encoding
     // stays.

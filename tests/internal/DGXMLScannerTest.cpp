@@ -557,6 +557,12 @@ TEST_P(DGXMLScannerEventsTest, PrefixesResolveAfterTheTagsDeclarations)
         { "<e q:a='1'/>",
             { "fatal 277 \"The prefix 'q' has not been mapped to any URI\"", "startElement e uri=1 root q:a{2}=\"1\"",
                 "endElement e uri=1 root", "endDocument" } },
+        // A declaration of a tokenized type binds its normalised value.
+        { "<!DOCTYPE e [<!ATTLIST e xmlns:p NMTOKEN #IMPLIED>]><e xmlns:p=' u ' p:a='1'><p:c/></e>",
+            { "startElement e uri=1 root xmlns:p{4}=\"u\"/NMTOKEN p:a{5}=\"1\"", "startElement p:c uri=5 prefix=p",
+                "endElement p:c uri=5 prefix=p", "endElement e uri=1 root", "endDocument" } },
+        { "<!DOCTYPE e [<!ATTLIST e xmlns NMTOKEN #IMPLIED>]><e xmlns='\tu '/>",
+            { "startElement e uri=5 root xmlns{1}=\"u\"/NMTOKEN", "endElement e uri=5 root", "endDocument" } },
     };
     for (const auto& c : cases) {
         rig().scanner().setValidationScheme(XMLScanner::Val_Never);

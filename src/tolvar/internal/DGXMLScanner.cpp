@@ -398,6 +398,24 @@ bool isNamespaceAttr(const XMLCh* const qName)
         && (!qName[5] || qName[5] == chColon);
 }
 
+// The value as a tokenized type normalises it, after the spaces that white
+// space became: no leading or trailing spaces, one between tokens.
+void collapseSpaces(const XMLCh* const value, XMLBuffer& toFill)
+{
+    toFill.clear();
+    bool pending = false;
+    for (const XMLCh* cur = value; *cur; ++cur) {
+        if (*cur == chSpace) {
+            pending = !toFill.empty();
+            continue;
+        }
+        if (pending)
+            toFill.append(chSpace);
+        pending = false;
+        toFill.append(*cur);
+    }
+}
+
 } // namespace
 
 // A report that throws leaves no attribute of the element marked as given:
@@ -406,10 +424,7 @@ unsigned int DGXMLScanner::tagAttributesRead(
     XMLElementDecl* const tagDecl, const unsigned int given, const bool namespaceForm)
 {
     const XMLCh* const elemName = tagDecl->getFullName();
-    // Without a document type declaration nothing is declared.
-    DTDElementDecl* const decl = fRootGrammar
-        ? static_cast<DTDElementDecl*>(fDocDTDGrammar->getElemDecl(fEmptyNamespaceId, 0, elemName, ~0u))
-        : 0;
+    DTDElementDecl* const decl = declaredElement(tagDecl);
     const bool isRoot = fOpenDecls.size() == 0;
     fOpenDecls.addElement(decl);
     fEmptyContent = EmptyContent_None;
@@ -455,20 +470,8 @@ unsigned int DGXMLScanner::addDefaults(DTDElementDecl* const decl, const unsigne
         // that became spaces did so without any declaration.
         bool changed = false;
         if (def->getType() != XMLAttDef::CDATA) {
-            // Leading and trailing spaces go, inner runs become one.
             const XMLCh* const value = attr->getValue();
-            norm.clear();
-            bool pending = false;
-            for (const XMLCh* cur = value; *cur; ++cur) {
-                if (*cur == chSpace) {
-                    pending = !norm.empty();
-                    continue;
-                }
-                if (pending)
-                    norm.append(chSpace);
-                pending = false;
-                norm.append(*cur);
-            }
+            collapseSpaces(value, norm);
             if (norm.length() != XMLString::stringLen(value)) {
                 changed = true;
                 attr->setValue(norm.terminatedText(), norm.length());
@@ -514,6 +517,27 @@ unsigned int DGXMLScanner::addDefaults(DTDElementDecl* const decl, const unsigne
             processNamespaceAttr(attr);
     }
     return count;
+}
+
+// Without a document type declaration nothing is declared.
+DTDElementDecl* DGXMLScanner::declaredElement(const XMLElementDecl* const tagDecl)
+{
+    if (!fRootGrammar)
+        return 0;
+    return static_cast<DTDElementDecl*>(
+        fDocDTDGrammar->getElemDecl(fEmptyNamespaceId, 0, tagDecl->getFullName(), ~0u));
+}
+
+// The binding is made while the tag is read, before its attributes are
+// normalised by type: the declaration's value is normalised for it here.
+const XMLCh* DGXMLScanner::declaredURI(const XMLAttr& attr, XMLBuffer& buffer)
+{
+    DTDElementDecl* const decl = declaredElement(fElemStack.topElement()->fElementDecl);
+    const DTDAttDef* const def = decl && decl->hasAttDefs() ? decl->getAttDef(attr.getQName()) : 0;
+    if (!def || def->getType() == XMLAttDef::CDATA)
+        return attr.getValue();
+    collapseSpaces(attr.getValue(), buffer);
+    return buffer.terminatedText();
 }
 
 // An empty-element tag that the model does not allow names the element;

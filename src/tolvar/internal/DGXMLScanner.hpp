@@ -59,6 +59,8 @@ protected:
     // No section may stand in element content, not even an empty one.
     void sendCDSection(XMLBuffer& section) override;
     void commentOrPISeen() override;
+    // A declaration of a tokenized type binds its normalised value.
+    const XMLCh* declaredURI(const XMLAttr& attr, XMLBuffer& buffer) override;
 
 private:
     DGXMLScanner(const DGXMLScanner&) = delete;
@@ -72,6 +74,9 @@ private:
     // resolver, which owns it, given to the validators; without a resolver
     // the scanner's own grammar serves.
     void makeDocGrammar();
+    // The grammar's declaration of the element whose start tag is read,
+    // null when there is none (or no document type declaration).
+    DTDElementDecl* declaredElement(const XMLElementDecl* const tagDecl);
     // The document's grammar becomes the current one, the validators' too.
     void makeDocGrammarCurrent();
     // The scanner's own grammar becomes the document's, emptied when a

@@ -1238,7 +1238,8 @@ void WFXMLScanner::processNamespaceAttr(XMLAttr* const attr)
         if (XMLString::equals(prefix, XMLUni::fgXMLString)) {
             attr->setURIId(fXMLNamespaceId);
         } else if (XMLString::equals(prefix, XMLUni::fgXMLNSString)) {
-            bindPrefix(attr->getName(), attr->getValue(),
+            ScopedBufferBid uriBid(&fBufferPool);
+            bindPrefix(attr->getName(), declaredURI(*attr, uriBid.buffer()),
                 fBindingErrorsNamePrefix ? attr->getName() : attr->getQName());
             attr->setURIId(fXMLNSNamespaceId);
         } else {
@@ -1247,13 +1248,20 @@ void WFXMLScanner::processNamespaceAttr(XMLAttr* const attr)
         return;
     }
     if (XMLString::equals(attr->getName(), XMLUni::fgXMLNSString)) {
-        const XMLCh* const uri = attr->getValue();
+        ScopedBufferBid uriBid(&fBufferPool);
+        const XMLCh* const uri = declaredURI(*attr, uriBid.buffer());
         if (XMLString::equals(uri, XMLUni::fgXMLNSURIName))
             emitError(XMLErrs::NamespaceXmlnsCannotBoundAnyPrefix);
         else if (XMLString::equals(uri, XMLUni::fgXMLURIName))
             emitError(XMLErrs::NamespaceXmlCannotBoundAnyPrefix);
         fElemStack.addPrefix(XMLUni::fgZeroLenString, fURIStringPool->addOrFind(uri));
     }
+}
+
+// Without declarations every value is taken as it was read.
+const XMLCh* WFXMLScanner::declaredURI(const XMLAttr& attr, XMLBuffer&)
+{
+    return attr.getValue();
 }
 
 // The reserved prefixes keep their namespaces, and no other prefix may take

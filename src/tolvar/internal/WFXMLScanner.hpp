@@ -90,6 +90,9 @@ protected:
     virtual void sendCDSection(XMLBuffer& section);
     // A comment or processing instruction in content comes next.
     virtual void commentOrPISeen() { }
+    // The namespace a declaration of the current start tag binds: its value
+    // as its declared type normalises it (buffer may receive it).
+    virtual const XMLCh* declaredURI(const XMLAttr& attr, XMLBuffer& buffer);
     // The element whose level was just popped has ended, at its end tag or
     // as an empty-element tag.
     virtual void elementEnded(const ElemStack::StackElem* const top, const bool emptyTag)
