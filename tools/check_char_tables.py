@@ -16,16 +16,8 @@ import os
 import re
 import sys
 
+from gen_char_tables import CONTROL, LEGAL, LETTER, NAME, NAME_START, PLAIN_CONTENT, SPACE, TAG_DELIMITER
 from xml10_char_classes import BASE_CHAR, COMBINING_CHAR, DIGIT, EXTENDER, IDEOGRAPHIC
-
-LETTER = 0x01
-NAME_START = 0x02
-NAME = 0x04
-PLAIN_CONTENT = 0x08
-TAG_DELIMITER = 0x10
-CONTROL = 0x20
-LEGAL = 0x40
-SPACE = 0x80
 
 FLAG_NAMES = {LETTER: "letter", NAME_START: "name start", NAME: "name", PLAIN_CONTENT: "plain content",
               TAG_DELIMITER: "tag delimiter", CONTROL: "control", LEGAL: "legal", SPACE: "space"}
@@ -66,7 +58,8 @@ CHAR_1_0 = production("#x9 | #xA | #xD | [#x20-#xD7FF] | [#xE000-#xFFFD] | [#x10
 S_1_0 = production("#x20 | #x9 | #xD | #xA")
 LETTER_1_0 = ranges(BASE_CHAR) | ranges(IDEOGRAPHIC)
 NAME_START_1_0 = LETTER_1_0 | production('"_" | ":"')
-NAME_1_0 = LETTER_1_0 | ranges(DIGIT) | ranges(COMBINING_CHAR) | ranges(EXTENDER) | production('"." | "-" | "_" | ":"')
+NAME_1_0 = (LETTER_1_0 | ranges(DIGIT) | ranges(COMBINING_CHAR) | ranges(EXTENDER)
+            | production('"." | "-" | "_" | ":"'))
 
 # XML 1.1, productions [2], [2a], [3], [4], [4a].
 CHAR_1_1 = production("[#x1-#xD7FF] | [#xE000-#xFFFD] | [#x10000-#x10FFFF]")

@@ -64,6 +64,11 @@ const bool kNoNS = false;
 
 const std::string kDecl11 = "<?xml version='1.1'?>\n";
 const std::string kDecl10 = "<?xml version='1.0'?>\n";
+// An unparsed entity u, for ENTITY and ENTITIES values.
+const std::string kUnparsedU = "<!NOTATION n SYSTEM 'n'><!ENTITY u SYSTEM 'u' NDATA n>";
+// A document whose attributes are declared in an external subset.
+const std::string kStandalone
+    = "<?xml version='1.0' standalone='yes'?><!DOCTYPE a SYSTEM 'DATA/standalone.dtd'>";
 
 const Rule kRules[] = {
     // XML 1.1 names: the ranges leave out U+00D7, U+00F7 and U+FDD0-U+FDEF.
@@ -78,15 +83,17 @@ const Rule kRules[] = {
     { "1.1 literal NEL between attributes", kDecl11 + "<a x='1'\u0085y='2'/>", kNoVal, kNS, Valid, 0 },
     { "1.0 literal NEL between attributes", kDecl10 + "<a x='1'\u0085y='2'/>", kNoVal, kNS, NotWF, 207 },
     { "1.1 literal U+2028 in element content",
-        kDecl11 + "<!DOCTYPE a [<!ELEMENT a (b*)><!ELEMENT b EMPTY>]><a>\u2028<b/></a>", kVal, kNS, Valid, 0 },
+        kDecl11 + "<!DOCTYPE a [<!ELEMENT a (b*)><!ELEMENT b EMPTY>]><a>\u2028<b/></a>", kVal, kNS, Valid,
+        0 },
     { "1.1 NEL reference in element content",
-        kDecl11 + "<!DOCTYPE a [<!ELEMENT a (b*)><!ELEMENT b EMPTY>]><a>&#x85;<b/></a>", kVal, kNS, Invalid, 22 },
+        kDecl11 + "<!DOCTYPE a [<!ELEMENT a (b*)><!ELEMENT b EMPTY>]><a>&#x85;<b/></a>", kVal, kNS, Invalid,
+        22 },
     { "1.1 NEL from an internal entity in element content",
-        kDecl11 + "<!DOCTYPE a [<!ELEMENT a (b*)><!ELEMENT b EMPTY><!ENTITY n '&#x85;'>]><a>&n;<b/></a>", kVal,
-        kNS, Invalid, 22 },
+        kDecl11 + "<!DOCTYPE a [<!ELEMENT a (b*)><!ELEMENT b EMPTY><!ENTITY n '&#x85;'>]><a>&n;<b/></a>",
+        kVal, kNS, Invalid, 22 },
     { "1.1 NEL from an internal entity in an NMTOKEN value",
-        kDecl11
-            + "<!DOCTYPE a [<!ELEMENT a EMPTY><!ATTLIST a t NMTOKEN #IMPLIED><!ENTITY n 'x&#x85;y'>]><a t='&n;'/>",
+        kDecl11 + "<!DOCTYPE a [<!ELEMENT a EMPTY><!ATTLIST a t NMTOKEN #IMPLIED><!ENTITY n 'x&#x85;y'>]>"
+            + "<a t='&n;'/>",
         kVal, kNS, Invalid, 24 },
     { "1.1 NEL reference between attributes of a tag in an entity",
         kDecl11 + "<!DOCTYPE a [<!ENTITY e \"<b x='1'&#x85;y='2'/>\">]><a>&e;</a>", kNoVal, kNS, NotWF, 207 },
@@ -109,8 +116,8 @@ const Rule kRules[] = {
         kDecl11 + "<p:a xmlns:p='urn:x'><p:b xmlns:p=''><p:c/></p:b></p:a>", kNoVal, kNS, NotWF, 277 },
     { "1.1 attribute prefix used where it is undeclared",
         kDecl11 + "<p:a xmlns:p='urn:x'><b xmlns:p='' p:x='1'/></p:a>", kNoVal, kNS, NotWF, 277 },
-    { "1.1 prefix undeclared and not used", kDecl11 + "<p:a xmlns:p='urn:x'><b xmlns:p=''/><p:c/></p:a>", kNoVal,
-        kNS, Valid, 0 },
+    { "1.1 prefix undeclared and not used", kDecl11 + "<p:a xmlns:p='urn:x'><b xmlns:p=''/><p:c/></p:a>",
+        kNoVal, kNS, Valid, 0 },
     { "1.1 prefix declared again inside its undeclaration",
         kDecl11 + "<a xmlns:p=''><p:b xmlns:p='urn:y'/></a>", kNoVal, kNS, Valid, 0 },
     { "1.0 empty prefix declaration", kDecl10 + "<p:a xmlns:p='urn:x'><b xmlns:p=''/></p:a>", kNoVal, kNS,
@@ -119,9 +126,10 @@ const Rule kRules[] = {
 
     // An element declared EMPTY holds nothing: no comment, processing
     // instruction or entity reference, not even to an empty entity.
-    { "EMPTY element with a comment", "<!DOCTYPE a [<!ELEMENT a EMPTY>]><a><!--c--></a>", kVal, kNS, Invalid, 7 },
-    { "EMPTY element with a processing instruction", "<!DOCTYPE a [<!ELEMENT a EMPTY>]><a><?p x?></a>", kVal, kNS,
-        Invalid, 7 },
+    { "EMPTY element with a comment", "<!DOCTYPE a [<!ELEMENT a EMPTY>]><a><!--c--></a>", kVal, kNS, Invalid,
+        7 },
+    { "EMPTY element with a processing instruction", "<!DOCTYPE a [<!ELEMENT a EMPTY>]><a><?p x?></a>", kVal,
+        kNS, Invalid, 7 },
     { "EMPTY element with a reference to an empty entity",
         "<!DOCTYPE a [<!ELEMENT a EMPTY><!ENTITY e ''>]><a>&e;</a>", kVal, kNS, Invalid, 7 },
     { "EMPTY element with character data from an entity",
@@ -129,10 +137,11 @@ const Rule kRules[] = {
     { "EMPTY element with a comment in a child of it",
         "<!DOCTYPE a [<!ELEMENT a EMPTY><!ELEMENT b ANY>]><a><b><!--c--></b></a>", kVal, kNS, Invalid, 7 },
     { "EMPTY element with an end tag", "<!DOCTYPE a [<!ELEMENT a EMPTY>]><a></a>", kVal, kNS, Valid, 0 },
-    { "EMPTY element with a comment, not validating", "<!DOCTYPE a [<!ELEMENT a EMPTY>]><a><!--c--></a>", kNoVal,
-        kNS, Valid, 0 },
+    { "EMPTY element with a comment, not validating", "<!DOCTYPE a [<!ELEMENT a EMPTY>]><a><!--c--></a>",
+        kNoVal, kNS, Valid, 0 },
     { "ANY element with a comment beside an EMPTY one",
-        "<!DOCTYPE a [<!ELEMENT a ANY><!ELEMENT b EMPTY>]><a><b/><!--c--><?p?><b></b></a>", kVal, kNS, Valid, 0 },
+        "<!DOCTYPE a [<!ELEMENT a ANY><!ELEMENT b EMPTY>]><a><b/><!--c--><?p?><b></b></a>", kVal, kNS, Valid,
+        0 },
 
     // Element content: white space from a character reference is character
     // data; written white space, in the document or an entity's text, is
@@ -140,111 +149,108 @@ const Rule kRules[] = {
     { "space reference in element content",
         "<!DOCTYPE a [<!ELEMENT a (b*)><!ELEMENT b EMPTY>]><a>&#32;<b/></a>", kVal, kNS, Invalid, 22 },
     { "tab reference among written white space in element content",
-        "<!DOCTYPE a [<!ELEMENT a (b*)><!ELEMENT b EMPTY>]><a>\n <b/> &#9; <b/></a>", kVal, kNS, Invalid, 22 },
+        "<!DOCTYPE a [<!ELEMENT a (b*)><!ELEMENT b EMPTY>]><a>\n <b/> &#9; <b/></a>", kVal, kNS, Invalid,
+        22 },
     { "space from an entity in element content",
-        "<!DOCTYPE a [<!ELEMENT a (b*)><!ELEMENT b EMPTY><!ENTITY s ' '><!ENTITY r '&#32;'>]><a>&s;<b/>&r; </a>",
+        "<!DOCTYPE a [<!ELEMENT a (b*)><!ELEMENT b EMPTY><!ENTITY s ' '><!ENTITY r '&#32;'>]><a>&s;<b/>&r; "
+        "</a>",
         kVal, kNS, Valid, 0 },
     { "space reference in element content, not validating",
         "<!DOCTYPE a [<!ELEMENT a (b*)><!ELEMENT b EMPTY>]><a>&#32;<b/></a>", kNoVal, kNS, Valid, 0 },
 
     // No Duplicate Tokens: at the declaration, when validating.
-    { "enumeration naming a token twice", "<!DOCTYPE a [<!ELEMENT a EMPTY><!ATTLIST a x (one|two|one) #IMPLIED>]><a/>",
-        kVal, kNS, Invalid, 23 },
+    { "enumeration naming a token twice",
+        "<!DOCTYPE a [<!ELEMENT a EMPTY><!ATTLIST a x (one|two|one) #IMPLIED>]><a/>", kVal, kNS, Invalid,
+        23 },
     { "notation list naming a notation twice",
-        "<!DOCTYPE a [<!ELEMENT a EMPTY><!NOTATION n SYSTEM 'n'><!ATTLIST a x NOTATION (n|n) #IMPLIED>]><a/>", kVal,
-        kNS, Invalid, 23 },
+        "<!DOCTYPE a [<!ELEMENT a EMPTY><!NOTATION n SYSTEM 'n'><!ATTLIST a x NOTATION (n|n) #IMPLIED>]><a/>",
+        kVal, kNS, Invalid, 23 },
     { "enumeration naming a token twice, not validating",
         "<!DOCTYPE a [<!ELEMENT a EMPTY><!ATTLIST a x (one|one) #IMPLIED>]><a/>", kNoVal, kNS, Valid, 0 },
     { "enumeration of distinct tokens",
-        "<!DOCTYPE a [<!ELEMENT a EMPTY><!ATTLIST a x (one|on|one.|o-ne) #IMPLIED>]><a x='on'/>", kVal, kNS, Valid,
-        0 },
+        "<!DOCTYPE a [<!ELEMENT a EMPTY><!ATTLIST a x (one|on|one.|o-ne) #IMPLIED>]><a x='on'/>", kVal, kNS,
+        Valid, 0 },
 
     // List types split at spaces only, after normalisation: a tab from a
     // reference stays in its token.
     { "NMTOKENS with a tab from a reference",
-        "<!DOCTYPE a [<!ELEMENT a EMPTY><!ATTLIST a x NMTOKENS #IMPLIED>]><a x='b&#9;c'/>", kVal, kNS, Invalid, 24 },
+        "<!DOCTYPE a [<!ELEMENT a EMPTY><!ATTLIST a x NMTOKENS #IMPLIED>]><a x='b&#9;c'/>", kVal, kNS,
+        Invalid, 24 },
     { "IDREFS with a line feed from a reference",
         "<!DOCTYPE a [<!ELEMENT a (b*)><!ELEMENT b EMPTY><!ATTLIST b i ID #IMPLIED r IDREFS #IMPLIED>]>"
         "<a><b i='c'/><b i='d' r='c&#10;d'/></a>",
         kVal, kNS, Invalid, 24 },
     { "NMTOKENS with written tabs and line ends",
-        "<!DOCTYPE a [<!ELEMENT a EMPTY><!ATTLIST a x NMTOKENS #IMPLIED>]><a x=' b\tc\n\r d '/>", kVal, kNS, Valid,
-        0 },
-    { "NMTOKENS with space references",
-        "<!DOCTYPE a [<!ELEMENT a EMPTY><!ATTLIST a x NMTOKENS #IMPLIED>]><a x='&#32;b&#32;&#32;c'/>", kVal, kNS,
+        "<!DOCTYPE a [<!ELEMENT a EMPTY><!ATTLIST a x NMTOKENS #IMPLIED>]><a x=' b\tc\n\r d '/>", kVal, kNS,
         Valid, 0 },
+    { "NMTOKENS with space references",
+        "<!DOCTYPE a [<!ELEMENT a EMPTY><!ATTLIST a x NMTOKENS #IMPLIED>]><a x='&#32;b&#32;&#32;c'/>", kVal,
+        kNS, Valid, 0 },
     { "NMTOKENS default with a tab from a reference",
         "<!DOCTYPE a [<!ELEMENT a EMPTY><!ATTLIST a x NMTOKENS 'b&#9;c'>]><a/>", kVal, kNS, Invalid, 24 },
     { "ENTITIES with a tab from a reference",
-        "<!DOCTYPE a [<!ELEMENT a EMPTY><!NOTATION n SYSTEM 'n'><!ENTITY u SYSTEM 'u' NDATA n>"
-        "<!ENTITY v SYSTEM 'v' NDATA n><!ATTLIST a x ENTITIES #IMPLIED>]><a x='u&#9;v'/>",
+        "<!DOCTYPE a [<!ELEMENT a EMPTY>" + kUnparsedU
+            + "<!ENTITY v SYSTEM 'v' NDATA n><!ATTLIST a x ENTITIES #IMPLIED>]><a x='u&#9;v'/>",
         kVal, kNS, Invalid, 24 },
 
     // An ENTITY default need only be a name until an element takes it.
     { "unused ENTITY default naming no entity",
-        "<!DOCTYPE a [<!ELEMENT a EMPTY><!NOTATION n SYSTEM 'n'><!ENTITY u SYSTEM 'u' NDATA n>"
-        "<!ATTLIST a x ENTITY 'nope'>]><a x='u'/>",
-        kVal, kNS, Valid, 0 },
+        "<!DOCTYPE a [<!ELEMENT a EMPTY>" + kUnparsedU + "<!ATTLIST a x ENTITY 'nope'>]><a x='u'/>", kVal,
+        kNS, Valid, 0 },
     { "unused ENTITIES default naming no entity",
-        "<!DOCTYPE a [<!ELEMENT a EMPTY><!NOTATION n SYSTEM 'n'><!ENTITY u SYSTEM 'u' NDATA n>"
-        "<!ATTLIST a x ENTITIES 'no pe'>]><a x='u'/>",
-        kVal, kNS, Valid, 0 },
-    { "used ENTITY default naming no entity", "<!DOCTYPE a [<!ELEMENT a EMPTY><!ATTLIST a x ENTITY 'nope'>]><a/>",
-        kVal, kNS, Invalid, 19 },
+        "<!DOCTYPE a [<!ELEMENT a EMPTY>" + kUnparsedU + "<!ATTLIST a x ENTITIES 'no pe'>]><a x='u'/>", kVal,
+        kNS, Valid, 0 },
+    { "used ENTITY default naming no entity",
+        "<!DOCTYPE a [<!ELEMENT a EMPTY><!ATTLIST a x ENTITY 'nope'>]><a/>", kVal, kNS, Invalid, 19 },
     { "unused ENTITY default that is no name",
-        "<!DOCTYPE a [<!ELEMENT a EMPTY><!NOTATION n SYSTEM 'n'><!ENTITY u SYSTEM 'u' NDATA n>"
-        "<!ATTLIST a x ENTITY '1x'>]><a x='u'/>",
-        kVal, kNS, Invalid, 24 },
+        "<!DOCTYPE a [<!ELEMENT a EMPTY>" + kUnparsedU + "<!ATTLIST a x ENTITY '1x'>]><a x='u'/>", kVal, kNS,
+        Invalid, 24 },
 
     // A standalone document: only a declared type's normalisation changes
     // a value, not the spaces that tabs and line ends become anyway.
-    { "standalone CDATA value with a tab and a line end",
-        "<?xml version='1.0' standalone='yes'?><!DOCTYPE a SYSTEM 'DATA/standalone.dtd'><a c='1\t2\n3\r\n4'/>",
-        kVal, kNS, Valid, 0 },
-    { "standalone NMTOKEN value that loses a space",
-        "<?xml version='1.0' standalone='yes'?><!DOCTYPE a SYSTEM 'DATA/standalone.dtd'><a t=' x'/>", kVal, kNS,
-        Invalid, 83 },
-    { "standalone NMTOKEN value with a tab",
-        "<?xml version='1.0' standalone='yes'?><!DOCTYPE a SYSTEM 'DATA/standalone.dtd'><a t='x\t'/>", kVal, kNS,
-        Invalid, 83 },
-    { "standalone NMTOKEN value as normalised",
-        "<?xml version='1.0' standalone='yes'?><!DOCTYPE a SYSTEM 'DATA/standalone.dtd'><a t='x'/>", kVal, kNS,
+    { "standalone CDATA value with a tab and a line end", kStandalone + "<a c='1\t2\n3\r\n4'/>", kVal, kNS,
         Valid, 0 },
+    { "standalone NMTOKEN value that loses a space", kStandalone + "<a t=' x'/>", kVal, kNS, Invalid, 83 },
+    { "standalone NMTOKEN value with a tab", kStandalone + "<a t='x\t'/>", kVal, kNS, Invalid, 83 },
+    { "standalone NMTOKEN value as normalised", kStandalone + "<a t='x'/>", kVal, kNS, Valid, 0 },
     { "not standalone NMTOKEN value that loses a space",
-        "<?xml version='1.0' standalone='no'?><!DOCTYPE a SYSTEM 'DATA/standalone.dtd'><a t=' x'/>", kVal, kNS,
-        Valid, 0 },
+        "<?xml version='1.0' standalone='no'?><!DOCTYPE a SYSTEM 'DATA/standalone.dtd'><a t=' x'/>", kVal,
+        kNS, Valid, 0 },
 
     // A namespace declaration of a tokenized type binds its normalised
     // value, and attributes are told apart by that namespace.
     { "prefixes bound to one namespace after normalisation",
-        "<!DOCTYPE a [<!ATTLIST a xmlns:p NMTOKEN #IMPLIED>]><a xmlns:p=' urn:x ' xmlns:q='urn:x' p:b='1' q:b='2'/>",
+        "<!DOCTYPE a [<!ATTLIST a xmlns:p NMTOKEN #IMPLIED>]><a xmlns:p=' urn:x ' xmlns:q='urn:x' p:b='1' "
+        "q:b='2'/>",
         kNoVal, kNS, NotWF, 247 },
     { "prefixes bound to one namespace after normalisation, validating",
         "<!DOCTYPE a [<!ELEMENT a EMPTY><!ATTLIST a xmlns:p NMTOKEN #IMPLIED xmlns:q CDATA #IMPLIED"
         " p:b CDATA #IMPLIED q:b CDATA #IMPLIED>]><a xmlns:p='urn:x ' xmlns:q='urn:x' p:b='1' q:b='2'/>",
         kVal, kNS, NotWF, 247 },
     { "prefixes bound to two namespaces as written",
-        "<!DOCTYPE a [<!ATTLIST a xmlns:p CDATA #IMPLIED>]><a xmlns:p=' urn:x ' xmlns:q='urn:x' p:b='1' q:b='2'/>",
+        "<!DOCTYPE a [<!ATTLIST a xmlns:p CDATA #IMPLIED>]><a xmlns:p=' urn:x ' xmlns:q='urn:x' p:b='1' "
+        "q:b='2'/>",
         kNoVal, kNS, Valid, 0 },
     { "default declaration normalised to the xml namespace",
-        "<!DOCTYPE a [<!ATTLIST a xmlns NMTOKEN #IMPLIED>]><a xmlns=' http://www.w3.org/XML/1998/namespace'/>",
+        "<!DOCTYPE a [<!ATTLIST a xmlns NMTOKEN #IMPLIED>]><a xmlns=' "
+        "http://www.w3.org/XML/1998/namespace'/>",
         kNoVal, kNS, NotWF, 304 },
 
     // A byte-order mark or sensed unit width that the declaration
     // contradicts: the declaration is warned about and the sensed encoding
     // stays.
-    { "UTF-8 mark and ISO-8859-1 declared", "\xEF\xBB\xBF<?xml version='1.0' encoding='ISO-8859-1'?><a>\xC3\xA9</a>",
-        kNoVal, kNS, Warned, 4 },
-    { "UTF-8 mark and US-ASCII declared", "\xEF\xBB\xBF<?xml version='1.0' encoding='US-ASCII'?><a/>", kNoVal, kNS,
-        Warned, 4 },
-    { "UTF-8 mark and UTF-8 declared", "\xEF\xBB\xBF<?xml version='1.0' encoding='utf-8'?><a/>", kNoVal, kNS, Valid,
-        0 },
-    { "UTF-16 mark and ISO-8859-1 declared", utf16LEBytes(u"<?xml version='1.0' encoding='ISO-8859-1'?><a/>", true),
-        kNoVal, kNS, Warned, 4 },
-    { "UTF-16 sensed and windows-1252 declared", utf16BEBytes(u"<?xml version='1.0' encoding='windows-1252'?><a/>"),
-        kNoVal, kNS, Warned, 4 },
-    { "UTF-8 sensed and ISO-8859-1 declared", "<?xml version='1.0' encoding='ISO-8859-1'?><a>\xE9</a>", kNoVal, kNS,
+    { "UTF-8 mark and ISO-8859-1 declared",
+        "\xEF\xBB\xBF<?xml version='1.0' encoding='ISO-8859-1'?><a>\xC3\xA9</a>", kNoVal, kNS, Warned, 4 },
+    { "UTF-8 mark and US-ASCII declared", "\xEF\xBB\xBF<?xml version='1.0' encoding='US-ASCII'?><a/>", kNoVal,
+        kNS, Warned, 4 },
+    { "UTF-8 mark and UTF-8 declared", "\xEF\xBB\xBF<?xml version='1.0' encoding='utf-8'?><a/>", kNoVal, kNS,
         Valid, 0 },
+    { "UTF-16 mark and ISO-8859-1 declared",
+        utf16LEBytes(u"<?xml version='1.0' encoding='ISO-8859-1'?><a/>", true), kNoVal, kNS, Warned, 4 },
+    { "UTF-16 sensed and windows-1252 declared",
+        utf16BEBytes(u"<?xml version='1.0' encoding='windows-1252'?><a/>"), kNoVal, kNS, Warned, 4 },
+    { "UTF-8 sensed and ISO-8859-1 declared", "<?xml version='1.0' encoding='ISO-8859-1'?><a>\xE9</a>",
+        kNoVal, kNS, Valid, 0 },
 };
 
 void PrintTo(const Rule& rule, std::ostream* os)
@@ -321,26 +327,25 @@ protected:
     Outcome scan(const char* scannerName, const std::string& text)
     {
         ScannerRig rig(scannerName);
-        rig.scanner().setValidationScheme(GetParam().validate ? XMLScanner::Val_Always : XMLScanner::Val_Never);
+        rig.scanner().setValidationScheme(
+            GetParam().validate ? XMLScanner::Val_Always : XMLScanner::Val_Never);
         ScanSettings settings;
         settings.namespaces = GetParam().namespaces;
         rig.scan(text, settings);
         return outcomeOf(rig.handlers().errors.reports());
     }
 
-    template <class TParser>
-    Outcome parseWith(TParser& parser, const std::string& text)
+    template <class TParser> Outcome parseWith(TParser& parser, const std::string& text)
     {
         RecordingErrorHandler errors;
         parser.setErrorHandler(&errors);
-        MemBufInputSource source(
-            reinterpret_cast<const XMLByte*>(text.data()), static_cast<unsigned int>(text.size()), "mem", false);
+        MemBufInputSource source(reinterpret_cast<const XMLByte*>(text.data()),
+            static_cast<unsigned int>(text.size()), "mem", false);
         parser.parse(source);
         return outcomeOf(errors.records());
     }
 
-    template <class TParser>
-    void setUp(TParser& parser)
+    template <class TParser> void setUp(TParser& parser)
     {
         parser.setValidationScheme(GetParam().validate ? TParser::Val_Always : TParser::Val_Never);
         parser.setDoNamespaces(GetParam().namespaces);

@@ -588,8 +588,8 @@ void DGXMLScanner::otherContentSeen()
 {
     const unsigned int depth = fOpenDecls.size();
     DTDElementDecl* const decl = depth ? fOpenDecls.elementAt(depth - 1) : 0;
-    if (fValidate && fEmptyContent == EmptyContent_None && decl && decl->getOrigin() == XMLElementDecl::Declared
-        && decl->getModelType() == DTDElementDecl::Empty)
+    if (fValidate && fEmptyContent == EmptyContent_None && decl
+        && decl->getOrigin() == XMLElementDecl::Declared && decl->getModelType() == DTDElementDecl::Empty)
         fEmptyContent = EmptyContent_Seen;
 }
 

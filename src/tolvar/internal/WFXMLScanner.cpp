@@ -1325,7 +1325,8 @@ unsigned int WFXMLScanner::resolvePrefix(
 
 // An XML 1.1 declaration with an empty value undeclares its prefix; in
 // XML 1.0 it is an error of its own, and the prefix stays bound.
-unsigned int WFXMLScanner::mapBoundPrefix(const XMLCh* const prefix, const ElemStack::MapModes mode, bool& unknown)
+unsigned int WFXMLScanner::mapBoundPrefix(
+    const XMLCh* const prefix, const ElemStack::MapModes mode, bool& unknown)
 {
     const unsigned int uriId = fElemStack.mapPrefixToURI(prefix, mode, unknown);
     if (!unknown && uriId == fEmptyNamespaceId && fXMLVersion == XMLReader::XMLVersion1_1) {

@@ -12,7 +12,6 @@
 #include <tolvar/internal/ScannerSupport.hpp>
 #include <tolvar/internal/XMLScanner.hpp>
 #include <tolvar/sax/InputSource.hpp>
-#include <tolvar/util/ArrayJanitor.hpp>
 #include <tolvar/util/FlagJanitor.hpp>
 #include <tolvar/util/Janitor.hpp>
 #include <tolvar/util/QName.hpp>
@@ -1109,34 +1108,23 @@ bool isLegalXmlSpace(const XMLAttDef& attDef)
     return true;
 }
 
-// Whether a token of an enumeration text (tokens parted by single spaces)
-// comes twice; a hash set keeps the cost linear in the text.
+// Whether a token of an enumeration text comes twice; a hash set of the
+// tokens keeps the cost linear in the text.
 bool hasRepeatedToken(const XMLCh* const list, MemoryManager* const manager)
 {
-    if (!list || !*list)
+    if (!list)
         return false;
-    XMLCh* const copy = XMLString::replicate(list, manager);
-    ArrayJanitor<XMLCh> janCopy(copy, manager);
-    unsigned int count = 1;
-    for (const XMLCh* cur = copy; *cur; ++cur) {
-        if (*cur == chSpace)
-            ++count;
-    }
+    RefArrayVectorOf<XMLCh>* const tokens = XMLString::tokenizeString(list);
+    Janitor<RefArrayVectorOf<XMLCh>> janTokens(tokens);
+    const unsigned int count = tokens->size();
     ValueHashTableOf<bool> seen(count | 1, manager);
-    XMLCh* token = copy;
-    for (;;) {
-        XMLCh* end = token;
-        while (*end && *end != chSpace)
-            ++end;
-        const bool last = !*end;
-        *end = 0;
+    for (unsigned int index = 0; index < count; ++index) {
+        XMLCh* const token = tokens->elementAt(index);
         if (seen.containsKey(token))
             return true;
         seen.put(token, true);
-        if (last)
-            return false;
-        token = end + 1;
     }
+    return false;
 }
 
 constexpr XMLCh gXmlSpaceName[] = { 'x', 'm', 'l', ':', 's', 'p', 'a', 'c', 'e', 0 };
