@@ -10,3 +10,10 @@ if(TARGET tolvar-parse)
         set_tests_properties(TolvarParse.${case} PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77)
     endforeach()
 endif()
+
+# The README's code is the text of the samples it shows.
+find_package(Python3 COMPONENTS Interpreter)
+if(Python3_Interpreter_FOUND)
+    add_test(NAME Readme.CodeIsTheSamplesText
+        COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/samples/check-readme-code.py ${PROJECT_SOURCE_DIR})
+endif()
