@@ -259,6 +259,8 @@ TEST_F(DFAContentModelTest, BoundsThatMatchNothing)
     checkRow(true, "(a,b[0,0],c)", { { "a c", -1 }, { "a b c", 1 } });
     checkRow(true, "(a,b[3,2],c)", { { "a c", 0 }, { "a b b b c", 0 }, { "", 0 } });
     checkRow(true, "(a|b[3,2])", { { "a", -1 }, { "b b b", 0 } });
+    // Nothing can start this one.
+    checkRow(true, "b[3,2]", { { "", 0 }, { "b b b", 0 } });
 }
 
 TEST_F(DFAContentModelTest, CountedPositionsWhereTheyCannotBeKeptAreRefused)

@@ -969,9 +969,11 @@ void DFAContentModel::BuildWork::computeFollowSets()
         }
     }
     const PositionSet start = gather.finish();
+    const std::size_t startWords = start.fDense ? fDenseWords : start.fCount;
     fStart = start;
-    fStart.fData = fArena.allocate(start.fDense ? fDenseWords : start.fCount);
-    std::memcpy(fStart.fData, start.fData, (start.fDense ? fDenseWords : start.fCount) * sizeof(std::uint32_t));
+    fStart.fData = fArena.allocate(startWords);
+    if (startWords)
+        std::memcpy(fStart.fData, start.fData, startWords * sizeof(std::uint32_t));
 }
 
 DFAContentModel::DFAContentModel(const bool dtd, ContentSpecNode* const elemContentSpec, MemoryManager* const manager)
