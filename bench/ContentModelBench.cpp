@@ -16,6 +16,7 @@
 #include <tolvar/validators/common/MixedContentModel.hpp>
 
 #include "BenchSupport.hpp"
+#include "support/LimitedMemoryManager.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -290,37 +291,10 @@ void BM_ContentModel_TenWrittenOutUpToFive30Children(benchmark::State& state)
 }
 BENCHMARK(BM_ContentModel_TenWrittenOutUpToFive30Children);
 
-// Keeps the bytes its blocks hold and the most they held at once.
-class PeakManager : public tolvar::MemoryManager {
-public:
-    void* allocate(std::size_t size) override
-    {
-        std::size_t* const block = static_cast<std::size_t*>(::operator new(size + sizeof(std::max_align_t)));
-        *block = size;
-        fLive += size;
-        if (fLive > fPeak)
-            fPeak = fLive;
-        return reinterpret_cast<char*>(block) + sizeof(std::max_align_t);
-    }
-    void deallocate(void* p) override
-    {
-        if (!p)
-            return;
-        std::size_t* const block = reinterpret_cast<std::size_t*>(static_cast<char*>(p) - sizeof(std::max_align_t));
-        fLive -= *block;
-        ::operator delete(block);
-    }
-    std::size_t peak() const { return fPeak; }
-
-private:
-    std::size_t fLive = 0;
-    std::size_t fPeak = 0;
-};
-
 // Compiles the tree over and over; reports the peak bytes of one compile.
 void compileOften(benchmark::State& state, ContentSpecNode* tree, const bool dtd)
 {
-    PeakManager manager;
+    tolvar::test::LimitedMemoryManager manager;
     { tolvar::DFAContentModel model(dtd, tree, &manager); }
     for (auto _ : state) {
         tolvar::DFAContentModel model(dtd, tree, &manager);
