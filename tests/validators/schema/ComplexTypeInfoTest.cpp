@@ -14,6 +14,7 @@
 #include "support/CountingMemoryManager.hpp"
 #include "support/ExpectXMLException.hpp"
 #include "support/LibraryFixture.hpp"
+#include "support/LimitedMemoryManager.hpp"
 #include "support/RecordingErrorReporter.hpp"
 #include "support/SchemaGrammarBuilder.hpp"
 #include "support/SmallStackThread.hpp"
@@ -234,6 +235,42 @@ TEST_F(ComplexTypeInfoTest, TheWholeModelStaysWithinItsBudget)
     EXPECT_EQ(model->validateContent(tooMany.data(), tooMany.size(), 0), 200);
     Children odd(children.substr(0, children.size() - 5));
     EXPECT_EQ(model->validateContent(odd.data(), odd.size(), 0), 199);
+}
+
+// maxOccurs 1,000,000 is one counted position: it compiles at once, in
+// little memory, and checks a million children in one pass.
+TEST_F(ComplexTypeInfoTest, ALargeMaxOccursIsOneCountedPosition)
+{
+    LimitedMemoryManager manager;
+    ComplexTypeInfo type(&manager);
+    type.setContentType(E::Children);
+    type.setContentSpec(builder().particle("(a[0,1000000])"));
+    const std::size_t before = manager.live();
+    manager.resetPeak();
+    const auto start = std::chrono::steady_clock::now();
+    XMLContentModel* const model = type.getContentModel();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_NE(model, nullptr);
+    EXPECT_LT(seconds, 0.01 * slowdownFactor());
+    EXPECT_LT(manager.peak() - before, std::size_t(1) << 20);
+    EXPECT_EQ(shape(type.getContentSpec()), "a{0,1000000}");
+
+    QName a(XStr(u""), XStr(u"a"), builder().targetId());
+    a.getRawName();
+    std::vector<QName*> children(1000001, &a);
+    EXPECT_EQ(model->validateContent(children.data(), 1000000, 0), -1);
+    EXPECT_EQ(model->validateContent(children.data(), 1000001, 0), 1000000);
+    EXPECT_EQ(model->validateContent(children.data(), 0, 0), -1);
+
+    // A minimum is counted too: the children end before it is reached.
+    ComplexTypeInfo required;
+    required.setContentType(E::Children);
+    required.setContentSpec(builder().particle("(a[3,1000000],b)"));
+    QName b(XStr(u""), XStr(u"b"), builder().targetId());
+    std::vector<QName*> two { &a, &a, &b };
+    EXPECT_EQ(required.getContentModel()->validateContent(two.data(), 3, 0), 2);
+    std::vector<QName*> three { &a, &a, &a, &b };
+    EXPECT_EQ(required.getContentModel()->validateContent(three.data(), 4, 0), -1);
 }
 
 TEST_F(ComplexTypeInfoTest, CopiesPastWhatAModelHoldsAreRefusedUntouched)
@@ -484,6 +521,9 @@ TEST_F(ComplexTypeInfoUPATest, ViolationsAreReportedWithTheOriginalNames)
         { E::Children, "(a?,a)", { u"'a' and 'a' violate the Unique Particle Attribution rule" } },
         { E::Children, "(a[2,4],b)", {} },
         { E::Children, "(a[0,2],a)", { u"'a' and 'a' violate the Unique Particle Attribution rule" } },
+        // A counted position can be left or repeated only below its maximum.
+        { E::Children, "(a[100,100],a)", {} },
+        { E::Children, "(a[2,1000000],a)", { u"'a' and 'a' violate the Unique Particle Attribution rule" } },
         { E::Children, "({urn:x}a?,a)", {} },
         { E::Children, "(a?,##any)", { u"'a' and '##any' violate the Unique Particle Attribution rule" } },
         { E::Children, "({}a?,##other)", {} },
@@ -501,6 +541,19 @@ TEST_F(ComplexTypeInfoUPATest, ViolationsAreReportedWithTheOriginalNames)
         EXPECT_LT(leftmost->getElement()->getURI(), 100u) << row.particle;
         EXPECT_EQ(type.getSpecNodesToDelete()->size(), 0u);
     }
+}
+
+TEST_F(ComplexTypeInfoUPATest, AnExactCountIsNoAttributionError)
+{
+    ComplexTypeInfo type;
+    EXPECT_TRUE(check(E::Children, "(a[100,100],a)", type).empty());
+    XMLContentModel* const model = type.getContentModel();
+    QName a(XStr(u""), XStr(u"a"), builder().targetId());
+    a.getRawName();
+    std::vector<QName*> children(102, &a);
+    EXPECT_EQ(model->validateContent(children.data(), 101, 0), -1);
+    EXPECT_EQ(model->validateContent(children.data(), 100, 0), 100);
+    EXPECT_EQ(model->validateContent(children.data(), 102, 0), 101);
 }
 
 TEST_F(ComplexTypeInfoUPATest, TheOrgUriArrayGrowsAsLeavesAreNumbered)
@@ -560,6 +613,51 @@ TEST_F(ComplexTypeInfoTest, DeepTreesTakeNoStack)
     });
     EXPECT_EQ(leftmost, "a");
     EXPECT_LT(seconds, 5.0 * slowdownFactor());
+}
+
+// Its content model is refused by the DFA's size budget, quickly and in
+// bounded memory, and so is the model of its attribution check.
+TEST_F(ComplexTypeInfoUPATest, ADeepModelIsRefusedQuickly)
+{
+    const int kParticles = 200000;
+    LimitedMemoryManager manager;
+    const unsigned int uri = builder().targetId();
+    std::size_t peakAboveTree = 0;
+    std::size_t modelPeak = 0;
+    std::size_t treeBytes = 0;
+    double refusal = 0;
+    const double seconds = runOnSmallStack([&] {
+        QName name(XStr(u""), XStr(u"a"), uri, &manager);
+        ContentSpecNode* tree = new (&manager) ContentSpecNode(&name, &manager);
+        for (int index = 1; index < kParticles; ++index) {
+            ContentSpecNode* const next = new (&manager) ContentSpecNode(&name, &manager);
+            next->setMinOccurs(index % 2);
+            tree = new (&manager) ContentSpecNode(N::Sequence, tree, next, true, true, &manager);
+        }
+        ComplexTypeInfo type(&manager);
+        type.setContentType(E::Children);
+        type.setContentSpec(tree);
+        const std::size_t withTree = manager.live();
+        treeBytes = withTree;
+        manager.resetPeak();
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_TRUE(throwsCode<RuntimeException>([&] { type.getContentModel(); }, XMLExcepts::Message));
+        refusal = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        modelPeak = manager.peak() - withTree;
+        manager.resetPeak();
+        EXPECT_TRUE(throwsCode<RuntimeException>(
+            [&] { type.checkUniqueParticleAttribution(&builder().grammar(), fResolver.get(), &builder().uris(), &fValidator); },
+            XMLExcepts::Message));
+        peakAboveTree = manager.peak() - withTree;
+        EXPECT_EQ(type.getSpecNodesToDelete()->size(), 0u);
+    });
+    EXPECT_LT(refusal, 0.5 * slowdownFactor());
+    EXPECT_LT(seconds, 10.0 * slowdownFactor());
+    // The refusal takes far less than the tree itself; the attribution
+    // check takes its copy of the tree and no more than that again.
+    EXPECT_LT(modelPeak, std::size_t(32) << 20);
+    EXPECT_LT(peakAboveTree, treeBytes + (std::size_t(32) << 20));
+    EXPECT_EQ(manager.live(), 0u);
 }
 
 } // namespace
