@@ -1,6 +1,7 @@
 #include "support/SchemaGrammarBuilder.hpp"
 
 #include "support/TestStrings.hpp"
+#include "support/TextCursor.hpp"
 
 #include <tolvar/util/QName.hpp>
 #include <tolvar/util/XMLUni.hpp>
@@ -21,11 +22,10 @@ std::u16string widen(const std::string& ascii)
     return std::u16string(ascii.begin(), ascii.end());
 }
 
-class ParticleParser {
+class ParticleParser : private TextCursor {
 public:
     ParticleParser(const std::string& text, SchemaGrammarBuilder& builder, MemoryManager* manager)
-        : fText(text)
-        , fPos(0)
+        : TextCursor(text)
         , fBuilder(builder)
         , fManager(manager)
     {
@@ -34,46 +34,11 @@ public:
     ContentSpecNode* parse()
     {
         std::unique_ptr<ContentSpecNode> node(particle());
-        skipBlanks();
-        if (fPos != fText.size())
-            fail("trailing text");
+        expectEnd();
         return node.release();
     }
 
 private:
-    [[noreturn]] void fail(const char* what) const
-    {
-        throw std::invalid_argument(std::string(what) + " at " + std::to_string(fPos) + " in " + fText);
-    }
-
-    void skipBlanks()
-    {
-        while (fPos < fText.size() && fText[fPos] == ' ')
-            ++fPos;
-    }
-
-    bool peek(const char c)
-    {
-        skipBlanks();
-        return fPos < fText.size() && fText[fPos] == c;
-    }
-
-    bool take(const char c)
-    {
-        if (!peek(c))
-            return false;
-        ++fPos;
-        return true;
-    }
-
-    bool takeWord(const std::string& word)
-    {
-        if (fText.compare(fPos, word.size(), word) != 0)
-            return false;
-        fPos += word.size();
-        return true;
-    }
-
     // "{uri}" when one follows; otherwise false.
     bool braced(std::string& uri)
     {
@@ -214,8 +179,6 @@ private:
         return node.release();
     }
 
-    std::string fText;
-    std::size_t fPos;
     SchemaGrammarBuilder& fBuilder;
     MemoryManager* fManager;
 };
