@@ -5,12 +5,22 @@
 #define TOLVAR_VALIDATORS_SCHEMA_SCHEMAGRAMMAR_HPP
 
 #include <tolvar/util/PlatformUtils.hpp>
+#include <tolvar/util/RefHash2KeysTableOf.hpp>
+#include <tolvar/util/RefHashTableOf.hpp>
+#include <tolvar/util/ValueVectorOf.hpp>
 #include <tolvar/validators/common/Grammar.hpp>
 
 namespace tolvar {
 
 class DatatypeValidatorFactory;
+class ComplexTypeInfo;
 class MemoryManager;
+class NamespaceScope;
+class SchemaElementDecl;
+class TolvarAttGroupInfo;
+class TolvarGroupInfo;
+class XMLAttDef;
+class XMLRefInfo;
 
 class SchemaGrammar : public Grammar {
 public:
@@ -46,12 +56,38 @@ public:
     // The grammar's user-defined simple types; null while it has none.
     DatatypeValidatorFactory* getDatatypeRegistry() const { return fDatatypeRegistry; }
 
+    // The registries the schema compiler fills; each setter hands the
+    // grammar a registry it then owns.
+    RefHashTableOf<XMLAttDef>* getAttributeDeclRegistry() const { return fAttributeDeclRegistry; }
+    RefHashTableOf<ComplexTypeInfo>* getComplexTypeRegistry() const { return fComplexTypeRegistry; }
+    RefHashTableOf<TolvarGroupInfo>* getGroupInfoRegistry() const { return fGroupInfoRegistry; }
+    RefHashTableOf<TolvarAttGroupInfo>* getAttGroupInfoRegistry() const { return fAttGroupInfoRegistry; }
+    NamespaceScope* getNamespaceScope() const { return fNamespaceScope; }
+    RefHash2KeysTableOf<ValueVectorOf<SchemaElementDecl*>>* getValidSubstitutionGroups() const
+    {
+        return fValidSubstitutionGroups;
+    }
+    RefHashTableOf<XMLRefInfo>* getIDRefList() const { return fIDRefList; }
+    void setAttributeDeclRegistry(RefHashTableOf<XMLAttDef>* const registry);
+    void setComplexTypeRegistry(RefHashTableOf<ComplexTypeInfo>* const registry);
+    void setGroupInfoRegistry(RefHashTableOf<TolvarGroupInfo>* const registry);
+    void setAttGroupInfoRegistry(RefHashTableOf<TolvarAttGroupInfo>* const registry);
+    void setNamespaceScope(NamespaceScope* const nsScope);
+    void setValidSubstitutionGroups(RefHash2KeysTableOf<ValueVectorOf<SchemaElementDecl*>>* const registry);
+
 private:
     SchemaGrammar(const SchemaGrammar&) = delete;
     SchemaGrammar& operator=(const SchemaGrammar&) = delete;
 
     XMLCh* fTargetNamespace;
     DatatypeValidatorFactory* fDatatypeRegistry;
+    RefHashTableOf<XMLAttDef>* fAttributeDeclRegistry;
+    RefHashTableOf<ComplexTypeInfo>* fComplexTypeRegistry;
+    RefHashTableOf<TolvarGroupInfo>* fGroupInfoRegistry;
+    RefHashTableOf<TolvarAttGroupInfo>* fAttGroupInfoRegistry;
+    NamespaceScope* fNamespaceScope;
+    RefHash2KeysTableOf<ValueVectorOf<SchemaElementDecl*>>* fValidSubstitutionGroups;
+    RefHashTableOf<XMLRefInfo>* fIDRefList;
     MemoryManager* fMemoryManager;
     bool fValidated;
 };
