@@ -6,6 +6,7 @@
 #include <tolvar/dom/impl/XSDElementNSImpl.hpp>
 #include <tolvar/internal/XMLScanner.hpp>
 #include <tolvar/sax/InputSource.hpp>
+#include <tolvar/util/HashBase.hpp>
 #include <tolvar/util/HashPtr.hpp>
 #include <tolvar/util/ArrayJanitor.hpp>
 #include <tolvar/util/Janitor.hpp>
@@ -29,6 +30,8 @@
 #include <tolvar/validators/schema/XSDLocator.hpp>
 #include <tolvar/validators/schema/XUtil.hpp>
 #include <tolvar/validators/schema/identity/IdentityConstraint.hpp>
+
+#include <cstdint>
 
 namespace tolvar {
 
@@ -54,6 +57,22 @@ bool hasLocalName(const DOMElement* const elem, const XMLCh* const localName)
 {
     return XMLString::equals(elem->getLocalName(), localName);
 }
+
+// Pointer keys of the worklist's marks. Elements of one tree sit at
+// regular strides, which a plain address modulo the bucket count folds onto
+// few buckets; the address is mixed first.
+class HashElementAddress : public HashBase {
+public:
+    unsigned int getHashVal(const void* const key, const unsigned int hashModulus) override
+    {
+        std::uint64_t x = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key));
+        x ^= x >> 33;
+        x *= 0xff51afd7ed558ccdULL;
+        x ^= x >> 33;
+        return static_cast<unsigned int>(x % hashModulus);
+    }
+    bool equals(const void* const key1, const void* const key2) override { return key1 == key2; }
+};
 
 // The reference kinds of each construct family, defined in its section.
 extern const TraverseSchema::ReferenceKind kTypeReferenceKinds[];
@@ -643,10 +662,10 @@ struct WorkItem : public XMemory {
 void TraverseSchema::resolveReferenceChains(const DOMElement* const child)
 {
     if (!fResolvedComponents) {
-        fResolvedComponents =
-            new (fMemoryManager) RefHashTableOf<XMLCh>(29, false, new (fMemoryManager) HashPtr(), fMemoryManager);
-        fComponentsInProgress =
-            new (fMemoryManager) RefHashTableOf<XMLCh>(29, false, new (fMemoryManager) HashPtr(), fMemoryManager);
+        fResolvedComponents = new (fMemoryManager)
+            RefHashTableOf<XMLCh>(29, false, new (fMemoryManager) HashElementAddress(), fMemoryManager);
+        fComponentsInProgress = new (fMemoryManager)
+            RefHashTableOf<XMLCh>(29, false, new (fMemoryManager) HashElementAddress(), fMemoryManager);
     }
     if (fResolvedComponents->containsKey(child) || fComponentsInProgress->containsKey(child))
         return;
