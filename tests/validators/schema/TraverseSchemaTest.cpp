@@ -353,3 +353,56 @@ TEST_F(TraverseSchemaTest, TheAttributeTablesAreSetUpOnceAcrossThreads)
 
 } // namespace
 } // namespace tolvar::test
+
+namespace tolvar::test {
+namespace {
+
+// Records the header defaults of the document when it meets <xs:probe/>.
+class ProbeSeam : public TraverseSchema::Seam {
+public:
+    bool traverseTopLevel(TraverseSchema& schema, const DOMElement* const child) override
+    {
+        if (!XMLString::equals(child->getLocalName(), XStr("probe")))
+            return false;
+        qualified = schema.getCurrentSchemaInfo()->getElemAttrDefaultQualified();
+        return true;
+    }
+    int qualified = -1;
+};
+
+TEST_F(TraverseSchemaTest, FormDefaultsAreReadExactly)
+{
+    struct FormCase {
+        const char* attributes;
+        int expected;
+    };
+    const FormCase cases[] = {
+        { "", 0 },
+        { " elementFormDefault='qualified'", 1 },
+        { " attributeFormDefault='qualified'", 2 },
+        { " elementFormDefault='qualified' attributeFormDefault='qualified'", 3 },
+        { " elementFormDefault='unqualified'", 0 },
+        { " elementFormDefault='Qualified'", 0 },
+    };
+    for (const FormCase& test : cases) {
+        ProbeSeam seam;
+        SchemaSettings settings;
+        settings.seam = &seam;
+        SchemaHarness run;
+        run.compile(schema(test.attributes, "<xs:probe/>"), settings);
+        EXPECT_EQ(seam.qualified, test.expected) << test.attributes;
+    }
+}
+
+TEST_F(TraverseSchemaTest, AFileReportsItsOwnSystemId)
+{
+    SchemaGrammar* const grammar = harness->compileFile("duplicate-globals.xsd");
+    ASSERT_NE(grammar, nullptr);
+    EXPECT_EQ(harness->positions(), (std::vector<std::string> { "101 5:25" }));
+    const std::string systemId = narrow(reinterpret_cast<const XMLCh*>(harness->reports()[0].systemId.c_str()));
+    EXPECT_NE(systemId.find("data/schema/duplicate-globals.xsd"), std::string::npos) << systemId;
+    EXPECT_EQ(harness->resolver().getGrammar(XStr("urn:dup")), grammar);
+}
+
+} // namespace
+} // namespace tolvar::test

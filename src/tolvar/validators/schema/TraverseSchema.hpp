@@ -134,6 +134,8 @@ public:
         const int saveScope = -1);
 
     unsigned int getNestingDepth() const { return fNestingDepth; }
+    // The record of the document being traversed (for seams).
+    const SchemaInfo* getCurrentSchemaInfo() const { return fCurrentDoc; }
 
 private:
     TraverseSchema(const TraverseSchema&) = delete;
