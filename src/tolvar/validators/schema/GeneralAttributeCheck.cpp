@@ -3,7 +3,7 @@
 #include <tolvar/dom/DOMAttr.hpp>
 #include <tolvar/dom/DOMElement.hpp>
 #include <tolvar/dom/DOMNamedNodeMap.hpp>
-#include <tolvar/dom/impl/DOMInstallOnce.hpp>
+#include <tolvar/util/InstallOnce.hpp>
 #include <tolvar/util/XMLErrs.hpp>
 #include <tolvar/util/XMLException.hpp>
 #include <tolvar/util/XMLString.hpp>

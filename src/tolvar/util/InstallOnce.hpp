@@ -1,9 +1,9 @@
-// The DOM's process-wide objects made on first use: a candidate is made and
-// installed with compare-and-swap; a thread that loses deletes its own and
-// takes the winner's, and the winner enlists the cleanup entry that
-// Terminate runs to delete the object and reset the static.
-#ifndef TOLVAR_DOM_IMPL_DOMINSTALLONCE_HPP
-#define TOLVAR_DOM_IMPL_DOMINSTALLONCE_HPP
+// Process-wide objects made on first use: a candidate is made and installed
+// with compare-and-swap; a thread that loses deletes its own and takes the
+// winner's, and the winner enlists the cleanup entry that Terminate runs to
+// delete the object and reset the static.
+#ifndef TOLVAR_UTIL_INSTALLONCE_HPP
+#define TOLVAR_UTIL_INSTALLONCE_HPP
 
 #include <tolvar/util/CleanupEntry.hpp>
 #include <tolvar/util/PlatformUtils.hpp>
