@@ -5,48 +5,47 @@
 #include <tolvar/util/XMLMsgLoader.hpp>
 #include <tolvar/util/XMLString.hpp>
 #include <tolvar/util/XMLUni.hpp>
-#include <tolvar/util/XMLMutex.hpp>
 
 namespace tolvar {
 
 namespace {
 
-detail::DomainLoader gErrLoader = {};
-detail::DomainLoader gValidityLoader = {};
+XMLMsgLoader* sErrMsgLoader = 0;
+XMLMsgLoader* sValidityMsgLoader = 0;
+CleanupEntry sErrMsgCleanup;
+CleanupEntry sValidityMsgCleanup;
 
-void deleteErrMutex()
+bool isValidityDomain(const XMLCh* const msgDomain)
 {
-    delete gErrLoader.mutex;
-    gErrLoader.mutex = 0;
+    return XMLString::equals(msgDomain, XMLUni::fgValidityDomain);
 }
 
-void deleteValidityMutex()
+// The loader of the code's domain and the code's severity in it.
+XMLMsgLoader* loaderFor(const XMLCh* const msgDomain, const unsigned int code, XMLErrorReporter::ErrTypes& type)
 {
-    delete gValidityLoader.mutex;
-    gValidityLoader.mutex = 0;
-}
-
-XMLErrorReporter::ErrTypes severityOf(const unsigned int code, const bool validity)
-{
-    if (validity) {
-        if (code >= 1 && code <= 108)
-            return XMLErrorReporter::ErrType_Error;
-        if (code >= 109 && code <= 110)
-            return XMLErrorReporter::ErrType_Warning;
-        if (code >= 111 && code <= 112)
-            return XMLErrorReporter::ErrType_Fatal;
-        return XMLErrorReporter::ErrTypes_Unknown;
+    if (isValidityDomain(msgDomain)) {
+        type = detail::validitySeverity(code);
+        return detail::sharedLoader(sValidityMsgLoader, sValidityMsgCleanup, XMLUni::fgValidityDomain,
+            XSDErrorReporter::reinitValidityMsgLoader);
     }
-    if (code >= 1 && code <= 8)
-        return XMLErrorReporter::ErrType_Warning;
-    if (code >= 9 && code <= 170)
-        return XMLErrorReporter::ErrType_Error;
-    if (code >= 171 && code <= 307)
-        return XMLErrorReporter::ErrType_Fatal;
-    return XMLErrorReporter::ErrTypes_Unknown;
+    type = detail::errorSeverity(code);
+    return detail::sharedLoader(
+        sErrMsgLoader, sErrMsgCleanup, XMLUni::fgXMLErrDomain, XSDErrorReporter::reinitErrMsgLoader);
 }
 
 } // namespace
+
+void XSDErrorReporter::reinitErrMsgLoader()
+{
+    delete sErrMsgLoader;
+    sErrMsgLoader = 0;
+}
+
+void XSDErrorReporter::reinitValidityMsgLoader()
+{
+    delete sValidityMsgLoader;
+    sValidityMsgLoader = 0;
+}
 
 XSDErrorReporter::XSDErrorReporter(XMLErrorReporter* const errorReporter)
     : fExitOnFirstFatal(false)
@@ -54,50 +53,46 @@ XSDErrorReporter::XSDErrorReporter(XMLErrorReporter* const errorReporter)
 {
 }
 
-XSDErrorReporter::~XSDErrorReporter()
+XSDErrorReporter::~XSDErrorReporter() {}
+
+void XSDErrorReporter::emitError(const unsigned int toEmit, const XMLCh* const msgDomain, const Locator* const aLocator)
 {
+    XMLErrorReporter::ErrTypes type;
+    XMLMsgLoader* const loader = loaderFor(msgDomain, toEmit, type);
+    XMLCh text[detail::kShortMsgChars + 1];
+    text[0] = 0;
+    if (loader)
+        loader->loadMsg(toEmit, text, detail::kShortMsgChars);
+    deliver(toEmit, msgDomain, aLocator, type, text);
 }
 
-void XSDErrorReporter::reinitErrMsgLoader()
+void XSDErrorReporter::emitError(const unsigned int toEmit, const XMLCh* const msgDomain, const Locator* const aLocator,
+    const XMLCh* const text1, const XMLCh* const text2, const XMLCh* const text3, const XMLCh* const text4)
 {
-    delete gErrLoader.loader;
-    gErrLoader.loader = 0;
-}
-
-void XSDErrorReporter::reinitValidityMsgLoader()
-{
-    delete gValidityLoader.loader;
-    gValidityLoader.loader = 0;
-}
-
-void XSDErrorReporter::emitError(const unsigned int toEmit, const XMLCh* const msgDomain,
-    const Locator* const aLocator)
-{
-    emitError(toEmit, msgDomain, aLocator, 0, 0, 0, 0);
-}
-
-void XSDErrorReporter::emitError(const unsigned int toEmit, const XMLCh* const msgDomain,
-    const Locator* const aLocator, const XMLCh* const text1, const XMLCh* const text2, const XMLCh* const text3,
-    const XMLCh* const text4)
-{
-    const bool validity = XMLString::equals(msgDomain, XMLUni::fgValidityDomain);
-    detail::DomainLoader& slot = validity ? gValidityLoader : gErrLoader;
-    XMLMutex* const mutex = detail::installedMutex(slot, validity ? &deleteValidityMutex : &deleteErrMutex);
-    XMLMsgLoader* const loader = detail::installedLoader(slot, mutex,
-        validity ? XMLUni::fgValidityDomain : XMLUni::fgXMLErrDomain,
-        validity ? &XSDErrorReporter::reinitValidityMsgLoader : &XSDErrorReporter::reinitErrMsgLoader);
-
+    XMLErrorReporter::ErrTypes type;
+    XMLMsgLoader* const loader = loaderFor(msgDomain, toEmit, type);
     XMLCh text[detail::kLongMsgChars + 1];
     text[0] = 0;
-    loader->loadMsg(toEmit, text, detail::kLongMsgChars, text1, text2, text3, text4);
-    const XMLErrorReporter::ErrTypes type = severityOf(toEmit, validity);
+    if (loader)
+        loader->loadMsg(toEmit, text, detail::kLongMsgChars, text1, text2, text3, text4);
+    deliver(toEmit, msgDomain, aLocator, type, text);
+}
+
+void XSDErrorReporter::deliver(const unsigned int toEmit, const XMLCh* const msgDomain, const Locator* const aLocator,
+    const XMLErrorReporter::ErrTypes type, const XMLCh* const text)
+{
     if (fErrorReporter) {
-        fErrorReporter->error(toEmit, validity ? XMLUni::fgValidityDomain : XMLUni::fgXMLErrDomain, type, text,
-            aLocator ? aLocator->getSystemId() : 0, aLocator ? aLocator->getPublicId() : 0,
-            aLocator ? aLocator->getLineNumber() : 0, aLocator ? aLocator->getColumnNumber() : 0);
+        fErrorReporter->error(toEmit, msgDomain, type, text, aLocator ? aLocator->getSystemId() : 0,
+            aLocator ? aLocator->getPublicId() : 0, aLocator ? aLocator->getLineNumber() : 0,
+            aLocator ? aLocator->getColumnNumber() : 0);
     }
+    exitIfFatal(toEmit, type);
+}
+
+void XSDErrorReporter::exitIfFatal(const unsigned int toEmit, const XMLErrorReporter::ErrTypes type) const
+{
     if (type == XMLErrorReporter::ErrType_Fatal && fExitOnFirstFatal)
-        throw static_cast<unsigned int>(toEmit);
+        throw static_cast<XMLErrs::Codes>(toEmit);
 }
 
 } // namespace tolvar

@@ -1,7 +1,8 @@
-// Reports errors in schema definitions: builds the message of an XMLErrs or
-// XMLValid code and hands it to the application's reporter with the
-// position of a schema component. A fatal report with exit-on-first-fatal
-// set is thrown as the bare code. (Stand-in until the grammar model lands.)
+// Reports errors in schema definitions, found while schema documents are
+// compiled or in the grammar checks before an instance's content: builds
+// the message of an XMLErrs or XMLValid code and hands it to the
+// application's reporter with the position of a schema component. A fatal
+// report with exit-on-first-fatal set is thrown as the bare code.
 #ifndef TOLVAR_VALIDATORS_SCHEMA_XSDERRORREPORTER_HPP
 #define TOLVAR_VALIDATORS_SCHEMA_XSDERRORREPORTER_HPP
 
@@ -16,6 +17,7 @@ class XSDErrorReporter : public XMemory {
 public:
     XSDErrorReporter(XMLErrorReporter* const errorReporter = 0);
     virtual ~XSDErrorReporter();
+
     XSDErrorReporter(const XSDErrorReporter&) = delete;
     XSDErrorReporter& operator=(const XSDErrorReporter&) = delete;
 
@@ -24,15 +26,23 @@ public:
     void setExitOnFirstFatal(const bool newValue) { fExitOnFirstFatal = newValue; }
     void setErrorReporter(XMLErrorReporter* const errorReporter) { fErrorReporter = errorReporter; }
 
+    // The code is an XMLValid code when msgDomain is the validity domain's
+    // text, else an XMLErrs code. The locator may be null (no position).
     void emitError(const unsigned int toEmit, const XMLCh* const msgDomain, const Locator* const aLocator);
+    // The same with "{0}" to "{3}" replaced by the texts.
     void emitError(const unsigned int toEmit, const XMLCh* const msgDomain, const Locator* const aLocator,
         const XMLCh* const text1, const XMLCh* const text2 = 0, const XMLCh* const text3 = 0,
         const XMLCh* const text4 = 0);
 
+    // The cleanup functions of the two process-wide message loaders.
     static void reinitErrMsgLoader();
     static void reinitValidityMsgLoader();
 
 private:
+    void deliver(const unsigned int toEmit, const XMLCh* const msgDomain, const Locator* const aLocator,
+        const XMLErrorReporter::ErrTypes type, const XMLCh* const text);
+    void exitIfFatal(const unsigned int toEmit, const XMLErrorReporter::ErrTypes type) const;
+
     bool fExitOnFirstFatal;
     XMLErrorReporter* fErrorReporter;
 };
