@@ -1,0 +1,1642 @@
+#include <tolvar/validators/schema/TraverseSchema.hpp>
+
+#include <tolvar/dom/DOMAttr.hpp>
+#include <tolvar/dom/DOMElement.hpp>
+#include <tolvar/dom/DOMNamedNodeMap.hpp>
+#include <tolvar/dom/impl/XSDElementNSImpl.hpp>
+#include <tolvar/internal/XMLScanner.hpp>
+#include <tolvar/sax/InputSource.hpp>
+#include <tolvar/util/HashBase.hpp>
+#include <tolvar/util/HashPtr.hpp>
+#include <tolvar/util/ArrayJanitor.hpp>
+#include <tolvar/util/Janitor.hpp>
+#include <tolvar/util/QName.hpp>
+#include <tolvar/util/StringPool.hpp>
+#include <tolvar/util/XMLChar1_0.hpp>
+#include <tolvar/util/XMLErrs.hpp>
+#include <tolvar/util/XMLString.hpp>
+#include <tolvar/util/XMLUni.hpp>
+#include <tolvar/util/XMLValid.hpp>
+#include <tolvar/validators/common/GrammarResolver.hpp>
+#include <tolvar/validators/datatype/DatatypeValidator.hpp>
+#include <tolvar/validators/datatype/DatatypeValidatorFactory.hpp>
+#include <tolvar/validators/schema/ComplexTypeInfo.hpp>
+#include <tolvar/validators/schema/NamespaceScope.hpp>
+#include <tolvar/validators/schema/SchemaGrammar.hpp>
+#include <tolvar/validators/schema/SchemaSymbols.hpp>
+#include <tolvar/validators/schema/TolvarAttGroupInfo.hpp>
+#include <tolvar/validators/schema/TolvarGroupInfo.hpp>
+#include <tolvar/validators/schema/XSDDOMParser.hpp>
+#include <tolvar/validators/schema/XSDLocator.hpp>
+#include <tolvar/validators/schema/XUtil.hpp>
+#include <tolvar/validators/schema/identity/IdentityConstraint.hpp>
+
+#include <cstdint>
+
+namespace tolvar {
+
+namespace {
+
+const XMLCh kXMLNS[] = { 'x', 'm', 'l', 'n', 's', 0 };
+const XMLCh kXMLNSColon[] = { 'x', 'm', 'l', 'n', 's', ':', 0 };
+const XMLCh kXML[] = { 'x', 'm', 'l', 0 };
+const XMLCh kNestedTooDeeply[] = { 'S', 'c', 'h', 'e', 'm', 'a', ' ', 'c', 'o', 'm', 'p', 'o', 'n', 'e', 'n', 't', 's',
+    ' ', 'a', 'r', 'e', ' ', 'n', 'e', 's', 't', 'e', 'd', ' ', 't', 'o', 'o', ' ', 'd', 'e', 'e', 'p', 'l', 'y', ' ', '(',
+    'l', 'i', 'm', 'i', 't', ' ', '2', '5', '6', ')', 0 };
+static_assert(TraverseSchema::fgMaxNestingDepth == 256, "the message names the limit");
+
+const XMLCh chComma = ',';
+const XMLCh chColon = ':';
+
+bool isSchemaSpace(const XMLCh ch)
+{
+    return (XMLChar1_0::fgCharCharsTable1_0[ch] & XMLChar1_0::fgSpaceFlag) != 0;
+}
+
+bool hasLocalName(const DOMElement* const elem, const XMLCh* const localName)
+{
+    return XMLString::equals(elem->getLocalName(), localName);
+}
+
+// Pointer keys of the worklist's marks. Elements of one tree sit at
+// regular strides, which a plain address modulo the bucket count folds onto
+// few buckets; the address is mixed first.
+class HashElementAddress : public HashBase {
+public:
+    unsigned int getHashVal(const void* const key, const unsigned int hashModulus) override
+    {
+        std::uint64_t x = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key));
+        x ^= x >> 33;
+        x *= 0xff51afd7ed558ccdULL;
+        x ^= x >> 33;
+        return static_cast<unsigned int>(x % hashModulus);
+    }
+    bool equals(const void* const key1, const void* const key2) override { return key1 == key2; }
+};
+
+// The reference kinds of each construct family, defined in its section.
+extern const TraverseSchema::ReferenceKind kTypeReferenceKinds[];
+extern const TraverseSchema::ReferenceKind kParticleReferenceKinds[];
+extern const TraverseSchema::ReferenceKind kElementReferenceKinds[];
+extern const TraverseSchema::ReferenceKind kAttributeReferenceKinds[];
+
+} // namespace
+
+// ===========================================================================
+// Driver: construction, the passes over a document, dispatch of top-level
+// children, duplicate checks, switching documents, the reference worklist
+// and the nesting guard.
+// ===========================================================================
+
+TraverseSchema::Seam::~Seam()
+{
+}
+
+const TraverseSchema::ReferenceKind* TraverseSchema::Seam::referenceKinds() const
+{
+    return 0;
+}
+
+bool TraverseSchema::Seam::traverseTopLevel(TraverseSchema&, const DOMElement* const)
+{
+    return false;
+}
+
+void TraverseSchema::Seam::topLevelTraversed(TraverseSchema&, const DOMElement* const, const bool)
+{
+}
+
+TraverseSchema::NestingGuard::NestingGuard(TraverseSchema& schema, const DOMElement* const elem)
+    : fSchema(schema)
+    , fEntered(schema.fNestingDepth < fgMaxNestingDepth)
+{
+    if (fEntered)
+        ++fSchema.fNestingDepth;
+    else
+        fSchema.reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::Message, kNestedTooDeeply);
+}
+
+TraverseSchema::NestingGuard::~NestingGuard()
+{
+    if (fEntered)
+        --fSchema.fNestingDepth;
+}
+
+TraverseSchema::TraverseSchema(DOMElement* const schemaRoot, XMLStringPool* const uriStringPool,
+    SchemaGrammar* const schemaGrammar, GrammarResolver* const grammarResolver, XMLScanner* const xmlScanner,
+    const XMLCh* const schemaURL, XMLEntityHandler* const entityHandler, XMLErrorReporter* const errorReporter,
+    MemoryManager* const manager)
+    : TraverseSchema(schemaRoot, uriStringPool, schemaGrammar, grammarResolver, xmlScanner, schemaURL, entityHandler,
+        errorReporter, manager, 0)
+{
+}
+
+TraverseSchema::TraverseSchema(DOMElement* const schemaRoot, XMLStringPool* const uriStringPool,
+    SchemaGrammar* const schemaGrammar, GrammarResolver* const grammarResolver, XMLScanner* const xmlScanner,
+    const XMLCh* const schemaURL, XMLEntityHandler* const entityHandler, XMLErrorReporter* const errorReporter,
+    MemoryManager* const manager, Seam* const seam)
+    : fFullChecking(false)
+    , fTargetNSId(-1)
+    , fEmptyNSId(-1)
+    , fCurrentScope(-1)
+    , fScopeCounter(0)
+    , fAnonTypeCounter(0)
+    , fTypeStackStart(0)
+    , fTargetNS(0)
+    , fDatatypes(0)
+    , fGrammarResolver(grammarResolver)
+    , fGrammar(schemaGrammar)
+    , fEntityHandler(entityHandler)
+    , fUserErrorReporter(errorReporter)
+    , fURIStringPool(uriStringPool)
+    , fStringPool(0)
+    , fBuffer(1023, manager)
+    , fPrefixBuffer(127, manager)
+    , fScanner(xmlScanner)
+    , fNamespaceScope(0)
+    , fGlobalAttributes(0)
+    , fComplexTypes(0)
+    , fGroups(0)
+    , fAttGroups(0)
+    , fKeyrefElemsByNS(0)
+    , fDocByNode(0)
+    , fCurrentDoc(0)
+    , fCurrentGroup(0)
+    , fCurrentAttGroup(0)
+    , fCurrentComplexType(0)
+    , fTypeNameStack(0)
+    , fGroupNameStack(0)
+    , fKeyrefLevels(0)
+    , fKeyrefElems(0)
+    , fAttGroupStack(0)
+    , fGlobalDecls(0)
+    , fKeyrefNodes(0)
+    , fKeyrefLevelsByNS(0)
+    , fNotationNames(0)
+    , fRedefinedNames(0)
+    , fICNames(0)
+    , fSubstitutionGroups(0)
+    , fDocs(0)
+    , fDocParser(0)
+    , fErrorReporter()
+    , fLocator(0)
+    , fMemoryManager(manager)
+    , fAttributeChecker(manager)
+    , fGlobalDeclBits()
+    , fResolvedComponents(0)
+    , fComponentsInProgress(0)
+    , fNestingDepth(0)
+    , fSeam(seam)
+{
+    if (!fGrammarResolver || !schemaRoot || !fURIStringPool)
+        return;
+    try {
+        run(schemaRoot, schemaURL);
+    } catch (...) {
+        cleanUp();
+        throw;
+    }
+}
+
+TraverseSchema::~TraverseSchema()
+{
+    cleanUp();
+}
+
+void TraverseSchema::run(DOMElement* const schemaRoot, const XMLCh* const schemaURL)
+{
+    init();
+    preprocessSchema(schemaRoot, schemaURL);
+    doTraverseSchema(schemaRoot);
+}
+
+void TraverseSchema::init()
+{
+    fErrorReporter.setErrorReporter(fUserErrorReporter);
+    if (fScanner) {
+        fErrorReporter.setExitOnFirstFatal(fScanner->getExitOnFirstFatal());
+        fFullChecking = fScanner->getSchemaFullChecking();
+        fEmptyNSId = static_cast<int>(fScanner->getEmptyNamespaceId());
+    }
+    fDatatypes = fGrammar->getDatatypeRegistry();
+    fStringPool = fGrammarResolver->getStringPool();
+
+    fTypeNameStack = new (fMemoryManager) ValueVectorOf<unsigned int>(8, fMemoryManager);
+    fGroupNameStack = new (fMemoryManager) ValueVectorOf<unsigned int>(8, fMemoryManager);
+    fGlobalDecls = static_cast<ValueVectorOf<unsigned int>**>(
+        fMemoryManager->allocate(ENUM_ELT_SIZE * sizeof(ValueVectorOf<unsigned int>*)));
+    for (unsigned int i = 0; i < ENUM_ELT_SIZE; ++i)
+        fGlobalDecls[i] = 0;
+    for (unsigned int i = 0; i < ENUM_ELT_SIZE; ++i) {
+        fGlobalDecls[i] = new (fMemoryManager) ValueVectorOf<unsigned int>(8, fMemoryManager);
+        fGlobalDeclBits[i] = new (fMemoryManager) ValueVectorOf<unsigned char>(64, fMemoryManager);
+    }
+    fNotationNames = new (fMemoryManager) RefHash2KeysTableOf<XMLCh>(13, false, fMemoryManager);
+    fDocs = new (fMemoryManager) RefHash2KeysTableOf<SchemaInfo>(29, true, fMemoryManager);
+    fDocByNode = new (fMemoryManager) RefHashTableOf<SchemaInfo>(29, false, new (fMemoryManager) HashPtr(),
+        fMemoryManager);
+    fLocator = new (fMemoryManager) XSDLocator();
+    fAttGroupStack = new (fMemoryManager) ValueVectorOf<const DOMElement*>(16, fMemoryManager);
+}
+
+void TraverseSchema::cleanUp()
+{
+    delete fDocs;
+    fDocs = 0;
+    delete fTypeNameStack;
+    fTypeNameStack = 0;
+    delete fGroupNameStack;
+    fGroupNameStack = 0;
+    if (fGlobalDecls) {
+        for (unsigned int i = 0; i < ENUM_ELT_SIZE; ++i)
+            delete fGlobalDecls[i];
+        fMemoryManager->deallocate(fGlobalDecls);
+        fGlobalDecls = 0;
+    }
+    for (ValueVectorOf<unsigned char>*& bits : fGlobalDeclBits) {
+        delete bits;
+        bits = 0;
+    }
+    delete fNotationNames;
+    fNotationNames = 0;
+    delete fRedefinedNames;
+    fRedefinedNames = 0;
+    delete fICNames;
+    fICNames = 0;
+    delete fAttGroupStack;
+    fAttGroupStack = 0;
+    delete fKeyrefElemsByNS;
+    fKeyrefElemsByNS = 0;
+    delete fKeyrefLevelsByNS;
+    fKeyrefLevelsByNS = 0;
+    delete fKeyrefNodes;
+    fKeyrefNodes = 0;
+    delete fDocByNode;
+    fDocByNode = 0;
+    delete fLocator;
+    fLocator = 0;
+    delete fDocParser;
+    fDocParser = 0;
+    delete fResolvedComponents;
+    fResolvedComponents = 0;
+    delete fComponentsInProgress;
+    fComponentsInProgress = 0;
+    fCurrentDoc = 0;
+}
+
+void TraverseSchema::preprocessSchema(DOMElement* const schemaRoot, const XMLCh* const schemaURL)
+{
+    // Unprefixed names of a document without a default namespace are
+    // schema names.
+    const XMLCh* const rootPrefix = schemaRoot->getPrefix();
+    const DOMAttr* const defaultNS = schemaRoot->getAttributeNode(kXMLNS);
+    if ((!rootPrefix || !*rootPrefix) && !(defaultNS && *defaultNS->getValue()))
+        schemaRoot->setAttribute(kXMLNS, SchemaSymbols::fgURI_SCHEMAFORSCHEMA);
+
+    fComplexTypes = fGrammar->getComplexTypeRegistry();
+    if (!fComplexTypes) {
+        fComplexTypes = new (fMemoryManager) RefHashTableOf<ComplexTypeInfo>(29, fMemoryManager);
+        fGrammar->setComplexTypeRegistry(fComplexTypes);
+    }
+    fGroups = fGrammar->getGroupInfoRegistry();
+    if (!fGroups) {
+        fGroups = new (fMemoryManager) RefHashTableOf<TolvarGroupInfo>(13, fMemoryManager);
+        fGrammar->setGroupInfoRegistry(fGroups);
+    }
+    fAttGroups = fGrammar->getAttGroupInfoRegistry();
+    if (!fAttGroups) {
+        fAttGroups = new (fMemoryManager) RefHashTableOf<TolvarAttGroupInfo>(13, fMemoryManager);
+        fGrammar->setAttGroupInfoRegistry(fAttGroups);
+    }
+    fGlobalAttributes = fGrammar->getAttributeDeclRegistry();
+    if (!fGlobalAttributes) {
+        fGlobalAttributes = new (fMemoryManager) RefHashTableOf<XMLAttDef>(29, fMemoryManager);
+        fGrammar->setAttributeDeclRegistry(fGlobalAttributes);
+    }
+    fNamespaceScope = fGrammar->getNamespaceScope();
+    if (!fNamespaceScope) {
+        fNamespaceScope = new (fMemoryManager) NamespaceScope(fMemoryManager);
+        fNamespaceScope->reset(fEmptyNSId);
+        fGrammar->setNamespaceScope(fNamespaceScope);
+    }
+    fSubstitutionGroups = fGrammar->getValidSubstitutionGroups();
+    if (!fSubstitutionGroups) {
+        fSubstitutionGroups = new (fMemoryManager) RefHash2KeysTableOf<ValueVectorOf<SchemaElementDecl*>>(
+            29, fMemoryManager);
+        fGrammar->setValidSubstitutionGroups(fSubstitutionGroups);
+    }
+
+    fGrammar->setTargetNamespace(schemaRoot->getAttribute(SchemaSymbols::fgATT_TARGETNAMESPACE));
+    fScopeCounter = 0;
+    fCurrentScope = -1;
+    fTargetNS = fGrammar->getTargetNamespace();
+    fTargetNSId = static_cast<int>(fURIStringPool->addOrFind(fTargetNS));
+    fGrammarResolver->putGrammar(fTargetNS, fGrammar);
+    fAttributeChecker.setIDRefList(fGrammar->getIDRefList());
+
+    SchemaInfo* const currInfo = new (fMemoryManager) SchemaInfo(0, 0, 0, fTargetNSId, fScopeCounter,
+        fNamespaceScope->increaseDepth(), XMLString::replicate(schemaURL, fMemoryManager), fTargetNS, schemaRoot,
+        fMemoryManager);
+    // The record is owned by fDocs from here on.
+    fDocs->put(const_cast<XMLCh*>(currInfo->getCurrentSchemaURL()), fTargetNSId, currInfo);
+    if (fCurrentDoc)
+        fCurrentDoc->addSchemaInfo(currInfo, SchemaInfo::Import);
+    fCurrentDoc = currInfo;
+    fCurrentDoc->addSchemaInfo(fCurrentDoc, SchemaInfo::Include);
+
+    traverseSchemaHeader(schemaRoot);
+    preprocessChildren(schemaRoot);
+}
+
+void TraverseSchema::traverseSchemaHeader(const DOMElement* const schemaRoot)
+{
+    if (!hasLocalName(schemaRoot, SchemaSymbols::fgELT_SCHEMA))
+        reportSchemaError(schemaRoot, XMLUni::fgXMLErrDomain, XMLErrs::RootElementNameXMLSchemaShould);
+
+    const XMLCh* const targetNS = getElementAttValue(schemaRoot, SchemaSymbols::fgATT_TARGETNAMESPACE, true);
+    if (targetNS && !*targetNS)
+        reportSchemaError(schemaRoot, XMLUni::fgXMLErrDomain, XMLErrs::NotLegalValueTargetNamespaceAttributeAttribute);
+
+    fAttributeChecker.checkAttributes(schemaRoot, GeneralAttributeCheck::E_Schema, this, true);
+    retrieveNamespaceMapping(schemaRoot);
+
+    unsigned short qualified = 0;
+    if (XMLString::equals(
+            schemaRoot->getAttribute(SchemaSymbols::fgATT_ELEMENTFORMDEFAULT), SchemaSymbols::fgATTVAL_QUALIFIED))
+        qualified |= 1;
+    if (XMLString::equals(
+            schemaRoot->getAttribute(SchemaSymbols::fgATT_ATTRIBUTEFORMDEFAULT), SchemaSymbols::fgATTVAL_QUALIFIED))
+        qualified |= 2;
+    fCurrentDoc->setElemAttrDefaultQualified(qualified);
+    fCurrentDoc->setBlockDefault(parseBlockSet(schemaRoot, 0, true));
+    fCurrentDoc->setFinalDefault(parseFinalSet(schemaRoot, 4, true));
+}
+
+void TraverseSchema::retrieveNamespaceMapping(const DOMElement* const elem)
+{
+    const DOMNamedNodeMap* const attributes = elem->getAttributes();
+    const unsigned int count = attributes ? attributes->getLength() : 0;
+    bool seenXMLNS = false;
+    for (unsigned int i = 0; i < count; ++i) {
+        const DOMNode* const attribute = attributes->item(i);
+        if (!attribute)
+            break;
+        const XMLCh* const attName = attribute->getNodeName();
+        if (XMLString::startsWith(attName, kXMLNSColon)) {
+            fNamespaceScope->addPrefix(
+                attName + XMLString::stringLen(kXMLNSColon), fURIStringPool->addOrFind(attribute->getNodeValue()));
+        } else if (XMLString::equals(attName, kXMLNS)) {
+            fNamespaceScope->addPrefix(XMLUni::fgZeroLenString, fURIStringPool->addOrFind(attribute->getNodeValue()));
+            seenXMLNS = true;
+        }
+    }
+    if (!seenXMLNS && (!fTargetNS || !*fTargetNS))
+        fNamespaceScope->addPrefix(XMLUni::fgZeroLenString, static_cast<unsigned int>(fEmptyNSId));
+    fNamespaceScope->addPrefix(kXML, fURIStringPool->addOrFind(XMLUni::fgXMLURIName));
+}
+
+void TraverseSchema::preprocessChildren(const DOMElement* const schemaRoot)
+{
+    for (const DOMElement* child = XUtil::getFirstChildElement(schemaRoot); child;
+         child = XUtil::getNextSiblingElement(child)) {
+        if (hasLocalName(child, SchemaSymbols::fgELT_ANNOTATION))
+            continue;
+        if (hasLocalName(child, SchemaSymbols::fgELT_INCLUDE))
+            preprocessInclude(child);
+        else if (hasLocalName(child, SchemaSymbols::fgELT_IMPORT))
+            preprocessImport(child);
+        else if (hasLocalName(child, SchemaSymbols::fgELT_REDEFINE))
+            preprocessRedefine(child);
+        else
+            break;
+    }
+}
+
+void TraverseSchema::doTraverseSchema(const DOMElement* const schemaRoot)
+{
+    processChildren(schemaRoot);
+
+    if (fKeyrefElemsByNS && fKeyrefElemsByNS->containsKey(fTargetNS)) {
+        fKeyrefElems = fKeyrefElemsByNS->get(fTargetNS);
+        fKeyrefLevels = fKeyrefLevelsByNS->get(fTargetNS);
+        const unsigned int count = fKeyrefElems->size();
+        for (unsigned int i = 0; i < count; ++i) {
+            SchemaElementDecl* const elemDecl = fKeyrefElems->elementAt(i);
+            ValueVectorOf<DOMElement*>* const keyrefs = fKeyrefNodes ? fKeyrefNodes->get(elemDecl) : 0;
+            if (!keyrefs)
+                continue;
+            const unsigned int keyrefCount = keyrefs->size();
+            for (unsigned int j = 0; j < keyrefCount; ++j)
+                traverseKeyRef(keyrefs->elementAt(j), elemDecl, fKeyrefLevels->elementAt(i));
+        }
+    }
+    fCurrentDoc->setTraversed(true);
+}
+
+unsigned int TraverseSchema::componentKeyId(const XMLCh* const name)
+{
+    fBuffer.set(fTargetNS);
+    fBuffer.append(chComma);
+    fBuffer.append(name);
+    return fStringPool->addOrFind(fBuffer.terminatedText());
+}
+
+bool TraverseSchema::isGlobalDecl(const unsigned short category, const unsigned int keyId) const
+{
+    const ValueVectorOf<unsigned char>& bits = *fGlobalDeclBits[category];
+    return keyId < bits.size() && bits.elementAt(keyId);
+}
+
+void TraverseSchema::addGlobalDecl(const unsigned short category, const unsigned int keyId)
+{
+    fGlobalDecls[category]->addElement(keyId);
+    ValueVectorOf<unsigned char>& bits = *fGlobalDeclBits[category];
+    while (bits.size() <= keyId)
+        bits.addElement(0);
+    bits.setElementAt(1, keyId);
+}
+
+void TraverseSchema::processChildren(const DOMElement* const root)
+{
+    const DOMElement* child = XUtil::getFirstChildElement(root);
+    for (; child; child = XUtil::getNextSiblingElement(child)) {
+        if (hasLocalName(child, SchemaSymbols::fgELT_ANNOTATION))
+            traverseAnnotationDecl(child, true);
+        else if (hasLocalName(child, SchemaSymbols::fgELT_INCLUDE))
+            traverseInclude(child);
+        else if (hasLocalName(child, SchemaSymbols::fgELT_IMPORT))
+            traverseImport(child);
+        else if (hasLocalName(child, SchemaSymbols::fgELT_REDEFINE))
+            traverseRedefine(child);
+        else
+            break;
+    }
+
+    for (; child; child = XUtil::getNextSiblingElement(child)) {
+        const DOMAttr* const nameAttr = child->getAttributeNode(SchemaSymbols::fgATT_NAME);
+        const XMLCh* const name = nameAttr ? nameAttr->getValue() : 0;
+        const bool named = name && *name;
+        const unsigned int keyId = nameAttr ? componentKeyId(name) : 0;
+
+        if (hasLocalName(child, SchemaSymbols::fgELT_ANNOTATION)) {
+            traverseAnnotationDecl(child, true);
+        } else if (hasLocalName(child, SchemaSymbols::fgELT_SIMPLETYPE)) {
+            if (named) {
+                if (isGlobalDecl(ENUM_ELT_SIMPLETYPE, keyId) || isGlobalDecl(ENUM_ELT_COMPLEXTYPE, keyId)) {
+                    reportSchemaError(child, XMLUni::fgXMLErrDomain, XMLErrs::GlobalDeclaredMoreOnceAlsoDeclared,
+                        SchemaSymbols::fgELT_SIMPLETYPE, name, SchemaSymbols::fgELT_COMPLEXTYPE);
+                    continue;
+                }
+                addGlobalDecl(ENUM_ELT_SIMPLETYPE, keyId);
+            }
+            traverseTopLevelComponent(child, SchemaInfo::C_SimpleType);
+        } else if (hasLocalName(child, SchemaSymbols::fgELT_COMPLEXTYPE)) {
+            if (named) {
+                if (isGlobalDecl(ENUM_ELT_SIMPLETYPE, keyId) || isGlobalDecl(ENUM_ELT_COMPLEXTYPE, keyId)) {
+                    reportSchemaError(child, XMLUni::fgXMLErrDomain, XMLErrs::GlobalDeclaredMoreOnceAlsoDeclared,
+                        SchemaSymbols::fgELT_COMPLEXTYPE, name, SchemaSymbols::fgELT_SIMPLETYPE);
+                    continue;
+                }
+                addGlobalDecl(ENUM_ELT_COMPLEXTYPE, keyId);
+            }
+            traverseTopLevelComponent(child, SchemaInfo::C_ComplexType);
+        } else if (hasLocalName(child, SchemaSymbols::fgELT_ELEMENT)) {
+            if (named) {
+                if (isGlobalDecl(ENUM_ELT_ELEMENT, keyId)) {
+                    reportSchemaError(child, XMLUni::fgXMLErrDomain, XMLErrs::GlobalDeclaredMoreOnce,
+                        SchemaSymbols::fgELT_ELEMENT, name);
+                    continue;
+                }
+                addGlobalDecl(ENUM_ELT_ELEMENT, keyId);
+            }
+            traverseTopLevelComponent(child, SchemaInfo::C_Element);
+        } else if (hasLocalName(child, SchemaSymbols::fgELT_ATTRIBUTEGROUP)) {
+            if (named) {
+                if (isGlobalDecl(ENUM_ELT_ATTRIBUTEGROUP, keyId)) {
+                    reportSchemaError(child, XMLUni::fgXMLErrDomain, XMLErrs::GlobalDeclaredMoreOnce,
+                        SchemaSymbols::fgELT_ATTRIBUTEGROUP, name);
+                    continue;
+                }
+                addGlobalDecl(ENUM_ELT_ATTRIBUTEGROUP, keyId);
+            }
+            if (!(nameAttr && fAttGroups->containsKey(name)))
+                traverseTopLevelComponent(child, SchemaInfo::C_AttributeGroup);
+        } else if (hasLocalName(child, SchemaSymbols::fgELT_ATTRIBUTE)) {
+            if (named) {
+                if (isGlobalDecl(ENUM_ELT_ATTRIBUTE, keyId)) {
+                    reportSchemaError(
+                        child, XMLUni::fgXMLErrDomain, XMLErrs::ErrorAttributeDeclaredMoreOnceSame, name);
+                    continue;
+                }
+                addGlobalDecl(ENUM_ELT_ATTRIBUTE, keyId);
+            }
+            if (!(nameAttr && fGlobalAttributes->containsKey(name)))
+                traverseTopLevelComponent(child, SchemaInfo::C_Attribute);
+        } else if (hasLocalName(child, SchemaSymbols::fgELT_GROUP)) {
+            if (named) {
+                if (isGlobalDecl(ENUM_ELT_GROUP, keyId)) {
+                    reportSchemaError(child, XMLUni::fgXMLErrDomain, XMLErrs::GlobalDeclaredMoreOnce,
+                        SchemaSymbols::fgELT_GROUP, name);
+                    continue;
+                }
+                addGlobalDecl(ENUM_ELT_GROUP, keyId);
+            }
+            if (!(nameAttr && fGroups->containsKey(fStringPool->getValueForId(keyId))))
+                traverseTopLevelComponent(child, SchemaInfo::C_Group);
+        } else if (hasLocalName(child, SchemaSymbols::fgELT_NOTATION)) {
+            traverseNotationDecl(child);
+        } else if (!(fSeam && fSeam->traverseTopLevel(*this, child))) {
+            reportSchemaError(child, XMLUni::fgXMLErrDomain, XMLErrs::ErrorContentSchemaElementInformationItem);
+        }
+    }
+
+    // Anonymous complex types whose traversal an element left unfinished.
+    ValueVectorOf<const DOMElement*>* const deferred = fCurrentDoc->getDeferredTypes();
+    if (deferred) {
+        ValueVectorOf<const XMLCh*>* const names = fCurrentDoc->getDeferredTypeNames();
+        for (unsigned int i = 0; i < deferred->size(); ++i)
+            traverseComplexTypeDecl(deferred->elementAt(i), false, names->elementAt(i));
+        fCurrentDoc->clearDeferredTypes();
+    }
+}
+
+void TraverseSchema::traverseTopLevelComponent(const DOMElement* const child, const unsigned short category)
+{
+    const bool onDemand = fComponentsInProgress && fComponentsInProgress->containsKey(child);
+    if (!onDemand) {
+        if (fResolvedComponents && fResolvedComponents->containsKey(child)) {
+            // Traversed already through a reference; the construct decides
+            // what a second visit does.
+        }
+        resolveReferenceChains(child);
+    }
+    switch (category) {
+    case SchemaInfo::C_SimpleType:
+        traverseSimpleTypeDecl(child, true);
+        break;
+    case SchemaInfo::C_ComplexType:
+        traverseComplexTypeDecl(child, true);
+        break;
+    case SchemaInfo::C_Element:
+        delete traverseElementDecl(child, true);
+        break;
+    case SchemaInfo::C_Attribute:
+        traverseAttributeDecl(child, 0, true);
+        break;
+    case SchemaInfo::C_AttributeGroup:
+        traverseAttributeGroupDecl(child, 0, true);
+        break;
+    case SchemaInfo::C_Group:
+        traverseGroupDecl(child, true);
+        break;
+    default:
+        break;
+    }
+    if (fSeam)
+        fSeam->topLevelTraversed(*this, child, onDemand);
+}
+
+namespace {
+
+// The driver's categories by the element that declares a component.
+unsigned short categoryOf(const DOMElement* const elem)
+{
+    const XMLCh* const name = elem->getLocalName();
+    if (XMLString::equals(name, SchemaSymbols::fgELT_SIMPLETYPE))
+        return SchemaInfo::C_SimpleType;
+    if (XMLString::equals(name, SchemaSymbols::fgELT_COMPLEXTYPE))
+        return SchemaInfo::C_ComplexType;
+    if (XMLString::equals(name, SchemaSymbols::fgELT_ELEMENT))
+        return SchemaInfo::C_Element;
+    if (XMLString::equals(name, SchemaSymbols::fgELT_ATTRIBUTE))
+        return SchemaInfo::C_Attribute;
+    if (XMLString::equals(name, SchemaSymbols::fgELT_ATTRIBUTEGROUP))
+        return SchemaInfo::C_AttributeGroup;
+    if (XMLString::equals(name, SchemaSymbols::fgELT_GROUP))
+        return SchemaInfo::C_Group;
+    return SchemaInfo::C_Count;
+}
+
+const XMLCh* componentElementName(const unsigned short category)
+{
+    switch (category) {
+    case SchemaInfo::C_ComplexType:
+        return SchemaSymbols::fgELT_COMPLEXTYPE;
+    case SchemaInfo::C_SimpleType:
+        return SchemaSymbols::fgELT_SIMPLETYPE;
+    case SchemaInfo::C_Group:
+        return SchemaSymbols::fgELT_GROUP;
+    case SchemaInfo::C_Attribute:
+        return SchemaSymbols::fgELT_ATTRIBUTE;
+    case SchemaInfo::C_AttributeGroup:
+        return SchemaSymbols::fgELT_ATTRIBUTEGROUP;
+    case SchemaInfo::C_Element:
+        return SchemaSymbols::fgELT_ELEMENT;
+    default:
+        return SchemaSymbols::fgELT_NOTATION;
+    }
+}
+
+// One component on the worklist: what it refers to, and how far its
+// references have been followed.
+struct WorkItem : public XMemory {
+    WorkItem(const DOMElement* const elem, SchemaInfo* const doc, MemoryManager* const manager)
+        : fElem(elem)
+        , fDoc(doc)
+        , fNext(0)
+        , fTargets(4, manager)
+        , fTargetDocs(4, manager)
+        , fTargetCategories(4, manager)
+    {
+    }
+    const DOMElement* fElem;
+    SchemaInfo* fDoc;
+    unsigned int fNext;
+    ValueVectorOf<const DOMElement*> fTargets;
+    ValueVectorOf<SchemaInfo*> fTargetDocs;
+    ValueVectorOf<unsigned short> fTargetCategories;
+};
+
+} // namespace
+
+void TraverseSchema::resolveReferenceChains(const DOMElement* const child)
+{
+    if (!fResolvedComponents) {
+        fResolvedComponents = new (fMemoryManager)
+            RefHashTableOf<XMLCh>(29, false, new (fMemoryManager) HashElementAddress(), fMemoryManager);
+        fComponentsInProgress = new (fMemoryManager)
+            RefHashTableOf<XMLCh>(29, false, new (fMemoryManager) HashElementAddress(), fMemoryManager);
+    }
+    if (fResolvedComponents->containsKey(child) || fComponentsInProgress->containsKey(child))
+        return;
+
+    SchemaInfo* const startDoc = fCurrentDoc;
+    RefVectorOf<WorkItem> stack(8, true, fMemoryManager);
+    stack.addElement(new (fMemoryManager) WorkItem(child, fCurrentDoc, fMemoryManager));
+    fComponentsInProgress->put(const_cast<DOMElement*>(child), 0);
+    collectReferences(child, stack.elementAt(0)->fTargets, stack.elementAt(0)->fTargetDocs,
+        stack.elementAt(0)->fTargetCategories);
+
+    while (stack.size()) {
+        WorkItem* const top = stack.elementAt(stack.size() - 1);
+        if (top->fNext < top->fTargets.size()) {
+            const unsigned int next = top->fNext++;
+            const DOMElement* const target = top->fTargets.elementAt(next);
+            // A component in progress closes a cycle: the constructs report
+            // it themselves when they meet it.
+            if (fResolvedComponents->containsKey(target) || fComponentsInProgress->containsKey(target))
+                continue;
+            WorkItem* const item = new (fMemoryManager) WorkItem(target, top->fTargetDocs.elementAt(next), fMemoryManager);
+            stack.addElement(item);
+            fComponentsInProgress->put(const_cast<DOMElement*>(target), 0);
+            fCurrentDoc = item->fDoc;
+            collectReferences(target, item->fTargets, item->fTargetDocs, item->fTargetCategories);
+            fCurrentDoc = startDoc;
+            continue;
+        }
+        // Everything it refers to is done: traverse it in its document.
+        const DOMElement* const done = top->fElem;
+        if (done != child) {
+            SchemaInfo* const saved = fCurrentDoc;
+            restoreSchemaInfo(top->fDoc, SchemaInfo::Include, fCurrentScope);
+            traverseTopLevelComponent(done, categoryOf(done));
+            restoreSchemaInfo(saved, SchemaInfo::Include, fCurrentScope);
+        }
+        fComponentsInProgress->removeKey(done);
+        fResolvedComponents->put(const_cast<DOMElement*>(done), 0);
+        stack.removeLastElement();
+    }
+}
+
+void TraverseSchema::collectReferences(const DOMElement* const root, ValueVectorOf<const DOMElement*>& targets,
+    ValueVectorOf<SchemaInfo*>& targetDocs, ValueVectorOf<unsigned short>& targetCategories)
+{
+    const ReferenceKind* const tables[] = { kTypeReferenceKinds, kParticleReferenceKinds, kElementReferenceKinds,
+        kAttributeReferenceKinds, fSeam ? fSeam->referenceKinds() : 0 };
+
+    // The component's element and everything inside it, in document order,
+    // without recursion.
+    const DOMElement* elem = root;
+    while (elem) {
+        for (const ReferenceKind* const table : tables) {
+            for (const ReferenceKind* kind = table; kind && kind->fElementName; ++kind) {
+                if (!hasLocalName(elem, kind->fElementName))
+                    continue;
+                const DOMAttr* const attr = elem->getAttributeNode(kind->fAttributeName);
+                if (attr && *attr->getValue())
+                    addReferenceTargets(elem, attr->getValue(), *kind, targets, targetDocs, targetCategories);
+            }
+        }
+        const DOMElement* next = XUtil::getFirstChildElement(elem);
+        while (!next && elem != root) {
+            next = XUtil::getNextSiblingElement(elem);
+            if (!next) {
+                elem = static_cast<const DOMElement*>(elem->getParentNode());
+                if (elem == root)
+                    break;
+            }
+        }
+        elem = next;
+    }
+}
+
+void TraverseSchema::addReferenceTargets(const DOMElement* const elem, const XMLCh* const value,
+    const ReferenceKind& kind, ValueVectorOf<const DOMElement*>& targets, ValueVectorOf<SchemaInfo*>& targetDocs,
+    ValueVectorOf<unsigned short>& targetCategories)
+{
+    // Each name of the value: one, or a white-space separated list.
+    const unsigned int length = XMLString::stringLen(value);
+    unsigned int start = 0;
+    while (start < length) {
+        unsigned int end = start;
+        if (kind.fIsList) {
+            while (start < length && isSchemaSpace(value[start]))
+                ++start;
+            end = start;
+            while (end < length && !isSchemaSpace(value[end]))
+                ++end;
+        } else {
+            end = length;
+        }
+        if (end == start)
+            break;
+        fBuffer.set(value + start, end - start);
+        const XMLCh* const rawName = fStringPool->getValueForId(fStringPool->addOrFind(fBuffer.terminatedText()));
+        start = end;
+
+        // Only names of the document's own namespace lead to components
+        // of its include chain; the constructs resolve the others.
+        const XMLCh* const uri = resolvePrefixToURIQuietly(elem, getPrefix(rawName));
+        if (!uri || !XMLString::equals(uri, fTargetNS))
+            continue;
+        const XMLCh* const localPart = getLocalPart(rawName);
+        for (unsigned short i = 0; i < kind.fCategoryCount; ++i) {
+            const unsigned short category = kind.fCategories[i];
+            SchemaInfo* foundIn = fCurrentDoc;
+            const DOMElement* const target =
+                fCurrentDoc->getTopLevelComponent(category, componentElementName(category), localPart, &foundIn);
+            if (!target)
+                continue;
+            targets.addElement(target);
+            targetDocs.addElement(foundIn);
+            targetCategories.addElement(category);
+            break;
+        }
+    }
+}
+
+void TraverseSchema::restoreSchemaInfo(SchemaInfo* const toRestore, SchemaInfo::ListType const aListType,
+    const int saveScope)
+{
+    if (aListType == SchemaInfo::Import) {
+        fCurrentDoc->setScopeCount(fScopeCounter);
+        fGrammar = static_cast<SchemaGrammar*>(fGrammarResolver->getGrammar(toRestore->getTargetNSURIString()));
+        fTargetNSId = toRestore->getTargetNSURI();
+        fCurrentScope = saveScope;
+        fScopeCounter = toRestore->getScopeCount();
+        fDatatypes = fGrammar->getDatatypeRegistry();
+        fTargetNS = fGrammar->getTargetNamespace();
+        fGlobalAttributes = fGrammar->getAttributeDeclRegistry();
+        fComplexTypes = fGrammar->getComplexTypeRegistry();
+        fGroups = fGrammar->getGroupInfoRegistry();
+        fAttGroups = fGrammar->getAttGroupInfoRegistry();
+        fSubstitutionGroups = fGrammar->getValidSubstitutionGroups();
+        fNamespaceScope = fGrammar->getNamespaceScope();
+        fAttributeChecker.setIDRefList(fGrammar->getIDRefList());
+    }
+    fCurrentDoc = toRestore;
+}
+
+const XMLCh* TraverseSchema::getElementAttValue(const DOMElement* const elem, const XMLCh* const attName,
+    const bool toTrim)
+{
+    const DOMAttr* const attNode = elem->getAttributeNode(attName);
+    if (!attNode)
+        return 0;
+    const XMLCh* const value = attNode->getValue();
+    if (!toTrim)
+        return value;
+    XMLCh* const text = XMLString::replicate(value, fMemoryManager);
+    ArrayJanitor<XMLCh> janitor(text, fMemoryManager);
+    XMLString::trim(text);
+    if (!*text)
+        return XMLUni::fgZeroLenString;
+    return fStringPool->getValueForId(fStringPool->addOrFind(text));
+}
+
+const XMLCh* TraverseSchema::getPrefix(const XMLCh* const rawName)
+{
+    const int colonIndex = XMLString::indexOf(rawName, chColon);
+    if (colonIndex <= 0)
+        return XMLUni::fgZeroLenString;
+    fBuffer.set(rawName, static_cast<unsigned int>(colonIndex));
+    return fStringPool->getValueForId(fStringPool->addOrFind(fBuffer.terminatedText()));
+}
+
+const XMLCh* TraverseSchema::getLocalPart(const XMLCh* const rawName)
+{
+    const int colonIndex = XMLString::indexOf(rawName, chColon);
+    const unsigned int length = XMLString::stringLen(rawName);
+    if (colonIndex < 0)
+        return fStringPool->getValueForId(fStringPool->addOrFind(rawName));
+    if (static_cast<unsigned int>(colonIndex) + 1 == length)
+        return XMLUni::fgZeroLenString;
+    fBuffer.set(rawName + colonIndex + 1, length - colonIndex - 1);
+    return fStringPool->getValueForId(fStringPool->addOrFind(fBuffer.terminatedText()));
+}
+
+// ===========================================================================
+// Schema errors, prefixes, annotations and notations.
+// ===========================================================================
+
+void TraverseSchema::reportSchemaError(const DOMElement* const elem, const XMLCh* const msgDomain,
+    const int errorCode)
+{
+    reportSchemaError(elem, msgDomain, errorCode, 0, 0, 0, 0);
+}
+
+void TraverseSchema::reportSchemaError(const DOMElement* const elem, const XMLCh* const msgDomain,
+    const int errorCode, const XMLCh* const text1, const XMLCh* const text2, const XMLCh* const text3,
+    const XMLCh* const text4)
+{
+    const XSDElementNSImpl* const position = static_cast<const XSDElementNSImpl*>(elem);
+    fLocator->setValues(fCurrentDoc ? fCurrentDoc->getCurrentSchemaURL() : 0, 0, position->getStartLine(),
+        position->getStartColumn());
+    reportSchemaError(fLocator, msgDomain, errorCode, text1, text2, text3, text4);
+}
+
+void TraverseSchema::reportSchemaError(const XSDLocator* const aLocator, const XMLCh* const msgDomain,
+    const int errorCode)
+{
+    fErrorReporter.emitError(static_cast<unsigned int>(errorCode), msgDomain, aLocator);
+}
+
+void TraverseSchema::reportSchemaError(const XSDLocator* const aLocator, const XMLCh* const msgDomain,
+    const int errorCode, const XMLCh* const text1, const XMLCh* const text2, const XMLCh* const text3,
+    const XMLCh* const text4)
+{
+    fErrorReporter.emitError(static_cast<unsigned int>(errorCode), msgDomain, aLocator, text1, text2, text3, text4);
+}
+
+const XMLCh* TraverseSchema::findInScopePrefix(const DOMElement* const elem, const XMLCh* const prefix)
+{
+    const bool isDefault = !prefix || !*prefix;
+    if (!isDefault) {
+        fPrefixBuffer.set(kXMLNSColon);
+        fPrefixBuffer.append(prefix);
+    }
+    const XMLCh* const attName = isDefault ? kXMLNS : fPrefixBuffer.terminatedText();
+    const DOMElement* const root = fCurrentDoc ? fCurrentDoc->getRoot() : 0;
+    // The document's root is bound in the namespace scope already.
+    for (const DOMNode* node = elem; node && node->getNodeType() == DOMNode::ELEMENT_NODE && node != root;
+         node = node->getParentNode()) {
+        const DOMAttr* const binding = static_cast<const DOMElement*>(node)->getAttributeNode(attName);
+        if (binding && (isDefault || *binding->getValue()))
+            return binding->getValue();
+    }
+    return 0;
+}
+
+const XMLCh* TraverseSchema::resolvePrefixToURIQuietly(const DOMElement* const elem, const XMLCh* const prefix)
+{
+    if (const XMLCh* const inner = findInScopePrefix(elem, prefix))
+        return fURIStringPool->getValueForId(fURIStringPool->addOrFind(inner));
+    const unsigned int uriId =
+        fNamespaceScope->getNamespaceForPrefix(prefix, static_cast<int>(fCurrentDoc->getNamespaceScopeLevel()));
+    const XMLCh* const uriText = fURIStringPool->getValueForId(uriId);
+    if ((uriText && *uriText) || !prefix || !*prefix)
+        return uriText;
+    return 0;
+}
+
+const XMLCh* TraverseSchema::resolvePrefixToURI(const DOMElement* const elem, const XMLCh* const prefix)
+{
+    if (const XMLCh* const uriText = resolvePrefixToURIQuietly(elem, prefix))
+        return uriText;
+    reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::PrefixNotResolvedURI, prefix);
+    return XMLUni::fgZeroLenString;
+}
+
+const XMLCh* TraverseSchema::resolvePrefixToURI(const DOMElement* const elem, const XMLCh* const prefix,
+    const unsigned int namespaceDepth)
+{
+    const unsigned int uriId = fNamespaceScope->getNamespaceForPrefix(prefix, static_cast<int>(namespaceDepth));
+    const XMLCh* const uriText = fURIStringPool->getValueForId(uriId);
+    if ((uriText && *uriText) || !prefix || !*prefix)
+        return uriText;
+    reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::PrefixNotResolvedURI, prefix);
+    return XMLUni::fgZeroLenString;
+}
+
+void TraverseSchema::traverseAnnotationDecl(const DOMElement* const annotationElem, const bool topLevel)
+{
+    fAttributeChecker.checkAttributes(annotationElem, GeneralAttributeCheck::E_Annotation, this, topLevel);
+    for (const DOMElement* child = XUtil::getFirstChildElement(annotationElem); child;
+         child = XUtil::getNextSiblingElement(child)) {
+        if (hasLocalName(child, SchemaSymbols::fgELT_APPINFO))
+            fAttributeChecker.checkAttributes(child, GeneralAttributeCheck::E_Appinfo, this);
+        else if (hasLocalName(child, SchemaSymbols::fgELT_DOCUMENTATION))
+            fAttributeChecker.checkAttributes(child, GeneralAttributeCheck::E_Documentation, this);
+        else
+            reportSchemaError(child, XMLUni::fgXMLErrDomain, XMLErrs::AnnotationOnlyContainAppinfoDocumentationElements);
+    }
+}
+
+const XMLCh* TraverseSchema::traverseNotationDecl(const DOMElement* const elem)
+{
+    fAttributeChecker.checkAttributes(elem, GeneralAttributeCheck::E_Notation, this, true);
+    const XMLCh* const name = getElementAttValue(elem, SchemaSymbols::fgATT_NAME);
+    if (!name || !*name) {
+        reportSchemaError(
+            elem, XMLUni::fgXMLErrDomain, XMLErrs::GlobalMustNameDeclarationIgnored, SchemaSymbols::fgELT_NOTATION);
+        return 0;
+    }
+    if (fNotationNames->containsKey(name, fTargetNSId))
+        return name;
+    const XMLCh* const pooledName = fStringPool->getValueForId(fStringPool->addOrFind(name));
+    fNotationNames->put(const_cast<XMLCh*>(pooledName), fTargetNSId, 0);
+    checkContent(elem, XUtil::getFirstChildElement(elem), true);
+    return pooledName;
+}
+
+const XMLCh* TraverseSchema::traverseNotationDecl(const DOMElement* const elem, const XMLCh* const name,
+    const XMLCh* const uriStr)
+{
+    SchemaInfo* const saveInfo = fCurrentDoc;
+    const int saveTargetNSId = fTargetNSId;
+    const int uriId = static_cast<int>(fURIStringPool->addOrFind(uriStr));
+    if (uriId != fTargetNSId) {
+        if (!fCurrentDoc->isImportingNS(uriId)) {
+            reportSchemaError(
+                elem, XMLUni::fgXMLErrDomain, XMLErrs::SchemaRepresentationConstraintNamespaceReferencedWithout, uriStr);
+            return 0;
+        }
+        Grammar* const grammar = fGrammarResolver->getGrammar(uriStr);
+        if (!grammar || grammar->getGrammarType() != Grammar::SchemaGrammarType) {
+            reportSchemaError(elem, XMLUni::fgValidityDomain, XMLValid::NoGrammarUri, uriStr);
+            return 0;
+        }
+        SchemaInfo* const impInfo = fCurrentDoc->getImportInfo(uriId);
+        if (!impInfo || impInfo->getTraversed()) {
+            reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::TypeNotFound, uriStr, name);
+            return 0;
+        }
+        fCurrentDoc = impInfo;
+        fTargetNSId = uriId;
+    }
+
+    const DOMElement* const notationElem = fCurrentDoc->getTopLevelComponent(
+        SchemaInfo::C_Notation, SchemaSymbols::fgELT_NOTATION, name, &fCurrentDoc);
+    const XMLCh* result = 0;
+    if (notationElem)
+        result = traverseNotationDecl(notationElem);
+    else
+        reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::NotationDeclarationNotFound, uriStr, name);
+    fCurrentDoc = saveInfo;
+    fTargetNSId = saveTargetNSId;
+    return result;
+}
+
+const DOMElement* TraverseSchema::checkContent(const DOMElement* const rootElem, const DOMElement* const contentElem,
+    const bool isEmpty)
+{
+    const XMLCh* const name = getElementAttValue(rootElem, SchemaSymbols::fgATT_NAME);
+    if (!contentElem) {
+        if (!isEmpty)
+            reportSchemaError(rootElem, XMLUni::fgXMLErrDomain, XMLErrs::ContentAnnotationIncorrectType, name);
+        return 0;
+    }
+    if (!hasLocalName(contentElem, SchemaSymbols::fgELT_ANNOTATION))
+        return contentElem;
+
+    traverseAnnotationDecl(contentElem);
+    const DOMElement* const next = XUtil::getNextSiblingElement(contentElem);
+    if (!next) {
+        if (!isEmpty)
+            reportSchemaError(contentElem, XMLUni::fgXMLErrDomain, XMLErrs::ContentAnnotationIncorrectType, name);
+        return 0;
+    }
+    if (hasLocalName(next, SchemaSymbols::fgELT_ANNOTATION)) {
+        reportSchemaError(next, XMLUni::fgXMLErrDomain, XMLErrs::AnnotationOnlyAppearOnceType, name);
+        return 0;
+    }
+    return next;
+}
+
+DatatypeValidator* TraverseSchema::getDatatypeValidator(const XMLCh* const uriStr, const XMLCh* const localPartStr)
+{
+    if (XMLString::equals(uriStr, SchemaSymbols::fgURI_SCHEMAFORSCHEMA))
+        return fDatatypes ? fDatatypes->getDatatypeValidator(localPartStr) : 0;
+    fBuffer.set(uriStr);
+    fBuffer.append(chComma);
+    fBuffer.append(localPartStr);
+    if (!XMLString::equals(uriStr, fTargetNS)) {
+        Grammar* const grammar = fGrammarResolver->getGrammar(uriStr);
+        if (!grammar || grammar->getGrammarType() != Grammar::SchemaGrammarType)
+            return 0;
+        DatatypeValidatorFactory* const factory = static_cast<SchemaGrammar*>(grammar)->getDatatypeRegistry();
+        return factory ? factory->getDatatypeValidator(fBuffer.terminatedText()) : 0;
+    }
+    return fDatatypes ? fDatatypes->getDatatypeValidator(fBuffer.terminatedText()) : 0;
+}
+
+// ===========================================================================
+// Include, import and redefine. Stand-ins: nothing is opened.
+// ===========================================================================
+
+InputSource* TraverseSchema::resolveSchemaLocation(const XMLCh* const loc)
+{
+    (void)loc;
+    return 0;
+}
+
+void TraverseSchema::preprocessInclude(const DOMElement* const elemNode)
+{
+    (void)elemNode;
+}
+
+void TraverseSchema::preprocessImport(const DOMElement* const elemNode)
+{
+    (void)elemNode;
+}
+
+void TraverseSchema::preprocessRedefine(const DOMElement* const redefineElem)
+{
+    (void)redefineElem;
+}
+
+bool TraverseSchema::openRedefinedSchema(const DOMElement* const redefineElem)
+{
+    (void)redefineElem;
+    return false;
+}
+
+void TraverseSchema::renameRedefinedComponents(const DOMElement* const redefineElem, SchemaInfo* const redefiningSchemaInfo, SchemaInfo* const redefinedSchemaInfo)
+{
+    (void)redefineElem;
+    (void)redefiningSchemaInfo;
+    (void)redefinedSchemaInfo;
+}
+
+bool TraverseSchema::validateRedefineNameChange(const DOMElement* const redefineChildElem, const XMLCh* const redefineChildElemName, const XMLCh* const redefineChildDeclName, const int redefineNameCounter, SchemaInfo* const redefiningSchemaInfo)
+{
+    (void)redefineChildElem;
+    (void)redefineChildElemName;
+    (void)redefineChildDeclName;
+    (void)redefineNameCounter;
+    (void)redefiningSchemaInfo;
+    return false;
+}
+
+int TraverseSchema::changeRedefineGroup(const DOMElement* const redefineChildElem, const XMLCh* const redefineChildComponentName, const XMLCh* const redefineChildTypeName, const int redefineNameCounter)
+{
+    (void)redefineChildElem;
+    (void)redefineChildComponentName;
+    (void)redefineChildTypeName;
+    (void)redefineNameCounter;
+    return 0;
+}
+
+void TraverseSchema::fixRedefinedSchema(const DOMElement* const elem, SchemaInfo* const redefinedSchemaInfo, const XMLCh* const redefineChildComponentName, const XMLCh* const redefineChildTypeName, const int redefineNameCounter)
+{
+    (void)elem;
+    (void)redefinedSchemaInfo;
+    (void)redefineChildComponentName;
+    (void)redefineChildTypeName;
+    (void)redefineNameCounter;
+}
+
+void TraverseSchema::traverseInclude(const DOMElement* const childElem)
+{
+    (void)childElem;
+}
+
+void TraverseSchema::traverseImport(const DOMElement* const childElem)
+{
+    (void)childElem;
+}
+
+void TraverseSchema::traverseRedefine(const DOMElement* const childElem)
+{
+    (void)childElem;
+}
+
+// ===========================================================================
+// Simple types and type lookup. Stand-ins: the attributes are checked, nothing is made.
+// ===========================================================================
+
+namespace {
+
+// References this family follows before a component is traversed.
+const TraverseSchema::ReferenceKind kTypeReferenceKinds[] = { { 0, 0, { 0, 0 }, 0, false } };
+
+} // namespace
+
+DatatypeValidator* TraverseSchema::traverseSimpleTypeDecl(const DOMElement* const childElem, const bool topLevel,
+    int baseRefContext)
+{
+    NestingGuard guard(*this, childElem);
+    if (guard.entered())
+        fAttributeChecker.checkAttributes(childElem,
+            topLevel ? GeneralAttributeCheck::E_SimpleTypeGlobal : GeneralAttributeCheck::E_SimpleTypeLocal, this,
+            topLevel);
+    (void)baseRefContext;
+    return 0;
+}
+
+DatatypeValidator* TraverseSchema::traverseByList(const DOMElement* const rootElem, const DOMElement* const contentElem, const XMLCh* const typeName, const XMLCh* const qualifiedName, const int finalSet)
+{
+    (void)rootElem;
+    (void)contentElem;
+    (void)typeName;
+    (void)qualifiedName;
+    (void)finalSet;
+    return 0;
+}
+
+DatatypeValidator* TraverseSchema::traverseByRestriction(const DOMElement* const rootElem, const DOMElement* const contentElem, const XMLCh* const typeName, const XMLCh* const qualifiedName, const int finalSet)
+{
+    (void)rootElem;
+    (void)contentElem;
+    (void)typeName;
+    (void)qualifiedName;
+    (void)finalSet;
+    return 0;
+}
+
+DatatypeValidator* TraverseSchema::traverseByUnion(const DOMElement* const rootElem, const DOMElement* const contentElem, const XMLCh* const typeName, const XMLCh* const qualifiedName, const int finalSet, int baseRefContext)
+{
+    (void)rootElem;
+    (void)contentElem;
+    (void)typeName;
+    (void)qualifiedName;
+    (void)finalSet;
+    (void)baseRefContext;
+    return 0;
+}
+
+DatatypeValidator* TraverseSchema::checkForSimpleTypeValidator(const DOMElement* const content, int baseRefContext)
+{
+    (void)content;
+    (void)baseRefContext;
+    return 0;
+}
+
+void TraverseSchema::checkFixedFacet(const DOMElement* const elem, const XMLCh* const facetName, const DatatypeValidator* const baseDV, unsigned int& flags)
+{
+    (void)elem;
+    (void)facetName;
+    (void)baseDV;
+    (void)flags;
+}
+
+void TraverseSchema::checkEnumerationRequiredNotation(const DOMElement* const elem, const XMLCh* const name, const XMLCh* const typeStr)
+{
+    (void)elem;
+    (void)name;
+    (void)typeStr;
+}
+
+int TraverseSchema::parseFinalSet(const DOMElement* const elem, const int finalType, const bool isRoot)
+{
+    (void)elem;
+    (void)finalType;
+    (void)isRoot;
+    return 0;
+}
+
+DatatypeValidator* TraverseSchema::findDTValidator(const DOMElement* const elem, const XMLCh* const derivedTypeName, const XMLCh* const baseTypeName, const int baseRefContext)
+{
+    (void)elem;
+    (void)derivedTypeName;
+    (void)baseTypeName;
+    (void)baseRefContext;
+    return 0;
+}
+
+DatatypeValidator* TraverseSchema::getAttrDatatypeValidatorNS(const DOMElement* const elem, const XMLCh* localPart, const XMLCh* typeURI)
+{
+    (void)elem;
+    (void)localPart;
+    (void)typeURI;
+    return 0;
+}
+
+DatatypeValidator* TraverseSchema::getElementTypeValidator(const DOMElement* const elem, const XMLCh* const typeStr, bool& noErrorDetected, const XMLCh* const otherSchemaURI)
+{
+    (void)elem;
+    (void)typeStr;
+    (void)noErrorDetected;
+    (void)otherSchemaURI;
+    return 0;
+}
+
+const XMLCh* TraverseSchema::checkTypeFromAnotherSchema(const DOMElement* const elem, const XMLCh* const typeStr)
+{
+    (void)elem;
+    (void)typeStr;
+    return 0;
+}
+
+ComplexTypeInfo* TraverseSchema::getElementComplexTypeInfo(const DOMElement* const elem, const XMLCh* const typeStr, bool& noErrorDetected, const XMLCh* const otherSchemaURI)
+{
+    (void)elem;
+    (void)typeStr;
+    (void)noErrorDetected;
+    (void)otherSchemaURI;
+    return 0;
+}
+
+ComplexTypeInfo* TraverseSchema::getTypeInfoFromNS(const DOMElement* const elem, const XMLCh* const uriStr, const XMLCh* const localPart)
+{
+    (void)elem;
+    (void)uriStr;
+    (void)localPart;
+    return 0;
+}
+
+// ===========================================================================
+// Complex types and simple content. Stand-ins: the attributes are checked, nothing is made.
+// ===========================================================================
+
+int TraverseSchema::traverseComplexTypeDecl(const DOMElement* const childElem, const bool topLevel,
+    const XMLCh* const recursingTypeName)
+{
+    NestingGuard guard(*this, childElem);
+    if (guard.entered())
+        fAttributeChecker.checkAttributes(childElem,
+            topLevel ? GeneralAttributeCheck::E_ComplexTypeGlobal : GeneralAttributeCheck::E_ComplexTypeLocal, this,
+            topLevel);
+    (void)recursingTypeName;
+    return -1;
+}
+
+ComplexTypeInfo* TraverseSchema::checkForComplexTypeInfo(const DOMElement* const content)
+{
+    (void)content;
+    return 0;
+}
+
+void TraverseSchema::traverseComplexContentDecl(const XMLCh* const typeName, const DOMElement* const contentDecl, ComplexTypeInfo* const typeInfo, const bool isMixed)
+{
+    (void)typeName;
+    (void)contentDecl;
+    (void)typeInfo;
+    (void)isMixed;
+}
+
+void TraverseSchema::traverseSimpleContentDecl(const XMLCh* const typeName, const XMLCh* const qualifiedName, const DOMElement* const contentDecl, ComplexTypeInfo* const typeInfo)
+{
+    (void)typeName;
+    (void)qualifiedName;
+    (void)contentDecl;
+    (void)typeInfo;
+}
+
+void TraverseSchema::processComplexContent(const DOMElement* const elem, const XMLCh* const typeName, const DOMElement* const childElem, ComplexTypeInfo* const typeInfo, const XMLCh* const baseRawName, const XMLCh* const baseLocalPart, const XMLCh* const baseURI, const bool isMixed, const bool isBaseAnyType)
+{
+    (void)elem;
+    (void)typeName;
+    (void)childElem;
+    (void)typeInfo;
+    (void)baseRawName;
+    (void)baseLocalPart;
+    (void)baseURI;
+    (void)isMixed;
+    (void)isBaseAnyType;
+}
+
+void TraverseSchema::processBaseTypeInfo(const DOMElement* const elem, const XMLCh* const baseName, const XMLCh* const localPart, const XMLCh* const uriStr, ComplexTypeInfo* const typeInfo)
+{
+    (void)elem;
+    (void)baseName;
+    (void)localPart;
+    (void)uriStr;
+    (void)typeInfo;
+}
+
+void TraverseSchema::defaultComplexTypeInfo(ComplexTypeInfo* const typeInfo)
+{
+    (void)typeInfo;
+}
+
+int TraverseSchema::parseBlockSet(const DOMElement* const elem, const int blockType, const bool isRoot)
+{
+    (void)elem;
+    (void)blockType;
+    (void)isRoot;
+    return 0;
+}
+
+// ===========================================================================
+// Particles and model groups. Stand-ins: the attributes are checked, no particle is made.
+// ===========================================================================
+
+namespace {
+
+// References this family follows before a component is traversed.
+const TraverseSchema::ReferenceKind kParticleReferenceKinds[] = { { 0, 0, { 0, 0 }, 0, false } };
+
+} // namespace
+
+ContentSpecNode* TraverseSchema::traverseChoiceSequence(const DOMElement* const elemDecl, const int modelGroupType)
+{
+    (void)elemDecl;
+    (void)modelGroupType;
+    return 0;
+}
+
+ContentSpecNode* TraverseSchema::traverseAll(const DOMElement* const elemDecl)
+{
+    (void)elemDecl;
+    return 0;
+}
+
+ContentSpecNode* TraverseSchema::traverseAny(const DOMElement* const anyDecl)
+{
+    (void)anyDecl;
+    return 0;
+}
+
+void TraverseSchema::checkMinMax(ContentSpecNode* const specNode, const DOMElement* const elem, const int allContext)
+{
+    (void)specNode;
+    (void)elem;
+    (void)allContext;
+}
+
+TolvarGroupInfo* TraverseSchema::traverseGroupDecl(const DOMElement* const childElem, const bool topLevel)
+{
+    NestingGuard guard(*this, childElem);
+    if (guard.entered())
+        fAttributeChecker.checkAttributes(childElem,
+            topLevel ? GeneralAttributeCheck::E_GroupGlobal : GeneralAttributeCheck::E_GroupRef, this, topLevel);
+    return 0;
+}
+
+TolvarGroupInfo* TraverseSchema::processGroupRef(const DOMElement* const elem, const XMLCh* const refName)
+{
+    (void)elem;
+    (void)refName;
+    return 0;
+}
+
+void TraverseSchema::copyGroupElements(const DOMElement* const elem, TolvarGroupInfo* const fromGroup, TolvarGroupInfo* const toGroup, ComplexTypeInfo* const typeInfo)
+{
+    (void)elem;
+    (void)fromGroup;
+    (void)toGroup;
+    (void)typeInfo;
+}
+
+void TraverseSchema::processElements(const DOMElement* const elem, ComplexTypeInfo* const baseTypeInfo, ComplexTypeInfo* const newTypeInfo)
+{
+    (void)elem;
+    (void)baseTypeInfo;
+    (void)newTypeInfo;
+}
+
+bool TraverseSchema::emptiableParticle(const ContentSpecNode* const specNode)
+{
+    (void)specNode;
+    return false;
+}
+
+// ===========================================================================
+// Element declarations and substitution groups. Stand-ins: the attributes
+// are checked, nothing is declared.
+// ===========================================================================
+
+namespace {
+
+// References this family follows before a component is traversed.
+const TraverseSchema::ReferenceKind kElementReferenceKinds[] = { { 0, 0, { 0, 0 }, 0, false } };
+
+} // namespace
+
+QName* TraverseSchema::traverseElementDecl(const DOMElement* const childElem, const bool topLevel)
+{
+    NestingGuard guard(*this, childElem);
+    if (guard.entered())
+        fAttributeChecker.checkAttributes(childElem,
+            topLevel ? GeneralAttributeCheck::E_ElementGlobal : GeneralAttributeCheck::E_ElementLocal, this, topLevel);
+    return 0;
+}
+
+SchemaElementDecl* TraverseSchema::createSchemaElementDecl(const DOMElement* const elem, const bool topLevel, const unsigned short elemType, bool& isDuplicate, const bool isFixedVal)
+{
+    (void)elem;
+    (void)topLevel;
+    (void)elemType;
+    (void)isDuplicate;
+    (void)isFixedVal;
+    return 0;
+}
+
+QName* TraverseSchema::processElementDeclRef(const DOMElement* const elem, const XMLCh* const refName)
+{
+    (void)elem;
+    (void)refName;
+    return 0;
+}
+
+SchemaElementDecl* TraverseSchema::getSubstituteGroupElemDecl(const DOMElement* const elem, const XMLCh* const name, bool& noErrorDetected)
+{
+    (void)elem;
+    (void)name;
+    (void)noErrorDetected;
+    return 0;
+}
+
+bool TraverseSchema::isSubstitutionGroupValid(const DOMElement* const elem, const SchemaElementDecl* const elemDecl, const ComplexTypeInfo* const typeInfo, const DatatypeValidator* const validator, const XMLCh* const elemName, const bool toEmit)
+{
+    (void)elem;
+    (void)elemDecl;
+    (void)typeInfo;
+    (void)validator;
+    (void)elemName;
+    (void)toEmit;
+    return false;
+}
+
+bool TraverseSchema::isSubstitutionGroupCircular(SchemaElementDecl* const elemDecl, SchemaElementDecl* const subsElemDecl)
+{
+    (void)elemDecl;
+    (void)subsElemDecl;
+    return false;
+}
+
+void TraverseSchema::buildValidSubstitutionListF(const DOMElement* const elem, SchemaElementDecl* const elemDecl, SchemaElementDecl* const subsElemDecl)
+{
+    (void)elem;
+    (void)elemDecl;
+    (void)subsElemDecl;
+}
+
+void TraverseSchema::buildValidSubstitutionListB(const DOMElement* const elem, SchemaElementDecl* const elemDecl, SchemaElementDecl* const subsElemDecl)
+{
+    (void)elem;
+    (void)elemDecl;
+    (void)subsElemDecl;
+}
+
+// ===========================================================================
+// Attributes, attribute groups and attribute wildcards. Stand-ins: the
+// attributes are checked, nothing is declared.
+// ===========================================================================
+
+namespace {
+
+// References this family follows before a component is traversed.
+const TraverseSchema::ReferenceKind kAttributeReferenceKinds[] = { { 0, 0, { 0, 0 }, 0, false } };
+
+} // namespace
+
+void TraverseSchema::traverseAttributeDecl(const DOMElement* const childElem, ComplexTypeInfo* const typeInfo,
+    const bool topLevel)
+{
+    (void)typeInfo;
+    NestingGuard guard(*this, childElem);
+    if (guard.entered())
+        fAttributeChecker.checkAttributes(childElem,
+            topLevel ? GeneralAttributeCheck::E_AttributeGlobal : GeneralAttributeCheck::E_AttributeLocal, this,
+            topLevel);
+}
+
+void TraverseSchema::processAttributeDeclRef(const DOMElement* const elem, ComplexTypeInfo* const typeInfo, const XMLCh* const refName, const XMLCh* const useVal, const XMLCh* const defaultVal, const XMLCh* const fixedVal)
+{
+    (void)elem;
+    (void)typeInfo;
+    (void)refName;
+    (void)useVal;
+    (void)defaultVal;
+    (void)fixedVal;
+}
+
+TolvarAttGroupInfo* TraverseSchema::traverseAttributeGroupDecl(const DOMElement* const elem, ComplexTypeInfo* const typeInfo, const bool topLevel)
+{
+    (void)typeInfo;
+    NestingGuard guard(*this, elem);
+    if (guard.entered())
+        fAttributeChecker.checkAttributes(elem,
+            topLevel ? GeneralAttributeCheck::E_AttributeGroupGlobal : GeneralAttributeCheck::E_AttributeGroupRef, this,
+            topLevel);
+    return 0;
+}
+
+TolvarAttGroupInfo* TraverseSchema::processAttributeGroupRef(const DOMElement* const elem, const XMLCh* const refName, ComplexTypeInfo* const typeInfo)
+{
+    (void)elem;
+    (void)refName;
+    (void)typeInfo;
+    return 0;
+}
+
+SchemaAttDef* TraverseSchema::traverseAnyAttribute(const DOMElement* const elem)
+{
+    (void)elem;
+    return 0;
+}
+
+void TraverseSchema::processAttributes(const DOMElement* const elem, const DOMElement* const attElem, const XMLCh* const baseRawName, const XMLCh* const baseLocalPart, const XMLCh* const baseURI, ComplexTypeInfo* const typeInfo, const bool isBaseAnyType)
+{
+    (void)elem;
+    (void)attElem;
+    (void)baseRawName;
+    (void)baseLocalPart;
+    (void)baseURI;
+    (void)typeInfo;
+    (void)isBaseAnyType;
+}
+
+void TraverseSchema::attWildCardUnion(SchemaAttDef* const resultWildCard, const SchemaAttDef* const compareWildCard)
+{
+    (void)resultWildCard;
+    (void)compareWildCard;
+}
+
+void TraverseSchema::attWildCardIntersection(SchemaAttDef* const resultWildCard, const SchemaAttDef* const toCompareWildCard)
+{
+    (void)resultWildCard;
+    (void)toCompareWildCard;
+}
+
+bool TraverseSchema::isWildCardSubset(const SchemaAttDef* const baseAttWildCard, const SchemaAttDef* const childAttWildCard)
+{
+    (void)baseAttWildCard;
+    (void)childAttWildCard;
+    return false;
+}
+
+bool TraverseSchema::wildcardAllowsNamespace(const SchemaAttDef* const wildCard, const unsigned int nameURI)
+{
+    (void)wildCard;
+    (void)nameURI;
+    return false;
+}
+
+void TraverseSchema::checkAttDerivationOK(const DOMElement* const elem, const ComplexTypeInfo* const baseTypeInfo, const ComplexTypeInfo* const childTypeInfo)
+{
+    (void)elem;
+    (void)baseTypeInfo;
+    (void)childTypeInfo;
+}
+
+void TraverseSchema::checkAttDerivationOK(const DOMElement* const elem, const TolvarAttGroupInfo* const baseAttGrpInfo, const TolvarAttGroupInfo* const childAttGrpInfo)
+{
+    (void)elem;
+    (void)baseAttGrpInfo;
+    (void)childAttGrpInfo;
+}
+
+void TraverseSchema::copyAttGroupAttributes(const DOMElement* const elem, TolvarAttGroupInfo* const attGroup, TolvarAttGroupInfo* const enclosingAttGroup, ComplexTypeInfo* const typeInfo)
+{
+    (void)elem;
+    (void)attGroup;
+    (void)enclosingAttGroup;
+    (void)typeInfo;
+}
+
+// ===========================================================================
+// Identity constraints. Stand-ins: nothing is made.
+// ===========================================================================
+
+void TraverseSchema::traverseUnique(const DOMElement* const icElem, SchemaElementDecl* const elemDecl)
+{
+    (void)icElem;
+    (void)elemDecl;
+}
+
+void TraverseSchema::traverseKey(const DOMElement* const icElem, SchemaElementDecl* const elemDecl)
+{
+    (void)icElem;
+    (void)elemDecl;
+}
+
+void TraverseSchema::traverseKeyRef(const DOMElement* const icElem, SchemaElementDecl* const elemDecl, const unsigned int namespaceDepth)
+{
+    (void)icElem;
+    (void)elemDecl;
+    (void)namespaceDepth;
+}
+
+bool TraverseSchema::traverseIdentityConstraint(IdentityConstraint* const ic, const DOMElement* const icElem)
+{
+    (void)ic;
+    (void)icElem;
+    return false;
+}
+
+bool TraverseSchema::isIdentityConstraintName(const XMLCh* const constraintName)
+{
+    (void)constraintName;
+    return false;
+}
+
+const DOMElement* TraverseSchema::checkIdentityConstraintContent(const DOMElement* const content)
+{
+    (void)content;
+    return 0;
+}
+
+} // namespace tolvar
