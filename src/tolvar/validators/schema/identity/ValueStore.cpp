@@ -61,6 +61,8 @@ ValueStore::ValueStore(IdentityConstraint* const ic, XMLScanner* const scanner, 
 
 ValueStore::~ValueStore()
 {
+    for (unsigned int i = 0; i < getTupleCount(); ++i)
+        delete fValueTuples->elementAt(i);
     delete fValueTuples;
     dropIndex();
     delete fKeyBuffer;
@@ -199,7 +201,7 @@ bool ValueStore::isDuplicateOf(DatatypeValidator* const dv1, const XMLCh* const 
 void ValueStore::addTuple(const FieldValueMap& tuple)
 {
     if (!fValueTuples)
-        fValueTuples = new (fMemoryManager) RefVectorOf<FieldValueMap>(4, true, fMemoryManager);
+        fValueTuples = new (fMemoryManager) ValueVectorOf<FieldValueMap*>(4, fMemoryManager);
     Janitor<FieldValueMap> copy(new (fMemoryManager) FieldValueMap(tuple));
     fValueTuples->addElement(copy.get());
     copy.release();

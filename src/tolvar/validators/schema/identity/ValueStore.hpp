@@ -13,7 +13,7 @@
 #define TOLVAR_VALIDATORS_SCHEMA_IDENTITY_VALUESTORE_HPP
 
 #include <tolvar/util/PlatformUtils.hpp>
-#include <tolvar/util/RefVectorOf.hpp>
+#include <tolvar/util/ValueVectorOf.hpp>
 #include <tolvar/validators/schema/identity/FieldValueMap.hpp>
 
 #include <cstdint>
@@ -38,8 +38,8 @@ public:
     ValueStore& operator=(const ValueStore&) = delete;
 
     IdentityConstraint* getIdentityConstraint() const { return fIdentityConstraint; }
-    // Null before the first tuple.
-    const RefVectorOf<FieldValueMap>* getValueTuples() const { return fValueTuples; }
+    // The stored tuples, which the store owns; null before the first.
+    const ValueVectorOf<FieldValueMap*>* getValueTuples() const { return fValueTuples; }
     unsigned int getTupleCount() const { return fValueTuples ? fValueTuples->size() : 0; }
     // Whether duplicates are found through the hash of their keys.
     bool isIndexed() const { return fIndexState == Indexed; }
@@ -79,7 +79,9 @@ private:
     int fValuesCount;
     IdentityConstraint* fIdentityConstraint;
     FieldValueMap fValues;
-    RefVectorOf<FieldValueMap>* fValueTuples;
+    // Owned, with the tuples it holds. (A value vector grows by a share of
+    // its size, so a hundred thousand tuples cost no more per tuple.)
+    ValueVectorOf<FieldValueMap*>* fValueTuples;
     ValueStore* fKeyValueStore;
     XMLScanner* fScanner;
     MemoryManager* fMemoryManager;
