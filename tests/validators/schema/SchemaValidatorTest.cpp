@@ -607,6 +607,15 @@ TEST_F(SchemaValidatorTest, CollapsingChunksGivesWhatCollapsingTheirTextGives)
     EXPECT_EQ(u16(piece.terminatedText()), u" a ");
 }
 
+TEST_F(SchemaValidatorTest, XsiNilIsReadAsABoolean)
+{
+    for (const char* value : { "true", "1", " true ", "\t1\n" })
+        EXPECT_TRUE(fValidator->isNilValue(XStr(value))) << value;
+    for (const char* value : { "false", "0", "", "TRUE", "yes", "t rue", "01" })
+        EXPECT_FALSE(fValidator->isNilValue(XStr(value))) << value;
+    EXPECT_FALSE(fValidator->isNilValue(0));
+}
+
 TEST_F(SchemaValidatorTest, ResetForgetsTheStartTag)
 {
     xsiType(u"urn:x", u"extended");

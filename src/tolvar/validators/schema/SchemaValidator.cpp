@@ -99,6 +99,24 @@ void SchemaValidator::setXsiTypeName(QName* const qname)
     fXsiTypeName = qname;
 }
 
+bool SchemaValidator::isNilValue(const XMLCh* const xsiNilValue)
+{
+    DatatypeValidator* const boolean = fGrammarResolver
+        ? fGrammarResolver->getDatatypeValidator(SchemaSymbols::fgURI_SCHEMAFORSCHEMA, SchemaSymbols::fgDT_BOOLEAN)
+        : 0;
+    if (!boolean || !xsiNilValue)
+        return false;
+    fTempBuffer.set(xsiNilValue);
+    XMLCh* const text = const_cast<XMLCh*>(fTempBuffer.terminatedText());
+    XMLString::collapseWS(text);
+    try {
+        boolean->validate(text);
+    } catch (const XMLException&) {
+        return false;
+    }
+    return boolean->compare(text, SchemaSymbols::fgATTVAL_TRUE) == 0;
+}
+
 ComplexTypeInfo* SchemaValidator::currentTypeInfo() const
 {
     return fTypeInfoStack->empty() ? 0 : fTypeInfoStack->peek();

@@ -72,6 +72,10 @@ public:
     // The xsi:type of the next start tag; the validator owns it from now on.
     void setXsiTypeName(QName* const qname);
     void setNilRequested(const bool isNil) { fNilRequested = isNil; }
+    // Whether an xsi:nil value asks for nil: it is read as an xs:boolean
+    // ("true" or "1") once its white space is collapsed. Needs the
+    // resolver, which holds the built-in types.
+    bool isNilValue(const XMLCh* const xsiNilValue);
     void appendContent(const XMLCh* const toAppend) { fContentBuffer.append(toAppend); }
     // The effective complex type of the open element (null for a simple or
     // untyped one, or with no element open).
