@@ -89,6 +89,7 @@ public:
     // The character content of the open element gathered so far.
     const XMLCh* getContent() { return fContentBuffer.terminatedText(); }
     XSDErrorReporter& getSchemaReporter() { return fSchemaReporter; }
+    MemoryManager* getMemoryManager() const { return fMemoryManager; }
 
 private:
     // xsi:type of the start tag on the declaration: true when it passes.
