@@ -57,23 +57,17 @@ const RefVectorOf<DatatypeValidator>* membersOf(const DatatypeValidator* validat
 
 bool keyOf(DatatypeValidator* const validator, const XMLCh* const value, XMLBuffer& toFill, const bool lenient);
 
-// Numbers: what does not read makes the comparison throw, except inside a
-// union, whose comparison passes over a member that throws.
-template <class TValue>
-bool floatingKey(DatatypeValidator* const validator, const XMLCh* const value, XMLBuffer& toFill,
-    const bool lenient)
+// The key of a number, which the value class reads: a text it cannot read
+// makes the comparison throw (no key), except inside a union, whose
+// comparison passes over a member that throws.
+template <class TValue, class TWrite>
+bool numberKey(DatatypeValidator* const validator, const XMLCh* const value, XMLBuffer& toFill, const bool lenient,
+    TWrite write)
 {
     try {
         const TValue number(value, validator->getMemoryManager(), XMLNumber::BorrowText);
         toFill.append(kValue);
-        toFill.append(static_cast<XMLCh>(number.getKind()));
-        if (number.getKind() == XMLAbstractDoubleFloat::NORMAL) {
-            // -0 equals 0.
-            const double v = number.getValue() == 0 ? 0.0 : number.getValue();
-            std::uint64_t bits;
-            std::memcpy(&bits, &v, sizeof(bits));
-            appendBits(toFill, bits, 4);
-        }
+        write(number);
         return true;
     } catch (const XMLException&) {
         if (!lenient)
@@ -83,25 +77,33 @@ bool floatingKey(DatatypeValidator* const validator, const XMLCh* const value, X
     return true;
 }
 
+template <class TValue>
+bool floatingKey(DatatypeValidator* const validator, const XMLCh* const value, XMLBuffer& toFill,
+    const bool lenient)
+{
+    return numberKey<TValue>(validator, value, toFill, lenient, [&toFill](const TValue& number) {
+        toFill.append(static_cast<XMLCh>(number.getKind()));
+        if (number.getKind() == XMLAbstractDoubleFloat::NORMAL) {
+            // -0 equals 0.
+            const double v = number.getValue() == 0 ? 0.0 : number.getValue();
+            std::uint64_t bits;
+            std::memcpy(&bits, &v, sizeof(bits));
+            appendBits(toFill, bits, 4);
+        }
+    });
+}
+
 bool decimalKey(DatatypeValidator* const validator, const XMLCh* const value, XMLBuffer& toFill, const bool lenient)
 {
-    try {
-        const XMLBigDecimal number(value, validator->getMemoryManager(), XMLNumber::BorrowText);
-        // Sign, the count of integer digits and the significant digits:
-        // what the comparison of two decimals looks at.
-        toFill.append(kValue);
+    // Sign, the count of integer digits and the significant digits: what
+    // the comparison of two decimals looks at.
+    return numberKey<XMLBigDecimal>(validator, value, toFill, lenient, [&toFill](const XMLBigDecimal& number) {
         toFill.append(static_cast<XMLCh>('1' + number.getSign()));
         if (number.getSign() != 0) {
             appendBits(toFill, number.getTotalDigits() - number.getScale(), 2);
             toFill.append(number.getIntVal());
         }
-        return true;
-    } catch (const XMLException&) {
-        if (!lenient)
-            return false;
-    }
-    appendNotAValue(toFill, value);
-    return true;
+    });
 }
 
 void dateTimeKey(DatatypeValidator* const validator, const XMLCh* const value, XMLBuffer& toFill)
