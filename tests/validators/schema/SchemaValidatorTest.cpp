@@ -299,6 +299,24 @@ TEST_F(SchemaValidatorTest, AnXsiTypeIsInstalledOnlyWhenItPasses)
     EXPECT_EQ(fValidator->getXsiSimpleValidator(), nullptr);
 }
 
+TEST_F(SchemaValidatorTest, TypeKeysOfLongNamespacesAreBuiltWhole)
+{
+    // The key of an xsi:type is the namespace, a comma and the local name,
+    // however long the namespace.
+    const std::u16string longUri = u"urn:" + std::u16string(3000, u'n');
+    SchemaGrammarBuilder other(longUri, fRig->scanner().getURIStringPool());
+    ComplexTypeInfo& far = other.complexType(u"far", SchemaElementDecl::Children, "(a?)");
+    far.setBaseComplexTypeInfo(base);
+    far.setDerivedBy(kExtension);
+    other.registerWith(fRig->resolver());
+    xsiType(longUri.c_str(), u"far");
+    fValidator->validateElement(e);
+    EXPECT_TRUE(codes().empty());
+    EXPECT_EQ(e->getXsiComplexTypeInfo(), &far);
+    fValidator->checkContent(e, 0, 0);
+    e->setXsiComplexTypeInfo(0);
+}
+
 TEST_F(SchemaValidatorTest, AGrammarOfAnotherKindIsNoGrammarForXsiType)
 {
     fRig->resolver().putGrammar(XStr("urn:dtd"), new DTDGrammar());
