@@ -54,7 +54,7 @@ public:
         , fNames(109)
         , fValidator(new tolvar::SchemaValidator())
         , fScanner(tolvar::XMLScannerResolver::resolveScanner(
-              tolvar::XMLUni::fgSGXMLScanner, 0, 0, 0, 0, fValidator))
+              tolvar::XMLUni::fgSGXMLScanner, 0, 0, 0, 0, fValidator.get()))
     {
         fScanner->setURIStringPool(&fUris);
         fScanner->setGrammarResolver(&fResolver);
@@ -119,7 +119,8 @@ private:
     tolvar::XMLStringPool fUris;
     tolvar::XMLStringPool fNames;
     tolvar::GrammarResolver fResolver;
-    tolvar::SchemaValidator* fValidator;
+    // The scanner uses the validator, which stays ours.
+    std::unique_ptr<tolvar::SchemaValidator> fValidator;
     std::unique_ptr<tolvar::XMLScanner> fScanner;
     unsigned int fEmptyId = 0;
     std::unique_ptr<tolvar::ComplexTypeInfo> fItemType;

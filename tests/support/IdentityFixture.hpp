@@ -33,7 +33,9 @@ protected:
     void SetUp() override
     {
         LibraryFixture::SetUp();
-        fRig = std::make_unique<ScannerRig>("SGXMLScanner", new SchemaValidator());
+        // The scanner uses the validator; it stays the test's.
+        fValidator = std::make_unique<SchemaValidator>();
+        fRig = std::make_unique<ScannerRig>("SGXMLScanner", fValidator.get());
         fRig->scanner().setValidationScheme(XMLScanner::Val_Always);
         fNames = std::make_unique<XMLStringPool>(109);
         fBuilder = std::make_unique<SchemaGrammarBuilder>(u"", fRig->scanner().getURIStringPool());
@@ -45,6 +47,7 @@ protected:
         fBuilder.reset();
         fNames.reset();
         fRig.reset();
+        fValidator.reset();
         LibraryFixture::TearDown();
     }
 
@@ -109,6 +112,7 @@ protected:
         return codes;
     }
 
+    std::unique_ptr<SchemaValidator> fValidator;
     std::unique_ptr<ScannerRig> fRig;
     std::unique_ptr<XMLStringPool> fNames;
     std::unique_ptr<SchemaGrammarBuilder> fBuilder;

@@ -39,7 +39,9 @@ protected:
     void SetUp() override
     {
         LibraryFixture::SetUp();
-        fValidator = new SchemaValidator();
+        // The scanner uses the validator; it stays the test's.
+        fOwnValidator = std::make_unique<SchemaValidator>();
+        fValidator = fOwnValidator.get();
         fRig = std::make_unique<ScannerRig>("SGXMLScanner", fValidator);
         fRig->scanner().setValidationScheme(XMLScanner::Val_Always);
         fValidator->setResolver(&fRig->resolver());
@@ -51,6 +53,7 @@ protected:
     {
         fBuilder.reset();
         fRig.reset();
+        fOwnValidator.reset();
         LibraryFixture::TearDown();
     }
 
@@ -132,6 +135,7 @@ public:
         return out;
     }
 
+    std::unique_ptr<SchemaValidator> fOwnValidator;
     SchemaValidator* fValidator = nullptr;
     std::unique_ptr<ScannerRig> fRig;
     std::unique_ptr<SchemaGrammarBuilder> fBuilder;
