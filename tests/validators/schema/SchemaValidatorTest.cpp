@@ -585,6 +585,22 @@ TEST_F(SchemaValidatorTest, ContentEndsTheElementWhateverItsModel)
         [&] { fValidator->checkContent(&odd, 0, 0); }, XMLExcepts::UnknownContentModelType));
 }
 
+TEST_F(SchemaValidatorTest, AModelTooComplexToCompileIsReportedAndPasses)
+{
+    SchemaElementDecl& huge =
+        fBuilder->element(u"huge", fBuilder->complexType(u"hugeType", SchemaElementDecl::Children, "(a,b)[0,20000]"));
+    fRig->scanner().setExitOnFirstFatal(false);
+    fValidator->setNilRequested(true);
+    huge.setMiscFlags(SchemaElementDecl::NILLABLE);
+    fValidator->validateElement(&huge);
+    EXPECT_EQ(fValidator->checkContent(&huge, 0, 0), -1);
+    EXPECT_TRUE(codes().empty());
+    fValidator->validateElement(&huge);
+    EXPECT_EQ(fValidator->checkContent(&huge, 0, 0), -1);
+    EXPECT_EQ(codes(), (std::vector<unsigned int> { 275 }));
+    EXPECT_FALSE(fValidator->getNilRequested());
+}
+
 TEST_F(SchemaValidatorTest, CollapsingChunksGivesWhatCollapsingTheirTextGives)
 {
     DatatypeValidator* const token = fBuilder->simpleType(u"token");

@@ -9,6 +9,7 @@
 #include <tolvar/util/QName.hpp>
 #include <tolvar/util/RuntimeException.hpp>
 #include <tolvar/util/XMLChar1_0.hpp>
+#include <tolvar/util/XMLErrs.hpp>
 #include <tolvar/util/XMLException.hpp>
 #include <tolvar/util/XMLString.hpp>
 #include <tolvar/util/XMLUni.hpp>
@@ -494,7 +495,19 @@ int SchemaValidator::checkContent(XMLElementDecl* const elemDecl, QName** const 
             }
             break;
         }
-        if (XMLContentModel* const contentModel = decl->getContentModel()) {
+        XMLContentModel* contentModel;
+        try {
+            contentModel = decl->getContentModel();
+        } catch (const RuntimeException& e) {
+            // A model too complex to compile is reported as ambiguous, as
+            // the DTD validator does, and the element's content passes.
+            clearElementState();
+            if (e.getCode() != XMLExcepts::Message)
+                throw;
+            getScanner()->emitError(XMLErrs::ContentModelElementAmbiguous, rawNameOf(decl));
+            return -1;
+        }
+        if (contentModel) {
             XMLScanner* const scanner = getScanner();
             const unsigned int emptyId = scanner ? scanner->getEmptyNamespaceId() : 0;
             result = contentModel->validateContent(children, childCount, emptyId);
