@@ -487,7 +487,7 @@ int SchemaValidator::checkContent(XMLElementDecl* const elemDecl, QName** const 
         break;
     case SchemaElementDecl::Mixed_Simple:
     case SchemaElementDecl::Mixed_Complex:
-    case SchemaElementDecl::Children:
+    case SchemaElementDecl::Children: {
         if (fNilRequested) {
             if (childCount || !fContentBuffer.empty()) {
                 emitError(XMLValid::ElementAttributeXsiNilTrueMust, rawNameOf(decl));
@@ -518,6 +518,7 @@ int SchemaValidator::checkContent(XMLElementDecl* const elemDecl, QName** const 
                 decl->setValidity(PSVIDefs::VALIDITY_INVALID);
         }
         break;
+    }
     case SchemaElementDecl::Simple:
     case SchemaElementDecl::Any:
         valid = checkSimpleContent(decl, model, childCount);
