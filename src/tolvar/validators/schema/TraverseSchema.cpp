@@ -1227,6 +1227,43 @@ DatatypeValidator* reportingFactoryErrors(
     return 0;
 }
 
+// A token of a final or block set: its bit, and the report of a repeat.
+struct SetToken {
+    const XMLCh* fName;
+    int fBit;
+    int fRepeated;
+};
+
+// The bits of a final or block set: "#all" gives allBits; otherwise each
+// token of the list adds its bit, and a set left empty (no attribute, or
+// no valid token) is the document's default.
+int parseDerivationSet(TraverseSchema& schema, const DOMElement* const elem, const XMLCh* const value,
+    const SetToken* const tokens, const int allBits, const int invalidCode, const int defaultSet,
+    MemoryManager* const manager)
+{
+    if (isEmptyText(value))
+        return defaultSet;
+    if (XMLString::equals(value, SchemaSymbols::fgATTVAL_POUNDALL))
+        return allBits;
+
+    int set = 0;
+    XMLStringTokenizer tokenizer(value, manager);
+    while (tokenizer.hasMoreTokens()) {
+        const XMLCh* const token = tokenizer.nextToken();
+        const SetToken* kind = tokens;
+        while (kind->fName && !XMLString::equals(token, kind->fName))
+            ++kind;
+        if (!kind->fName) {
+            schema.reportSchemaError(elem, XMLUni::fgXMLErrDomain, invalidCode, value);
+            continue;
+        }
+        if (set & kind->fBit)
+            schema.reportSchemaError(elem, XMLUni::fgXMLErrDomain, kind->fRepeated);
+        set |= kind->fBit;
+    }
+    return set ? set : defaultSet;
+}
+
 } // namespace
 
 // Facets gathered from the children of a restriction for the factory: the
@@ -1395,37 +1432,51 @@ DatatypeValidator* TraverseSchema::traverseSimpleTypeContent(const DOMElement* c
     return 0;
 }
 
+void TraverseSchema::checkVarietyElement(
+    const DOMElement* const contentElem, const unsigned short elemContext)
+{
+    fAttributeChecker.checkAttributes(contentElem, elemContext, this);
+    if (XUtil::getNextSiblingElement(contentElem))
+        reportSchemaError(contentElem, XMLUni::fgXMLErrDomain, XMLErrs::ErrorContentSimpleType);
+}
+
+DatatypeValidator* TraverseSchema::traverseVarietyBase(const DOMElement* const contentElem,
+    const XMLCh* const typeName, const XMLCh* const baseTypeName, const int baseRefContext,
+    const int inlineContext, const int missingCode, const DOMElement*& rest)
+{
+    rest = 0;
+    if (!isEmptyText(baseTypeName)) {
+        DatatypeValidator* const baseValidator
+            = findDTValidator(contentElem, typeName, baseTypeName, baseRefContext);
+        rest = checkContent(contentElem, XUtil::getFirstChildElement(contentElem), true);
+        return baseValidator;
+    }
+    // Without a name, the type is the simpleType that comes first.
+    const DOMElement* const content
+        = checkContent(contentElem, XUtil::getFirstChildElement(contentElem), false);
+    if (!content) {
+        reportSchemaError(contentElem, XMLUni::fgXMLErrDomain, missingCode, typeName);
+        return 0;
+    }
+    if (!XMLString::equals(content->getLocalName(), SchemaSymbols::fgELT_SIMPLETYPE)) {
+        reportSchemaError(
+            content, XMLUni::fgXMLErrDomain, XMLErrs::ListUnionRestrictionContentInvalidType, typeName);
+        return 0;
+    }
+    rest = XUtil::getNextSiblingElement(content);
+    return checkForSimpleTypeValidator(content, inlineContext);
+}
+
 DatatypeValidator* TraverseSchema::traverseByRestriction(const DOMElement* const rootElem,
     const DOMElement* const contentElem, const XMLCh* const typeName, const XMLCh* const qualifiedName,
     const int finalSet)
 {
     (void)rootElem;
     const XMLCh* const baseTypeName = getElementAttValue(contentElem, SchemaSymbols::fgATT_BASE);
-    fAttributeChecker.checkAttributes(contentElem, GeneralAttributeCheck::E_Restriction, this);
-    if (XUtil::getNextSiblingElement(contentElem))
-        reportSchemaError(contentElem, XMLUni::fgXMLErrDomain, XMLErrs::ErrorContentSimpleType);
-
-    DatatypeValidator* baseValidator = 0;
+    checkVarietyElement(contentElem, GeneralAttributeCheck::E_Restriction);
     const DOMElement* facetElem = 0;
-    if (isEmptyText(baseTypeName)) {
-        const DOMElement* const content
-            = checkContent(contentElem, XUtil::getFirstChildElement(contentElem), false);
-        if (!content) {
-            reportSchemaError(contentElem, XMLUni::fgXMLErrDomain,
-                XMLErrs::ExpectedSimpleTypeRestrictionDeclaration, typeName);
-            return 0;
-        }
-        if (!XMLString::equals(content->getLocalName(), SchemaSymbols::fgELT_SIMPLETYPE)) {
-            reportSchemaError(
-                content, XMLUni::fgXMLErrDomain, XMLErrs::ListUnionRestrictionContentInvalidType, typeName);
-            return 0;
-        }
-        baseValidator = checkForSimpleTypeValidator(content);
-        facetElem = XUtil::getNextSiblingElement(content);
-    } else {
-        baseValidator = findDTValidator(contentElem, typeName, baseTypeName, D_Restriction);
-        facetElem = checkContent(contentElem, XUtil::getFirstChildElement(contentElem), true);
-    }
+    DatatypeValidator* const baseValidator = traverseVarietyBase(contentElem, typeName, baseTypeName,
+        D_Restriction, 0, XMLErrs::ExpectedSimpleTypeRestrictionDeclaration, facetElem);
     if (!baseValidator)
         return 0;
 
@@ -1445,31 +1496,10 @@ DatatypeValidator* TraverseSchema::traverseByList(const DOMElement* const rootEl
 {
     (void)rootElem;
     const XMLCh* const itemTypeName = getElementAttValue(contentElem, SchemaSymbols::fgATT_ITEMTYPE);
-    fAttributeChecker.checkAttributes(contentElem, GeneralAttributeCheck::E_List, this);
-    if (XUtil::getNextSiblingElement(contentElem))
-        reportSchemaError(contentElem, XMLUni::fgXMLErrDomain, XMLErrs::ErrorContentSimpleType);
-
-    DatatypeValidator* itemValidator = 0;
+    checkVarietyElement(contentElem, GeneralAttributeCheck::E_List);
     const DOMElement* remaining = 0;
-    if (isEmptyText(itemTypeName)) {
-        const DOMElement* const content
-            = checkContent(contentElem, XUtil::getFirstChildElement(contentElem), false);
-        if (!content) {
-            reportSchemaError(
-                contentElem, XMLUni::fgXMLErrDomain, XMLErrs::ExpectedSimpleTypeListDeclaration, typeName);
-            return 0;
-        }
-        if (!XMLString::equals(content->getLocalName(), SchemaSymbols::fgELT_SIMPLETYPE)) {
-            reportSchemaError(
-                content, XMLUni::fgXMLErrDomain, XMLErrs::ListUnionRestrictionContentInvalidType, typeName);
-            return 0;
-        }
-        itemValidator = checkForSimpleTypeValidator(content, D_List);
-        remaining = XUtil::getNextSiblingElement(content);
-    } else {
-        itemValidator = findDTValidator(contentElem, typeName, itemTypeName, D_List);
-        remaining = checkContent(contentElem, XUtil::getFirstChildElement(contentElem), true);
-    }
+    DatatypeValidator* const itemValidator = traverseVarietyBase(contentElem, typeName, itemTypeName, D_List,
+        D_List, XMLErrs::ExpectedSimpleTypeListDeclaration, remaining);
     if (!itemValidator)
         return 0;
     if (!itemValidator->isAtomic()) {
@@ -1488,9 +1518,7 @@ DatatypeValidator* TraverseSchema::traverseByUnion(const DOMElement* const rootE
     const int finalSet, int baseRefContext)
 {
     (void)rootElem;
-    fAttributeChecker.checkAttributes(contentElem, GeneralAttributeCheck::E_Union, this);
-    if (XUtil::getNextSiblingElement(contentElem))
-        reportSchemaError(contentElem, XMLUni::fgXMLErrDomain, XMLErrs::ErrorContentSimpleType);
+    checkVarietyElement(contentElem, GeneralAttributeCheck::E_Union);
     const XMLCh* const memberTypes = getElementAttValue(contentElem, SchemaSymbols::fgATT_MEMBERTYPES);
 
     RefVectorOf<DatatypeValidator>* members
@@ -1661,40 +1689,22 @@ void TraverseSchema::checkEnumerationRequiredNotation(
 
 int TraverseSchema::parseFinalSet(const DOMElement* const elem, const int finalType, const bool isRoot)
 {
+    static const SetToken simpleTypeTokens[] = {
+        { SchemaSymbols::fgELT_UNION, D_Union, XMLErrs::ValueUnionAlreadyList },
+        { SchemaSymbols::fgELT_LIST, D_List, XMLErrs::ValueListAlreadyList },
+        { SchemaSymbols::fgATTVAL_RESTRICTION, D_Restriction, XMLErrs::ValueRestrictionAlreadyList },
+        { 0, 0, 0 },
+    };
+    static const SetToken otherTokens[] = {
+        { SchemaSymbols::fgATTVAL_EXTENSION, D_Extension, XMLErrs::ValueExtensionAlreadyList },
+        { SchemaSymbols::fgATTVAL_RESTRICTION, D_Restriction, XMLErrs::ValueRestrictionAlreadyList },
+        { 0, 0, 0 },
+    };
     const XMLCh* const finalVal
         = getElementAttValue(elem, isRoot ? SchemaSymbols::fgATT_FINALDEFAULT : SchemaSymbols::fgATT_FINAL);
-    if (isEmptyText(finalVal))
-        return fCurrentDoc->getFinalDefault();
-    if (XMLString::equals(finalVal, SchemaSymbols::fgATTVAL_POUNDALL))
-        return D_Extension | D_Restriction | D_List | D_Union;
-
-    int finalSet = 0;
-    XMLStringTokenizer tokens(finalVal, fMemoryManager);
-    while (tokens.hasMoreTokens()) {
-        const XMLCh* const token = tokens.nextToken();
-        int bit = 0;
-        int repeated = 0;
-        if (finalType == S_Final && XMLString::equals(token, SchemaSymbols::fgELT_UNION)) {
-            bit = D_Union;
-            repeated = XMLErrs::ValueUnionAlreadyList;
-        } else if (finalType != S_Final && XMLString::equals(token, SchemaSymbols::fgATTVAL_EXTENSION)) {
-            bit = D_Extension;
-            repeated = XMLErrs::ValueExtensionAlreadyList;
-        } else if (finalType == S_Final && XMLString::equals(token, SchemaSymbols::fgELT_LIST)) {
-            bit = D_List;
-            repeated = XMLErrs::ValueListAlreadyList;
-        } else if (XMLString::equals(token, SchemaSymbols::fgATTVAL_RESTRICTION)) {
-            bit = D_Restriction;
-            repeated = XMLErrs::ValueRestrictionAlreadyList;
-        } else {
-            reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::InvalidFinalValue, finalVal);
-            continue;
-        }
-        if (finalSet & bit)
-            reportSchemaError(elem, XMLUni::fgXMLErrDomain, repeated);
-        finalSet |= bit;
-    }
-    return finalSet ? finalSet : fCurrentDoc->getFinalDefault();
+    return parseDerivationSet(*this, elem, finalVal, finalType == S_Final ? simpleTypeTokens : otherTokens,
+        D_Extension | D_Restriction | D_List | D_Union, XMLErrs::InvalidFinalValue, fCurrentDoc->getFinalDefault(),
+        fMemoryManager);
 }
 
 unsigned int TraverseSchema::typeKeyId(const XMLCh* const uriStr, const XMLCh* const localPart)
@@ -2120,25 +2130,9 @@ void TraverseSchema::traverseComplexContentDecl(const XMLCh* const typeName,
         = checkContent(contentDecl, XUtil::getFirstChildElement(contentDecl), false);
     if (!derivation)
         throw BadDefinition;
-    const XMLCh* const derivationName = derivation->getLocalName();
-    if (XMLString::equals(derivationName, SchemaSymbols::fgELT_RESTRICTION)) {
-        typeInfo->setDerivedBy(D_Restriction);
-    } else if (XMLString::equals(derivationName, SchemaSymbols::fgELT_EXTENSION)) {
-        typeInfo->setDerivedBy(D_Extension);
-    } else {
-        reportSchemaError(
-            derivation, XMLUni::fgXMLErrDomain, XMLErrs::ContentComplexContentElementInvalidContentMust);
-        throw BadDefinition;
-    }
-
-    const XMLCh* const baseName = getElementAttValue(derivation, SchemaSymbols::fgATT_BASE);
-    if (isEmptyText(baseName)) {
-        reportSchemaError(
-            derivation, XMLUni::fgXMLErrDomain, XMLErrs::BASEAttributeMustSpecifiedRESTRICTIONEXTENSION);
-        throw BadDefinition;
-    }
-    const XMLCh* const localPart = getLocalPart(baseName);
-    const XMLCh* const uri = resolvePrefixToURI(derivation, getPrefix(baseName));
+    const XMLCh* localPart = 0;
+    const XMLCh* uri = 0;
+    const XMLCh* const baseName = traverseDerivation(derivation, typeInfo, false, localPart, uri);
 
     const bool isBaseAnyType = XMLString::equals(uri, SchemaSymbols::fgURI_SCHEMAFORSCHEMA)
         && XMLString::equals(localPart, SchemaSymbols::fgATTVAL_ANYTYPE);
@@ -2160,6 +2154,37 @@ void TraverseSchema::traverseComplexContentDecl(const XMLCh* const typeName,
     if (XUtil::getNextSiblingElement(derivation))
         reportSchemaError(
             derivation, XMLUni::fgXMLErrDomain, XMLErrs::InvalidChildFollowingRESTRICTIONEXTENSIONElement2);
+}
+
+const XMLCh* TraverseSchema::traverseDerivation(const DOMElement* const derivation,
+    ComplexTypeInfo* const typeInfo, const bool inSimpleContent, const XMLCh*& localPart, const XMLCh*& uri)
+{
+    const XMLCh* const derivationName = derivation->getLocalName();
+    if (XMLString::equals(derivationName, SchemaSymbols::fgELT_RESTRICTION)) {
+        typeInfo->setDerivedBy(D_Restriction);
+    } else if (XMLString::equals(derivationName, SchemaSymbols::fgELT_EXTENSION)) {
+        typeInfo->setDerivedBy(D_Extension);
+    } else {
+        reportSchemaError(derivation, XMLUni::fgXMLErrDomain,
+            inSimpleContent ? XMLErrs::ContentSimpleContentElementInvalidContentMust
+                            : XMLErrs::ContentComplexContentElementInvalidContentMust);
+        throw BadDefinition;
+    }
+    if (inSimpleContent)
+        fAttributeChecker.checkAttributes(derivation,
+            typeInfo->getDerivedBy() == D_Restriction ? GeneralAttributeCheck::E_Restriction
+                                                      : GeneralAttributeCheck::E_Extension,
+            this);
+
+    const XMLCh* const baseName = getElementAttValue(derivation, SchemaSymbols::fgATT_BASE);
+    if (isEmptyText(baseName)) {
+        reportSchemaError(
+            derivation, XMLUni::fgXMLErrDomain, XMLErrs::BASEAttributeMustSpecifiedRESTRICTIONEXTENSION);
+        throw BadDefinition;
+    }
+    localPart = getLocalPart(baseName);
+    uri = resolvePrefixToURI(derivation, getPrefix(baseName));
+    return baseName;
 }
 
 void TraverseSchema::processComplexContent(const DOMElement* const elem, const XMLCh* const typeName,
@@ -2432,37 +2457,19 @@ void TraverseSchema::defaultComplexTypeInfo(ComplexTypeInfo* const typeInfo)
 
 int TraverseSchema::parseBlockSet(const DOMElement* const elem, const int blockType, const bool isRoot)
 {
+    static const SetToken elementTokens[] = {
+        { SchemaSymbols::fgATTVAL_SUBSTITUTION, D_Substitution, XMLErrs::ValueSubstitutionAlreadyList },
+        { SchemaSymbols::fgATTVAL_EXTENSION, D_Extension, XMLErrs::ValueExtensionAlreadyList },
+        { SchemaSymbols::fgATTVAL_RESTRICTION, D_Restriction, XMLErrs::ValueRestrictionAlreadyList },
+        { 0, 0, 0 },
+    };
     const XMLCh* const blockVal
         = getElementAttValue(elem, isRoot ? SchemaSymbols::fgATT_BLOCKDEFAULT : SchemaSymbols::fgATT_BLOCK);
-    if (isEmptyText(blockVal))
-        return fCurrentDoc->getBlockDefault();
-    if (XMLString::equals(blockVal, SchemaSymbols::fgATTVAL_POUNDALL))
-        return D_Substitution | D_Extension | D_Restriction;
-
-    int blockSet = 0;
-    XMLStringTokenizer tokens(blockVal, fMemoryManager);
-    while (tokens.hasMoreTokens()) {
-        const XMLCh* const token = tokens.nextToken();
-        int bit = 0;
-        int repeated = 0;
-        if (blockType == ES_Block && XMLString::equals(token, SchemaSymbols::fgATTVAL_SUBSTITUTION)) {
-            bit = D_Substitution;
-            repeated = XMLErrs::ValueSubstitutionAlreadyList;
-        } else if (XMLString::equals(token, SchemaSymbols::fgATTVAL_EXTENSION)) {
-            bit = D_Extension;
-            repeated = XMLErrs::ValueExtensionAlreadyList;
-        } else if (XMLString::equals(token, SchemaSymbols::fgATTVAL_RESTRICTION)) {
-            bit = D_Restriction;
-            repeated = XMLErrs::ValueRestrictionAlreadyList;
-        } else {
-            reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::InvalidBlockValue, blockVal);
-            continue;
-        }
-        if (blockSet & bit)
-            reportSchemaError(elem, XMLUni::fgXMLErrDomain, repeated);
-        blockSet |= bit;
-    }
-    return blockSet ? blockSet : fCurrentDoc->getBlockDefault();
+    // A complex type's set takes no substitution.
+    return parseDerivationSet(*this, elem, blockVal,
+        blockType == ES_Block ? elementTokens : elementTokens + 1,
+        D_Substitution | D_Extension | D_Restriction, XMLErrs::InvalidBlockValue,
+        fCurrentDoc->getBlockDefault(), fMemoryManager);
 }
 
 void TraverseSchema::traverseSimpleContentDecl(const XMLCh* const typeName, const XMLCh* const qualifiedName,
@@ -2477,28 +2484,10 @@ void TraverseSchema::traverseSimpleContentDecl(const XMLCh* const typeName, cons
         reportSchemaError(contentDecl, XMLUni::fgXMLErrDomain, XMLErrs::SimpleTypeContentEmpty);
         throw BadDefinition;
     }
-    const XMLCh* const derivationName = derivation->getLocalName();
-    if (XMLString::equals(derivationName, SchemaSymbols::fgELT_RESTRICTION)) {
-        fAttributeChecker.checkAttributes(derivation, GeneralAttributeCheck::E_Restriction, this);
-        typeInfo->setDerivedBy(D_Restriction);
-    } else if (XMLString::equals(derivationName, SchemaSymbols::fgELT_EXTENSION)) {
-        fAttributeChecker.checkAttributes(derivation, GeneralAttributeCheck::E_Extension, this);
-        typeInfo->setDerivedBy(D_Extension);
-    } else {
-        reportSchemaError(
-            derivation, XMLUni::fgXMLErrDomain, XMLErrs::ContentSimpleContentElementInvalidContentMust);
-        throw BadDefinition;
-    }
+    const XMLCh* localPart = 0;
+    const XMLCh* uri = 0;
+    const XMLCh* const baseName = traverseDerivation(derivation, typeInfo, true, localPart, uri);
     const bool isRestriction = typeInfo->getDerivedBy() == D_Restriction;
-
-    const XMLCh* const baseName = getElementAttValue(derivation, SchemaSymbols::fgATT_BASE);
-    if (isEmptyText(baseName)) {
-        reportSchemaError(
-            derivation, XMLUni::fgXMLErrDomain, XMLErrs::BASEAttributeMustSpecifiedRESTRICTIONEXTENSION);
-        throw BadDefinition;
-    }
-    const XMLCh* const localPart = getLocalPart(baseName);
-    const XMLCh* const uri = resolvePrefixToURI(derivation, getPrefix(baseName));
 
     // A validator kept under the key of a complex type is that type's
     // content, not a simple type.

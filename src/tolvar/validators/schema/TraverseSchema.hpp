@@ -246,6 +246,13 @@ private:
     DatatypeValidator* traverseSimpleTypeContent(const DOMElement* const childElem, const bool topLevel,
         const int baseRefContext, const XMLCh* const name, const XMLCh* const qualifiedName,
         const unsigned int keyId);
+    // The attribute check and sibling check of a restriction, list or union.
+    void checkVarietyElement(const DOMElement* const contentElem, const unsigned short elemContext);
+    // The base of a restriction or the item type of a list: named, or the
+    // simpleType that comes first; rest is the content after it.
+    DatatypeValidator* traverseVarietyBase(const DOMElement* const contentElem, const XMLCh* const typeName,
+        const XMLCh* const baseTypeName, const int baseRefContext, const int inlineContext, const int missingCode,
+        const DOMElement*& rest);
     bool hasSimpleTypeFailed(const unsigned int keyId) const;
     void markSimpleTypeFailed(const unsigned int keyId);
     // The interned key (target namespace, comma, name) of a type and its id.
@@ -287,6 +294,10 @@ private:
         const XMLCh* const uriStr, ComplexTypeInfo* const typeInfo);
     void defaultComplexTypeInfo(ComplexTypeInfo* const typeInfo);
     int parseBlockSet(const DOMElement* const elem, const int blockType, const bool isRoot = false);
+    // The derivation method of a restriction or extension element, and its
+    // base: the raw name returned, its local part and namespace set.
+    const XMLCh* traverseDerivation(const DOMElement* const derivation, ComplexTypeInfo* const typeInfo,
+        const bool inSimpleContent, const XMLCh*& localPart, const XMLCh*& uri);
     // Whether the key id is on the type stack from fTypeStackStart on, or
     // below it.
     bool isOnTypeStack(const unsigned int keyId, const bool aboveStart) const;
