@@ -535,6 +535,12 @@ TEST_F(TraverseSchemaTypesTest, ListsAndUnions)
     EXPECT_TRUE(first->getAnonymous());
     EXPECT_FALSE(ints->getAnonymous());
     EXPECT_TRUE(accepts(validatorOf(grammar, "urn:t,inline"), "4 5"));
+
+    // A member naming no type leaves the union unmade.
+    SchemaHarness failing;
+    SchemaGrammar* const without
+        = failing.compile(doc(simpleType("u", "<xs:union memberTypes='xs:int nothing'/>")));
+    EXPECT_EQ(validatorOf(without, ",u"), nullptr);
 }
 
 TEST_F(TraverseSchemaTypesTest, GeneratedNamesSkipNamesTheDocumentsUse)
@@ -1040,6 +1046,27 @@ TEST_F(TraverseSchemaTypesTest, RestrictionOfAMixedBaseNeedsItsOwnSimpleType)
     EXPECT_EQ(complexTypeOf(rest, ",t")->getContentType(), SchemaElementDecl::Any);
     EXPECT_EQ(complexTypeOf(rest, ",t")->getBaseComplexTypeInfo(), nullptr);
     EXPECT_NE(validatorOf(rest, ",s"), nullptr);
+}
+
+TEST_F(TraverseSchemaTypesTest, AFatalReportLeavesTheTypeStateAsItWas)
+{
+    // The fatal report leaves the complex type's traversal by an exception.
+    std::vector<unsigned int> stackSizes;
+    int caught = 0;
+    seam.probe = [&](TraverseSchema& schema, const DOMElement* const probe) {
+        stackSizes.push_back(TraverseSchemaTestAccess::typeStackSize(schema));
+        try {
+            TraverseSchemaTestAccess::topLevelComplexType(schema, XUtil::getFirstChildElement(probe));
+        } catch (const XMLErrs::Codes code) {
+            caught = code;
+        }
+        stackSizes.push_back(TraverseSchemaTestAccess::typeStackSize(schema));
+    };
+    settings.exitOnFirstFatal = true;
+    compile(doc(complexType("M", "", " mixed='true'") + "<xs:probe>"
+        + complexType("t", simpleContent("restriction", "M")) + "</xs:probe>"));
+    EXPECT_EQ(caught, 306);
+    EXPECT_EQ(stackSizes, (std::vector<unsigned int> { 0, 0 }));
 }
 
 TEST_F(TraverseSchemaTypesTest, ASimpleBaseFoundOnDemandIsCheckedForItsFinalSet)
