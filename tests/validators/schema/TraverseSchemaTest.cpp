@@ -7,6 +7,7 @@
 #include <tolvar/util/XMLString.hpp>
 #include <tolvar/util/XMLUni.hpp>
 #include <tolvar/validators/common/GrammarResolver.hpp>
+#include <tolvar/validators/datatype/DatatypeValidatorFactory.hpp>
 #include <tolvar/validators/schema/GeneralAttributeCheck.hpp>
 #include <tolvar/validators/schema/SchemaGrammar.hpp>
 #include <tolvar/validators/schema/SchemaSymbols.hpp>
@@ -408,6 +409,31 @@ TEST_F(TraverseSchemaTest, AFileReportsItsOwnSystemId)
     const std::string systemId = narrow(reinterpret_cast<const XMLCh*>(harness->reports()[0].systemId.c_str()));
     EXPECT_NE(systemId.find("data/schema/duplicate-globals.xsd"), std::string::npos) << systemId;
     EXPECT_EQ(harness->resolver().getGrammar(XStr("urn:dup")), grammar);
+}
+
+} // namespace
+} // namespace tolvar::test
+
+namespace tolvar::test {
+namespace {
+
+TEST_F(TraverseSchemaTest, ForeignAttributesAreValidatedByTheirNamespacesSimpleTypes)
+{
+    // urn:p's grammar has a simple type "level" (an int); "note" has none.
+    SchemaGrammar* const foreign = new SchemaGrammar();
+    foreign->setTargetNamespace(XStr("urn:p"));
+    DatatypeValidatorFactory& factory = *foreign->getDatatypeRegistry();
+    static const XMLCh levelKey[] = { 'u', 'r', 'n', ':', 'p', ',', 'l', 'e', 'v', 'e', 'l', 0 };
+    ASSERT_NE(factory.createDatatypeValidator(
+                  levelKey, factory.getDatatypeValidator(XStr("int")), nullptr, nullptr, false, 0, true),
+        nullptr);
+    harness->resolver().putGrammar(XStr("urn:p"), foreign);
+
+    harness->compile(schema(" xmlns:p='urn:p'",
+        "<xs:complexType name='a' p:level='12' p:note='anything'/>\n"
+        "<xs:complexType name='b' p:level='twelve'/>\n"
+        "<xs:annotation><xs:appinfo p:level='x'/></xs:annotation>"));
+    EXPECT_EQ(harness->positions(), (std::vector<std::string> { "156 3:44", "156 4:41" }));
 }
 
 } // namespace
