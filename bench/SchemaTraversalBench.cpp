@@ -7,23 +7,18 @@
 // yet built count as work done (they check their attributes). The ratio to
 // libxml2's schema handling is measured with whole schemas by the schema
 // validation benchmarks.
-#include <tolvar/dom/DOMDocument.hpp>
 #include <tolvar/dom/DOMElement.hpp>
-#include <tolvar/framework/MemBufInputSource.hpp>
 #include <tolvar/internal/XMLScanner.hpp>
-#include <tolvar/internal/XMLScannerResolver.hpp>
-#include <tolvar/util/StringPool.hpp>
 #include <tolvar/validators/common/GrammarResolver.hpp>
 #include <tolvar/validators/schema/SchemaGrammar.hpp>
 #include <tolvar/validators/schema/SchemaInfo.hpp>
 #include <tolvar/validators/schema/TraverseSchema.hpp>
 #include <tolvar/validators/schema/XSDDOMParser.hpp>
 
-#include "BenchSupport.hpp"
+#include "BenchSchema.hpp"
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -73,27 +68,8 @@ std::string schemaText(const int components)
     return text;
 }
 
-// A scanner to borrow pools and settings from, as a schema load has.
-struct Loader {
-    Loader()
-        : uriPool(109)
-        , scanner(XMLScannerResolver::resolveScanner(
-              std::vector<XMLCh>(bench::units("IGXMLScanner")).data(), nullptr))
-    {
-        scanner->setURIStringPool(&uriPool);
-    }
-    XMLStringPool uriPool;
-    std::unique_ptr<XMLScanner> scanner;
-};
-
-DOMElement* readSchema(XSDDOMParser& parser, const Loader& loader, const std::string& text)
-{
-    parser.useLoadingScanner(*loader.scanner);
-    MemBufInputSource source(reinterpret_cast<const XMLByte*>(text.data()), static_cast<unsigned int>(text.size()),
-        "bench.xsd", false);
-    parser.parseSchemaDocument(source);
-    return parser.getDocument()->getDocumentElement();
-}
+using bench::readSchema;
+using Loader = bench::SchemaLoader;
 
 void BM_ReadSchemaDocument(benchmark::State& state)
 {

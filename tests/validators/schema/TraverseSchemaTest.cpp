@@ -30,6 +30,9 @@ namespace {
 
 const std::string kOpen = "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'";
 
+// A simple type t that compiles.
+const std::string kStringType = "<xs:simpleType name='t'><xs:restriction base='xs:string'/></xs:simpleType>";
+
 std::string schema(const std::string& attributes, const std::string& body)
 {
     return kOpen + attributes + ">\n" + body + "\n</xs:schema>";
@@ -59,9 +62,9 @@ struct Case {
 TEST_F(TraverseSchemaTest, ReportsCarryCodeAndPosition)
 {
     const Case cases[] = {
-        { "two global simple types", schema("", "<xs:simpleType name='t'/>\n<xs:simpleType name='t'/>"),
+        { "two global simple types", schema("", kStringType + "\n<xs:simpleType name='t'/>"),
             { "100 3:26" } },
-        { "a simple and a complex type", schema("", "<xs:simpleType name='t'/>\n<xs:complexType name='t'/>"),
+        { "a simple and a complex type", schema("", kStringType + "\n<xs:complexType name='t'/>"),
             { "100 3:27" } },
         { "two global elements", schema("", "<xs:element name='e'/><xs:element name='e'/>"), { "101 2:45" } },
         { "two attributes", schema("", "<xs:attribute name='a'/><xs:attribute name='a'/>"), { "53 2:49" } },
@@ -79,8 +82,11 @@ TEST_F(TraverseSchemaTest, ReportsCarryCodeAndPosition)
         { "notation without a name", schema("", "<xs:notation public='p'/>"), { "94 2:26", "98 2:26" } },
         { "two notations are silent", schema("", "<xs:notation name='n' public='p'/><xs:notation name='n' public='q'/>"),
             {} },
-        { "repeated id", schema("", "<xs:simpleType name='a' id='x'/><xs:simpleType name='b' id='x'/>"),
-            { "156 2:65" } },
+        { "repeated id",
+            schema("",
+                "<xs:simpleType name='a' id='x'><xs:list itemType='xs:int'/></xs:simpleType>"
+                "<xs:simpleType name='b' id='x'><xs:list itemType='xs:int'/></xs:simpleType>"),
+            { "156 2:107" } },
         { "namespace declarations and xml attributes pass",
             schema(" xmlns:p='urn:p' xml:lang='en' XmLfoo='1'", "<xs:element name='e' xml:space='default'/>"), {} },
         { "schema namespace attribute on documentation",
@@ -98,7 +104,7 @@ TEST_F(TraverseSchemaTest, ReportsCarryCodeAndPosition)
 
 TEST_F(TraverseSchemaTest, MessageTextsAreTheCatalogues)
 {
-    harness->compile(schema("", "<xs:simpleType name='t'/><xs:complexType name='t'/>"
+    harness->compile(schema("", kStringType + "<xs:complexType name='t'/>"
                                 "<xs:element name='e'/><xs:element name='e'/>"
                                 "<xs:attribute name='a'/><xs:attribute name='a'/>"
                                 "<xs:element name='g' minOccurs='1'/>"

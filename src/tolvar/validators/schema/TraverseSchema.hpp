@@ -7,7 +7,9 @@
 #define TOLVAR_VALIDATORS_SCHEMA_TRAVERSESCHEMA_HPP
 
 #include <tolvar/framework/XMLBuffer.hpp>
+#include <tolvar/util/Janitor.hpp>
 #include <tolvar/util/PlatformUtils.hpp>
+#include <tolvar/util/RefArrayVectorOf.hpp>
 #include <tolvar/util/RefHash2KeysTableOf.hpp>
 #include <tolvar/util/RefHashTableOf.hpp>
 #include <tolvar/util/ValueVectorOf.hpp>
@@ -26,6 +28,7 @@ class DatatypeValidatorFactory;
 class GrammarResolver;
 class IdentityConstraint;
 class InputSource;
+class KVStringPair;
 class NamespaceScope;
 class QName;
 class SchemaAttDef;
@@ -102,6 +105,11 @@ public:
         // True when the seam traversed the child itself.
         virtual bool traverseTopLevel(TraverseSchema& schema, const DOMElement* const child);
         virtual void topLevelTraversed(TraverseSchema& schema, const DOMElement* const child, const bool onDemand);
+        // What a simple type hands to the datatype factory (no facets for a
+        // union).
+        virtual void creatingDatatypeValidator(const XMLCh* const typeName,
+            const DatatypeValidator* const baseValidator, const RefHashTableOf<KVStringPair>* const facets,
+            const RefArrayVectorOf<XMLCh>* const enums, const bool isList);
     };
 
     TraverseSchema(DOMElement* const schemaRoot, XMLStringPool* const uriStringPool,
@@ -233,6 +241,42 @@ private:
         bool& noErrorDetected, const XMLCh* const otherSchemaURI);
     ComplexTypeInfo* getTypeInfoFromNS(const DOMElement* const elem, const XMLCh* const uriStr,
         const XMLCh* const localPart);
+    struct FacetSet;
+    // Steps of a simple type's traversal after its key is known.
+    DatatypeValidator* traverseSimpleTypeContent(const DOMElement* const childElem, const bool topLevel,
+        const int baseRefContext, const XMLCh* const name, const XMLCh* const qualifiedName,
+        const unsigned int keyId);
+    // The attribute check and sibling check of a restriction, list or union.
+    void checkVarietyElement(const DOMElement* const contentElem, const unsigned short elemContext);
+    // The base of a restriction or the item type of a list: named, or the
+    // simpleType that comes first; rest is the content after it.
+    DatatypeValidator* traverseVarietyBase(const DOMElement* const contentElem, const XMLCh* const typeName,
+        const XMLCh* const baseTypeName, const int baseRefContext, const int inlineContext, const int missingCode,
+        const DOMElement*& rest);
+    bool hasSimpleTypeFailed(const unsigned int keyId) const;
+    void markSimpleTypeFailed(const unsigned int keyId);
+    // The interned key (target namespace, comma, name) of a type and its id.
+    const XMLCh* qualifiedTypeKey(const XMLCh* const localName, unsigned int& keyId);
+    unsigned int typeKeyId(const XMLCh* const uriStr, const XMLCh* const localPart);
+    // "S" or "C" and the next number that no type of the documents has.
+    const XMLCh* anonymousTypeName(const XMLCh letter);
+    bool isTypeNameTaken(const XMLCh* const name);
+    // One facet element into the set; false when it is not a facet.
+    bool addFacet(const DOMElement* const facetElem, DatatypeValidator* const baseValidator, FacetSet& facets,
+        const bool forSimpleContent);
+    XMLCh* notationEnumerationValue(const DOMElement* const facetElem, const XMLCh* const value);
+    // The factory call with its reports; the facets pass to the factory.
+    DatatypeValidator* createDerivedValidator(const DOMElement* const elem, const XMLCh* const typeName,
+        const XMLCh* const qualifiedName, DatatypeValidator* const baseValidator, FacetSet& facets,
+        const bool isList, const int finalSet);
+    bool isTargetNamespace(const XMLCh* const uriStr) const;
+    bool importsNamespace(const XMLCh* const uriStr);
+    SchemaInfo* importRecordOf(const XMLCh* const uriStr);
+    // The top-level type of that name in the current document or its
+    // include chain, traversed on demand (the record that has it becomes
+    // current).
+    DatatypeValidator* traverseTopLevelSimpleTypeNamed(const XMLCh* const localPart);
+    ComplexTypeInfo* traverseTopLevelComplexTypeNamed(const XMLCh* const localPart);
 
     // ---- complex types and simple content
     int traverseComplexTypeDecl(const DOMElement* const childElem, const bool topLevel = true,
@@ -250,6 +294,17 @@ private:
         const XMLCh* const uriStr, ComplexTypeInfo* const typeInfo);
     void defaultComplexTypeInfo(ComplexTypeInfo* const typeInfo);
     int parseBlockSet(const DOMElement* const elem, const int blockType, const bool isRoot = false);
+    // The derivation method of a restriction or extension element, and its
+    // base: the raw name returned, its local part and namespace set.
+    const XMLCh* traverseDerivation(const DOMElement* const derivation, ComplexTypeInfo* const typeInfo,
+        const bool inSimpleContent, const XMLCh*& localPart, const XMLCh*& uri);
+    // Whether the key id is on the type stack from fTypeStackStart on, or
+    // below it.
+    bool isOnTypeStack(const unsigned int keyId, const bool aboveStart) const;
+    ComplexTypeInfo* registeredComplexType(const XMLCh* const uriStr, const XMLCh* const typeKey);
+    // The facets of a simple-content restriction; returns where they end.
+    const DOMElement* restrictSimpleContent(const DOMElement* const derivation, const XMLCh* const typeName,
+        const XMLCh* const qualifiedName, const DOMElement* const firstFacet, ComplexTypeInfo* const typeInfo);
 
     // ---- particles and model groups
     const DOMElement* checkContent(const DOMElement* const rootElem, const DOMElement* const contentElem,
@@ -375,8 +430,13 @@ private:
     RefHashTableOf<XMLCh>* fComponentsInProgress;
     unsigned int fNestingDepth;
     Seam* fSeam;
+    // Named simple types whose traversal failed, by key id, and whether one
+    // of them is being traversed again.
+    Janitor<ValueVectorOf<unsigned char>> fFailedSimpleTypes { 0 };
+    bool fRetraversingFailedType = false;
 
     friend class GeneralAttributeCheck;
+    friend class TraverseSchemaTestAccess;
     friend class NestingGuard;
 };
 
