@@ -658,14 +658,18 @@ bool SchemaValidationDriver::startTag(
             decl.setValidity(PSVIDefs::VALIDITY_INVALID);
         }
     } else {
-        if (!found.laxBefore && fScanner.fValidate) {
-            decl.setValidationAttempted(PSVIDefs::VALIDATION_FULL);
-            decl.setValidity(PSVIDefs::VALIDITY_VALID);
-        }
-        if (decl.getOrigin() != XMLElementDecl::Declared) {
-            if (laxThisOne)
-                setValidationOff();
-            if (fScanner.fValidate) {
+        const bool declared = decl.getOrigin() == XMLElementDecl::Declared;
+        if (!declared && laxThisOne) {
+            // As the first instance that made the declaration: not validated.
+            setValidationOff();
+            decl.setValidationAttempted(PSVIDefs::VALIDATION_NONE);
+            decl.setValidity(PSVIDefs::VALIDITY_NOTKNOWN);
+        } else {
+            if (!found.laxBefore && fScanner.fValidate) {
+                decl.setValidationAttempted(PSVIDefs::VALIDATION_FULL);
+                decl.setValidity(PSVIDefs::VALIDITY_VALID);
+            }
+            if (!declared && fScanner.fValidate) {
                 fScanner.fValidator->emitError(XMLValid::UnknownElement, decl.getFullName());
                 decl.setValidity(PSVIDefs::VALIDITY_INVALID);
                 decl.setValidationAttempted(PSVIDefs::VALIDATION_FULL);
