@@ -1,0 +1,201 @@
+// The default scanner: a scanner reused for documents, the validators it is
+// given, the DTD documents it validates with namespaces, and what the
+// schema-validating scanners share at the edges of a document.
+#include <tolvar/framework/LocalFileInputSource.hpp>
+#include <tolvar/framework/XMLAttDefList.hpp>
+#include <tolvar/internal/IGXMLScanner.hpp>
+#include <tolvar/internal/SGXMLScanner.hpp>
+#include <tolvar/util/NameIdPool.hpp>
+#include <tolvar/validators/DTD/DTDEntityDecl.hpp>
+#include <tolvar/validators/DTD/DTDGrammar.hpp>
+#include <tolvar/validators/DTD/DTDValidator.hpp>
+#include <tolvar/validators/schema/SchemaGrammar.hpp>
+#include <tolvar/validators/schema/SchemaValidator.hpp>
+
+#include "support/LibraryFixture.hpp"
+#include "support/ScannerRig.hpp"
+#include "support/SchemaGrammarBuilder.hpp"
+#include "support/StandInValidator.hpp"
+#include "support/TestStrings.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tolvar::test {
+namespace {
+
+using Records = std::vector<std::string>;
+
+class IGXMLScannerTest : public LibraryFixture { };
+
+// The records of a scan that are reports.
+Records reportsOf(const Records& records)
+{
+    Records out;
+    for (const std::string& record : compactReports(records)) {
+        if (record.rfind("error ", 0) == 0 || record.rfind("fatal ", 0) == 0 || record.rfind("warning ", 0) == 0)
+            out.push_back(record);
+    }
+    return out;
+}
+
+unsigned int entityCount(NameIdPool<DTDEntityDecl>& pool)
+{
+    NameIdPoolEnumerator<DTDEntityDecl> entities(&pool);
+    unsigned int count = 0;
+    while (entities.hasMoreElements()) {
+        entities.nextElement();
+        ++count;
+    }
+    return count;
+}
+
+TEST_F(IGXMLScannerTest, EachDocumentStartsAfresh)
+{
+    ScannerRig rig("IGXMLScanner");
+    rig.resolver();
+    IGXMLScanner& scanner = static_cast<IGXMLScanner&>(rig.scanner());
+    scanner.setValidationScheme(XMLScanner::Val_Always);
+    scanner.setDoSchema(true);
+    rig.scan("<!DOCTYPE r [<!ELEMENT r ANY><!ATTLIST r i ID #IMPLIED j IDREF #IMPLIED><!ENTITY e 'x'>]>"
+             "<r i='a' j='b' xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance'><u/></r>",
+        { true, true });
+    EXPECT_FALSE(rig.codes().empty());
+    EXPECT_TRUE(scanner.getXsiSeen());
+    const Grammar* const first = scanner.getGrammar();
+    EXPECT_EQ(entityCount(*scanner.getEntityDeclPool()), 6u);
+
+    rig.scan("<r/>", { true, true });
+    EXPECT_EQ(scanner.getErrorCount(), 1);
+    EXPECT_FALSE(scanner.getXsiSeen());
+    EXPECT_EQ(rig.codes(), std::vector<unsigned int> { 2 });
+    EXPECT_TRUE(scanner.getIdRefTable()->isEmpty());
+    const DTDGrammar* const second = dynamic_cast<const DTDGrammar*>(scanner.getGrammar());
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(scanner.getGrammarKind(), Grammar::DTDGrammarType);
+    EXPECT_FALSE(second->getElementDeclEnumerator().hasMoreElements());
+    // A new DTD grammar holds the five predefined entities.
+    EXPECT_EQ(entityCount(*scanner.getEntityDeclPool()), 5u);
+}
+
+// A validator given that handles schemas only: a document type declaration
+// refuses it when validating, and takes the own DTD validator otherwise;
+// the next document starts with the given one again.
+TEST_F(IGXMLScannerTest, AGivenValidatorAndTheDocumentTypeDeclaration)
+{
+    SchemaValidator given;
+    ScannerRig rig("IGXMLScanner", &given);
+    rig.scanner().setValidationScheme(XMLScanner::Val_Always);
+    const std::string text = "<!DOCTYPE r [<!ELEMENT r EMPTY>]><r>t</r>";
+    EXPECT_EQ(reportsOf(rig.scan(text, { false, true })),
+        (Records { "fatal 292 \"An exception occurred! Type:RuntimeException, Message:A DOCTYPE was seen but the "
+                   "installed validator does not understand DTDs\"" }));
+    rig.scanner().setValidationScheme(XMLScanner::Val_Never);
+    EXPECT_EQ(reportsOf(rig.scan(text, { false, true })), Records {});
+    EXPECT_NE(rig.scanner().getValidator(), &given);
+    rig.scan("<r/>", { false, true });
+    EXPECT_EQ(rig.scanner().getValidator(), &given);
+
+    // A DTD validator given cannot serve a schema grammar.
+    DTDValidator dtdGiven;
+    ScannerRig dtdRig("IGXMLScanner", &dtdGiven);
+    dtdRig.resolver().cacheGrammarFromParse(true);
+    dtdRig.scanner().setUseCachedGrammar(true);
+    SchemaGrammarBuilder x(u"urn:x", dtdRig.scanner().getURIStringPool());
+    x.element(u"e");
+    x.registerWith(dtdRig.resolver());
+    EXPECT_EQ(reportsOf(dtdRig.scan("<e xmlns='urn:x'/>", { true, true })),
+        (Records { "fatal 292 \"An exception occurred! Type:RuntimeException, Message:A schema was seen but the "
+                   "installed validator does not understand schema\"" }));
+}
+
+// With namespaces, the DTD's elements keep the DTD's rules: a defaulted
+// namespace declaration binds the element and its children, and enumerated
+// and tokenized attributes are collapsed and validated as without
+// namespaces.
+TEST_F(IGXMLScannerTest, DTDDocumentsWithNamespaces)
+{
+    for (const bool namespaces : { true, false }) {
+        ScannerRig rig("IGXMLScanner");
+        rig.scanner().setValidationScheme(XMLScanner::Val_Always);
+        const Records events = compactReports(rig.scan(
+            "<!DOCTYPE e [<!ELEMENT e (c)><!ELEMENT c EMPTY><!ATTLIST e xmlns CDATA #FIXED 'u' a (x|y) #IMPLIED "
+            "t NMTOKENS #IMPLIED>]><e a=' x ' t='&#9;p  q '><c/></e>",
+            { namespaces, true }));
+        const Records expected = namespaces
+            ? Records { "startElement e uri=5 root a{1}=\"x\"/Enumeration t{1}=\"\\tp q\"/NMTOKENS "
+                        "xmlns{1}=\"u\"/default",
+                  "startElement c uri=5", "endElement c uri=5", "endElement e uri=5 root", "endDocument" }
+            : Records { "startElement e uri=1 root a{4294967295}=\"x\"/Enumeration "
+                        "t{4294967295}=\"\\tp q\"/NMTOKENS xmlns{4294967295}=\"u\"/default",
+                  "startElement c uri=1 empty", "endElement e uri=1 root", "endDocument" };
+        ASSERT_GE(events.size(), expected.size());
+        EXPECT_EQ(Records(events.end() - static_cast<std::ptrdiff_t>(expected.size()), events.end()), expected)
+            << (namespaces ? "namespaces" : "no namespaces");
+        // The tab a reference gave is kept, and is no name character.
+        EXPECT_EQ(rig.codes(), std::vector<unsigned int> { 24 });
+    }
+}
+
+TEST_F(IGXMLScannerTest, ThePerDepthStatesDoubleWithTheNewHalfZero)
+{
+    IGXMLScanner ig(0);
+    SGXMLScanner sg(0);
+    for (unsigned int round = 0; round < 2; ++round) {
+        const unsigned int* const before = round ? sg.getContentStates() : ig.getContentStates();
+        EXPECT_EQ(round ? sg.getContentStatesCapacity() : ig.getContentStatesCapacity(), 16u);
+        const std::vector<unsigned int> old(before, before + 16);
+        if (round)
+            sg.resizeElemState();
+        else
+            ig.resizeElemState();
+        EXPECT_EQ(round ? sg.getContentStatesCapacity() : ig.getContentStatesCapacity(), 32u);
+        const unsigned int* const after = round ? sg.getContentStates() : ig.getContentStates();
+        EXPECT_EQ(std::vector<unsigned int>(after, after + 16), old);
+        EXPECT_EQ(std::vector<unsigned int>(after + 16, after + 32), std::vector<unsigned int>(16, 0));
+    }
+}
+
+// What the two schema-validating scanners share at the edges of a document.
+class SchemaScannerEdgesTest : public LibraryFixture, public ::testing::WithParamInterface<const char*> { };
+
+TEST_P(SchemaScannerEdgesTest, ASourceThatCannotBeOpened)
+{
+    ScannerRig rig(GetParam());
+    LocalFileInputSource missing(XStr("/nonexistent/tolvar/doc.xml"));
+    for (const bool fatal : { false, true }) {
+        missing.setIssueFatalErrorIfNotFound(fatal);
+        rig.handlers().log.clear();
+        rig.scanner().scanDocument(missing);
+        const Records got = reportsOf(rig.records());
+        ASSERT_EQ(got.size(), 1u);
+        const std::string message = fatal ? "The primary document entity could not be opened. Id="
+                                          : "Warning: The primary document entity could not be opened. Id=";
+        EXPECT_EQ(got[0].rfind(std::string(fatal ? "fatal 292" : "warning 7")
+                      + " \"An exception occurred! Type:RuntimeException, Message:" + message, 0),
+            0u)
+            << got[0];
+        EXPECT_NE(got[0].find("/nonexistent/tolvar/doc.xml"), std::string::npos);
+        EXPECT_TRUE(rig.handlers().log.only({ "startDocument" }).empty());
+    }
+}
+
+// A section before the root element is reported and dropped; the scan goes
+// on.
+TEST_P(SchemaScannerEdgesTest, ASectionBeforeTheRootElement)
+{
+    ScannerRig rig(GetParam());
+    rig.scanner().setValidationScheme(XMLScanner::Val_Always);
+    EXPECT_EQ(compactReports(rig.scan("<![CDATA[x]]><r/>", { true, false })),
+        (Records { "fatal 280 \"CDATA is not allowed outside the root element\"", "error 2 \"Unknown element 'r'\"", "startElement r uri=1 root", "endElement r uri=1 root", "endDocument" }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scanners, SchemaScannerEdgesTest, ::testing::Values("IGXMLScanner", "SGXMLScanner"),
+    [](const ::testing::TestParamInfo<const char*>& info) { return info.index == 0 ? "IG" : "SG"; });
+
+} // namespace
+} // namespace tolvar::test
