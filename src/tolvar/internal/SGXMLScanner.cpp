@@ -78,9 +78,9 @@ void SGXMLScanner::cachedGrammarsDeleted()
     WFXMLScanner::cachedGrammarsDeleted();
 }
 
-unsigned int SGXMLScanner::tagAttributesRead(XMLElementDecl* const, const unsigned int count, const bool)
+unsigned int SGXMLScanner::tagAttributesRead(XMLElementDecl* const decl, const unsigned int count, const bool)
 {
-    fSchemaDriver.tagStarted(count);
+    fSchemaDriver.tagStarted(*decl, count);
     return count;
 }
 

@@ -44,6 +44,11 @@ const XMLCh chComma = 0x2C;
 const XMLCh chOpenCurly = 0x7B;
 const XMLCh chCloseCurly = 0x7D;
 
+// What is known of a namespace's schema grammar.
+const unsigned char kNotAsked = 0;
+const unsigned char kNoSchema = 1;
+const unsigned char kHasSchema = 2;
+
 bool isSpace(const XMLCh ch)
 {
     return ch == chSpace || ch == chTab || ch == chLF || ch == 0x0D;
@@ -98,6 +103,8 @@ SchemaValidationDriver::SchemaValidationDriver(WFXMLScanner& scanner, SchemaVali
     , fEnded(0)
     , fEndedParent(0)
     , fEndedParentType(0)
+    , fSchemaNamespaces(16, manager)
+    , fSchemaPossible(0)
     , fUndeclaredAttr(manager)
     , fChildName(manager)
     , fValueBuffer(1023, manager)
@@ -107,7 +114,7 @@ SchemaValidationDriver::SchemaValidationDriver(WFXMLScanner& scanner, SchemaVali
         fContentStates = static_cast<unsigned int*>(manager->allocate(fContentStatesCapacity * sizeof(unsigned int)));
         fLevels = static_cast<Level*>(manager->allocate(fContentStatesCapacity * sizeof(Level)));
         for (unsigned int index = 0; index < fContentStatesCapacity; ++index)
-            fLevels[index] = Level { 0, kTopLevelScope };
+            fLevels[index] = Level { 0, kTopLevelScope, false };
         fXPathMatchers = new (manager) XPathMatcherStack(manager);
         fValueStores = new (manager) ValueStoreCache(manager);
         fActivator = new (manager) FieldActivator(fValueStores, fXPathMatchers, manager);
@@ -148,7 +155,7 @@ void SchemaValidationDriver::resizeElemState()
     }
     for (unsigned int index = fContentStatesCapacity; index < newCapacity; ++index) {
         states[index] = 0;
-        levels[index] = Level { 0, kTopLevelScope };
+        levels[index] = Level { 0, kTopLevelScope, false };
     }
     fMemoryManager->deallocate(fContentStates);
     fMemoryManager->deallocate(fLevels);
@@ -176,6 +183,8 @@ void SchemaValidationDriver::reset()
     fScanner.fValidate = fScanner.fValidationScheme == XMLScanner::Val_Always;
     fValueStores->startDocument();
     fXPathMatchers->clear();
+    fSchemaNamespaces.removeAllElements();
+    fSchemaPossible = kNotAsked;
 
     XMLErrorReporter* const reporter = fScanner.fErrorReporter;
     GrammarResolver* const resolver = fScanner.fGrammarResolver;
@@ -219,10 +228,8 @@ bool SchemaValidationDriver::userValidatorInForce() const
 // next instance must not find it. An element of the same declaration
 // inside itself (a recursive declaration) left its parent's xsi:type
 // there: it comes back from the validator's types.
-void SchemaValidationDriver::flush()
+void SchemaValidationDriver::flushEnded()
 {
-    if (!fEnded)
-        return;
     resetInstance(*fEnded);
     if (fEndedParent)
         fEndedParent->setXsiComplexTypeInfo(fEndedParentType);
@@ -289,16 +296,6 @@ void SchemaValidationDriver::useGrammar(Grammar* const grammar)
     fScanner.fValidator->setGrammar(grammar);
 }
 
-void SchemaValidationDriver::restoreParent()
-{
-    flush();
-    if (fScanner.fElemStack.isEmpty())
-        return;
-    if (Grammar* const grammar = fScanner.fElemStack.getLevelGrammar())
-        useGrammar(grammar);
-    fScanner.fValidate = fScanner.fElemStack.getValidating();
-}
-
 // Pairs of a namespace and a location, split at white space.
 void SchemaValidationDriver::parseSchemaLocation(const XMLCh* const value)
 {
@@ -343,6 +340,7 @@ void SchemaValidationDriver::resolveSchemaGrammar(const XMLCh* const, const XMLC
     Grammar* const grammar = fScanner.fGrammarResolver ? fScanner.fGrammarResolver->getGrammar(uri) : 0;
     if (!grammar || grammar->getGrammarType() != Grammar::SchemaGrammarType)
         return;
+    fSchemaPossible = kHasSchema;
     if (fScanner.fValidationScheme == XMLScanner::Val_Auto && !fScanner.fValidate) {
         fScanner.fValidate = true;
         fScanner.fElemStack.setValidating(true);
@@ -362,24 +360,29 @@ void SchemaValidationDriver::resolveSchemaGrammar(const XMLCh* const, const XMLC
 void SchemaValidationDriver::readXsiAttributes(const unsigned int count)
 {
     RefVectorOf<XMLAttr>& attrs = *fScanner.fAttrList;
-    for (unsigned int index = 0; index < count; ++index) {
-        const XMLAttr* const attr = attrs.elementAt(index);
-        const XMLCh* const prefix = attr->getPrefix();
-        const XMLCh* const localPart = attr->getName();
-        const bool declaration = XMLString::equals(prefix, XMLUni::fgXMLNSString)
-            || (!*prefix && XMLString::equals(localPart, XMLUni::fgXMLNSString));
-        if (declaration && XMLString::equals(attr->getValue(), SchemaSymbols::fgURI_XSI))
-            fXsiSeen = true;
+    // Only a tag that declares namespaces has bindings on its level.
+    if (fScanner.fElemStack.topElement()->fBindingCount) {
+        for (unsigned int index = 0; index < count; ++index) {
+            const XMLAttr* const attr = attrs.elementAt(index);
+            const XMLCh* const prefix = attr->getPrefix();
+            const XMLCh* const localPart = attr->getName();
+            const bool declaration = XMLString::equals(prefix, XMLUni::fgXMLNSString)
+                || (!*prefix && XMLString::equals(localPart, XMLUni::fgXMLNSString));
+            if (declaration && XMLString::equals(attr->getValue(), SchemaSymbols::fgURI_XSI))
+                fXsiSeen = true;
+        }
     }
-    if (!fXsiSeen || (fWithDTD && !fScanner.fDoSchema))
+    // The attributes whose prefixes the scan left to resolve: those of
+    // neither xml nor xmlns.
+    const ValueVectorOf<XMLAttr*>& prefixed = *fScanner.fPendingPrefixedAttrs;
+    const unsigned int prefixedCount = prefixed.size();
+    if (!fXsiSeen || !prefixedCount || (fWithDTD && !fScanner.fDoSchema))
         return;
 
     const unsigned int xsiId = xsiNamespaceId();
-    for (unsigned int index = 0; index < count; ++index) {
-        const XMLAttr* const attr = attrs.elementAt(index);
+    for (unsigned int index = 0; index < prefixedCount; ++index) {
+        const XMLAttr* const attr = prefixed.elementAt(index);
         const XMLCh* const prefix = attr->getPrefix();
-        if (!*prefix)
-            continue;
         bool unknown = false;
         if (fScanner.fElemStack.mapPrefixToURI(prefix, ElemStack::Mode_Attribute, unknown) != xsiId || unknown)
             continue;
@@ -403,43 +406,68 @@ void SchemaValidationDriver::readXsiAttributes(const unsigned int count)
 //  Start tags
 // ---------------------------------------------------------------------------
 
-void SchemaValidationDriver::tagStarted(const unsigned int count)
+bool SchemaValidationDriver::tagStarted(const XMLElementDecl& tagDecl, const unsigned int count)
 {
     flush();
     fCharContent.clear();
     ElemStack& elemStack = fScanner.fElemStack;
     elemStack.setValidating(fScanner.fValidate);
-    const bool isRoot = elemStack.getLevel() == 1;
+    const unsigned int depth = elemStack.getLevel() - 1;
     // The schema-only scanner knows no other grammar, whatever kind it
     // records.
-    fParentIsSchema = !isRoot && (!fWithDTD || fGrammarKind == Grammar::SchemaGrammarType);
+    fParentIsSchema = depth && (!fWithDTD || fGrammarKind == Grammar::SchemaGrammarType);
     fXsiTypeGiven = false;
     fXsiNilGiven = false;
 
-    if (isRoot && (fScanner.fDoSchema || !fWithDTD)) {
+    if (!depth && (fScanner.fDoSchema || !fWithDTD)) {
         if (const XMLCh* const locations = fScanner.fExternalSchemaLocation)
             parseSchemaLocation(locations);
         if (const XMLCh* const location = fScanner.fExternalNoNamespaceSchemaLocation)
             resolveSchemaGrammar(location, XMLUni::fgZeroLenString);
     }
-    readXsiAttributes(count);
+    if (elemStack.topElement()->fBindingCount || (fXsiSeen && fScanner.fPendingPrefixedAttrs->size()))
+        readXsiAttributes(count);
+    if (!fWithDTD || fGrammarKind == Grammar::SchemaGrammarType || (fSchemaPossible != kNoSchema && claimsTag(tagDecl)))
+        return true;
+    // The DTD's, under the grammar in force now.
+    levelAt(depth) = Level { 0, kTopLevelScope, false };
+    elemStack.setLevelGrammar(fScanner.fGrammar);
+    return false;
 }
 
+// The namespace is asked first: most tags under the DTD have none, or one
+// without a schema grammar.
 bool SchemaValidationDriver::claimsTag(const XMLElementDecl& tagDecl)
 {
-    if (fGrammarKind == Grammar::SchemaGrammarType)
-        return true;
+    if (fSchemaPossible == kNotAsked)
+        fSchemaPossible = fScanner.fGrammarResolver && fScanner.fGrammarResolver->holdsSchemaGrammar() ? kHasSchema : kNoSchema;
+    if (fSchemaPossible == kNoSchema)
+        return false;
+    // The namespace the scanner found for the tag's name last, while the
+    // bindings are the same.
+    unsigned int uriId;
+    const WFXMLScanner::RecentDecl* const recent = fScanner.fLastRecent;
+    if (recent && recent->decl == &tagDecl && recent->bindingsVersion == fScanner.fElemStack.getBindingsVersion()) {
+        uriId = recent->uriId;
+    } else {
+        bool unknown = false;
+        uriId = fScanner.fElemStack.mapPrefixToURI(
+            tagDecl.getElementName()->getPrefix(), ElemStack::Mode_Element, unknown);
+        if (unknown)
+            return false;
+    }
+    if (uriId == fScanner.fEmptyNamespaceId)
+        return false;
+    if (uriId >= fSchemaNamespaces.size() || !fSchemaNamespaces.elementAt(uriId)) {
+        const Grammar* const schema = fScanner.fGrammarResolver->getGrammar(uriText(uriId));
+        const bool hasSchema = schema && schema->getGrammarType() == Grammar::SchemaGrammarType;
+        while (fSchemaNamespaces.size() <= uriId)
+            fSchemaNamespaces.addElement(kNotAsked);
+        fSchemaNamespaces.setElementAt(hasSchema ? kHasSchema : kNoSchema, uriId);
+    }
     const Grammar* const grammar = fScanner.fGrammar;
-    if (!grammar
-        || grammar->getElemDecl(fScanner.fEmptyNamespaceId, tagDecl.getLocalPart(), tagDecl.getFullName(), kTopLevel))
-        return false;
-    bool unknown = false;
-    const unsigned int uriId
-        = fScanner.fElemStack.mapPrefixToURI(tagDecl.getElementName()->getPrefix(), ElemStack::Mode_Element, unknown);
-    if (unknown || uriId == fScanner.fEmptyNamespaceId || !fScanner.fGrammarResolver)
-        return false;
-    const Grammar* const schema = fScanner.fGrammarResolver->getGrammar(uriText(uriId));
-    return schema && schema->getGrammarType() == Grammar::SchemaGrammarType;
+    return fSchemaNamespaces.elementAt(uriId) == kHasSchema && grammar
+        && !grammar->getElemDecl(fScanner.fEmptyNamespaceId, tagDecl.getLocalPart(), tagDecl.getFullName(), kTopLevel);
 }
 
 XMLElementDecl* SchemaValidationDriver::lookUp(
@@ -696,7 +724,11 @@ bool SchemaValidationDriver::startTag(
         currentScope = type->getScopeDefined();
         const XMLCh* const typeName = type->getTypeName();
         const int comma = typeName && *typeName != chPound ? XMLString::indexOf(typeName, chComma) : -1;
-        if (comma > 0 && fScanner.fGrammarResolver) {
+        const XMLCh* const target = fScanner.fGrammar->getTargetNamespace();
+        // Most types are of the grammar in force.
+        const bool ofCurrent = comma > 0 && target && XMLString::stringLen(target) == static_cast<unsigned int>(comma)
+            && XMLString::compareNString(typeName, target, static_cast<unsigned int>(comma)) == 0;
+        if (comma > 0 && !ofCurrent && fScanner.fGrammarResolver) {
             ScopedBufferBid uriBid(&fScanner.fBufferPool);
             XMLBuffer& typeURI = uriBid.buffer();
             typeURI.set(typeName, static_cast<unsigned int>(comma));
@@ -707,7 +739,7 @@ bool SchemaValidationDriver::startTag(
         }
     }
     elemStack.setScope(currentScope);
-    fLevels[elemDepth] = Level { &decl, currentScope };
+    fLevels[elemDepth] = Level { &decl, currentScope, false };
     fContentStates[elemDepth] = 0;
     elemStack.setLevelGrammar(fScanner.fGrammar);
 
@@ -721,10 +753,11 @@ bool SchemaValidationDriver::startTag(
     return true;
 }
 
+// Its lookup may have left another grammar in force than its parent's.
 void SchemaValidationDriver::dtdTagStarted()
 {
     ElemStack& elemStack = fScanner.fElemStack;
-    levelAt(elemStack.getLevel() - 1) = Level { 0, kTopLevelScope };
+    levelAt(elemStack.getLevel() - 1) = Level { 0, kTopLevelScope, true };
     elemStack.setLevelGrammar(fScanner.fGrammar);
 }
 
@@ -1028,11 +1061,7 @@ XMLElementDecl* SchemaValidationDriver::elementEnded(const ElemStack::StackElem*
     fEnded = decl;
     fEndedParent = parent;
     fEndedParentType = validator ? validator->currentTypeInfo() : 0;
-    if (!isRoot) {
-        if (Grammar* const grammar = fScanner.fElemStack.getLevelGrammar())
-            useGrammar(grammar);
-        fScanner.fValidate = fScanner.fElemStack.getValidating();
-    }
+    restoreParent();
     return decl;
 }
 
