@@ -9,6 +9,7 @@
 #include <tolvar/validators/DTD/DTDEntityDecl.hpp>
 #include <tolvar/validators/DTD/DTDGrammar.hpp>
 #include <tolvar/validators/DTD/DTDValidator.hpp>
+#include <tolvar/validators/schema/ComplexTypeInfo.hpp>
 #include <tolvar/validators/schema/SchemaGrammar.hpp>
 #include <tolvar/validators/schema/SchemaValidator.hpp>
 
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -139,6 +141,42 @@ TEST_F(IGXMLScannerTest, DTDDocumentsWithNamespaces)
         // The tab a reference gave is kept, and is no name character.
         EXPECT_EQ(rig.codes(), std::vector<unsigned int> { 24 });
     }
+}
+
+// e of urn:x takes any element laxly and then a; the DTD declares d:c. An
+// element the DTD holds, reached from a schema element, is the DTD's, and
+// the schema grammar and validator are back after it.
+TEST_F(IGXMLScannerTest, AnElementOfTheDTDInsideSchemaElements)
+{
+    ScannerRig rig("IGXMLScanner");
+    rig.resolver().cacheGrammarFromParse(true);
+    rig.scanner().setUseCachedGrammar(true);
+    rig.scanner().setValidationScheme(XMLScanner::Val_Always);
+    SchemaGrammarBuilder x(u"urn:x", rig.scanner().getURIStringPool());
+    ComplexTypeInfo& t = x.complexType(u"T", SchemaElementDecl::Children, "(##any~lax,a)");
+    x.element(u"a", *x.simpleType(u"int"));
+    x.element(u"e", t);
+    x.registerWith(rig.resolver());
+    const std::string dtd = std::string(" SYSTEM '") + TOLVAR_TEST_DATA_DIR + "/igscanner/mixed.dtd'>";
+    const std::string body = "<x:e xmlns:x='urn:x' xmlns:d='urn:d'><d:c n=' m '>t</d:c><x:a>";
+    const std::string differs = "error 5 \"Root element different from DOCTYPE\"";
+    EXPECT_EQ(reportsOf(rig.scan("<!DOCTYPE r" + dtd + body + "1</x:a></x:e>", { true, true })), Records { differs });
+    // The DTD's rules for its element, the schema's after it.
+    const Records events = compactReports(rig.scan("<!DOCTYPE r" + dtd + body + "z</x:a></x:e>", { true, true }));
+    const Records tail = { "startElement e uri=5 prefix=x root xmlns:x{4}=\"urn:x\" xmlns:d{4}=\"urn:d\"",
+        "startElement d:c uri=6 prefix=d n{1}=\"m\"/NMTOKEN", "docCharacters \"t\"", "endElement d:c uri=6 prefix=d",
+        "startElement a uri=5 prefix=x", "docCharacters \"z\"" };
+    EXPECT_NE(std::search(events.begin(), events.end(), tail.begin(), tail.end()), events.end())
+        << ::testing::PrintToString(events);
+    const Records reports = reportsOf(rig.records());
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[1].rfind("error 46 ", 0), 0u) << reports[1];
+    // The root the declaration names is the DTD's, which does not declare
+    // it; its children still find their grammars.
+    const Records rootOfTheDTD = reportsOf(rig.scan("<!DOCTYPE x:e" + dtd + body + "z</x:a></x:e>", { true, true }));
+    ASSERT_EQ(rootOfTheDTD.size(), 2u);
+    EXPECT_EQ(rootOfTheDTD[0], "error 2 \"Unknown element 'x:e'\"");
+    EXPECT_EQ(rootOfTheDTD[1].rfind("error 46 ", 0), 0u) << rootOfTheDTD[1];
 }
 
 TEST_F(IGXMLScannerTest, ThePerDepthStatesDoubleWithTheNewHalfZero)

@@ -256,6 +256,11 @@ TEST_P(SchemaValidationDriverTest, TheXsiAttributes)
     };
     for (const auto& c : cases)
         EXPECT_EQ(reports(c.text), c.reports) << c.text;
+    // Without schema processing the default scanner reads no xsi attribute;
+    // the schema-only scanner always does.
+    scanner().setDoSchema(false);
+    EXPECT_EQ(reports("<n xmlns='urn:x'" + kXsi + " xsi:nil='true'>c</n>"),
+        isDefaultScanner() ? Records {} : Records { nilled });
 }
 
 // e's type T (children a) is extended in urn:y by U (children a, then an
@@ -350,6 +355,12 @@ TEST_P(SchemaValidationDriverTest, AttributesAgainstTheirDeclarationsAndWildcard
         scan(c.text);
         EXPECT_EQ(fRig->codes(), c.codes) << c.text << joined(scan(c.text));
     }
+    // An attribute given twice is reported once and passed twice.
+    EXPECT_EQ(scan(head + " r='1' r='2'/>", false),
+        (Records { "fatal 247 \"The attribute 'r' is already used in element 'e'\"",
+            "startElement e uri=5 root xmlns{1}=\"urn:x\" xmlns:z{4}=\"urn:z\" r{1}=\"1\"/SimpleType "
+            "r{1}=\"2\"/SimpleType d{1}=\"dv\"/SimpleType/default f{1}=\"fv\"/SimpleType/default",
+            "endElement e uri=5 root", "endDocument" }));
 }
 
 TEST_P(SchemaValidationDriverTest, CharacterContentByTheContentModel)

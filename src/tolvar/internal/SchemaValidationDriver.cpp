@@ -743,6 +743,8 @@ bool SchemaValidationDriver::startTag(
     fContentStates[elemDepth] = 0;
     elemStack.setLevelGrammar(fScanner.fGrammar);
 
+    if (isRoot && fScanner.fValidate && fDocTypeRoot && !XMLString::equals(fDocTypeRoot, tagDecl.getFullName()))
+        fScanner.fValidator->emitError(XMLValid::RootElementDifferentFromDOCTYPE, tagDecl.getFullName(), fDocTypeRoot);
     if (!isRoot && parentValidating)
         elemStack.addChild(decl.getElementName(), true);
 
