@@ -29,6 +29,7 @@
 #include <tolvar/validators/datatype/DatatypeValidator.hpp>
 #include <tolvar/validators/datatype/DatatypeValidatorFactory.hpp>
 #include <tolvar/validators/schema/ComplexTypeInfo.hpp>
+#include <tolvar/validators/schema/HashElementAddress.hpp>
 #include <tolvar/validators/schema/NamespaceScope.hpp>
 #include <tolvar/validators/schema/SchemaGrammar.hpp>
 #include <tolvar/validators/schema/SchemaSymbols.hpp>
@@ -71,22 +72,6 @@ bool isEmptyText(const XMLCh* const text)
 {
     return !text || !*text;
 }
-
-// Pointer keys of the worklist's marks. Elements of one tree sit at
-// regular strides, which a plain address modulo the bucket count folds onto
-// few buckets; the address is mixed first.
-class HashElementAddress : public HashBase {
-public:
-    unsigned int getHashVal(const void* const key, const unsigned int hashModulus) override
-    {
-        std::uint64_t x = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key));
-        x ^= x >> 33;
-        x *= 0xff51afd7ed558ccdULL;
-        x ^= x >> 33;
-        return static_cast<unsigned int>(x % hashModulus);
-    }
-    bool equals(const void* const key1, const void* const key2) override { return key1 == key2; }
-};
 
 // The reference kinds of each construct family, defined in its section.
 extern const TraverseSchema::ReferenceKind kTypeReferenceKinds[];
@@ -471,6 +456,9 @@ void TraverseSchema::processChildren(const DOMElement* const root)
 void TraverseSchema::processTopLevelChildren(const DOMElement* child)
 {
     for (; child; child = XUtil::getNextSiblingElement(child)) {
+        // A redefining child whose redefinition failed is skipped.
+        if (fCurrentDoc->isFailedRedefine(child))
+            continue;
         const DOMAttr* const nameAttr = child->getAttributeNode(SchemaSymbols::fgATT_NAME);
         const XMLCh* const name = nameAttr ? nameAttr->getValue() : 0;
         const bool named = name && *name;
@@ -1063,24 +1051,6 @@ const XMLCh* redefinableComponentName(const DOMElement* const elem)
     return 0;
 }
 
-// Keeps a walk's stack reachable while the walk runs, also when a fatal
-// report leaves it.
-class RunningWalk {
-public:
-    template <typename Frames>
-    RunningWalk(Frames*& running, Frames* const frames)
-        : fRunning(reinterpret_cast<void*&>(running))
-    {
-        running = frames;
-    }
-    ~RunningWalk() { fRunning = 0; }
-
-private:
-    RunningWalk(const RunningWalk&) = delete;
-    RunningWalk& operator=(const RunningWalk&) = delete;
-    void*& fRunning;
-};
-
 } // namespace
 
 // A document of a walk: the next of its leading children, and what is
@@ -1102,7 +1072,13 @@ void TraverseSchema::walkDocuments(const DOMElement* const root, const bool prep
     }
     ValueVectorOf<DocumentFrame> frames(8, fMemoryManager);
     frames.addElement(frame);
-    const RunningWalk walk(running, &frames);
+    // The stack is reachable while the walk runs, also when a fatal report
+    // leaves it.
+    struct RunningWalk {
+        ValueVectorOf<DocumentFrame>*& fRunning;
+        ~RunningWalk() { fRunning = 0; }
+    } const walk { running };
+    running = &frames;
     while (frames.size()) {
         const unsigned int top = frames.size() - 1;
         const DOMElement* const child = frames.elementAt(top).fNext;
@@ -1407,9 +1383,8 @@ void TraverseSchema::renameRedefinedComponents(const DOMElement* const redefineE
         const XMLCh* const redefinable = redefinableComponentName(child);
         if (redefinable && fRedefinedNames->containsKey(redefinable, static_cast<int>(componentKeyId(name))))
             continue;
-        if (validateRedefineNameChange(child, componentName, name, 1, redefiningSchemaInfo))
-            fixRedefinedSchema(child, redefinedSchemaInfo, redefinable, name, 1);
-        else
+        if (!validateRedefineNameChange(child, componentName, name, 1, redefiningSchemaInfo)
+            || !fixRedefinedSchema(child, redefinedSchemaInfo, redefinable, name, 1))
             redefiningSchemaInfo->addFailedRedefine(child);
     }
 }
@@ -1553,7 +1528,7 @@ int TraverseSchema::changeRedefineGroup(const DOMElement* const redefineChildEle
     return count;
 }
 
-void TraverseSchema::fixRedefinedSchema(const DOMElement* const elem, SchemaInfo* const redefinedSchemaInfo,
+bool TraverseSchema::fixRedefinedSchema(const DOMElement* const elem, SchemaInfo* const redefinedSchemaInfo,
     const XMLCh* const redefineChildComponentName, const XMLCh* const redefineChildTypeName,
     const int redefineNameCounter)
 {
@@ -1562,6 +1537,7 @@ void TraverseSchema::fixRedefinedSchema(const DOMElement* const elem, SchemaInfo
     // Each nested redefine that also replaces the component is one more
     // level: a loop, not a call.
     const DOMElement* redefiningChild = elem;
+    SchemaInfo* redefiningInfo = 0;
     SchemaInfo* redefinedInfo = redefinedSchemaInfo;
     int counter = redefineNameCounter;
     for (;;) {
@@ -1572,7 +1548,7 @@ void TraverseSchema::fixRedefinedSchema(const DOMElement* const elem, SchemaInfo
             if (hasLocalName(child, componentName)
                 && XMLString::equals(child->getAttribute(SchemaSymbols::fgATT_NAME), name)) {
                 child->setAttribute(SchemaSymbols::fgATT_NAME, redefinedName(name, counter));
-                return;
+                return true;
             }
             if (!hasLocalName(child, SchemaSymbols::fgELT_REDEFINE))
                 continue;
@@ -1586,13 +1562,17 @@ void TraverseSchema::fixRedefinedSchema(const DOMElement* const elem, SchemaInfo
                 break;
         }
         if (!child) {
+            // The redefining child that replaces nothing is not compiled.
             reportSchemaError(redefiningChild, XMLUni::fgXMLErrDomain,
                 XMLErrs::CouldNotFindDeclarationSchemaRedefined, name);
-            return;
+            if (!redefiningInfo)
+                return false;
+            redefiningInfo->addFailedRedefine(redefiningChild);
+            return true;
         }
         if (!openRedefinedSchema(child)) {
             redefinedInfo->addFailedRedefine(child);
-            return;
+            return true;
         }
         SchemaInfo* const nestedInfo = fCurrentDoc;
         int keyId = 0;
@@ -1609,6 +1589,7 @@ void TraverseSchema::fixRedefinedSchema(const DOMElement* const elem, SchemaInfo
         if (!fRedefinedNames->containsKey(componentName, keyId))
             fRedefinedNames->put(const_cast<XMLCh*>(componentName), keyId, 0);
         redefiningChild = nestedChild;
+        redefiningInfo = redefinedInfo;
         redefinedInfo = nestedInfo;
         counter = nextCounter;
     }

@@ -215,7 +215,8 @@ private:
         SchemaInfo* const redefiningSchemaInfo);
     int changeRedefineGroup(const DOMElement* const redefineChildElem, const XMLCh* const redefineChildComponentName,
         const XMLCh* const redefineChildTypeName, const int redefineNameCounter);
-    void fixRedefinedSchema(const DOMElement* const elem, SchemaInfo* const redefinedSchemaInfo,
+    // False when the component named is not in the redefined document.
+    bool fixRedefinedSchema(const DOMElement* const elem, SchemaInfo* const redefinedSchemaInfo,
         const XMLCh* const redefineChildComponentName, const XMLCh* const redefineChildTypeName,
         const int redefineNameCounter);
     void traverseInclude(const DOMElement* const childElem);
