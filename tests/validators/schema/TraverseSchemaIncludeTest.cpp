@@ -349,14 +349,8 @@ TEST_F(TraverseSchemaIncludeTest, AnErrorInAnIncludedDocumentNamesThatDocument)
 
 TEST_F(TraverseSchemaIncludeTest, BillionLaughsInAnIncludedDocumentEndsAtTheGuard)
 {
-    std::string laughs = "<!DOCTYPE xs:schema [<!ENTITY l0 'haha'>";
-    for (int i = 1; i <= 9; ++i) {
-        laughs += "<!ENTITY l" + std::to_string(i) + " '";
-        for (int j = 0; j < 10; ++j)
-            laughs += "&l" + std::to_string(i - 1) + ";";
-        laughs += "'>";
-    }
-    laughs += "]>" + tdoc("<xs:annotation><xs:documentation>&l9;</xs:documentation></xs:annotation>");
+    const std::string laughs
+        = withBillionLaughs(tdoc("<xs:annotation><xs:documentation>&l9;</xs:documentation></xs:annotation>"));
     SchemaSettings exitOnFatal;
     exitOnFatal.exitOnFirstFatal = true;
     const double seconds
