@@ -280,6 +280,72 @@ TEST_P(DOMParserDTDTest, DefaultAttributesTakeTheirNamespaces)
     EXPECT_EQ(text(root->getAttributeNS(XMLUni::fgXMLURIName, XStr("lang"))), "en");
 }
 
+// Every attribute of an element in map order, with its namespace.
+std::string attributesOf(const DOMNode* elem)
+{
+    std::string out;
+    const DOMNamedNodeMap* const attrs = elem->getAttributes();
+    for (unsigned long i = 0; i < attrs->getLength(); ++i) {
+        const DOMAttr* const a = static_cast<const DOMAttr*>(attrs->item(i));
+        out += text(a->getName()) + "|" + text(a->getNamespaceURI()) + "=" + text(a->getValue())
+            + (a->getSpecified() ? " " : "~ ");
+    }
+    return out;
+}
+
+// The defaults of an element declared over several attribute-list
+// declarations are those of one list holding their definitions (the first
+// of a name counting), in the tree, in the document type's element map and
+// on elements the application makes later; a prefix bound by a later list
+// gives its namespace to the defaults of the earlier ones.
+TEST_P(DOMParserDTDTest, DefaultsDeclaredOverSeveralListsAreThoseOfOne)
+{
+    struct SplitCase {
+        const char* name;
+        const char* split;
+        const char* joined;
+    };
+    const SplitCase cases[] = {
+        { "a prefix bound later", "<!ATTLIST r p:a CDATA 'v'><!ATTLIST r xmlns:p CDATA 'urn:p'>",
+            "<!ATTLIST r p:a CDATA 'v' xmlns:p CDATA 'urn:p'>" },
+        { "a repeat keeps the first", "<!ATTLIST r a CDATA '1'><!ATTLIST r a CDATA '2' b CDATA '3'>",
+            "<!ATTLIST r a CDATA '1' b CDATA '3'>" },
+        { "lists without defaults between", "<!ATTLIST r a CDATA '1'><!ATTLIST r b CDATA #IMPLIED>"
+                                             "<!ATTLIST r c CDATA #FIXED '3'><!ATTLIST r d CDATA #REQUIRED>",
+            "<!ATTLIST r a CDATA '1' b CDATA #IMPLIED c CDATA #FIXED '3' d CDATA #REQUIRED>" },
+        { "another element between", "<!ATTLIST r a CDATA '1'><!ATTLIST s x CDATA '9'>"
+                                     "<!ATTLIST r q:b CDATA '2' xmlns:q CDATA 'urn:q' q:c CDATA '4'>",
+            "<!ATTLIST r a CDATA '1' q:b CDATA '2' xmlns:q CDATA 'urn:q' q:c CDATA '4'><!ATTLIST s x CDATA '9'>" },
+        { "many lists", "<!ATTLIST r a0 CDATA '0'><!ATTLIST r a1 CDATA '1'><!ATTLIST r a2 CDATA '2'>"
+                        "<!ATTLIST r a3 CDATA '3'><!ATTLIST r xmlns:z CDATA 'urn:z'><!ATTLIST r z:a CDATA 'z'>",
+            "<!ATTLIST r a0 CDATA '0' a1 CDATA '1' a2 CDATA '2' a3 CDATA '3' xmlns:z CDATA 'urn:z' z:a CDATA 'z'>" },
+    };
+    for (const SplitCase& c : cases) {
+        for (const bool namespaces : { true, false }) {
+            SCOPED_TRACE(std::string(c.name) + (namespaces ? ", namespaces" : ""));
+            Settings settings;
+            settings.namespaces = namespaces;
+            std::string seen[2];
+            for (int joined = 0; joined < 2; ++joined) {
+                DOMParserRun run(api(), settings);
+                DOMDocument* const doc = run.parse(
+                    std::string("<!DOCTYPE r [") + (joined ? c.joined : c.split) + "]><r><s/></r>", steps());
+                // A repeated definition is reported with a warning.
+                if (joined)
+                    ASSERT_EQ(run.reports, "");
+                const DOMNamedNodeMap* const elements
+                    = static_cast<DOMDocumentTypeImpl*>(doc->getDoctype())->getElements();
+                std::string& out = seen[joined];
+                for (unsigned long i = 0; i < elements->getLength(); ++i)
+                    out += "map " + attributesOf(elements->item(i)) + "\n";
+                out += "tree " + attributesOf(doc->getDocumentElement()) + attributesOf(doc->getDocumentElement()->getFirstChild()) + "\n";
+                out += "made " + attributesOf(doc->createElement(XStr("r"))) + "\n";
+            }
+            EXPECT_EQ(seen[0], seen[1]);
+        }
+    }
+}
+
 // The element's defaults stay known to it: an attribute removed comes
 // back with its default value, unspecified.
 TEST_P(DOMParserDTDTest, RemovedAttributesComeBackWithTheirDefaults)

@@ -10,6 +10,7 @@
 #define TOLVAR_PARSERS_DOMBUILDERCACHE_HPP
 
 #include <tolvar/util/PlatformUtils.hpp>
+#include <tolvar/util/ValueVectorOf.hpp>
 #include <tolvar/util/XMLString.hpp>
 #include <tolvar/util/XMemory.hpp>
 
@@ -17,8 +18,10 @@
 
 namespace tolvar {
 
+class DOMAttr;
 class DOMDocumentImpl;
 class DOMNode;
+class XMLAttDef;
 class DOMTypeInfoImpl;
 class MemoryManager;
 
@@ -95,6 +98,17 @@ public:
         return makeType(slot, name, namespaceURI);
     }
 
+    // The builder's scratch, kept from use to use: the attributes made for
+    // one element before they go into its map (emptied here), and the
+    // attribute definitions that the current attribute-list declaration
+    // added to its element.
+    ValueVectorOf<DOMAttr*>& newAttributes()
+    {
+        fNewAttributes.removeAllElements();
+        return fNewAttributes;
+    }
+    ValueVectorOf<const XMLAttDef*>& addedDefinitions() { return fAddedDefinitions; }
+
 private:
     static constexpr unsigned int kNameSlots = 512;
     static constexpr unsigned int kTypeSlots = 64;
@@ -136,6 +150,8 @@ private:
     NodeName* fElements;
     NodeName* fAttributes;
     TypeSlot* fTypes;
+    ValueVectorOf<DOMAttr*> fNewAttributes;
+    ValueVectorOf<const XMLAttDef*> fAddedDefinitions;
 };
 
 } // namespace tolvar
