@@ -155,6 +155,13 @@ TEST_F(WFXMLScannerTest, XMLDeclarations)
                 "error fatal XMLErrors 292 1:42 \"An exception occurred! Type:TranscodingException, "
                 "Message:Could "
                 "not create a converter for encoding: BAD NAME\"" } },
+        // A NUL does not end a value early.
+        { "a NUL in the version", std::string("<?xml version='1.0") + '\0' + "x'?><a/>", kPlain,
+            { "error fatal XMLErrors 189 1:21 \"Unsupported XML version, '1.0\\uFFFDx'\"" } },
+        { "a NUL in the encoding", std::string("<?xml version='1.0' encoding='UTF-8") + '\0' + "'?><a/>", kPlain,
+            { "error fatal XMLErrors 191 1:37 \"Bad XML encoding declaration, 'UTF-8\\uFFFD'\"" } },
+        { "a NUL in standalone", std::string("<?xml version='1.0' standalone='yes") + '\0' + "'?><a/>", kPlain,
+            { "error fatal XMLErrors 192 1:37 \"Bad standalone declaration\"" } },
         { "processing instruction named like it", "<?xml-stylesheet href=\"x\"?><a/>", kPlain,
             { "docPI xml-stylesheet \"href=\\\"x\\\"\"", "startElement a uri=1 empty root", "endDocument" } },
         { "a document type declaration is skipped", "<!DOCTYPE a [<!ENTITY e 'x'>]><a/>", kPlain,

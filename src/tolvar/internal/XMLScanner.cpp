@@ -691,6 +691,10 @@ void XMLScanner::scanXMLDecl(const DeclTypes type)
 // a 1.1 document.
 void XMLScanner::checkDeclValue(const DeclTypes type, const unsigned int index, XMLBuffer& value)
 {
+    if (index != Decl_Unknown) {
+        ScopedBufferBid scratch(&fBufferPool);
+        showNuls(value, scratch.buffer());
+    }
     const XMLCh* const text = value.terminatedText();
     switch (index) {
     case Decl_Version:

@@ -1978,6 +1978,8 @@ void DTDScanner::scanTextDecl()
             skipDecl(XMLErrs::BadXMLVersionString);
             return;
         }
+        ScopedBufferBid scratch(fBufMgr);
+        showNuls(version, scratch.buffer());
         const XMLCh* const text = version.terminatedText();
         const bool is11 = XMLString::equals(text, XMLUni::fgVersion1_1);
         if ((is11 && fScanner->getXMLVersion() != XMLReader::XMLVersion1_1)
@@ -1997,6 +1999,10 @@ void DTDScanner::scanTextDecl()
         return;
     }
     getQuotedString(encoding);
+    {
+        ScopedBufferBid scratch(fBufMgr);
+        showNuls(encoding, scratch.buffer());
+    }
     if (encoding.empty() || !XMLString::isValidEncName(encoding.terminatedText())) {
         skipDecl(XMLErrs::BadXMLEncodingDeclaration, encoding.terminatedText());
         return;
