@@ -111,8 +111,10 @@ InputSource* ReaderMgr::resolveEntitySource(const XMLCh* const baseURI, const XM
     getLastExtEntityInfo(lastInfo);
     const XMLCh* const lastSysId = lastInfo.systemId ? lastInfo.systemId : XMLUni::fgZeroLenString;
     // Relative to where the entity was declared, when that is known, both
-    // as a URL and as a local path.
+    // as a URL and as a local path. An empty reference is the base itself.
     const XMLCh* const base = (baseURI && *baseURI) ? baseURI : lastSysId;
+    if (expSysId.empty())
+        expSysId.set(base);
     try {
         XMLURL urlTmp(base, expSysId.terminatedText(), fMemoryManager);
         if (urlTmp.isRelative())

@@ -1577,10 +1577,11 @@ bool DTDScanner::scanEntityDef(DTDEntityDecl& decl, const bool isPEDecl)
     ScopedBufferBid sysBid(fBufMgr);
     XMLBuffer& publicId = pubBid.buffer();
     XMLBuffer& systemId = sysBid.buffer();
-    if (!scanId(publicId, systemId, FullExternalId))
+    bool systemGiven;
+    if (!scanId(publicId, systemId, FullExternalId, &systemGiven))
         return false;
     decl.setPublicId(publicId.empty() ? 0 : publicId.terminatedText());
-    decl.setSystemId(systemId.empty() ? 0 : systemId.terminatedText());
+    decl.setSystemId(systemGiven ? systemId.terminatedText() : 0);
     decl.setBaseURI(nearestBaseURI());
 
     const bool gotSpaces = checkForPERef(false, false, true);
@@ -1734,7 +1735,8 @@ void DTDScanner::scanNotationDecl()
     ScopedBufferBid sysBid(fBufMgr);
     XMLBuffer& publicId = pubBid.buffer();
     XMLBuffer& systemId = sysBid.buffer();
-    if (!scanId(publicId, systemId, SystemIdOptional)) {
+    bool systemGiven;
+    if (!scanId(publicId, systemId, SystemIdOptional, &systemGiven)) {
         skipPastChar(chCloseAngle);
         return;
     }
@@ -1746,7 +1748,7 @@ void DTDScanner::scanNotationDecl()
         fScanner->emitError(XMLErrs::NotationAlreadyDeclared, name.terminatedText());
     } else {
         decl = new (fMemoryManager) XMLNotationDecl(name.terminatedText(),
-            publicId.empty() ? 0 : publicId.terminatedText(), systemId.empty() ? 0 : systemId.terminatedText(),
+            publicId.empty() ? 0 : publicId.terminatedText(), systemGiven ? systemId.terminatedText() : 0,
             nearestBaseURI(), fMemoryManager);
         fGrammar->putNotationDecl(decl);
     }
@@ -1759,10 +1761,13 @@ void DTDScanner::scanNotationDecl()
         fScanner->emitError(XMLErrs::UnterminatedNotationDeclaration);
 }
 
-bool DTDScanner::scanId(XMLBuffer& pubIdToFill, XMLBuffer& sysIdToFill, const IDTypes whatKind)
+bool DTDScanner::scanId(XMLBuffer& pubIdToFill, XMLBuffer& sysIdToFill, const IDTypes whatKind, bool* const systemGiven)
 {
     pubIdToFill.clear();
     sysIdToFill.clear();
+    bool unasked;
+    bool& given = systemGiven ? *systemGiven : unasked;
+    given = false;
 
     if (skippedString(XMLUni::fgSysIDString)) {
         if (whatKind == PublicIdOnly) {
@@ -1773,7 +1778,7 @@ bool DTDScanner::scanId(XMLBuffer& pubIdToFill, XMLBuffer& sysIdToFill, const ID
             fScanner->emitError(XMLErrs::ExpectedWhitespace);
             return false;
         }
-        return scanSystemLiteral(sysIdToFill);
+        return given = scanSystemLiteral(sysIdToFill);
     }
 
     if (!skippedString(XMLUni::fgPubIDString)) {
@@ -1808,7 +1813,7 @@ bool DTDScanner::scanId(XMLBuffer& pubIdToFill, XMLBuffer& sysIdToFill, const ID
     }
 
     if (gotQuote)
-        return scanSystemLiteral(sysIdToFill);
+        return given = scanSystemLiteral(sysIdToFill);
     if (whatKind == FullExternalId)
         fScanner->emitError(XMLErrs::ExpectedQuotedString);
     return true;
