@@ -185,6 +185,54 @@ TEST_P(DGXMLScannerTest, AnEmptySystemIdIsTheDeclaringEntity)
                          "file '" + kData + "doc.xml'\"");
 }
 
+// Only file: URLs are opened: an id with any other scheme fails as a URL,
+// also when it does not parse as one, and is never read as a local path
+// ("https://../part.ent" would name the file beside the document).
+TEST_P(DGXMLScannerTest, SystemIdsWithAnotherSchemeAreNeverLocalPaths)
+{
+    const std::string fileURL = "file://" + kData + "part.ent";
+    const struct {
+        const char* id;
+        const char* outcome;
+    } cases[] = {
+        { fileURL.c_str(), "characters \"x\"" },
+        { "https://../part.ent", "fatalError \"An exception occurred! Type:MalformedURLException, Message:Unsupported "
+                                 "URL protocol: 'https://../part.ent'\"" },
+        { "HTTPS:part.ent", "fatalError \"An exception occurred! Type:MalformedURLException, Message:Unsupported URL "
+                            "protocol: 'HTTPS:part.ent'\"" },
+        { "gopher:part.ent", "fatalError \"An exception occurred! Type:MalformedURLException, Message:Unsupported "
+                             "URL protocol: 'gopher:part.ent'\"" },
+        { "x-y.z+w:../dgscanner/part.ent", "fatalError \"An exception occurred! Type:MalformedURLException, "
+                                           "Message:Unsupported URL protocol: 'x-y.z+w:../dgscanner/part.ent'\"" },
+        { "http://host/part.ent", "fatalError \"An exception occurred! Type:MalformedURLException, Message:The URL "
+                                  "used an unsupported protocol\"" },
+        // Paths, relative references and file: URLs as before.
+        { "part.ent", "characters \"x\"" },
+        { "./part.ent", "characters \"x\"" },
+        { "1x:part.ent", "fatalError \"An exception occurred! Type:RuntimeException, Message:Could not open external "
+                         "entity" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        resolver.asked.clear();
+        Records outcome;
+        for (const std::string& record : parse(std::string("<!DOCTYPE a [<!ENTITY e SYSTEM '") + c.id + "'>]><a>&e;</a>")) {
+            if (record.rfind("characters", 0) == 0 || record.rfind("fatalError", 0) == 0)
+                outcome.push_back(record);
+        }
+        ASSERT_FALSE(outcome.empty());
+        EXPECT_EQ(outcome[0].rfind(c.outcome, 0), 0u) << outcome[0];
+        EXPECT_EQ(resolver.asked, (std::vector<std::string> { c.id }));
+    }
+
+    // The same for the document's own id.
+    log.clear();
+    reader->parse("gopher://../dgscanner/part.ent");
+    EXPECT_EQ(log.only({ "fatalError" }),
+        (Records { "fatalError 0:0 \"An exception occurred! Type:MalformedURLException, Message:Unsupported URL "
+                   "protocol: 'gopher://../dgscanner/part.ent'\"" }));
+}
+
 TEST_P(DGXMLScannerTest, TheExternalSubsetIsReadAndItsEntitiesExpand)
 {
     EXPECT_EQ(parse("<!DOCTYPE a SYSTEM 'ext.dtd' [<!ENTITY i 'in'>]><a>&i;&ext;</a>"),

@@ -6,6 +6,7 @@
 #include <tolvar/framework/XMLEntityDecl.hpp>
 #include <tolvar/framework/XMLEntityHandler.hpp>
 #include <tolvar/internal/EndOfEntityException.hpp>
+#include <tolvar/internal/ScannerSupport.hpp>
 #include <tolvar/sax/InputSource.hpp>
 #include <tolvar/util/BinInputStream.hpp>
 #include <tolvar/util/MalformedURLException.hpp>
@@ -125,6 +126,8 @@ InputSource* ReaderMgr::resolveEntitySource(const XMLCh* const baseURI, const XM
     } catch (const MalformedURLException&) {
         if (fStandardUriConformant)
             throw;
+        if (detail::namesForeignScheme(expSysId.terminatedText()))
+            ThrowXML1(MalformedURLException, XMLExcepts::UnsupportedURLProtocol, expSysId.terminatedText());
         return new (fMemoryManager) LocalFileInputSource(base, expSysId.terminatedText(), fMemoryManager);
     }
 }

@@ -325,7 +325,8 @@ unsigned int XMLScanner::getSrcOffset() const
 // ---------------------------------------------------------------------------
 
 // A relative id is a local file, an absolute one a URL; with strict URI
-// conformance a relative or malformed id is refused as an exception report.
+// conformance a relative or malformed id is refused as an exception report,
+// and so is always a malformed one with a scheme other than file.
 InputSource* XMLScanner::resolveSystemId(const XMLCh* const systemId)
 {
     try {
@@ -340,6 +341,8 @@ InputSource* XMLScanner::resolveSystemId(const XMLCh* const systemId)
                 ThrowXML(MalformedURLException, XMLExcepts::URLNotCorrectlyFormed);
             return new (fMemoryManager) URLInputSource(tmpURL, fMemoryManager);
         } catch (const MalformedURLException& e) {
+            if (!fStandardUriConformant && namesForeignScheme(systemId))
+                ThrowXML1(MalformedURLException, XMLExcepts::UnsupportedURLProtocol, systemId);
             if (!fStandardUriConformant)
                 return new (fMemoryManager) LocalFileInputSource(systemId, fMemoryManager);
             fReportingException = true;
