@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +31,20 @@ namespace {
 class ReaderMgrTest : public LibraryFixture {
 protected:
     // The document's reader, pushed with no entity on an emptied stack.
+    // A document of length characters, all of them read, under a guard
+    // woken at activation characters that refuses more than factor times
+    // the input.
+    void guardedDocument(SecurityManager& security, const std::uint64_t activation, const unsigned int factor,
+        const std::size_t length)
+    {
+        security.setAmplificationActivation(activation);
+        security.setMaxAmplification(factor);
+        fMgr->setSecurityManager(&security);
+        pushDocument(std::string(length, 'd'));
+        EXPECT_EQ(fMgr->peekNextChar(), u'd');
+        EXPECT_EQ(fMgr->getInputChars(), length);
+    }
+
     void pushDocument(const std::string& bytes, const char* systemId = "file:///work/doc.xml")
     {
         fMgr->reset();
@@ -484,12 +500,7 @@ TEST_F(ReaderMgrTest, PlainRunAndNextCharUnlessStayInTheCurrentReader)
 TEST_F(ReaderMgrTest, InternalTextFarBeyondTheInputIsRefused)
 {
     SecurityManager security;
-    security.setAmplificationActivation(100);
-    security.setMaxAmplification(10);
-    fMgr->setSecurityManager(&security);
-    pushDocument(std::string(25, 'd'));
-    EXPECT_EQ(fMgr->peekNextChar(), u'd');
-    EXPECT_EQ(fMgr->getInputChars(), 25u);
+    guardedDocument(security, 100, 10, 25);
 
     // Each expansion weighs its characters and 64 more: 61 characters at
     // a time weigh 125 and 250, past the activation but not more than
@@ -527,11 +538,7 @@ TEST_F(ReaderMgrTest, InternalTextFarBeyondTheInputIsRefused)
 TEST_F(ReaderMgrTest, EveryExpansionWeighsMoreThanItsCharacters)
 {
     SecurityManager security;
-    security.setAmplificationActivation(1000);
-    security.setMaxAmplification(10);
-    fMgr->setSecurityManager(&security);
-    pushDocument(std::string(200, 'd'));
-    EXPECT_EQ(fMgr->peekNextChar(), u'd');
+    guardedDocument(security, 1000, 10, 200);
     // 30 weigh 1950, not more than 10 x 200; the 31st weighs 2015.
     for (int n = 0; n < 30; ++n) {
         const std::u16string name = u"t" + std::u16string(1, static_cast<char16_t>(u'a' + n));

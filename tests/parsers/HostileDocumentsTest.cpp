@@ -26,71 +26,60 @@
 namespace tolvar::test {
 namespace {
 
+// head, then piece (i) for each i from first below n, then tail.
+template <class TPiece>
+std::string repeated(const std::string& head, const int first, const int n, TPiece piece, const std::string& tail)
+{
+    std::string out = head;
+    for (int i = first; i < n; ++i)
+        out += piece(std::to_string(i));
+    return out + tail;
+}
+
 std::string attributes(const int n)
 {
-    std::string out = "<r";
-    for (int i = 0; i < n; ++i)
-        out += " a" + std::to_string(i) + "=''";
-    return out + "/>";
+    return repeated("<r", 0, n, [](const std::string& i) { return " a" + i + "=''"; }, "/>");
 }
 
 std::string duplicateFarApart(const int n)
 {
-    std::string out = "<r a='1'";
-    for (int i = 0; i < n; ++i)
-        out += " b" + std::to_string(i) + "=''";
-    return out + " a='2'/>";
+    return repeated("<r a='1'", 0, n, [](const std::string& i) { return " b" + i + "=''"; }, " a='2'/>");
 }
 
 std::string namespaceDeclarations(const int n)
 {
-    std::string out = "<r";
-    for (int i = 0; i < n; ++i)
-        out += " xmlns:p" + std::to_string(i) + "='urn:" + std::to_string(i) + "'";
-    return out + "/>";
+    return repeated("<r", 0, n, [](const std::string& i) { return " xmlns:p" + i + "='urn:" + i + "'"; }, "/>");
 }
 
 std::string prefixedAttributes(const int n)
 {
-    std::string out = "<r xmlns:p='urn:p'";
-    for (int i = 0; i < n; ++i)
-        out += " p:a" + std::to_string(i) + "=''";
-    return out + "/>";
+    return repeated("<r xmlns:p='urn:p'", 0, n, [](const std::string& i) { return " p:a" + i + "=''"; }, "/>");
 }
 
 // Every level binds a prefix of its own and names itself with the root's.
 std::string nestedBindings(const int n)
 {
-    std::string out = "<r:e xmlns:r='urn:r'>";
-    for (int i = 1; i < n; ++i)
-        out += "<r:e xmlns:p" + std::to_string(i) + "='urn:" + std::to_string(i) + "'>";
-    for (int i = 0; i < n; ++i)
-        out += "</r:e>";
-    return out;
+    return repeated("<r:e xmlns:r='urn:r'>", 1, n,
+        [](const std::string& i) { return "<r:e xmlns:p" + i + "='urn:" + i + "'>"; },
+        repeated("", 0, n, [](const std::string&) { return std::string("</r:e>"); }, ""));
 }
 
 std::string entityDeclarations(const int n)
 {
-    std::string out = "<!DOCTYPE r [<!ELEMENT r ANY>";
-    for (int i = 0; i < n; ++i)
-        out += "<!ENTITY e" + std::to_string(i) + " 'v'>";
-    return out + "]><r>&e" + std::to_string(n - 1) + ";</r>";
+    return repeated("<!DOCTYPE r [<!ELEMENT r ANY>", 0, n,
+        [](const std::string& i) { return "<!ENTITY e" + i + " 'v'>"; }, "]><r>&e" + std::to_string(n - 1) + ";</r>");
 }
 
 std::string attlistDeclarations(const int n)
 {
-    std::string out = "<!DOCTYPE r [<!ELEMENT r EMPTY>";
-    for (int i = 0; i < n; ++i)
-        out += "<!ATTLIST r a" + std::to_string(i) + " CDATA 'v'>";
-    return out + "]><r/>";
+    return repeated("<!DOCTYPE r [<!ELEMENT r EMPTY>", 0, n,
+        [](const std::string& i) { return "<!ATTLIST r a" + i + " CDATA 'v'>"; }, "]><r/>");
 }
 
 std::string defaultedAttributes(const int n)
 {
-    std::string out = "<!DOCTYPE r [<!ELEMENT r EMPTY><!ATTLIST r";
-    for (int i = 0; i < n; ++i)
-        out += " a" + std::to_string(i) + " CDATA 'v'";
-    return out + ">]><r/>";
+    return repeated("<!DOCTYPE r [<!ELEMENT r EMPTY><!ATTLIST r", 0, n,
+        [](const std::string& i) { return " a" + i + " CDATA 'v'"; }, ">]><r/>");
 }
 
 std::string billionLaughs(const int)
@@ -108,10 +97,8 @@ std::string billionLaughs(const int)
 // Not hostile: a normal document the amplification guard must let by.
 std::string manyReferences(const int n)
 {
-    std::string out = "<!DOCTYPE r [<!ELEMENT r (#PCDATA)><!ENTITY c 'x'>]><r>";
-    for (int i = 0; i < n; ++i)
-        out += "&c;";
-    return out + "</r>";
+    return repeated("<!DOCTYPE r [<!ELEMENT r (#PCDATA)><!ENTITY c 'x'>]><r>", 0, n,
+        [](const std::string&) { return std::string("&c;"); }, "</r>");
 }
 
 struct HostileCase {
