@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Runs tolvar-parse over the full-size hostile documents of
 tools/gen_hostile.py, one whole process per case and API, and prints the
-wall time, peak resident memory and exit status of each, with xmllint
-(libxml2) beside when it is installed.
+wall and processor time, peak resident memory and exit status of each,
+with xmllint (libxml2) beside when it is installed.
 
     hostile.py [--tolvar-parse PATH] [--scale S] [--limit SECONDS]
                [--apis LIST] [CASE...]
@@ -45,11 +45,11 @@ GNU_TIME = "/usr/bin/time" if os.access("/usr/bin/time", os.X_OK) else None
 
 
 def run(argv, limit):
-    """Wall seconds, peak RSS in MiB and exit status of one process; the
-    status is 'timeout' when it ran past the limit."""
+    """Wall seconds, processor seconds, peak RSS in MiB and exit status of
+    one process; the status is 'timeout' when it ran past the limit."""
     with tempfile.NamedTemporaryFile(mode="r", suffix=".time") as report:
         if GNU_TIME:
-            argv = [GNU_TIME, "-q", "-f", "%M %x", "-o", report.name] + argv
+            argv = [GNU_TIME, "-q", "-f", "%M %x %U %S", "-o", report.name] + argv
         devnull = os.open(os.devnull, os.O_WRONLY)
         try:
             start = time.monotonic()
@@ -69,6 +69,7 @@ def run(argv, limit):
             time.sleep(0.002)
         elapsed = time.monotonic() - start
         peak = usage.ru_maxrss
+        cpu = usage.ru_utime + usage.ru_stime
         if killed:
             status = "timeout"
         elif os.WIFSIGNALED(raw):
@@ -77,10 +78,11 @@ def run(argv, limit):
             status = str(os.WEXITSTATUS(raw))
         if GNU_TIME and not killed:
             fields = report.read().split()
-            if len(fields) >= 2:
+            if len(fields) >= 4:
                 peak = int(fields[0])
                 status = fields[1]
-        return elapsed, peak / 1024.0, status
+                cpu = float(fields[2]) + float(fields[3])
+        return elapsed, cpu, peak / 1024.0, status
 
 
 def main():
@@ -104,19 +106,19 @@ def main():
 
     with tempfile.TemporaryDirectory(prefix="hostile-") as folder:
         gen_hostile.main_write(folder, names, args.scale)
-        print("%-22s %-14s %9s %9s %8s" % ("case", "run", "seconds", "peak MiB", "status"))
+        print("%-22s %-14s %9s %9s %9s %8s" % ("case", "run", "seconds", "cpu s", "peak MiB", "status"))
         for name in names:
             path = os.path.join(folder, name + ".xml")
             size = os.path.getsize(path)
             print("# %s: %d bytes, size %d, expected %s" % (
                 name, size, gen_hostile.scaled(name, args.scale), gen_hostile.CASES[name][2]))
             for api in apis:
-                seconds, peak, status = run([args.tolvar_parse, "--quiet"] + APIS[api] + [path], args.limit)
-                print("%-22s %-14s %9.3f %9.1f %8s" % (name, api, seconds, peak, status), flush=True)
+                seconds, cpu, peak, status = run([args.tolvar_parse, "--quiet"] + APIS[api] + [path], args.limit)
+                print("%-22s %-14s %9.3f %9.3f %9.1f %8s" % (name, api, seconds, cpu, peak, status), flush=True)
             if xmllint:
                 for label, options in XMLLINT.items():
-                    seconds, peak, status = run([xmllint] + options + [path], args.limit)
-                    print("%-22s %-14s %9.3f %9.1f %8s" % (name, label, seconds, peak, status), flush=True)
+                    seconds, cpu, peak, status = run([xmllint] + options + [path], args.limit)
+                    print("%-22s %-14s %9.3f %9.3f %9.1f %8s" % (name, label, seconds, cpu, peak, status), flush=True)
     if not GNU_TIME:
         print("# /usr/bin/time not found (Debian's time): peaks include this interpreter's own")
     if not xmllint and not args.no_peer:
