@@ -74,6 +74,16 @@ TEST_F(AttrNameSetTest, ClearEmptiesTheSetAndKeepsItsSlots)
         EXPECT_EQ(set.find(hashAt(set, 2), sameAs(2))->first, 2u);
     }
     EXPECT_EQ(mm.liveBlocks(), blocks);
+
+    // Room made ahead: a thousand names take no more slots.
+    set.clear();
+    set.reserve(1000);
+    const std::size_t reserved = mm.allocations();
+    for (unsigned int n = 0; n < 1000; ++n)
+        names.push_back(u"n" + std::u16string(n / 26 + 1, static_cast<char16_t>(u'a' + n % 26)));
+    for (unsigned int index = 3; index < names.size(); ++index)
+        EXPECT_EQ(set.findOrAdd(hashAt(set, index), index, sameAs(index)), nullptr);
+    EXPECT_EQ(mm.allocations(), reserved);
 }
 
 // The hash covers every unit and the extra value, and two sets hash

@@ -69,9 +69,19 @@ unsigned int AttrNameSet::hashOf(const XMLCh* const units, const unsigned int le
     return finalMix(hash ^ length);
 }
 
-void AttrNameSet::grow()
+void AttrNameSet::reserve(const unsigned int count)
 {
-    const unsigned int newCapacity = fCapacity ? detail::narrowCount(2 * static_cast<std::size_t>(fCapacity)) : kFirstCapacity;
+    const std::size_t wanted = 2 * static_cast<std::size_t>(count);
+    if (wanted > fCapacity)
+        grow(detail::narrowCount(wanted));
+}
+
+void AttrNameSet::grow(const unsigned int wanted)
+{
+    std::size_t capacity = fCapacity ? 2 * static_cast<std::size_t>(fCapacity) : kFirstCapacity;
+    while (capacity < wanted)
+        capacity *= 2;
+    const unsigned int newCapacity = detail::narrowCount(capacity);
     Entry* const slots = detail::allocateZeroed<Entry>(fMemoryManager, newCapacity);
     const unsigned int mask = newCapacity - 1;
     for (unsigned int index = 0; index < fCapacity; ++index) {

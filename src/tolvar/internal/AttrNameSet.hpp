@@ -36,6 +36,8 @@ public:
 
     // Empties the set for the next tag.
     void clear();
+    // Room for count names without growing again.
+    void reserve(const unsigned int count);
 
     // A hash of the units and of extra (a namespace's id, say).
     unsigned int hashOf(const XMLCh* const units, const unsigned int length, const unsigned int extra = 0) const;
@@ -51,8 +53,9 @@ public:
     Entry* find(const unsigned int hash, TSame sameName);
 
 private:
-    // Doubles the slots once half of them are in use.
-    void grow();
+    // Doubles the slots once half of them are in use, or makes them at
+    // least wanted.
+    void grow(const unsigned int wanted = 0);
 
     Entry* fSlots;
     unsigned int fCapacity;

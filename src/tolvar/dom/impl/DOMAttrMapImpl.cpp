@@ -48,15 +48,28 @@ unsigned int textHash(const AttrNameSet& set, const XMLCh* text, const unsigned 
     return set.hashOf(text, text ? XMLString::stringLen(text) : 0, extra);
 }
 
-unsigned int keyHash(const AttrNameSet& set, const DOMNode* node)
+// A node's namespace URI and match name with their hash, read once.
+struct MatchKey {
+    const XMLCh* uri;
+    const XMLCh* name;
+    unsigned int hash;
+    // Put by namespace (it has a local name), else by name.
+    bool byNamespace;
+};
+
+MatchKey keyOf(const AttrNameSet& set, const DOMNode* node)
 {
-    return textHash(set, matchName(node), textHash(set, node->getNamespaceURI()));
+    MatchKey key;
+    key.uri = node->getNamespaceURI();
+    key.byNamespace = node->getLocalName() != 0;
+    key.name = matchName(node);
+    key.hash = textHash(set, key.name, textHash(set, key.uri));
+    return key;
 }
 
-bool sameKey(const DOMNode* one, const DOMNode* other)
+bool sameKey(const MatchKey& one, const MatchKey& other)
 {
-    return XMLString::equals(one->getNamespaceURI(), other->getNamespaceURI())
-        && XMLString::equals(matchName(one), matchName(other));
+    return one.hash == other.hash && XMLString::equals(one.uri, other.uri) && XMLString::equals(one.name, other.name);
 }
 
 bool byNamespace(const DOMNode* attr)
@@ -198,30 +211,38 @@ bool DOMAttrMapImpl::putAllInOnePass(DOMAttr* const* attrs, unsigned long count)
         if (index && !compareNames(listedName[index - 1], listedName[index]))
             return false;
     }
+    // And the namespace URI and match name of each, hashed alike for all
+    // the sets below.
+    AttrNameSet listedKeys(manager);
+    listedKeys.reserve(static_cast<unsigned int>(listed));
     const XMLCh** const newName = scratch<const XMLCh*>(manager, count, 0);
     ArrayJanitor<const XMLCh*> janNewName(newName, manager);
-    for (unsigned long index = 0; index < count; ++index)
+    MatchKey* const newKey = scratch<MatchKey>(manager, count, MatchKey());
+    ArrayJanitor<MatchKey> janNewKey(newKey, manager);
+    for (unsigned long index = 0; index < count; ++index) {
         newName[index] = attrs[index]->getNodeName();
+        newKey[index] = keyOf(listedKeys, attrs[index]);
+    }
+    MatchKey* const listedKey = scratch<MatchKey>(manager, listed, MatchKey());
+    ArrayJanitor<MatchKey> janListedKey(listedKey, manager);
 
     // The listed nodes of each namespace URI and local name, in map order:
     // the first in an entry, the rest linked through nextOfKey, the last in
     // the entry's second.
-    AttrNameSet listedKeys(manager);
     unsigned int* const nextOfKey = scratch<unsigned int>(manager, listed, kNone);
     ArrayJanitor<unsigned int> janNext(nextOfKey, manager);
     for (unsigned long index = 0; index < listed; ++index) {
-        const DOMNode* const node = fItems->elementAt(index);
-        AttrNameSet::Entry* const entry = listedKeys.findOrAdd(keyHash(listedKeys, node),
-            static_cast<unsigned int>(index),
-            [this, node](unsigned int other) { return sameKey(fItems->elementAt(other), node); });
+        const MatchKey& key = listedKey[index] = keyOf(listedKeys, fItems->elementAt(index));
+        AttrNameSet::Entry* const entry = listedKeys.findOrAdd(key.hash, static_cast<unsigned int>(index),
+            [listedKey, &key](unsigned int other) { return sameKey(listedKey[other], key); });
         if (!entry)
             continue;
         nextOfKey[entry->second == kNone ? entry->first : entry->second] = static_cast<unsigned int>(index);
         entry->second = static_cast<unsigned int>(index);
     }
-    const auto firstListedOfKey = [&](const DOMNode* attr) {
-        AttrNameSet::Entry* const entry = listedKeys.find(keyHash(listedKeys, attr),
-            [this, attr](unsigned int other) { return sameKey(fItems->elementAt(other), attr); });
+    const auto firstListedOfKey = [&](const MatchKey& key) {
+        AttrNameSet::Entry* const entry = listedKeys.find(
+            key.hash, [listedKey, &key](unsigned int other) { return sameKey(listedKey[other], key); });
         return entry ? entry->first : kNone;
     };
 
@@ -231,20 +252,22 @@ bool DOMAttrMapImpl::putAllInOnePass(DOMAttr* const* attrs, unsigned long count)
     // namespace and local name. Any other meeting decides by the order of
     // the puts.
     AttrNameSet names(manager);
+    names.reserve(static_cast<unsigned int>(count));
     AttrNameSet keys(manager);
+    keys.reserve(static_cast<unsigned int>(count));
     unsigned int* const supersedes = scratch<unsigned int>(manager, count, kNone);
     ArrayJanitor<unsigned int> janSupersedes(supersedes, manager);
     bool* const superseded = scratch<bool>(manager, count, false);
     ArrayJanitor<bool> janSuperseded(superseded, manager);
     const auto holder = [](const AttrNameSet::Entry* entry) { return entry->second == kNone ? entry->first : entry->second; };
     for (unsigned long index = 0; index < count; ++index) {
-        const DOMAttr* const attr = attrs[index];
+        const MatchKey& key = newKey[index];
         const XMLCh* const name = newName[index];
         const unsigned int at = static_cast<unsigned int>(index);
         AttrNameSet::Entry* const byName = names.findOrAdd(textHash(names, name), at,
             [newName, name](unsigned int other) { return !compareNames(newName[other], name); });
-        AttrNameSet::Entry* const byKey = keys.findOrAdd(keyHash(keys, attr), at,
-            [attrs, attr](unsigned int other) { return sameKey(attrs[other], attr); });
+        AttrNameSet::Entry* const byKey
+            = keys.findOrAdd(key.hash, at, [newKey, &key](unsigned int other) { return sameKey(newKey[other], key); });
         unsigned int sameName = byName ? holder(byName) : kNone;
         if (sameName != kNone && superseded[sameName])
             sameName = kNone;
@@ -252,10 +275,10 @@ bool DOMAttrMapImpl::putAllInOnePass(DOMAttr* const* attrs, unsigned long count)
         if (sameName != kNone && sameName != sameKeyAs)
             return false;
         if (sameKeyAs != kNone) {
-            if (byNamespace(attrs[sameKeyAs]) != byNamespace(attr))
+            if (newKey[sameKeyAs].byNamespace != key.byNamespace)
                 return false;
-            const unsigned int first = firstListedOfKey(attr);
-            if (byNamespace(attr) && first != kNone && nextOfKey[first] != kNone)
+            const unsigned int first = firstListedOfKey(key);
+            if (key.byNamespace && first != kNone && nextOfKey[first] != kNone)
                 return false;
             superseded[sameKeyAs] = true;
             supersedes[index] = sameKeyAs;
@@ -280,10 +303,9 @@ bool DOMAttrMapImpl::putAllInOnePass(DOMAttr* const* attrs, unsigned long count)
     unsigned long insertedCount = 0;
     unsigned long kept = 0;
     for (unsigned long index = 0; index < count; ++index) {
-        const DOMAttr* const attr = attrs[index];
         unsigned int found = kNone;
-        if (byNamespace(attr)) {
-            for (found = firstListedOfKey(attr); found != kNone && replaced[found]; found = nextOfKey[found]) { }
+        if (newKey[index].byNamespace) {
+            for (found = firstListedOfKey(newKey[index]); found != kNone && replaced[found]; found = nextOfKey[found]) { }
         } else {
             const long at = DOMNamedNodeMapImpl::findNamePoint(newName[index]);
             if (at >= 0 && !replaced[at])
