@@ -587,7 +587,7 @@ void AbstractDOMParser::addAttributesNS(DOMElement* elem, const RefVectorOf<XMLA
     DOMBuilderCache::NodeName* const slot = static_cast<DOMBuilderCache::NodeName*>(elementSlot);
     DOMElementImpl* const elemImpl = elementImplOf(elem);
     // Made whole first, then put in the element's map together.
-    ValueVectorOf<DOMAttr*>& made = fBuilderCache->newAttributes();
+    ValueVectorOf<DOMNode*>& made = fBuilderCache->newNodes();
     for (unsigned int index = 0; index < attrCount; ++index) {
         const XMLAttr* const att = attrList.elementAt(index);
         unsigned int uriId = att->getURIId();
@@ -624,14 +624,14 @@ void AbstractDOMParser::addAttributesNS(DOMElement* elem, const RefVectorOf<XMLA
                 fBuilderCache->typeInfo(SchemaSymbols::fgDT_ANYURI, SchemaSymbols::fgURI_SCHEMAFORSCHEMA));
         }
     }
-    elemImpl->getAttrMap()->setAttrsByParser(made.rawData(), made.size());
+    elemImpl->getAttrMap()->setNamedItemsByParser(made.rawData(), made.size());
 }
 
 void AbstractDOMParser::addAttributes(DOMElement* elem, const RefVectorOf<XMLAttr>& attrList,
     const unsigned int attrCount, XMLAttDefList* defs)
 {
     DOMElementImpl* const elemImpl = elementImplOf(elem);
-    ValueVectorOf<DOMAttr*>& made = fBuilderCache->newAttributes();
+    ValueVectorOf<DOMNode*>& made = fBuilderCache->newNodes();
     for (unsigned int index = 0; index < attrCount; ++index) {
         const XMLAttr* const att = attrList.elementAt(index);
         DOMAttr* const attr = fDocument->createAttribute(att->getQName());
@@ -646,14 +646,14 @@ void AbstractDOMParser::addAttributes(DOMElement* elem, const RefVectorOf<XMLAtt
             def->reset();
         }
     }
-    elemImpl->getAttrMap()->setAttrsByParser(made.rawData(), made.size());
+    elemImpl->getAttrMap()->setNamedItemsByParser(made.rawData(), made.size());
 }
 
 void AbstractDOMParser::addDefaultAttributes(DOMElement* elem, XMLAttDefList& defs)
 {
     DOMElementImpl* const elemImpl = elementImplOf(elem);
     const bool namespaces = fScanner->getDoNamespaces();
-    ValueVectorOf<DOMAttr*>& made = fBuilderCache->newAttributes();
+    ValueVectorOf<DOMNode*>& made = fBuilderCache->newNodes();
     defs.Reset();
     while (defs.hasMoreElements()) {
         XMLAttDef& def = defs.nextElement();
@@ -686,7 +686,7 @@ void AbstractDOMParser::addDefaultAttributes(DOMElement* elem, XMLAttDefList& de
     }
     if (!made.size())
         return;
-    elemImpl->getDefaultAttributes()->setAttrsByParser(made.rawData(), made.size());
+    elemImpl->getDefaultAttributes()->setNamedItemsByParser(made.rawData(), made.size());
     elemImpl->getAttrMap()->setDefaultsAttached(true);
 }
 
@@ -1082,7 +1082,7 @@ void AbstractDOMParser::addDefinitionDefaults(
 {
     const bool namespaces = fScanner->getDoNamespaces();
     DOMAttrMapImpl* const map = definition->getAttrMap();
-    ValueVectorOf<DOMAttr*>& made = fBuilderCache->newAttributes();
+    ValueVectorOf<DOMNode*>& made = fBuilderCache->newNodes();
     // Prefixes that a definition of this list binds, when the element's
     // defaults may already use them.
     AttrNameSet bound(fMemoryManager);
@@ -1125,7 +1125,7 @@ void AbstractDOMParser::addDefinitionDefaults(
         }
         map->releaseMarkedByParser(moved);
     }
-    map->setAttrsByParser(made.rawData(), made.size());
+    map->setNamedItemsByParser(made.rawData(), made.size());
 }
 
 DOMAttr* AbstractDOMParser::makeDefault(

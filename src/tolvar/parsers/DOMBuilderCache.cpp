@@ -18,7 +18,7 @@ DOMBuilderCache::DOMBuilderCache(MemoryManager* const manager)
     , fElements(0)
     , fAttributes(0)
     , fTypes(0)
-    , fNewAttributes(16, manager)
+    , fNewNodes(16, manager)
     , fAddedDefinitions(16, manager)
 {
     fElements = static_cast<NodeName*>(fMemoryManager->allocate(2 * kNameSlots * sizeof(NodeName)));

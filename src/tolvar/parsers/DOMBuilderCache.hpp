@@ -18,7 +18,6 @@
 
 namespace tolvar {
 
-class DOMAttr;
 class DOMDocumentImpl;
 class DOMNode;
 class XMLAttDef;
@@ -98,14 +97,14 @@ public:
         return makeType(slot, name, namespaceURI);
     }
 
-    // The builder's scratch, kept from use to use: the attributes made for
-    // one element before they go into its map (emptied here), and the
+    // The builder's scratch, kept from use to use: the nodes made for one
+    // map before they go into it together (emptied here), and the
     // attribute definitions that the current attribute-list declaration
     // added to its element.
-    ValueVectorOf<DOMAttr*>& newAttributes()
+    ValueVectorOf<DOMNode*>& newNodes()
     {
-        fNewAttributes.removeAllElements();
-        return fNewAttributes;
+        fNewNodes.removeAllElements();
+        return fNewNodes;
     }
     ValueVectorOf<const XMLAttDef*>& addedDefinitions() { return fAddedDefinitions; }
 
@@ -150,7 +149,7 @@ private:
     NodeName* fElements;
     NodeName* fAttributes;
     TypeSlot* fTypes;
-    ValueVectorOf<DOMAttr*> fNewAttributes;
+    ValueVectorOf<DOMNode*> fNewNodes;
     ValueVectorOf<const XMLAttDef*> fAddedDefinitions;
 };
 

@@ -361,7 +361,7 @@ TEST_F(DOMNamedNodeMapImplTest, PuttingManyAtOnceEndsAsPuttingThemOneByOne)
                     out->release();
             }
         }
-        std::vector<DOMAttr*> batch;
+        std::vector<DOMNode*> batch;
         for (std::size_t i = 0; i < added.size(); ++i) {
             DOMAttr* const a = make(added[i], "n" + std::to_string(i));
             DOMNode* const out
@@ -370,7 +370,7 @@ TEST_F(DOMNamedNodeMapImplTest, PuttingManyAtOnceEndsAsPuttingThemOneByOne)
                 out->release();
             batch.push_back(make(added[i], "n" + std::to_string(i)));
         }
-        static_cast<DOMAttrMapImpl*>(all->getAttributes())->setAttrsByParser(batch.data(), batch.size());
+        static_cast<DOMAttrMapImpl*>(all->getAttributes())->setNamedItemsByParser(batch.data(), batch.size());
         ASSERT_EQ(shape(all->getAttributes()), shape(one->getAttributes()));
     }
 }

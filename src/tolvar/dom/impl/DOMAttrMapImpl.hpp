@@ -33,17 +33,6 @@ public:
     // attribute gets a vector with room for expected ones.
     DOMNode* setAttrNSByParser(DOMAttr* attr, unsigned long expected);
 
-    // For the DOM parser: puts count new attributes of this document, not
-    // owned by any node, on a map it may write, each as setNamedItemNS
-    // (an attribute with a local name) or setNamedItem (one without) would,
-    // one after another and without the checks; the attributes they
-    // displace are released. Many attributes are put in one pass in time
-    // n log n rather than one by one.
-    void setAttrsByParser(DOMAttr* const* attrs, unsigned long count);
-    // For the DOM parser: takes the attributes marked (by index, one mark
-    // per listed attribute) out of the map in one pass and releases them.
-    void releaseMarkedByParser(const bool* marked);
-
     // A map of deep clones for newOwner; its defaults are not attached.
     virtual DOMAttrMapImpl* cloneAttrMap(DOMNode* newOwner);
     virtual bool defaultsAttached() const;
@@ -69,9 +58,6 @@ private:
     DOMAttrMapImpl& operator=(const DOMAttrMapImpl&) = delete;
 
     DOMElement* ownerElement() const;
-    // setAttrsByParser in one pass; false, with nothing changed, for the
-    // puts whose outcome hangs on their order (names listed twice).
-    bool putAllInOnePass(DOMAttr* const* attrs, unsigned long count);
 
     bool fDefaultsAttached;
 };
