@@ -331,8 +331,9 @@ TEST_P(DOMParserDTDTest, DefaultsDeclaredOverSeveralListsAreThoseOfOne)
                 DOMDocument* const doc = run.parse(
                     std::string("<!DOCTYPE r [") + (joined ? c.joined : c.split) + "]><r><s/></r>", steps());
                 // A repeated definition is reported with a warning.
-                if (joined)
+                if (joined) {
                     ASSERT_EQ(run.reports, "");
+                }
                 const DOMNamedNodeMap* const elements
                     = static_cast<DOMDocumentTypeImpl*>(doc->getDoctype())->getElements();
                 std::string& out = seen[joined];

@@ -310,17 +310,26 @@ void AbstractDOMParser::resetPool()
 
 void AbstractDOMParser::parse(const InputSource& source)
 {
-    detail::runParse(fParseInProgress, [&] { fScanner->scanDocument(source); });
+    detail::runParse(fParseInProgress, [&] {
+        fScanner->scanDocument(source);
+        flushDocTypeMaps();
+    });
 }
 
 void AbstractDOMParser::parse(const XMLCh* const systemId)
 {
-    detail::runParse(fParseInProgress, [&] { fScanner->scanDocument(systemId); });
+    detail::runParse(fParseInProgress, [&] {
+        fScanner->scanDocument(systemId);
+        flushDocTypeMaps();
+    });
 }
 
 void AbstractDOMParser::parse(const char* const systemId)
 {
-    detail::runParse(fParseInProgress, [&] { fScanner->scanDocument(systemId); });
+    detail::runParse(fParseInProgress, [&] {
+        fScanner->scanDocument(systemId);
+        flushDocTypeMaps();
+    });
 }
 
 // While the scanner runs a step, its handlers may not start another parse
@@ -334,6 +343,7 @@ bool AbstractDOMParser::runFirst(TScan&& scan)
     {
         FlagJanitor<bool> inProgress(&fParseInProgress, true);
         started = scan();
+        flushDocTypeMaps();
     }
     fProgressive = started;
     return started;
@@ -364,6 +374,7 @@ bool AbstractDOMParser::parseNext(XMLPScanToken& token)
             FlagJanitor<bool> inProgress(&fParseInProgress, true);
             more = fScanner->scanNext(token);
         }
+        flushDocTypeMaps();
     } catch (...) {
         fProgressive = false;
         throw;
@@ -812,10 +823,11 @@ void AbstractDOMParser::startEntityReference(const XMLEntityDecl& entDecl)
         entity->setEntityRef(ref);
 }
 
-DOMEntityImpl* AbstractDOMParser::entityNodeOf(const XMLEntityDecl& entDecl) const
+DOMEntityImpl* AbstractDOMParser::entityNodeOf(const XMLEntityDecl& entDecl)
 {
     if (!fDocumentType)
         return 0;
+    flushDocTypeMaps();
     DOMNode* const found = fDocumentType->getEntities()->getNamedItem(entDecl.getName());
     if (!found || found->getNodeType() != DOMNode::ENTITY_NODE)
         return 0;
@@ -902,7 +914,45 @@ void AbstractDOMParser::TextDecl(const XMLCh* const versionStr, const XMLCh* con
 
 void AbstractDOMParser::resetDocType()
 {
+    flushDocTypeMaps();
+    fBuilderCache->resetDocType();
     fDocumentType = 0;
+}
+
+// A node that sorts after every node of its map goes in at once, moving
+// none; any other waits with those after it until the map is filled
+// (flushDocTypeMaps), so that declarations in any order cost each map one
+// sort, the latest of a name winning.
+void AbstractDOMParser::putDocTypeNode(const unsigned int which, DOMNamedNodeMap* const map, DOMNode* const node)
+{
+    ValueVectorOf<DOMNode*>& pending = fBuilderCache->pendingNodes(static_cast<DOMBuilderCache::DocTypeMap>(which));
+    if (!pending.size()) {
+        const unsigned long length = map->getLength();
+        if (!length || XMLString::compareString(map->item(length - 1)->getNodeName(), node->getNodeName()) < 0) {
+            map->setNamedItem(node);
+            return;
+        }
+    }
+    pending.addElement(node);
+}
+
+// The nodes waiting for the document type's maps go in together, each map
+// sorted once: by the end of each subset, before a map is read and before
+// the parser returns, so that no one sees a map without them.
+void AbstractDOMParser::flushDocTypeMaps()
+{
+    if (!fDocumentType)
+        return;
+    DOMNamedNodeMap* const maps[3]
+        = { fDocumentType->getEntities(), fDocumentType->getNotations(), fDocumentType->getElements() };
+    for (unsigned int index = 0; index < 3; ++index) {
+        ValueVectorOf<DOMNode*>& pending
+            = fBuilderCache->pendingNodes(static_cast<DOMBuilderCache::DocTypeMap>(index));
+        if (!pending.size())
+            continue;
+        static_cast<DOMNamedNodeMapImpl*>(maps[index])->setNamedItemsByParser(pending.rawData(), pending.size());
+        pending.removeAllElements();
+    }
 }
 
 void AbstractDOMParser::doctypeDecl(const DTDElementDecl& elemDecl, const XMLCh* const publicId,
@@ -927,6 +977,7 @@ void AbstractDOMParser::endIntSubset()
         return;
     fDocumentType->setInternalSubset(fInternalSubset.terminatedText());
     fDocumentType->setIntSubsetReading(false);
+    flushDocTypeMaps();
 }
 
 void AbstractDOMParser::startExtSubset()
@@ -935,6 +986,7 @@ void AbstractDOMParser::startExtSubset()
 
 void AbstractDOMParser::endExtSubset()
 {
+    flushDocTypeMaps();
 }
 
 void AbstractDOMParser::elementDecl(const DTDElementDecl& decl, const bool)
@@ -1055,10 +1107,8 @@ void AbstractDOMParser::endAttList(const DTDElementDecl& elemDecl)
         fInternalSubset.append(0x3E);
     if (!elemDecl.hasAttDefs())
         return;
-    DOMNamedNodeMap* const elements = fDocumentType->getElements();
-    DOMNode* const known = elements->getNamedItem(elemDecl.getFullName());
-    if (known && known->getNodeType() == DOMNode::ELEMENT_NODE) {
-        addDefinitionDefaults(elementImplOf(known), elemDecl, fBuilderCache->addedDefinitions());
+    if (DOMElementImpl* const known = fBuilderCache->definitionOf(elemDecl.getFullName())) {
+        addDefinitionDefaults(known, elemDecl, fBuilderCache->addedDefinitions());
         return;
     }
 
@@ -1069,9 +1119,10 @@ void AbstractDOMParser::endAttList(const DTDElementDecl& elemDecl)
     defs.Reset();
     while (defs.hasMoreElements())
         all.addElement(&defs.nextElement());
-    addDefinitionDefaults(elementImplOf(elem), elemDecl, all);
-    if (DOMNode* const old = elements->setNamedItem(elem))
-        old->release();
+    DOMElementImpl* const definition = elementImplOf(elem);
+    addDefinitionDefaults(definition, elemDecl, all);
+    putDocTypeNode(DOMBuilderCache::Definitions, fDocumentType->getElements(), elem);
+    fBuilderCache->addDefinition(definition->getTagName(), definition);
 }
 
 // The default of each definition, as an unspecified attribute of the
@@ -1147,8 +1198,7 @@ void AbstractDOMParser::entityDecl(const DTDEntityDecl& entityDecl, const bool i
     entity->setSystemId(entityDecl.getSystemId());
     entity->setNotationName(entityDecl.getNotationName());
     entity->setBaseURI(entityDecl.getBaseURI());
-    if (DOMNode* const old = fDocumentType->getEntities()->setNamedItem(entity))
-        old->release();
+    putDocTypeNode(DOMBuilderCache::Entities, fDocumentType->getEntities(), entity);
 
     if (!fDocumentType->isIntSubsetReading())
         return;
@@ -1182,8 +1232,7 @@ void AbstractDOMParser::notationDecl(const XMLNotationDecl& notDecl, const bool)
     notation->setPublicId(notDecl.getPublicId());
     notation->setSystemId(notDecl.getSystemId());
     notation->setBaseURI(notDecl.getBaseURI());
-    if (DOMNode* const old = fDocumentType->getNotations()->setNamedItem(notation))
-        old->release();
+    putDocTypeNode(DOMBuilderCache::Notations, fDocumentType->getNotations(), notation);
 
     if (!fDocumentType->isIntSubsetReading())
         return;

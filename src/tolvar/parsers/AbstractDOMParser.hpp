@@ -25,6 +25,7 @@ class DOMDocumentImpl;
 class DOMDocumentTypeImpl;
 class DOMElement;
 class DOMElementImpl;
+class DOMNamedNodeMap;
 class DOMEntityImpl;
 class DOMNode;
 class GrammarResolver;
@@ -215,7 +216,11 @@ private:
     void registerId(DOMNode* attr);
     void copyEntityContent(DOMNode* refNode, bool move);
     // The document type's node of the entity, or null.
-    DOMEntityImpl* entityNodeOf(const XMLEntityDecl& entDecl) const;
+    DOMEntityImpl* entityNodeOf(const XMLEntityDecl& entDecl);
+    // The document type's entity, notation and defaults nodes go into its
+    // maps by these two (which: a DOMBuilderCache::DocTypeMap).
+    void putDocTypeNode(const unsigned int which, DOMNamedNodeMap* const map, DOMNode* const node);
+    void flushDocTypeMaps();
     const XMLCh* uriTextOf(const unsigned int uriId) const;
     const XMLCh* defaultAttURI(const DTDElementDecl& elemDecl, const XMLCh* fullName);
     // The defaults of defs (definitions of elemDecl) into the element that

@@ -10,6 +10,7 @@
 #define TOLVAR_PARSERS_DOMBUILDERCACHE_HPP
 
 #include <tolvar/util/PlatformUtils.hpp>
+#include <tolvar/util/RefHashTableOf.hpp>
 #include <tolvar/util/ValueVectorOf.hpp>
 #include <tolvar/util/XMLString.hpp>
 #include <tolvar/util/XMemory.hpp>
@@ -19,6 +20,7 @@
 namespace tolvar {
 
 class DOMDocumentImpl;
+class DOMElementImpl;
 class DOMNode;
 class XMLAttDef;
 class DOMTypeInfoImpl;
@@ -108,6 +110,22 @@ public:
     }
     ValueVectorOf<const XMLAttDef*>& addedDefinitions() { return fAddedDefinitions; }
 
+    // The document type's maps are filled while its declarations are read
+    // from the nodes made for them, put in together: entities, notations
+    // and the elements that carry defaults.
+    enum DocTypeMap { Entities = 0, Notations = 1, Definitions = 2 };
+    ValueVectorOf<DOMNode*>& pendingNodes(const DocTypeMap map) { return *fPending[map]; }
+    // The element of the defaults of an element name, pending or put.
+    DOMElementImpl* definitionOf(const XMLCh* const name) { return fDefinitions.get(name); }
+    // name must live as long as the document type.
+    void addDefinition(const XMLCh* const name, DOMElementImpl* const definition)
+    {
+        fDefinitions.put(const_cast<XMLCh*>(name), definition);
+    }
+    // Forgets the definitions and any node still pending, for another
+    // document type.
+    void resetDocType();
+
 private:
     static constexpr unsigned int kNameSlots = 512;
     static constexpr unsigned int kTypeSlots = 64;
@@ -151,6 +169,11 @@ private:
     TypeSlot* fTypes;
     ValueVectorOf<DOMNode*> fNewNodes;
     ValueVectorOf<const XMLAttDef*> fAddedDefinitions;
+    ValueVectorOf<DOMNode*> fPendingEntities;
+    ValueVectorOf<DOMNode*> fPendingNotations;
+    ValueVectorOf<DOMNode*> fPendingDefinitions;
+    ValueVectorOf<DOMNode*>* const fPending[3] = { &fPendingEntities, &fPendingNotations, &fPendingDefinitions };
+    RefHashTableOf<DOMElementImpl> fDefinitions;
 };
 
 } // namespace tolvar
