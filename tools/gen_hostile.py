@@ -56,6 +56,14 @@ def defaulted_attributes(n):
     return "<!DOCTYPE r [<!ELEMENT r EMPTY><!ATTLIST r %s>]><r/>" % defs
 
 
+def descending_declarations(n):
+    # Names in descending order: each would go first in its map.
+    names = sorted((str(i) for i in range(n)), reverse=True)
+    decls = "".join("<!ENTITY e%s 'v'><!NOTATION n%s SYSTEM 'n'>" % (name, name) for name in names)
+    attlists = "".join("<!ATTLIST x%s a CDATA 'v'>" % name for name in names[:n // 20])
+    return "<!DOCTYPE r [<!ELEMENT r ANY>%s%s]><r/>" % (decls, attlists)
+
+
 def billion_laughs(levels):
     decls = ["<!ELEMENT lolz (#PCDATA)>", "<!ENTITY lol 'lol'>"]
     previous = "lol"
@@ -81,6 +89,7 @@ CASES = {
     "entity-declarations": (entity_declarations, 100000, "ok"),
     "attlist-declarations": (attlist_declarations, 2000, "ok"),
     "defaulted-attributes": (defaulted_attributes, 100000, "ok"),
+    "descending-declarations": (descending_declarations, 300000, "ok"),
     "billion-laughs": (billion_laughs, 9, "fatal"),
     "many-references": (many_references, 100000, "ok"),
 }

@@ -489,6 +489,54 @@ TEST_P(DOMParserDTDTest, TheDocumentTypeKeepsItsDeclarations)
     EXPECT_FALSE(castToNodeImpl(plain.parse(document, steps(), docId.c_str())->getDoctype())->isReadOnly());
 }
 
+// Declarations in any order fill the document type's maps, sorted, the
+// latest of a name winning, by the time anything reads them: a reference
+// in content, the application between steps, or after a fatal error that
+// ends the parse inside the subset.
+TEST_P(DOMParserDTDTest, DeclarationsInAnyOrderFillTheMapsBeforeAnyoneReadsThem)
+{
+    const std::string subset = "<!ENTITY z SYSTEM 'z'><!ENTITY b SYSTEM 'first'><!NOTATION y SYSTEM 'y'>"
+                               "<!ENTITY a 'text'><!NOTATION x SYSTEM 'x'><!ENTITY b SYSTEM 'second'>"
+                               "<!ATTLIST s d CDATA 'sd'><!ATTLIST r d CDATA 'rd'><!ATTLIST s e CDATA 'se'>";
+    const auto names = [](const DOMNamedNodeMap* map) {
+        std::string out;
+        for (unsigned long i = 0; i < map->getLength(); ++i)
+            out += text(map->item(i)->getNodeName()) + " ";
+        return out;
+    };
+    DOMParserRun run(api(), Settings().expanding());
+    DOMDocument* doc = run.parse("<!DOCTYPE r [" + subset + "]><r>&a;<s/></r>", steps());
+    EXPECT_EQ(run.reports, "");
+    DOMDocumentType* type = doc->getDoctype();
+    EXPECT_EQ(names(type->getEntities()), "a b z ");
+    EXPECT_EQ(text(static_cast<DOMEntity*>(type->getEntities()->getNamedItem(XStr("b")))->getSystemId()), "second");
+    EXPECT_EQ(names(type->getNotations()), "x y ");
+    EXPECT_EQ(names(static_cast<DOMDocumentTypeImpl*>(type)->getElements()), "r s ");
+    EXPECT_EQ(shapeOf(doc->getDocumentElement()), "r{d=rd~}['text',s{d=sd~,e=se~}]");
+
+    // Step by step: whole once the step that read them is done.
+    if (steps() == Steps::Progressive) {
+        const std::string text = "<!DOCTYPE r [" + subset + "]><r/>";
+        MemBufInputSource source(reinterpret_cast<const XMLByte*>(text.data()),
+            static_cast<unsigned int>(text.size()), "steps");
+        XMLPScanToken token;
+        ASSERT_TRUE(run.parser().parseFirst(source, token));
+        type = run.parser().getDocument()->getDoctype();
+        ASSERT_NE(type, nullptr);
+        EXPECT_EQ(names(type->getEntities()), "a b z ");
+        EXPECT_EQ(names(type->getNotations()), "x y ");
+        run.parser().parseReset(token);
+    }
+
+    // Ended by a fatal error inside the subset: what was declared before it.
+    run.parse("<!DOCTYPE r [" + subset + "<!ENTITY>]><r/>", steps());
+    EXPECT_NE(run.reports.find("2 "), std::string::npos) << run.reports;
+    type = run.parser().getDocument()->getDoctype();
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(names(type->getEntities()), "a b z ");
+    EXPECT_EQ(names(type->getNotations()), "x y ");
+}
+
 TEST_P(DOMParserDTDTest, TheInternalSubsetReadsBackAsTheSameDeclarations)
 {
     for (const SubsetCase& c : kSubsetCases) {

@@ -19,8 +19,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <vector>
 #include <time.h>
 
 namespace tolvar::test {
@@ -94,6 +97,22 @@ std::string billionLaughs(const int)
     return out + "]><lolz>&lol9;</lolz>";
 }
 
+// Declarations whose names come in descending order: each would go first
+// in its document type map.
+std::string descendingDeclarations(const int n)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < n; ++i)
+        names.push_back(std::to_string(i));
+    std::sort(names.begin(), names.end(), std::greater<std::string>());
+    std::string out = "<!DOCTYPE r [<!ELEMENT r ANY>";
+    for (const std::string& name : names)
+        out += "<!ENTITY e" + name + " 'v'><!NOTATION n" + name + " SYSTEM 'n'>";
+    for (int i = 0; i < n / 20; ++i)
+        out += "<!ATTLIST x" + names[static_cast<std::size_t>(i)] + " a CDATA 'v'>";
+    return out + "]><r/>";
+}
+
 // Not hostile: a normal document the amplification guard must let by.
 std::string manyReferences(const int n)
 {
@@ -107,6 +126,9 @@ struct HostileCase {
     int size;
     // Whether the document has a DTD to validate against.
     bool declared;
+    // Whether only the DOM front ends build what it attacks (and the
+    // others need not read it again).
+    bool treeOnly;
     // Empty when the parse must end without a fatal error, else a piece of
     // its one fatal error's text.
     const char* fatal;
@@ -117,16 +139,17 @@ struct HostileCase {
 };
 
 const HostileCase kCases[] = {
-    { "attributes", attributes, 30000, false, "", 0.5, 48 },
-    { "duplicate far apart", duplicateFarApart, 30000, false, "is already used in element", 0.5, 48 },
-    { "namespace declarations", namespaceDeclarations, 30000, false, "", 0.5, 64 },
-    { "prefixed attributes", prefixedAttributes, 20000, false, "", 0.5, 48 },
-    { "nested bindings", nestedBindings, 30000, false, "", 0.5, 64 },
-    { "entity declarations", entityDeclarations, 40000, true, "", 0.5, 48 },
-    { "attribute-list declarations", attlistDeclarations, 2000, true, "", 0.2, 16 },
-    { "defaulted attributes", defaultedAttributes, 20000, true, "", 0.5, 64 },
-    { "billion laughs", billionLaughs, 0, true, "entity expansions", 0.5, 64 },
-    { "many references", manyReferences, 100000, true, "", 0.5, 48 },
+    { "attributes", attributes, 30000, false, false, "", 0.5, 48 },
+    { "duplicate far apart", duplicateFarApart, 30000, false, false, "is already used in element", 0.5, 48 },
+    { "namespace declarations", namespaceDeclarations, 30000, false, false, "", 0.5, 64 },
+    { "prefixed attributes", prefixedAttributes, 20000, false, false, "", 0.5, 48 },
+    { "nested bindings", nestedBindings, 30000, false, false, "", 0.5, 64 },
+    { "entity declarations", entityDeclarations, 40000, true, false, "", 0.5, 48 },
+    { "attribute-list declarations", attlistDeclarations, 2000, true, false, "", 0.2, 16 },
+    { "defaulted attributes", defaultedAttributes, 20000, true, false, "", 0.5, 64 },
+    { "descending declarations", descendingDeclarations, 120000, true, true, "", 1.2, 160 },
+    { "billion laughs", billionLaughs, 0, true, false, "entity expansions", 0.5, 64 },
+    { "many references", manyReferences, 100000, true, false, "", 0.5, 48 },
 };
 
 enum class FrontEnd { SAX2, SAX2Validating, SAX, DOM, DOMValidating };
@@ -222,7 +245,8 @@ TEST_F(HostileDocumentsTest, EachEndsAsItShouldInLinearTimeAndMemory)
         const std::string text = c.make(c.size);
         for (const FrontEnd frontEnd : kFrontEnds) {
             const bool validating = frontEnd == FrontEnd::SAX2Validating || frontEnd == FrontEnd::DOMValidating;
-            if (validating && !c.declared)
+            if ((validating && !c.declared)
+                || (c.treeOnly && frontEnd != FrontEnd::DOM && frontEnd != FrontEnd::DOMValidating))
                 continue;
             SCOPED_TRACE(std::string(c.name) + ", " + nameOf(frontEnd));
             fMemory.resetPeak();

@@ -501,6 +501,7 @@ void AbstractDOMParser::endDocument()
     if (!fDocument)
         return;
     fDocument->setStrictErrorChecking(true);
+    flushDocTypeMaps();
     if (fDocumentType && fScanner->getDoNamespaces())
         fDocumentType->setReadOnly(true, true);
 }
