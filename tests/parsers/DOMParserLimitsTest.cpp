@@ -13,7 +13,7 @@
 
 #include "DOMParserRun.hpp"
 #include "support/LibraryFixture.hpp"
-#include "support/PeakMemoryManager.hpp"
+#include "support/LimitedMemoryManager.hpp"
 #include "support/SmallStackThread.hpp"
 #include "support/TestStrings.hpp"
 
@@ -37,7 +37,7 @@ protected:
         XMLPlatformUtils::Terminate();
         ProcessStateFixture::TearDown();
     }
-    PeakMemoryManager fMemory;
+    LimitedMemoryManager fMemory;
 };
 
 const Api kApis[] = { Api::Tolvar, Api::Builder };
@@ -73,7 +73,7 @@ TEST_F(DOMParserLimitsTest, EntityAmplificationEndsWithItsFatalErrorInBoundedTim
             Settings settings;
             settings.entityNodes = entityNodes;
             fMemory.resetPeak();
-            const std::size_t before = fMemory.now();
+            const std::size_t before = fMemory.live();
             const double start = cpuSeconds();
             {
                 DOMParserRun run(api, settings);

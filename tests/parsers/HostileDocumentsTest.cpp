@@ -13,7 +13,7 @@
 #include <tolvar/util/XMLUni.hpp>
 
 #include "support/LibraryFixture.hpp"
-#include "support/PeakMemoryManager.hpp"
+#include "support/LimitedMemoryManager.hpp"
 #include "support/SmallStackThread.hpp"
 #include "support/TestStrings.hpp"
 
@@ -236,7 +236,7 @@ protected:
         return errors.fFatal;
     }
 
-    PeakMemoryManager fMemory;
+    LimitedMemoryManager fMemory;
 };
 
 TEST_F(HostileDocumentsTest, EachEndsAsItShouldInLinearTimeAndMemory)
@@ -250,7 +250,7 @@ TEST_F(HostileDocumentsTest, EachEndsAsItShouldInLinearTimeAndMemory)
                 continue;
             SCOPED_TRACE(std::string(c.name) + ", " + nameOf(frontEnd));
             fMemory.resetPeak();
-            const std::size_t before = fMemory.now();
+            const std::size_t before = fMemory.live();
             std::string fatal;
             double seconds = 0;
             // On the small stack an application thread may have.
