@@ -68,13 +68,7 @@ XMLMsgLoader& getScannerMsgLoader()
 
 XMLErrorReporter::ErrTypes severityOf(const XMLErrs::Codes code)
 {
-    if (code >= XMLErrs::W_Start && code <= XMLErrs::W_End)
-        return XMLErrorReporter::ErrType_Warning;
-    if (code >= XMLErrs::E_Start && code <= XMLErrs::E_End)
-        return XMLErrorReporter::ErrType_Error;
-    if (code >= XMLErrs::F_Start && code <= XMLErrs::F_End)
-        return XMLErrorReporter::ErrType_Fatal;
-    return XMLErrorReporter::ErrTypes_Unknown;
+    return detail::errorSeverity(code);
 }
 
 XMLCh* copyOf(const XMLCh* const text, MemoryManager* const manager)
