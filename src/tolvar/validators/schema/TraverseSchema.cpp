@@ -7,6 +7,7 @@
 #include <tolvar/dom/impl/XSDElementNSImpl.hpp>
 #include <tolvar/framework/LocalFileInputSource.hpp>
 #include <tolvar/framework/URLInputSource.hpp>
+#include <tolvar/internal/ScannerSupport.hpp>
 #include <tolvar/internal/XMLScanner.hpp>
 #include <tolvar/sax/InputSource.hpp>
 #include <tolvar/util/HashBase.hpp>
@@ -1157,11 +1158,15 @@ InputSource* TraverseSchema::resolveSchemaLocation(const XMLCh* const loc)
         if (conformant)
             throw;
     }
+    // Only file: URLs are opened; an id of any other scheme is never read
+    // as a local path.
+    if (detail::namesForeignScheme(location))
+        ThrowXML1(MalformedURLException, XMLExcepts::UnsupportedURLProtocol, location);
     return new (fMemoryManager) LocalFileInputSource(base, location, fMemoryManager);
 }
 
-const XMLCh* TraverseSchema::locateSchemaDocument(const XMLCh* const location, const int namespaceId,
-    Janitor<InputSource>& source)
+const XMLCh* TraverseSchema::locateSchemaDocument(const DOMElement* const referringElem,
+    const XMLCh* const location, const int namespaceId, Janitor<InputSource>& source)
 {
     if (!fLocatedDocuments.get())
         fLocatedDocuments.reset(new (fMemoryManager) RefHash2KeysTableOf<XMLCh>(29, false, fMemoryManager));
@@ -1172,7 +1177,16 @@ const XMLCh* TraverseSchema::locateSchemaDocument(const XMLCh* const location, c
     if (known && fDocs->containsKey(known, namespaceId))
         return known;
 
-    source.reset(resolveSchemaLocation(location));
+    try {
+        source.reset(resolveSchemaLocation(location));
+    } catch (const MalformedURLException& e) {
+        // Without standard conformance a location that cannot be opened is
+        // a warning, as the schema parser gives for a missing document.
+        if (fScanner && fScanner->getStandardUriConformant())
+            throw;
+        reportSchemaError(
+            referringElem, XMLUni::fgXMLErrDomain, XMLErrs::ExceptionOccurredTypeMessage, e.getType(), e.getMessage());
+    }
     if (!source.get())
         return 0;
     const XMLCh* const systemId = source->getSystemId() ? source->getSystemId() : XMLUni::fgZeroLenString;
@@ -1234,7 +1248,7 @@ void TraverseSchema::preprocessInclude(const DOMElement* const elemNode)
         return;
     }
     Janitor<InputSource> source(0);
-    const XMLCh* const url = locateSchemaDocument(location, fTargetNSId, source);
+    const XMLCh* const url = locateSchemaDocument(elemNode, location, fTargetNSId, source);
     if (!url)
         return;
     if (SchemaInfo* const known = fDocs->get(url, fTargetNSId)) {
@@ -1287,7 +1301,7 @@ void TraverseSchema::preprocessImport(const DOMElement* const elemNode)
     if (isEmptyText(location))
         return;
     Janitor<InputSource> source(0);
-    const XMLCh* const url = locateSchemaDocument(location, namespaceId, source);
+    const XMLCh* const url = locateSchemaDocument(elemNode, location, namespaceId, source);
     if (!url)
         return;
     if (SchemaInfo* const importInfo = fDocs->get(url, namespaceId)) {
@@ -1347,7 +1361,7 @@ bool TraverseSchema::openRedefinedSchema(const DOMElement* const redefineElem)
         return false;
     }
     Janitor<InputSource> source(0);
-    const XMLCh* const url = locateSchemaDocument(location, fTargetNSId, source);
+    const XMLCh* const url = locateSchemaDocument(redefineElem, location, fTargetNSId, source);
     // A document that redefines itself is refused without a report.
     if (!url || XMLString::equals(url, fCurrentDoc->getCurrentSchemaURL()))
         return false;
