@@ -5,8 +5,6 @@
 #include <tolvar/dom/DOMElement.hpp>
 #include <tolvar/dom/DOMNamedNodeMap.hpp>
 #include <tolvar/dom/impl/XSDElementNSImpl.hpp>
-#include <tolvar/framework/LocalFileInputSource.hpp>
-#include <tolvar/framework/URLInputSource.hpp>
 #include <tolvar/internal/ScannerSupport.hpp>
 #include <tolvar/internal/XMLScanner.hpp>
 #include <tolvar/sax/InputSource.hpp>
@@ -23,7 +21,6 @@
 #include <tolvar/util/XMLExcepts.hpp>
 #include <tolvar/util/XMLString.hpp>
 #include <tolvar/util/XMLStringTokenizer.hpp>
-#include <tolvar/util/XMLURL.hpp>
 #include <tolvar/util/XMLUni.hpp>
 #include <tolvar/util/XMLValid.hpp>
 #include <tolvar/validators/common/GrammarResolver.hpp>
@@ -1145,24 +1142,10 @@ InputSource* TraverseSchema::resolveSchemaLocation(const XMLCh* const loc)
             return source;
     }
 
-    const XMLCh* const base = fCurrentDoc->getCurrentSchemaURL();
-    const bool conformant = fScanner && fScanner->getStandardUriConformant();
-    try {
-        XMLURL url(base, location, XMLPlatformUtils::fgMemoryManager);
-        if (url.isRelative())
-            ThrowXML(MalformedURLException, XMLExcepts::NoProtocolPrefixPresent);
-        if (conformant && url.hasInvalidChar())
-            ThrowXML(MalformedURLException, XMLExcepts::URLNotCorrectlyFormed);
-        return new (fMemoryManager) URLInputSource(url, fMemoryManager);
-    } catch (const MalformedURLException&) {
-        if (conformant)
-            throw;
-    }
-    // Only file: URLs are opened; an id of any other scheme is never read
-    // as a local path.
-    if (detail::namesForeignScheme(location))
-        ThrowXML1(MalformedURLException, XMLExcepts::UnsupportedURLProtocol, location);
-    return new (fMemoryManager) LocalFileInputSource(base, location, fMemoryManager);
+    // Only file: URLs are opened; a location of another scheme is never
+    // read as a local path.
+    return detail::urlOrLocalFileSource(fCurrentDoc->getCurrentSchemaURL(), location,
+        fScanner && fScanner->getStandardUriConformant(), fMemoryManager);
 }
 
 const XMLCh* TraverseSchema::locateSchemaDocument(const DOMElement* const referringElem,
