@@ -15,16 +15,13 @@
 #include <tolvar/framework/MemBufInputSource.hpp>
 #include <tolvar/internal/XMLScanner.hpp>
 #include <tolvar/parsers/SAX2XMLReaderImpl.hpp>
-#include <tolvar/sax/Attributes.hpp>
-#include <tolvar/sax/ContentHandler.hpp>
-#include <tolvar/sax/ErrorHandler.hpp>
-#include <tolvar/sax/SAXParseException.hpp>
 #include <tolvar/util/XMLUni.hpp>
 #include <tolvar/validators/common/GrammarResolver.hpp>
 #include <tolvar/validators/schema/ComplexTypeInfo.hpp>
 
 #include <benchmark/benchmark.h>
 
+#include "BenchContent.hpp"
 #include "BenchCorpus.hpp"
 #include "BenchSupport.hpp"
 #include "support/SchemaGrammarBuilder.hpp"
@@ -45,86 +42,6 @@ const std::string& corpusFile(const char* const name)
         doc = tolvar::bench::readFile(tolvar::bench::corpusDir() + "/" + name);
     return doc;
 }
-
-// Counts the blocks of the process-wide manager while it is installed;
-// what it gave stays its to take back, so it outlives the reader. What is
-// made on first use is made before it is installed.
-class CountingForwarder : public MemoryManager {
-public:
-    CountingForwarder()
-        : fTarget(XMLPlatformUtils::fgMemoryManager)
-    {
-    }
-    ~CountingForwarder() override { uninstall(); }
-    void install() { XMLPlatformUtils::fgMemoryManager = this; }
-    void uninstall()
-    {
-        if (XMLPlatformUtils::fgMemoryManager == this)
-            XMLPlatformUtils::fgMemoryManager = fTarget;
-    }
-    void* allocate(std::size_t size) override
-    {
-        ++fAllocations;
-        return fTarget->allocate(size);
-    }
-    void deallocate(void* p) override { fTarget->deallocate(p); }
-    std::size_t allocations() const { return fAllocations; }
-
-private:
-    MemoryManager* fTarget;
-    std::size_t fAllocations = 0;
-};
-
-// Counts the events; from the element given on it watches allocations.
-class CountingContent : public ContentHandler, public ErrorHandler {
-public:
-    CountingContent(const CountingManager& manager, const CountingForwarder& global)
-        : fManager(manager)
-        , fGlobal(global)
-    {
-    }
-
-    void characters(const XMLCh* const, const unsigned int) override { ++fEvents; }
-    void endDocument() override
-    {
-        ++fEvents;
-        fLateAllocations = allocations() - fAllocationsAtMark;
-    }
-    void endElement(const XMLCh* const, const XMLCh* const, const XMLCh* const) override { ++fEvents; }
-    void ignorableWhitespace(const XMLCh* const, const unsigned int) override { ++fEvents; }
-    void processingInstruction(const XMLCh* const, const XMLCh* const) override { ++fEvents; }
-    void setDocumentLocator(const Locator* const) override { }
-    void startDocument() override
-    {
-        ++fEvents;
-        fElements = 0;
-    }
-    void startElement(const XMLCh* const, const XMLCh* const, const XMLCh* const, const Attributes& attrs) override
-    {
-        fEvents += 1 + attrs.getLength();
-        if (++fElements == fMarkAt)
-            fAllocationsAtMark = allocations();
-    }
-    void startPrefixMapping(const XMLCh* const, const XMLCh* const) override { ++fEvents; }
-    void endPrefixMapping(const XMLCh* const) override { ++fEvents; }
-    void warning(const SAXParseException&) override { ++fReports; }
-    void error(const SAXParseException&) override { ++fReports; }
-    void fatalError(const SAXParseException&) override { ++fReports; }
-    void resetErrors() override { }
-
-    std::uint64_t fEvents = 0;
-    std::uint64_t fElements = 0;
-    std::uint64_t fMarkAt = 0;
-    std::uint64_t fReports = 0;
-    std::size_t fAllocationsAtMark = 0;
-    std::size_t fLateAllocations = 0;
-
-private:
-    std::size_t allocations() const { return fManager.allocations() + fGlobal.allocations(); }
-
-    const CountingManager& fManager;
-    const CountingForwarder& fGlobal;
-};
 
 // The grammars of orders.xml's two namespaces, as its schema describes
 // them but for the identity constraints, the pattern of sku and the
@@ -177,9 +94,9 @@ void BM_SchemaScanner(benchmark::State& state, const XMLCh* const scannerName, c
         return;
     }
 
-    CountingForwarder global;
+    tolvar::bench::CountingForwarder global(false);
     CountingManager manager;
-    CountingContent content(manager, global);
+    tolvar::bench::CountingContent content([&] { return manager.allocations() + global.allocations(); });
     {
         SAX2XMLReaderImpl reader(&manager);
         reader.setProperty(XMLUni::fgTolvarScannerName, const_cast<XMLCh*>(scannerName));

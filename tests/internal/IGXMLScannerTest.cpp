@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,19 +67,19 @@ TEST_F(IGXMLScannerTest, EachDocumentStartsAfresh)
              "<r i='a' j='b' xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance'><u/></r>",
         { true, true });
     EXPECT_FALSE(rig.codes().empty());
-    EXPECT_TRUE(scanner.getXsiSeen());
+    EXPECT_TRUE(scanner.getSchemaDriver().getXsiSeen());
     const Grammar* const first = scanner.getGrammar();
     EXPECT_EQ(entityCount(*scanner.getEntityDeclPool()), 6u);
 
     rig.scan("<r/>", { true, true });
     EXPECT_EQ(scanner.getErrorCount(), 1);
-    EXPECT_FALSE(scanner.getXsiSeen());
+    EXPECT_FALSE(scanner.getSchemaDriver().getXsiSeen());
     EXPECT_EQ(rig.codes(), std::vector<unsigned int> { 2 });
     EXPECT_TRUE(scanner.getIdRefTable()->isEmpty());
     const DTDGrammar* const second = dynamic_cast<const DTDGrammar*>(scanner.getGrammar());
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first);
-    EXPECT_EQ(scanner.getGrammarKind(), Grammar::DTDGrammarType);
+    EXPECT_EQ(scanner.getSchemaDriver().getGrammarKind(), Grammar::DTDGrammarType);
     EXPECT_FALSE(second->getElementDeclEnumerator().hasMoreElements());
     // A new DTD grammar holds the five predefined entities.
     EXPECT_EQ(entityCount(*scanner.getEntityDeclPool()), 5u);
@@ -183,19 +184,17 @@ TEST_F(IGXMLScannerTest, ThePerDepthStatesDoubleWithTheNewHalfZero)
 {
     IGXMLScanner ig(0);
     SGXMLScanner sg(0);
-    for (unsigned int round = 0; round < 2; ++round) {
-        const unsigned int* const before = round ? sg.getContentStates() : ig.getContentStates();
-        EXPECT_EQ(round ? sg.getContentStatesCapacity() : ig.getContentStatesCapacity(), 16u);
-        const std::vector<unsigned int> old(before, before + 16);
-        if (round)
-            sg.resizeElemState();
-        else
-            ig.resizeElemState();
-        EXPECT_EQ(round ? sg.getContentStatesCapacity() : ig.getContentStatesCapacity(), 32u);
-        const unsigned int* const after = round ? sg.getContentStates() : ig.getContentStates();
+    const auto doubles = [](const SchemaValidationDriver& driver, const std::function<void()>& resize) {
+        EXPECT_EQ(driver.getContentStatesCapacity(), 16u);
+        const std::vector<unsigned int> old(driver.getContentStates(), driver.getContentStates() + 16);
+        resize();
+        ASSERT_EQ(driver.getContentStatesCapacity(), 32u);
+        const unsigned int* const after = driver.getContentStates();
         EXPECT_EQ(std::vector<unsigned int>(after, after + 16), old);
         EXPECT_EQ(std::vector<unsigned int>(after + 16, after + 32), std::vector<unsigned int>(16, 0));
-    }
+    };
+    doubles(ig.getSchemaDriver(), [&] { ig.resizeElemState(); });
+    doubles(sg.getSchemaDriver(), [&] { sg.resizeElemState(); });
 }
 
 // What the two schema-validating scanners share at the edges of a document.

@@ -63,7 +63,7 @@ TEST_F(SGXMLScannerTest, TheFallbackGrammarIsCurrentAfterAReset)
     scanner.scanReset(source);
     const Grammar* const fallback = scanner.getGrammar();
     ASSERT_NE(dynamic_cast<const SchemaGrammar*>(fallback), nullptr);
-    EXPECT_EQ(scanner.getGrammarKind(), Grammar::DTDGrammarType);
+    EXPECT_EQ(scanner.getSchemaDriver().getGrammarKind(), Grammar::DTDGrammarType);
     EXPECT_TRUE(scanner.getDoNamespaces());
     EXPECT_TRUE(scanner.getDoSchema());
     // The same grammar, every document.

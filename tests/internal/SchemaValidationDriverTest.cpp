@@ -513,8 +513,9 @@ TEST_P(SchemaValidationDriverTest, DeepDocumentsTakeNoStack)
     Records got;
     runOnSmallStack(256 * 1024, [&] { got = reports(text); });
     EXPECT_EQ(got, Records {});
-    const unsigned int capacity = isDefaultScanner() ? static_cast<IGXMLScanner&>(scanner()).getContentStatesCapacity()
-                                                     : static_cast<SGXMLScanner&>(scanner()).getContentStatesCapacity();
+    const unsigned int capacity = isDefaultScanner()
+        ? static_cast<IGXMLScanner&>(scanner()).getSchemaDriver().getContentStatesCapacity()
+        : static_cast<SGXMLScanner&>(scanner()).getSchemaDriver().getContentStatesCapacity();
     EXPECT_EQ(capacity, 131072u);
 }
 

@@ -57,14 +57,7 @@ Grammar* SGXMLScanner::loadGrammar(const InputSource&, const short, const bool)
     fReaderMgr.reset();
     runGuarded(
         [&] {
-            startGrammarResolver(false, false);
-            fRootGrammar = 0;
-            if (fValidationScheme == Val_Auto)
-                fValidate = true;
-            fReportingException = false;
-            fStandalone = false;
-            fErrorCount = 0;
-            fNoExternalDTD = true;
+            resetForGrammarLoad();
             fSchemaDriver.clearXsiSeen();
             fReaderMgr.reset();
         },

@@ -450,6 +450,18 @@ void XMLScanner::startGrammarResolver(const bool toCache, const bool useCached)
     fGrammarResolver->useCachedGrammarInParse(useCached);
 }
 
+void XMLScanner::resetForGrammarLoad()
+{
+    startGrammarResolver(false, false);
+    fRootGrammar = 0;
+    if (fValidationScheme == Val_Auto)
+        fValidate = true;
+    fReportingException = false;
+    fStandalone = false;
+    fErrorCount = 0;
+    fNoExternalDTD = true;
+}
+
 void XMLScanner::resetXMLVersion()
 {
     fXMLVersion = XMLReader::XMLVersion1_0;
