@@ -219,6 +219,8 @@ void XMLScanner::setURIStringPool(XMLStringPool* const stringPool)
     fUnknownURIId = fURIStringPool->addOrFind(XMLUni::fgUnknownURIName);
     fXMLNamespaceId = fURIStringPool->addOrFind(XMLUni::fgXMLURIName);
     fXMLNSNamespaceId = fURIStringPool->addOrFind(XMLUni::fgXMLNSURIName);
+    // The schema-instance namespace is pooled when a document binds it.
+    fSchemaInstanceNamespaceId = 0;
 }
 
 const XMLCh* XMLScanner::getURIText(const unsigned int uriId) const
