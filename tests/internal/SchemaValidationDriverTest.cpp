@@ -3,6 +3,7 @@
 // side: elements found by their namespaces, wildcards, the xsi attributes,
 // attribute lists, character content, identity constraints and the
 // verdicts left on the declarations.
+#include <tolvar/framework/XMLAttDefList.hpp>
 #include <tolvar/framework/XMLValidator.hpp>
 #include <tolvar/internal/IGXMLScanner.hpp>
 #include <tolvar/internal/SGXMLScanner.hpp>
@@ -285,6 +286,19 @@ TEST_P(SchemaValidationDriverTest, XsiTypeSwitchesTheTypeAndTheGrammar)
         (Records { "error 21 \"Not enough elements to match content model : '(a,c)'\"" }));
 }
 
+// A type named in the XML Schema namespace, for which the resolver has no
+// grammar, leaves the element's children in the element's grammar.
+TEST_P(SchemaValidationDriverTest, ABuiltInTypeKeepsTheGrammarInForce)
+{
+    SchemaGrammarBuilder& x = grammar(u"urn:x");
+    ComplexTypeInfo& t = x.complexType(u"T", SchemaElementDecl::Children, "(a)");
+    t.setTypeName(XStr(u"http://www.w3.org/2001/XMLSchema,anyType"));
+    x.element(u"a", *x.simpleType(u"int"));
+    x.element(u"e", t);
+    EXPECT_EQ(verdicts("<e xmlns='urn:x'><a>1</a></e>"), (Records { "verdict a 3/3", "verdict e 3/3" }));
+    EXPECT_EQ(reports("<e xmlns='urn:x'><a>z</a></e>").size(), 1u);
+}
+
 TEST_P(SchemaValidationDriverTest, AutomaticValidationStartsWithAGrammarForTheRoot)
 {
     declareElements(grammar(u"urn:x"));
@@ -355,6 +369,19 @@ TEST_P(SchemaValidationDriverTest, AttributesAgainstTheirDeclarationsAndWildcard
         scan(c.text);
         EXPECT_EQ(fRig->codes(), c.codes) << c.text << joined(scan(c.text));
     }
+    // Undeclared attributes leave the type's declarations as they were.
+    const auto declarations = [&t] {
+        XMLAttDefList& list = t.getAttDefList();
+        list.Reset();
+        unsigned int count = 0;
+        for (; list.hasMoreElements(); list.nextElement())
+            ++count;
+        return count;
+    };
+    const unsigned int declared = declarations();
+    for (int index = 0; index < 20; ++index)
+        scan(head + " r='1' u" + std::to_string(index) + "='1'/>");
+    EXPECT_EQ(declarations(), declared);
     // An attribute given twice is reported once and passed twice.
     EXPECT_EQ(scan(head + " r='1' r='2'/>", false),
         (Records { "fatal 247 \"The attribute 'r' is already used in element 'e'\"",
