@@ -176,7 +176,7 @@ def main():
         ("sax-expat", "SAX2 with namespaces, orders.xml " + mb,
          "expat XML_ParserCreateNS + one XML_Parse",
          Side([drv["expat"], "sax", orders], size), Side(never + [orders]),
-         Side([drv["tolvar"], "sax", orders], size), {"whole": 1.65}, "expat"),
+         Side([drv["tolvar"], "sax", orders], size), {"whole": 1.65, "hold": True}, "expat"),
         ("dom-libxml2", "DOM build, orders.xml " + mb,
          "libxml2 xmlReadMemory + tree walk",
          Side([drv["libxml2"], "dom", orders], size), Side(dom + [orders]),
@@ -188,7 +188,7 @@ def main():
         ("valid-sax", "DTD-validating SAX2, orders-dtd.xml " + mb,
          "libxml2 xmlReaderForMemory DTDVALID (as xmllint --stream --valid)",
          Side([drv["libxml2"], "stream-valid", orders_dtd], size_dtd), Side(valid + [orders_dtd]),
-         Side([drv["tolvar"], "sax-valid", orders_dtd], size_dtd), {"whole": 3.2}, "libxml2"),
+         Side([drv["tolvar"], "sax-valid", orders_dtd], size_dtd), {"whole": 3.2, "hold": True}, "libxml2"),
         ("valid-dom", "DTD-validating DOM, orders-dtd.xml " + mb,
          "libxml2 xmlReadMemory DTDVALID|DTDATTR|NOBLANKS + tree walk",
          Side([drv["libxml2"], "dom-valid", orders_dtd], size_dtd), Side(dom_valid + [orders_dtd]),
@@ -210,7 +210,7 @@ def main():
          Side([drv["libxml2"], "sax", one], one_size), Side(never + [one]), None, {"whole": 1.0}, "libxml2"),
         ("start-expat", "process start, one %d-byte document" % one_size,
          "expat one XML_Parse",
-         Side([drv["expat"], "sax", one], one_size), Side(never + [one]), None, {}, "expat"),
+         Side([drv["expat"], "sax", one], one_size), Side(never + [one]), None, None, "expat"),
     ]
     only = set(filter(None, a.only.split(",")))
     baseline_doc = one
@@ -238,9 +238,10 @@ def main():
         peak_ours, peak_peer = ours.peak(), peer.peak()
         notes = []
         met = True
+        goals = goals or {}
         if "whole" in goals:
             met &= whole >= goals["whole"]
-            notes.append("≥ %.2f×" % goals["whole"])
+            notes.append(("hold (%.2f× when filed)" if goals.get("hold") else "≥ %.2f×") % goals["whole"])
         if "parse" in goals:
             met &= parse >= goals["parse"]
             notes.append("parse ≥ %.2f×" % goals["parse"])
@@ -263,8 +264,9 @@ def main():
         print("| %s | %s | %s | %s | %.2f×%s | %.2f× | %s | %.0f / %.0f MiB%s | %s | %s |" % (
             work, label, fmt_time(ours.median("wall")), fmt_time(peer.median("wall")), whole, per_doc, cpu,
             "%.2f× (%.1f vs %.1f ms)" % (parse, ours_mem.median("parse_ms"), peer.median("parse_ms"))
-            if parse else "", peak_ours / MiB, peak_peer / MiB, tree, ", ".join(notes) or "hold",
+            if parse else "", peak_ours / MiB, peak_peer / MiB, tree, ", ".join(notes) or "none",
             ("met" if met else "**missed**") if goals else ""))
+
         sys.stdout.flush()
     print()
     print("load average after: %.2f %.2f %.2f" % os.getloadavg())
