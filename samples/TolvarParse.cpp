@@ -373,7 +373,7 @@ ExitStatus parseAll(TParser& parser, const Options& options, Counter& counter)
 
 int main(int argc, char** argv)
 {
-    std::setlocale(LC_ALL, "");
+    std::setlocale(LC_CTYPE, "");
     Options options;
     std::string problem;
     if (!readOptions(argc, argv, options, problem))
