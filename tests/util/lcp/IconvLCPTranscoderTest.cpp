@@ -154,6 +154,11 @@ TEST(IconvLCPTranscoderCTest, TheCLocaleHoldsOnlyASCII)
     EXPECT_EQ(lcp.calcRequiredSize(XStr(u"\u00E9")), 0u);
     char bytes[4];
     EXPECT_FALSE(lcp.transcode(XStr(u"\u00E9"), bytes, 3));
+    // An ASCII start does not carry a character the locale lacks.
+    EXPECT_EQ(lcp.calcRequiredSize(XStr(u"ab\u00E9")), 0u);
+    EXPECT_EQ(lcp.calcRequiredSize("ab\xC3\xA9"), 0u);
+    XMLCh units[8];
+    EXPECT_FALSE(lcp.transcode("ab\xC3\xA9", units, 7));
 }
 
 } // namespace
