@@ -1,23 +1,15 @@
 // tolvar-parse: parses each file given with the SAX2 reader (or the SAX 1
 // parser, or the DOM parser), prints one count line per file and reports
-// every error on standard error.
+// every error on standard error, in the user's locale.
 //
-//   tolvar-parse [options] FILE...
-//     --api=sax2|sax|dom                the front end (default sax2); dom
-//                                       counts the built tree
-//     --validate=never|always|auto      validation (default auto)
-//     --ns, --no-ns                     namespace processing (default on)
-//     --schema, --no-schema             schema processing (default on)
-//     --full-check                      full schema constraint checking
-//     --scanner=NAME                    WFXMLScanner, IGXMLScanner,
-//                                       SGXMLScanner or DGXMLScanner
-//     --quiet                           no count lines
+//   tolvar-parse [options] FILE...     (tolvar-parse --help lists them)
 //
-// Exit status, the highest over all files: 0 no error, 1 only validity
-// errors, 2 a fatal error or a file that could not be read, 64 a usage
-// error.
+// FILE is a path, a file: URL, or - for standard input. Exit status, the
+// highest over all files: 0 no error, 1 only validity errors, 2 a fatal
+// error or a file that could not be read, 64 a usage error.
 
 #include <tolvar/framework/LocalFileInputSource.hpp>
+#include <tolvar/framework/StdInInputSource.hpp>
 #include <tolvar/framework/URLInputSource.hpp>
 #include <tolvar/parsers/SAX2XMLReaderImpl.hpp>
 #include <tolvar/dom/DOMDocument.hpp>
@@ -30,9 +22,11 @@
 #include <tolvar/sax/Attributes.hpp>
 #include <tolvar/sax/ContentHandler.hpp>
 #include <tolvar/sax/DocumentHandler.hpp>
+#include <tolvar/sax/EntityResolver.hpp>
 #include <tolvar/sax/ErrorHandler.hpp>
 #include <tolvar/sax/SAXParseException.hpp>
 #include <tolvar/util/PlatformUtils.hpp>
+#include <tolvar/util/RuntimeException.hpp>
 #include <tolvar/util/XMLException.hpp>
 #include <tolvar/util/XMLString.hpp>
 #include <tolvar/util/XMLURL.hpp>
@@ -60,40 +54,31 @@ struct Options {
     bool schema = true;
     bool fullCheck = false;
     std::string scanner;
+    bool noExternal = false;
     bool quiet = false;
     std::vector<std::string> files;
 };
 
-// UTF-8 for the terminal, whatever the locale.
-std::string utf8(const XMLCh* text)
+// Text in the local code page, for the terminal; what it lacks shows as '?'.
+std::string local(const XMLCh* text)
 {
-    std::string out;
     if (!text)
-        return out;
-    for (; *text; ++text) {
-        unsigned long unit = *text;
-        if (unit >= 0xD800 && unit <= 0xDBFF && text[1] >= 0xDC00 && text[1] <= 0xDFFF) {
-            unit = 0x10000 + ((unit - 0xD800) << 10) + (text[1] - 0xDC00);
-            ++text;
-        }
-        if (unit < 0x80) {
-            out += static_cast<char>(unit);
-        } else if (unit < 0x800) {
-            out += static_cast<char>(0xC0 | (unit >> 6));
-            out += static_cast<char>(0x80 | (unit & 0x3F));
-        } else if (unit < 0x10000) {
-            out += static_cast<char>(0xE0 | (unit >> 12));
-            out += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (unit & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (unit >> 18));
-            out += static_cast<char>(0x80 | ((unit >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (unit & 0x3F));
-        }
-    }
+        return std::string();
+    char* const narrow = XMLString::transcode(text);
+    std::string out(narrow ? narrow : "");
+    char* toRelease = narrow;
+    XMLString::release(&toRelease);
     return out;
 }
+
+// Refuses every external id: the parse ends with a fatal error naming it.
+class RefuseExternal : public EntityResolver {
+public:
+    InputSource* resolveEntity(const XMLCh* const, const XMLCh* const systemId) override
+    {
+        throw RuntimeException(__FILE__, __LINE__, XMLExcepts::CouldNotOpenExternalEntity, systemId);
+    }
+};
 
 // The counts of one document and the worst report it drew.
 class Counter : public ContentHandler, public DocumentHandler, public ErrorHandler {
@@ -102,8 +87,9 @@ public:
     unsigned long attributes = 0;
     unsigned long characterUnits = 0;
     ExitStatus worst = Clean;
-    // Named in reports that carry no system id (the document could not be
-    // opened, for one).
+    // The file as given and its system id: a report on the document before
+    // any of it was read (it could not be opened) names the file as given.
+    std::string given;
     std::string document;
 
     void restart()
@@ -158,79 +144,178 @@ private:
     void report(const char* severity, const SAXParseException& e) const
     {
         const XMLCh* const systemId = e.getSystemId();
-        std::fprintf(stderr, "%s:%d:%d: %s: %s\n", systemId && *systemId ? utf8(systemId).c_str() : document.c_str(),
-            e.getLineNumber(), e.getColumnNumber(), severity, utf8(e.getMessage()).c_str());
+        std::string where = systemId && *systemId ? local(systemId) : document;
+        if (e.getLineNumber() == 0 && where == document)
+            where = given;
+        std::fprintf(stderr, "%s:%d:%d: %s: %s\n", where.c_str(), e.getLineNumber(), e.getColumnNumber(),
+            severity, local(e.getMessage()).c_str());
     }
 };
-
-int usage(const char* problem)
-{
-    if (problem)
-        std::fprintf(stderr, "tolvar-parse: %s\n", problem);
-    std::fprintf(stderr,
-        "usage: tolvar-parse [--api=sax2|sax|dom] [--validate=never|always|auto] [--ns|--no-ns]\n"
-        "                    [--schema|--no-schema] [--full-check] [--scanner=NAME] [--quiet] FILE...\n");
-    return Usage;
-}
 
 bool startsWith(const std::string& text, const char* prefix)
 {
     return text.compare(0, std::strlen(prefix), prefix) == 0;
 }
 
-// False, after the message, for anything but a known option or a file.
-bool readOptions(int argc, char** argv, Options& options, std::string& problem)
+// What an option asks for beyond its setting.
+enum OptionAction { Go, Help, Version, Refused };
+
+// One command-line option: its name, the values it takes ("" for none), its
+// line of help, and what it does with its value.
+struct OptionSpec {
+    const char* name;
+    const char* values;
+    const char* help;
+    OptionAction (*apply)(Options& options, const std::string& value, std::string& problem);
+};
+
+const OptionSpec kOptions[] = {
+    { "--api", "sax2|sax|dom", "the front end (default sax2); dom counts the built tree",
+        [](Options& o, const std::string& v, std::string& problem) {
+            if (v != "sax2" && v != "sax" && v != "dom") {
+                problem = "unknown API '" + v + "'";
+                return Refused;
+            }
+            o.sax1 = v == "sax";
+            o.dom = v == "dom";
+            return Go;
+        } },
+    { "--validate", "never|always|auto", "validation (default auto: when the document has a DTD)",
+        [](Options& o, const std::string& v, std::string& problem) {
+            if (v == "never")
+                o.validate = Options::Never;
+            else if (v == "always")
+                o.validate = Options::Always;
+            else if (v == "auto")
+                o.validate = Options::Auto;
+            else {
+                problem = "unknown validation '" + v + "'";
+                return Refused;
+            }
+            return Go;
+        } },
+    { "--ns", "", "namespace processing (the default)",
+        [](Options& o, const std::string&, std::string&) {
+            o.namespaces = true;
+            return Go;
+        } },
+    { "--no-ns", "", "no namespace processing",
+        [](Options& o, const std::string&, std::string&) {
+            o.namespaces = false;
+            return Go;
+        } },
+    { "--schema", "", "schema processing (the default)",
+        [](Options& o, const std::string&, std::string&) {
+            o.schema = true;
+            return Go;
+        } },
+    { "--no-schema", "", "no schema processing",
+        [](Options& o, const std::string&, std::string&) {
+            o.schema = false;
+            return Go;
+        } },
+    { "--full-check", "", "full schema constraint checking",
+        [](Options& o, const std::string&, std::string&) {
+            o.fullCheck = true;
+            return Go;
+        } },
+    { "--scanner", "NAME", "WFXMLScanner, IGXMLScanner (the default), SGXMLScanner or DGXMLScanner",
+        [](Options& o, const std::string& v, std::string& problem) {
+            for (const char* name : { "WFXMLScanner", "IGXMLScanner", "SGXMLScanner", "DGXMLScanner" }) {
+                if (v == name) {
+                    o.scanner = v;
+                    return Go;
+                }
+            }
+            problem = "unknown scanner '" + v + "'";
+            return Refused;
+        } },
+    { "--no-external", "", "read no external DTD subset or entity: each one named is a fatal error",
+        [](Options& o, const std::string&, std::string&) {
+            o.noExternal = true;
+            return Go;
+        } },
+    { "--quiet", "", "no count lines",
+        [](Options& o, const std::string&, std::string&) {
+            o.quiet = true;
+            return Go;
+        } },
+    { "--help", "", "print this help and exit",
+        [](Options&, const std::string&, std::string&) { return Help; } },
+    { "--version", "", "print the version and exit",
+        [](Options&, const std::string&, std::string&) { return Version; } },
+};
+
+void printHelp()
 {
-    static const char* const scanners[] = { "WFXMLScanner", "IGXMLScanner", "SGXMLScanner", "DGXMLScanner" };
+    std::printf("usage: tolvar-parse [options] FILE...\n"
+                "Parses each FILE (a path, a file: URL, or - for standard input), prints\n"
+                "FILE: elements=N attributes=N characters=N time=T ms for each one without\n"
+                "a fatal error, and reports errors on standard error as\n"
+                "SYSTEMID:LINE:COL: fatal|error|warning: MESSAGE.\n\n"
+                "options:\n");
+    for (const OptionSpec& spec : kOptions) {
+        std::string name = spec.name;
+        if (*spec.values)
+            name += std::string("=") + spec.values;
+        std::printf("  %-30s %s\n", name.c_str(), spec.help);
+    }
+    std::printf("\nexit status, the highest over all files: 0 no error, 1 only validity errors,\n"
+                "2 a fatal error or a file that could not be read, 64 a usage error.\n");
+}
+
+int usage(const std::string& problem)
+{
+    std::fprintf(stderr,
+        "tolvar-parse: %s\nusage: tolvar-parse [options] FILE... (tolvar-parse --help lists the options)\n",
+        problem.c_str());
+    return Usage;
+}
+
+// Reads the arguments in order: anything but a known option, "-" or "--"
+// is a file.
+OptionAction readOptions(int argc, char** argv, Options& options, std::string& problem)
+{
     bool filesOnly = false;
     for (int index = 1; index < argc; ++index) {
         const std::string arg = argv[index];
         if (filesOnly || arg.empty() || arg[0] != '-' || arg == "-") {
             options.files.push_back(arg);
-        } else if (arg == "--") {
-            filesOnly = true;
-        } else if (arg == "--api=sax2" || arg == "--api=sax" || arg == "--api=dom") {
-            options.sax1 = arg == "--api=sax";
-            options.dom = arg == "--api=dom";
-        } else if (arg == "--validate=never") {
-            options.validate = Options::Never;
-        } else if (arg == "--validate=always") {
-            options.validate = Options::Always;
-        } else if (arg == "--validate=auto") {
-            options.validate = Options::Auto;
-        } else if (arg == "--ns" || arg == "--no-ns") {
-            options.namespaces = arg == "--ns";
-        } else if (arg == "--schema" || arg == "--no-schema") {
-            options.schema = arg == "--schema";
-        } else if (arg == "--full-check") {
-            options.fullCheck = true;
-        } else if (arg == "--quiet") {
-            options.quiet = true;
-        } else if (startsWith(arg, "--scanner=")) {
-            options.scanner = arg.substr(std::strlen("--scanner="));
-            bool known = false;
-            for (const char* name : scanners)
-                known = known || options.scanner == name;
-            if (!known) {
-                problem = "unknown scanner '" + options.scanner + "'";
-                return false;
-            }
-        } else {
-            problem = "unknown option or value '" + arg + "'";
-            return false;
+            continue;
         }
+        if (arg == "--") {
+            filesOnly = true;
+            continue;
+        }
+        const std::string::size_type equals = arg.find('=');
+        const std::string name = arg.substr(0, equals);
+        const OptionSpec* found = 0;
+        for (const OptionSpec& spec : kOptions)
+            found = found ? found : (name == spec.name ? &spec : 0);
+        if (!found || (equals == std::string::npos) != !*found->values) {
+            problem = "unknown option or value '" + arg + "'";
+            return Refused;
+        }
+        const OptionAction action = found->apply(
+            options, equals == std::string::npos ? std::string() : arg.substr(equals + 1), problem);
+        if (action != Go)
+            return action;
     }
     if (options.files.empty()) {
         problem = "no file to parse";
-        return false;
+        return Refused;
     }
-    return true;
+    return Go;
 }
 
-void configure(SAX2XMLReaderImpl& reader, const Options& options, Counter& counter)
+void configure(SAX2XMLReaderImpl& reader, const Options& options, Counter& counter, RefuseExternal& refuse)
 {
     reader.setContentHandler(&counter);
     reader.setErrorHandler(&counter);
+    if (options.noExternal) {
+        reader.setFeature(XMLUni::fgTolvarLoadExternalDTD, false);
+        reader.setEntityResolver(&refuse);
+    }
     reader.setFeature(XMLUni::fgSAX2CoreNameSpaces, options.namespaces);
     reader.setFeature(XMLUni::fgTolvarSchema, options.schema);
     reader.setFeature(XMLUni::fgTolvarSchemaFullChecking, options.fullCheck);
@@ -243,10 +328,14 @@ void configure(SAX2XMLReaderImpl& reader, const Options& options, Counter& count
     }
 }
 
-void configure(SAXParser& parser, const Options& options, Counter& counter)
+void configure(SAXParser& parser, const Options& options, Counter& counter, RefuseExternal& refuse)
 {
     parser.setDocumentHandler(&counter);
     parser.setErrorHandler(&counter);
+    if (options.noExternal) {
+        parser.setLoadExternalDTD(false);
+        parser.setEntityResolver(&refuse);
+    }
     parser.setDoNamespaces(options.namespaces);
     parser.setDoSchema(options.schema);
     parser.setValidationSchemaFullChecking(options.fullCheck);
@@ -264,10 +353,14 @@ void configure(SAXParser& parser, const Options& options, Counter& counter)
 // their maps and units of text and CDATA data, walked without recursion.
 class DOMCounting {
 public:
-    DOMCounting(const Options& options, Counter& counter)
+    DOMCounting(const Options& options, Counter& counter, RefuseExternal& refuse)
         : fCounter(counter)
     {
         fParser.setErrorHandler(&counter);
+        if (options.noExternal) {
+            fParser.setLoadExternalDTD(false);
+            fParser.setEntityResolver(&refuse);
+        }
         fParser.setDoNamespaces(options.namespaces);
         fParser.setDoSchema(options.schema);
         fParser.setValidationSchemaFullChecking(options.fullCheck);
@@ -321,10 +414,17 @@ private:
     Counter& fCounter;
 };
 
-// A file: URL as a URL, anything else as a local path (made absolute by
-// the source).
+// "-" as standard input (system id "stdin", so relative references resolve
+// against the current directory), a file: URL as a URL, anything else as a
+// local path (made absolute by the source).
 std::unique_ptr<InputSource> makeSource(const std::string& file)
 {
+    if (file == "-") {
+        std::unique_ptr<InputSource> source = std::make_unique<StdInInputSource>();
+        static const XMLCh stdinId[] = { 's', 't', 'd', 'i', 'n', 0 };
+        source->setSystemId(stdinId);
+        return source;
+    }
     XMLCh* const text = XMLString::transcode(file.c_str());
     if (!text)
         return nullptr;
@@ -346,16 +446,18 @@ ExitStatus parseAll(TParser& parser, const Options& options, Counter& counter)
         counter.restart();
         const auto start = std::chrono::steady_clock::now();
         try {
+            counter.given = file;
             std::unique_ptr<InputSource> source = makeSource(file);
             if (!source) {
-                std::fprintf(stderr, "%s: fatal: the file name cannot be read in this locale\n", file.c_str());
+                std::fprintf(
+                    stderr, "%s:0:0: fatal: the file name cannot be read in this locale\n", file.c_str());
                 counter.worst = Fatal;
             } else {
-                counter.document = utf8(source->getSystemId());
+                counter.document = local(source->getSystemId());
                 parser.parse(*source);
             }
         } catch (const XMLException& e) {
-            std::fprintf(stderr, "%s: fatal: %s\n", file.c_str(), utf8(e.getMessage()).c_str());
+            std::fprintf(stderr, "%s:0:0: fatal: %s\n", file.c_str(), local(e.getMessage()).c_str());
             counter.worst = Fatal;
         }
         const double ms
@@ -373,32 +475,49 @@ ExitStatus parseAll(TParser& parser, const Options& options, Counter& counter)
 
 int main(int argc, char** argv)
 {
+    // Messages and file names in the user's character set; the count
+    // line's numbers keep their C form.
     std::setlocale(LC_CTYPE, "");
     Options options;
     std::string problem;
-    if (!readOptions(argc, argv, options, problem))
-        return usage(problem.c_str());
+    switch (readOptions(argc, argv, options, problem)) {
+    case Help:
+        printHelp();
+        return Clean;
+    case Version:
+        std::printf("tolvar-parse %s\n", TOLVAR_VERSION);
+        return Clean;
+    case Refused:
+        return usage(problem);
+    case Go:
+        break;
+    }
 
     try {
         XMLPlatformUtils::Initialize();
     } catch (const XMLException& e) {
-        std::fprintf(stderr, "tolvar-parse: the library cannot start: %s\n", utf8(e.getMessage()).c_str());
+        // Without the library there is no code page conversion: ASCII only.
+        std::string message;
+        for (const XMLCh* unit = e.getMessage(); unit && *unit; ++unit)
+            message += *unit < 0x80 ? static_cast<char>(*unit) : '?';
+        std::fprintf(stderr, "tolvar-parse: the library cannot start: %s\n", message.c_str());
         return Fatal;
     }
 
     ExitStatus status;
     {
         Counter counter;
+        RefuseExternal refuse;
         if (options.dom) {
-            DOMCounting parser(options, counter);
+            DOMCounting parser(options, counter, refuse);
             status = parseAll(parser, options, counter);
         } else if (options.sax1) {
             SAXParser parser;
-            configure(parser, options, counter);
+            configure(parser, options, counter, refuse);
             status = parseAll(parser, options, counter);
         } else {
             SAX2XMLReaderImpl reader;
-            configure(reader, options, counter);
+            configure(reader, options, counter, refuse);
             status = parseAll(reader, options, counter);
         }
     }

@@ -1,11 +1,13 @@
 #!/bin/sh
 # One case of tolvar-parse as a user meets it:
-#   tolvar-parse-case.sh TOLVAR_PARSE DATA_DIR CASE
-# Fails, saying why, unless the exit status and the output are the case's.
+#   tolvar-parse-case.sh TOLVAR_PARSE DATA_DIR CASE [VERSION]
+# Fails, saying why, unless the exit status and the output are the case's;
+# exits 77 (skipped) when the machine lacks what the case needs.
 set -u
 parse=$1
 data=$2
 case=$3
+version=${4:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
@@ -40,9 +42,96 @@ fatal)
     expect_err "^$work/bad.xml:1:[0-9]+: fatal: Expected end of tag 'a'$"
     ;;
 missing)
-    run missing.xml
+    # Named as given, at line and column 0.
+    for file in missing.xml "$work/missing.xml" no/dir/x.xml "file://$work/missing.xml"; do
+        run "$file"
+        expect_status 2
+        expect_err "^$file:0:0: fatal: .*could not be opened"
+        [ ! -s out.txt ] || fail "a count line for $file"
+    done
+    ;;
+help)
+    run --help
+    expect_status 0
+    expect_out "^usage: tolvar-parse \[options\] FILE\.\.\.$"
+    for option in --api= --validate= --ns --no-ns --schema --no-schema --full-check --scanner= \
+        --no-external --quiet --help --version; do
+        expect_out "^  $option"
+    done
+    [ ! -s err.txt ] || fail "output on standard error"
+    # Wherever it stands, and before any file is read.
+    run good.xml --help missing.xml
+    expect_status 0
+    expect_out "^usage: "
+    ;;
+version)
+    run --version
+    expect_status 0
+    [ "$(cat out.txt)" = "tolvar-parse $version" ] || fail "not 'tolvar-parse $version'"
+    [ ! -s err.txt ] || fail "output on standard error"
+    ;;
+stdin)
+    # Relative references resolve against the current directory.
+    mkdir sub
+    printf '<!ENTITY e "from the DTD">' >sub/a.dtd
+    printf '<!DOCTYPE a SYSTEM "sub/a.dtd"><a>&e;</a>' >in.xml
+    run --validate=never - <in.xml
+    expect_status 0
+    expect_out "^-: elements=1 attributes=0 characters=12 "
+    run - <bad.xml
     expect_status 2
-    expect_err "^$work/missing.xml:"
+    expect_err "^stdin:1:[0-9]+: fatal: Expected end of tag 'a'$"
+    run --api=dom - <good.xml
+    expect_status 0
+    expect_out "^-: elements=2 "
+    ;;
+locale)
+    # Messages come in the user's locale: what it cannot write shows as '?'.
+    printf '<\303\251></x>' >name.xml
+    LC_ALL=C run name.xml
+    expect_status 2
+    expect_err "^$work/name.xml:1:[0-9]+: fatal: Expected end of tag '\?'$"
+    utf8=$(locale -a 2>/dev/null | grep -i -m 1 -E '^c\.utf-?8$' || true)
+    if [ -z "$utf8" ]; then
+        echo "skipped the UTF-8 half of $case: no C.UTF-8 locale"
+        exit 77
+    fi
+    LC_ALL=$utf8 run name.xml
+    expect_status 2
+    expect_err "^$work/name.xml:1:[0-9]+: fatal: Expected end of tag '$(printf '\303\251')'$"
+    ;;
+noexternal)
+    # Without the option each external read goes ahead; with it each one
+    # is a fatal error naming the refused id, and nothing of it is read.
+    printf 'TOP SECRET' >secret.txt
+    printf '<!ELEMENT d ANY> this is not a declaration' >secret.dtd
+    printf '<!DOCTYPE d [<!ENTITY e SYSTEM "file://%s/secret.txt">]><d>&e;</d>' "$work" >general.xml
+    printf '<!DOCTYPE d [<!ENTITY %% p SYSTEM "secret.dtd"> %%p;]><d/>' >parameter.xml
+    printf '<!DOCTYPE d SYSTEM "secret.dtd"><d/>' >subset.xml
+    run --validate=never general.xml
+    expect_status 0
+    expect_out "characters=10 "
+    for args in "--validate=never parameter.xml" "--validate=never subset.xml"; do
+        # shellcheck disable=SC2086
+        run $args
+        expect_status 2
+    done
+    for api in sax2 sax dom; do
+        run --api=$api --no-external --validate=never general.xml
+        expect_status 2
+        expect_err "fatal: .*'file://$work/secret.txt'"
+        for validate in never always; do
+            run --api=$api --no-external --validate=$validate parameter.xml
+            expect_status 2
+            expect_err "fatal: .*'[^']*secret.dtd'"
+        done
+        run --api=$api --no-external --validate=always subset.xml
+        expect_status 2
+        expect_err "fatal: .*'[^']*secret.dtd'"
+        # Not validating, the subset is not even opened.
+        run --api=$api --no-external --validate=never subset.xml
+        expect_status 0
+    done
     ;;
 usage)
     for args in "--bogus good.xml" "--scanner=Nope good.xml" "--validate=sometimes good.xml" ""; do

@@ -34,6 +34,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <string>
 #include <vector>
 
@@ -432,6 +434,64 @@ TEST_F(DOMWriterImplTest, TextKeepsItsElementOnOneLineAndWhiteSpaceGoesOnlyWhenP
     EXPECT_EQ(writeOk(a), "\n<a>\n\n  <p>x</p>\n\n</a>");
 }
 
+// Pretty printing adds white space only between the nodes of element-only
+// content; an element with text, CDATA or a reference among its children is
+// written as it stands, its whole subtree with it.
+TEST_F(DOMWriterImplTest, PrettyPrintingLeavesMixedContentAsItStands)
+{
+    struct Row {
+        const char* built;
+        const char* plain;
+        const char* pretty;
+    };
+    // Each tree is built under r: "<x>" opens element x, "/" closes it,
+    // "t:..;", "s:..;", "c:..;" and "&x;" add text, a CDATA section, a
+    // comment and a reference.
+    const Row rows[] = {
+        { "<a>/t: ;<b>t:\n  ;<c>t:x;/t:\n;/", "<r><a/> <b>\n  <c>x</c>\n</b></r>",
+            "\n<r>\n\n  <a/>\n\n  <b>\n    <c>x</c>\n  </b>\n\n</r>" },
+        { "<p>t:Hello ;<b>t: x ;/t: ;<i>//", "<r><p>Hello <b> x </b> <i/></p></r>",
+            "\n<r>\n\n  <p>Hello <b> x </b> <i/></p>\n\n</r>" },
+        { "<p>t:t;<q><s>//c:c;/", "<r><p>t<q><s/></q><!--c--></p></r>",
+            "\n<r>\n\n  <p>t<q><s/></q><!--c--></p>\n\n</r>" },
+        { "<b>s:;/", "<r><b><![CDATA[]]></b></r>", "\n<r>\n\n  <b><![CDATA[]]></b>\n\n</r>" },
+        { "<b>t: ;s: ;<c>//", "<r><b> <![CDATA[ ]]><c/></b></r>", "\n<r>\n\n  <b> <![CDATA[ ]]><c/></b>\n\n</r>" },
+        { "<b><c>&e;//", "<r><b><c>&e;</c></b></r>", "\n<r>\n\n  <b>\n    <c>&e;</c>\n  </b>\n\n</r>" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.built);
+        DOMElement* const root = element(u"r");
+        DOMNode* parent = root;
+        for (const char* at = row.built; *at;) {
+            const char kind = *at;
+            if (kind == '/') {
+                parent = parent->getParentNode();
+                ++at;
+                continue;
+            }
+            const char* const begin = at + (kind == '<' || kind == '&' ? 1 : 2);
+            const char* const end = std::strchr(begin, kind == '<' ? '>' : ';');
+            const std::u16string text(begin, end);
+            at = end + 1;
+            if (kind == '<')
+                parent = parent->appendChild(element(text.c_str()));
+            else if (kind == 't')
+                parent->appendChild(doc->createTextNode(XStr(text.c_str())));
+            else if (kind == 's')
+                parent->appendChild(doc->createCDATASection(XStr(text.c_str())));
+            else if (kind == 'c')
+                parent->appendChild(doc->createComment(XStr(text.c_str())));
+            else
+                parent->appendChild(doc->createEntityReference(XStr(text.c_str())));
+        }
+        writer->setFeature(XMLUni::fgDOMWRTFormatPrettyPrint, false);
+        EXPECT_EQ(writeOk(root), row.plain);
+        writer->setFeature(XMLUni::fgDOMWRTFormatPrettyPrint, true);
+        EXPECT_EQ(writeOk(root), row.pretty);
+        root->release();
+    }
+}
+
 TEST_F(DOMWriterImplTest, PrettyPrintingPutsCommentsInstructionsAndTheDoctypeOnLinesOfTheirOwn)
 {
     doc->appendChild(doc->createDocumentType(XStr(u"r")));
@@ -687,10 +747,10 @@ TEST_F(DOMWriterImplTest, FiltersSkipRejectAndSeeOnlyWhatTheyAskFor)
     EXPECT_EQ(writeOk(a), "<a><s><kept/>t</s></a>");
 
     // Skipped with pretty printing: the element's leading lines stay, its
-    // children go one level deeper.
+    // children, with text among them, are written as they stand.
     filter.skipName = u"s";
     writer->setFeature(XMLUni::fgDOMWRTFormatPrettyPrint, true);
-    EXPECT_EQ(writeOk(a), "\n<a>\n\n  \n    <kept/>t\n\n</a>");
+    EXPECT_EQ(writeOk(a), "\n<a>\n\n  <kept/>t\n\n</a>");
 }
 
 TEST_F(DOMWriterImplTest, EntityReferencesAreWrittenOrExpanded)
@@ -789,8 +849,11 @@ TEST_F(DOMWriterImplTest, EntitiesFragmentsAndTheirChildren)
     fragment->appendChild(element(u"a"));
     fragment->appendChild(doc->createTextNode(XStr(u"&")));
     EXPECT_EQ(writeOk(fragment), "<a/>&amp;");
+    // Text among the children: the fragment is written as it stands.
     writer->setFeature(XMLUni::fgDOMWRTFormatPrettyPrint, true);
-    EXPECT_EQ(writeOk(fragment), "\n<a/>&amp;\n");
+    EXPECT_EQ(writeOk(fragment), "<a/>&amp;");
+    fragment->removeChild(fragment->getLastChild())->release();
+    EXPECT_EQ(writeOk(fragment), "\n<a/>\n");
     fragment->release();
 }
 
@@ -935,12 +998,12 @@ TEST_F(DOMWriterImplTest, AWarningTheHandlerDeclinesStopsTheCall)
     e->release();
 }
 
-TEST_F(DOMWriterImplTest, PrettyPrintedSectionsStartOnLinesOfTheirOwn)
+TEST_F(DOMWriterImplTest, PrettyPrintingLeavesSplitSectionsAsTheyStand)
 {
     DOMElement* const e = addDocumentElement(u"e");
     e->appendChild(doc->createCDATASection(XStr(u"a]]>b")));
     writer->setFeature(XMLUni::fgDOMWRTFormatPrettyPrint, true);
-    EXPECT_EQ(writeOk(e), "\n<e>\n\n  \n  <![CDATA[a]]]]>\n  <![CDATA[>b]]>\n\n</e>");
+    EXPECT_EQ(writeOk(e), "\n<e><![CDATA[a]]]]><![CDATA[>b]]></e>");
 }
 
 // ---------------------------------------------------------------------------

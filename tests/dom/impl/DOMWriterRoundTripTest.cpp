@@ -1,7 +1,8 @@
 // Random trees written by the DOM writer must read back, in another
 // library's parser, as the same content: element and attribute names with
 // their namespaces, attribute values, character data (text and CDATA
-// joined), comments and processing instructions.
+// joined), comments and processing instructions. Pretty printed, they read
+// back the same once white-space text in element-only content is dropped.
 #include <tolvar/dom/DOMAttr.hpp>
 #include <tolvar/dom/DOMCDATASection.hpp>
 #include <tolvar/dom/DOMComment.hpp>
@@ -41,6 +42,9 @@ struct Item {
     std::string value;
     std::vector<std::string> attributes; // "uri|name=value", sorted
     std::vector<Item> children;
+    // An element with CDATA or text other than white space among its
+    // children: pretty printing leaves its content as it stands.
+    bool keepsText = false;
 
     bool operator==(const Item& o) const
     {
@@ -121,9 +125,37 @@ Item ours(const DOMNode* node)
         item.value = utf8Of(node->getNodeValue());
         break;
     }
-    for (const DOMNode* child = node->getFirstChild(); child; child = child->getNextSibling())
+    for (const DOMNode* child = node->getFirstChild(); child; child = child->getNextSibling()) {
         addItem(item.children, ours(child));
+        const short type = child->getNodeType();
+        if (type == DOMNode::CDATA_SECTION_NODE
+            || (type == DOMNode::TEXT_NODE && !XMLString::isAllWhiteSpace(child->getNodeValue())))
+            item.keepsText = true;
+    }
     return item;
+}
+
+bool isWhiteSpaceText(const Item& item)
+{
+    return item.kind == 3 && item.value.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+// Drops the white-space text of element-only content, where like (the same
+// place in the tree that was written) says the content is element-only.
+void dropLayout(Item& item, const Item& like)
+{
+    if (item.kind == 1 && !like.keepsText) {
+        std::vector<Item> kept;
+        for (Item& child : item.children) {
+            if (!isWhiteSpaceText(child))
+                kept.push_back(std::move(child));
+        }
+        item.children = std::move(kept);
+    }
+    if (item.children.size() != like.children.size())
+        return;
+    for (std::size_t i = 0; i < item.children.size(); ++i)
+        dropLayout(item.children[i], like.children[i]);
 }
 
 std::string text(const xmlChar* value)
@@ -338,6 +370,48 @@ TEST_F(DOMWriterRoundTripTest, RandomTreesReadBackTheSameInEveryEncoding)
                                                 << (encoding[4] == u'1' ? std::string("(UTF-16)") : bytes);
                 xmlFreeDoc(read);
             }
+        }
+        tree->release();
+        if (HasFailure())
+            break;
+    }
+    writer->release();
+    xmlSetGenericErrorFunc(previousContext, previous);
+}
+
+TEST_F(DOMWriterRoundTripTest, PrettyPrintedRandomTreesChangeOnlyTheLayoutOfElementOnlyContent)
+{
+    xmlGenericErrorFunc previous = xmlGenericError;
+    void* previousContext = xmlGenericErrorContext;
+    xmlSetGenericErrorFunc(nullptr, ignoreMessages);
+    DOMWriter* const writer = DOMImplementationImpl::getDOMImplementationImpl()->createDOMWriter(&mm);
+    writer->setFeature(XMLUni::fgDOMWRTFormatPrettyPrint, true);
+    const char16_t* const encodings[] = { u"UTF-8", u"US-ASCII" };
+    constexpr unsigned int kTrees = 300;
+    for (unsigned int seed = 1; seed <= kTrees; ++seed) {
+        DOMDocumentImpl* const tree = new (&mm) DOMDocumentImpl(&mm);
+        TreeMaker(tree, seed).fill();
+        Item expected;
+        expected.kind = 9;
+        for (const DOMNode* child = tree->getFirstChild(); child; child = child->getNextSibling())
+            addItem(expected.children, ours(child));
+        const Item written = expected;
+        dropLayout(expected, written);
+        for (const char16_t* encoding : encodings) {
+            writer->setEncoding(XStr(encoding));
+            MemBufFormatTarget target(1023, &mm);
+            ASSERT_TRUE(writer->writeNode(&target, *tree)) << "seed " << seed;
+            const std::string bytes(reinterpret_cast<const char*>(target.getRawBuffer()), target.getLength());
+            xmlDocPtr read = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
+                XML_PARSE_NONET | XML_PARSE_NOCDATA);
+            ASSERT_NE(read, nullptr) << "seed " << seed << "\n" << bytes;
+            Item actual;
+            actual.kind = 9;
+            for (xmlNodePtr child = read->children; child; child = child->next)
+                addItem(actual.children, theirs(child));
+            xmlFreeDoc(read);
+            dropLayout(actual, written);
+            EXPECT_TRUE(actual == expected) << "seed " << seed << " " << narrow(XStr(encoding)) << "\n" << bytes;
         }
         tree->release();
         if (HasFailure())

@@ -73,21 +73,15 @@ TEST_F(IconvLCPTranscoderTest, CharactersAboveTheBMPRoundTripAsPairs)
     EXPECT_STREQ(bytes, "\xF0\x9F\x98\x80");
 }
 
-TEST_F(IconvLCPTranscoderTest, TextTheLocaleCannotConvertComesBackEmpty)
+TEST_F(IconvLCPTranscoderTest, NarrowTextTheLocaleCannotReadComesBackEmpty)
 {
     EXPECT_EQ(fLCP.calcRequiredSize("ab\xFF"), 0u);
     EXPECT_EQ(widen("ab\xFF"), u"");
     EXPECT_EQ(widen("ab\xC3"), u"");
-    // A lone surrogate has no narrow form.
-    EXPECT_EQ(fLCP.calcRequiredSize(XStr(u"a\xD800")), 0u);
-    EXPECT_EQ(narrowText(u"a\xD800"), "");
 
     XMLCh units[8] = { 'x', 'x', 'x' };
     EXPECT_FALSE(fLCP.transcode("ab\xFF", units, 7));
     EXPECT_EQ(units[0], 0);
-    char bytes[8] = "xxx";
-    EXPECT_FALSE(fLCP.transcode(XStr(u"a\xDC00"), bytes, 7));
-    EXPECT_EQ(bytes[0], 0);
 }
 
 TEST_F(IconvLCPTranscoderTest, BufferFormsStopAtTheirLimitOnAWholeCharacter)
@@ -104,15 +98,20 @@ TEST_F(IconvLCPTranscoderTest, BufferFormsStopAtTheirLimitOnAWholeCharacter)
     EXPECT_TRUE(fLCP.transcode("abc\xFF", units, 3));
     EXPECT_EQ(u16(units), u"abc");
 
+    // Toward the locale a text cut short is a failure; what fits is there.
     char bytes[8];
     std::memset(bytes, 'x', sizeof(bytes));
-    EXPECT_TRUE(fLCP.transcode(XStr(u"abcde"), bytes, 3));
+    EXPECT_FALSE(fLCP.transcode(XStr(u"abcde"), bytes, 3));
     EXPECT_STREQ(bytes, "abc");
-    EXPECT_TRUE(fLCP.transcode(XStr(u"a\u00E9"), bytes, 2));
+    EXPECT_FALSE(fLCP.transcode(XStr(u"a\u00E9"), bytes, 2));
     EXPECT_STREQ(bytes, "a");
-    EXPECT_TRUE(fLCP.transcode(XStr(u"abc\xD800"), bytes, 3));
+    EXPECT_FALSE(fLCP.transcode(XStr(u"abc\xD800"), bytes, 3));
     EXPECT_STREQ(bytes, "abc");
-    EXPECT_TRUE(fLCP.transcode(XStr(u"abc"), bytes, 0));
+    EXPECT_FALSE(fLCP.transcode(XStr(u"abc"), bytes, 0));
+    EXPECT_STREQ(bytes, "");
+    EXPECT_TRUE(fLCP.transcode(XStr(u"abc"), bytes, 3));
+    EXPECT_STREQ(bytes, "abc");
+    EXPECT_TRUE(fLCP.transcode(XStr(u""), bytes, 0));
     EXPECT_STREQ(bytes, "");
 }
 
@@ -144,18 +143,76 @@ TEST_F(IconvLCPTranscoderTest, ManagerFormsAllocateFromTheManager)
     manager.deallocate(longNarrow);
 }
 
-TEST(IconvLCPTranscoderCTest, TheCLocaleHoldsOnlyASCII)
+// Toward the locale, each unit it cannot write becomes one '?' and the rest
+// of the text stays, in every form; the sizes count the same bytes.
+struct NarrowCase {
+    const char16_t* text;
+    const char* inC;
+    const char* inUTF8;
+};
+
+const NarrowCase kNarrowCases[] = {
+    { u"plain.xml", "plain.xml", "plain.xml" },
+    { u"Expected end of tag '\u00E9'", "Expected end of tag '?'", "Expected end of tag '\xC3\xA9'" },
+    { u"\u00E9l\u00E8ve", "?l?ve", "\xC3\xA9l\xC3\xA8" "ve" },
+    { u"a\U0001F600b", "a??b", "a\xF0\x9F\x98\x80" "b" },
+    { u"a\xD800" u"b", "a?b", "a?b" },
+    { u"\xDC00\xD800", "??", "??" },
+    { u"?", "?", "?" },
+};
+
+void expectNarrowed(const char* const localeName, const char* NarrowCase::*expected)
+{
+    ScopedLocale locale(localeName);
+    if (!locale.active())
+        GTEST_SKIP() << "no " << localeName << " locale";
+    IconvLCPTranscoder lcp;
+    CountingMemoryManager manager;
+    for (const NarrowCase& c : kNarrowCases) {
+        const std::string want = c.*expected;
+        const XStr text(c.text);
+        SCOPED_TRACE(want);
+        EXPECT_EQ(lcp.calcRequiredSize(text.get()), want.size());
+
+        char* const global = lcp.transcode(text.get());
+        EXPECT_EQ(std::string(global), want);
+        delete[] global;
+        char* const managed = lcp.transcode(text.get(), &manager);
+        EXPECT_EQ(std::string(managed), want);
+        manager.deallocate(managed);
+
+        std::string filled(want.size() + 1, 'x');
+        EXPECT_TRUE(lcp.transcode(text.get(), &filled[0], static_cast<unsigned int>(want.size())));
+        EXPECT_EQ(std::string(filled.c_str()), want);
+        // One byte short: false, and a prefix of whole characters.
+        EXPECT_FALSE(lcp.transcode(text.get(), &filled[0], static_cast<unsigned int>(want.size() - 1)));
+        const std::string cut = filled.c_str();
+        EXPECT_LT(cut.size(), want.size());
+        EXPECT_EQ(want.compare(0, cut.size(), cut), 0);
+    }
+}
+
+TEST(IconvLCPTranscoderNarrowTest, UnitsTheCLocaleCannotWriteBecomeQuestionMarks)
+{
+    expectNarrowed("C", &NarrowCase::inC);
+}
+
+TEST(IconvLCPTranscoderNarrowTest, UnitsAUTF8LocaleCannotWriteBecomeQuestionMarks)
+{
+    expectNarrowed("C.UTF-8", &NarrowCase::inUTF8);
+}
+
+TEST(IconvLCPTranscoderNarrowTest, TheCLocaleReadsOnlyASCII)
 {
     ScopedLocale c("C");
     IconvLCPTranscoder lcp;
     XMLCh* made = lcp.transcode("plain.xml");
     EXPECT_EQ(u16(made), u"plain.xml");
     delete[] made;
-    EXPECT_EQ(lcp.calcRequiredSize(XStr(u"\u00E9")), 0u);
-    char bytes[4];
-    EXPECT_FALSE(lcp.transcode(XStr(u"\u00E9"), bytes, 3));
-    // An ASCII start does not carry a character the locale lacks.
-    EXPECT_EQ(lcp.calcRequiredSize(XStr(u"ab\u00E9")), 0u);
+    made = lcp.transcode("\xC3\xA9.xml");
+    EXPECT_EQ(u16(made), u"");
+    delete[] made;
+    // An ASCII start does not carry a character the locale cannot read.
     EXPECT_EQ(lcp.calcRequiredSize("ab\xC3\xA9"), 0u);
     XMLCh units[8];
     EXPECT_FALSE(lcp.transcode("ab\xC3\xA9", units, 7));

@@ -262,6 +262,7 @@ DOMWriterImpl::DOMWriterImpl(MemoryManager* const manager)
     , fClass {}
     , fLineSeparator {}
     , fEveryChar(true)
+    , fPrettyCall(false)
     , fPretty(false)
     , fBrackets(0)
     , fPieceNode(0)
@@ -469,7 +470,8 @@ void DOMWriterImpl::setUpTables()
     fLineSeparator[AttrContext] = separator;
     fLineSeparator[MarkupContext] = 0;
     fEveryChar = fFormatter->representsEveryChar();
-    fPretty = isOn(FORMAT_PRETTY_PRINT_ID);
+    fPrettyCall = isOn(FORMAT_PRETTY_PRINT_ID);
+    fPretty = fPrettyCall;
     fBrackets = 0;
     fStageLength = 0;
     fPrefixMapStack->reset();
@@ -897,22 +899,55 @@ void DOMWriterImpl::processNode(const DOMNode* const nodeToWrite)
 void DOMWriterImpl::processNode(const DOMNode* const nodeToWrite, const int level)
 {
     const unsigned int bottom = fWalk.size();
-    visit(nodeToWrite, level);
+    // Character data and references written on their own stay as they are.
+    const short type = nodeToWrite->getNodeType();
+    const bool exact = type == DOMNode::TEXT_NODE || type == DOMNode::CDATA_SECTION_NODE
+        || type == DOMNode::ENTITY_REFERENCE_NODE;
+    fPretty = fPrettyCall && !exact;
+    visit(nodeToWrite, level, exact);
     while (fWalk.size() > bottom) {
         Frame& top = fWalk.elementAt(fWalk.size() - 1);
         const DOMNode* const next = top.child ? top.child->getNextSibling() : top.parent->getFirstChild();
+        fPretty = fPrettyCall && !top.exact;
         if (next) {
             top.child = next;
-            visit(next, top.childLevel);
+            visit(next, top.childLevel, top.exact);
             continue;
         }
         const Frame done = top;
         fWalk.removeElementAt(fWalk.size() - 1);
         finish(done);
     }
+    fPretty = fPrettyCall;
 }
 
-void DOMWriterImpl::visit(const DOMNode* const node, const int level)
+void DOMWriterImpl::pushFrame(const DOMNode* const parent, const int childLevel, const int lineCount,
+    const FrameKind kind, const bool exact)
+{
+    const bool keep = exact || (fPrettyCall && hasTextContent(parent));
+    const Frame frame = { parent, 0, childLevel, lineCount, kind, keep };
+    fWalk.addElement(frame);
+}
+
+bool DOMWriterImpl::hasTextContent(const DOMNode* const parent)
+{
+    for (const DOMNode* child = parent->getFirstChild(); child; child = child->getNextSibling()) {
+        switch (child->getNodeType()) {
+        case DOMNode::TEXT_NODE:
+            if (!XMLString::isAllWhiteSpace(child->getNodeValue()))
+                return true;
+            break;
+        case DOMNode::CDATA_SECTION_NODE:
+        case DOMNode::ENTITY_REFERENCE_NODE:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+void DOMWriterImpl::visit(const DOMNode* const node, const int level, const bool exact)
 {
     fPieceNode = node;
     switch (node->getNodeType()) {
@@ -920,7 +955,7 @@ void DOMWriterImpl::visit(const DOMNode* const node, const int level)
         const short action = checkFilter(node);
         if (action == DOMNodeFilter::FILTER_REJECT)
             return;
-        writeElementStart(node, action, level);
+        writeElementStart(node, action, level, exact);
         return;
     }
     case DOMNode::TEXT_NODE:
@@ -949,22 +984,18 @@ void DOMWriterImpl::visit(const DOMNode* const node, const int level)
             writeEntityReference(node);
             return;
         }
-        const Frame frame = { node, 0, level, fLineCount, ReferenceFrame };
-        fWalk.addElement(frame);
+        pushFrame(node, level, fLineCount, ReferenceFrame, exact);
         return;
     }
     case DOMNode::DOCUMENT_NODE: {
         processBOM();
         writeDeclaration(node);
-        const Frame frame = { node, 0, level, fLineCount, DocumentFrame };
-        fWalk.addElement(frame);
+        pushFrame(node, level, fLineCount, DocumentFrame, exact);
         return;
     }
-    case DOMNode::DOCUMENT_FRAGMENT_NODE: {
-        const Frame frame = { node, 0, level, fLineCount, DocumentFrame };
-        fWalk.addElement(frame);
+    case DOMNode::DOCUMENT_FRAGMENT_NODE:
+        pushFrame(node, level, fLineCount, DocumentFrame, exact);
         return;
-    }
     case DOMNode::DOCUMENT_TYPE_NODE:
         writeDocumentType(node, level);
         return;
@@ -980,6 +1011,8 @@ void DOMWriterImpl::visit(const DOMNode* const node, const int level)
 void DOMWriterImpl::finish(const Frame& frame)
 {
     fPieceNode = frame.parent;
+    // What ends the frame belongs to its own content.
+    fPretty = fPrettyCall && !frame.exact;
     switch (frame.kind) {
     case ElementFrame: {
         const int level = frame.childLevel - 1;
@@ -1054,7 +1087,8 @@ void DOMWriterImpl::writeDeclaration(const DOMNode* const document)
     endPiece();
 }
 
-void DOMWriterImpl::writeElementStart(const DOMNode* const element, const short action, const int level)
+void DOMWriterImpl::writeElementStart(const DOMNode* const element, const short action, const int level,
+    const bool exact)
 {
     leadingLines(level);
     const int lineCount = fLineCount;
@@ -1068,8 +1102,7 @@ void DOMWriterImpl::writeElementStart(const DOMNode* const element, const short 
             putChar('>');
             endPiece();
         }
-        const Frame frame = { element, 0, level + 1, lineCount, accepted ? ElementFrame : SkippedFrame };
-        fWalk.addElement(frame);
+        pushFrame(element, level + 1, lineCount, accepted ? ElementFrame : SkippedFrame, exact);
         return;
     }
     if (accepted) {

@@ -85,6 +85,9 @@ private:
         int childLevel;
         int lineCount;
         FrameKind kind;
+        // The children are written as they stand: no line breaks or
+        // indentation among them, white-space text kept.
+        bool exact;
     };
 
     // The index of a feature name, or -1.
@@ -100,13 +103,20 @@ private:
     void processNode(const DOMNode* const nodeToWrite);
     void processNode(const DOMNode* const nodeToWrite, const int level);
     // Writes one node; a node with children to write pushes a frame.
-    void visit(const DOMNode* const node, const int level);
+    // exact: the node stands in content that is written as it stands.
+    void visit(const DOMNode* const node, const int level, const bool exact);
+    void pushFrame(const DOMNode* const parent, const int childLevel, const int lineCount, const FrameKind kind,
+        const bool exact);
+    // Pretty printing touches only element-only content: a node with
+    // character data or entity references among its children keeps them,
+    // and its whole subtree, as they stand.
+    static bool hasTextContent(const DOMNode* const parent);
     void finish(const Frame& frame);
     short checkFilter(const DOMNode* const node) const;
 
     void processBOM();
     void writeDeclaration(const DOMNode* const document);
-    void writeElementStart(const DOMNode* const element, const short action, const int level);
+    void writeElementStart(const DOMNode* const element, const short action, const int level, const bool exact);
     void writeStartTagBody(const DOMNode* const element);
     void writeAttribute(const DOMNode* const element, const DOMAttr* const attr);
     void writeNamespaceDecl(const DOMNode* const node, const XMLCh* const prefix, const XMLCh* const uri);
@@ -208,6 +218,9 @@ private:
     XMLByte fClass[kContextCount][256];
     XMLCh fLineSeparator[kContextCount];
     bool fEveryChar;
+    // format-pretty-print for the call, and whether it applies where the
+    // walk is now.
+    bool fPrettyCall;
     bool fPretty;
     // Output text ends in this many "]" (up to 2), so a ">" that follows
     // in text must be escaped.

@@ -61,9 +61,11 @@ void copyAsciiRun(const TIn*& src, std::size_t& remaining, TOut* const out, std:
 }
 
 // Narrows characters of src into out while they fit in maxBytes; returns
-// the bytes written, or kFailed when a character has no narrow form. Once
-// out is full the rest of src is not looked at. A null out only counts.
-std::size_t narrowText(const XMLCh* src, char* const out, const std::size_t maxBytes)
+// the bytes written. A character the locale cannot write becomes one '?'
+// per XMLCh unit, so the rest of the text is kept. complete tells whether
+// all of src fitted; once out is full the rest of src is not looked at. A
+// null out only counts.
+std::size_t narrowFitting(const XMLCh* src, char* const out, const std::size_t maxBytes, bool& complete)
 {
     std::mbstate_t state;
     std::memset(&state, 0, sizeof(state));
@@ -74,16 +76,30 @@ std::size_t narrowText(const XMLCh* src, char* const out, const std::size_t maxB
     }
     char bytes[MB_LEN_MAX];
     while (*src && written < maxBytes) {
-        const std::size_t n = std::wcrtomb(bytes, nextWide(src), &state);
-        if (n == kFailed)
-            return kFailed;
-        if (maxBytes - written < n)
+        const XMLCh* const start = src;
+        std::size_t n = std::wcrtomb(bytes, nextWide(src), &state);
+        if (n == kFailed) {
+            // The state is undefined after a failure: start afresh.
+            std::memset(&state, 0, sizeof(state));
+            n = static_cast<std::size_t>(src - start);
+            std::memset(bytes, '?', n);
+        }
+        if (maxBytes - written < n) {
+            src = start;
             break;
+        }
         if (out)
             std::memcpy(out + written, bytes, n);
         written += n;
     }
+    complete = !*src;
     return written;
+}
+
+std::size_t narrowText(const XMLCh* src, char* const out, const std::size_t maxBytes)
+{
+    bool complete;
+    return narrowFitting(src, out, maxBytes, complete);
 }
 
 // Widens characters of src into out while they fit in maxUnits; returns
@@ -217,15 +233,14 @@ bool IconvLCPTranscoder::transcode(const char* const toTranscode, XMLCh* const t
 bool IconvLCPTranscoder::transcode(const XMLCh* const toTranscode, char* const toFill, const unsigned int maxBytes)
 {
     toFill[0] = 0;
-    if (!toTranscode || !*toTranscode || !maxBytes)
+    if (!toTranscode || !*toTranscode)
         return true;
-    const std::size_t written = narrowText(toTranscode, toFill, maxBytes);
-    if (written == kFailed) {
-        toFill[0] = 0;
-        return false;
-    }
+    // Every character has a narrow form now; a text that does not fit is
+    // the one failure, with as many whole characters as fit written.
+    bool complete = false;
+    const std::size_t written = narrowFitting(toTranscode, toFill, maxBytes, complete);
     toFill[written] = 0;
-    return true;
+    return complete;
 }
 
 } // namespace tolvar

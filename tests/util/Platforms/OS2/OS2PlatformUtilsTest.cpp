@@ -6,6 +6,7 @@
 
 #include "support/CountingMemoryManager.hpp"
 #include "support/LibraryFixture.hpp"
+#include "support/ScopedLocale.hpp"
 #include "support/TestStrings.hpp"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,7 @@ using tolvar::XMLUni;
 using tolvar::test::CountingMemoryManager;
 using tolvar::test::LibraryFixture;
 using tolvar::test::narrow;
+using tolvar::test::ScopedLocale;
 using tolvar::test::u16;
 using tolvar::test::XStr;
 
@@ -169,6 +171,33 @@ TEST_F(PortFileTest, FilesThatCannotBeOpenedGiveNull)
     EXPECT_EQ(XMLPlatformUtils::openFileToWrite(XStr(noDir.c_str()).get()), nullptr);
     EXPECT_EQ(XMLPlatformUtils::openFile(static_cast<const char*>(nullptr)), nullptr);
     EXPECT_EQ(XMLPlatformUtils::openFileToWrite(static_cast<const XMLCh*>(nullptr)), nullptr);
+}
+
+// A name the locale cannot write must not open the file its '?' stand-ins
+// would name, nor create one.
+TEST_F(PortFileTest, NamesTheLocaleCannotWriteOpenNothing)
+{
+    writeFile(path("?.xml"), "<a/>");
+    const std::u16string dir(fDir.begin(), fDir.end());
+    const XStr unwritable((dir + u"/\u00E9.xml").c_str());
+    const XStr toCreate((dir + u"/\u00E9-new.xml").c_str());
+    {
+        ScopedLocale c("C");
+        EXPECT_EQ(XMLPlatformUtils::openFile(unwritable.get()), nullptr);
+        EXPECT_EQ(XMLPlatformUtils::openFileToWrite(toCreate.get()), nullptr);
+        EXPECT_FALSE(fs::exists(path("?-new.xml")));
+    }
+    ScopedLocale utf8("C.UTF-8");
+    if (!utf8.active())
+        GTEST_SKIP() << "no C.UTF-8 locale";
+    FileHandle out = XMLPlatformUtils::openFileToWrite(toCreate.get());
+    ASSERT_NE(out, nullptr);
+    XMLPlatformUtils::closeFile(out);
+    EXPECT_TRUE(fs::exists(path("\xC3\xA9-new.xml")));
+    FileHandle in = XMLPlatformUtils::openFile(toCreate.get());
+    EXPECT_NE(in, nullptr);
+    if (in)
+        XMLPlatformUtils::closeFile(in);
 }
 
 TEST_F(PortFileTest, WritingNothingIsNoError)

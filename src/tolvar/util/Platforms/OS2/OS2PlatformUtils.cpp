@@ -217,6 +217,18 @@ XMLCh* resolveFullPath(const XMLCh* const path, MemoryManager* const manager)
     return result;
 }
 
+// The name in the local code page, from manager (the global array new
+// without one), or null when the locale cannot write it exactly: a
+// character it lacks comes out as '?', which could name another file.
+char* localFileName(const XMLCh* const fileName, MemoryManager* const manager)
+{
+    ArrayJanitor<char> localName(
+        manager ? XMLString::transcode(fileName, manager) : XMLString::transcode(fileName), manager);
+    ArrayJanitor<XMLCh> back(
+        manager ? XMLString::transcode(localName.get(), manager) : XMLString::transcode(localName.get()), manager);
+    return XMLString::equals(back.get(), fileName) ? localName.release() : 0;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -239,7 +251,7 @@ FileHandle XMLPlatformUtils::openFile(const XMLCh* const fileName)
 {
     if (!fileName)
         return 0;
-    char* const localName = XMLString::transcode(fileName, fgMemoryManager);
+    char* const localName = localFileName(fileName, fgMemoryManager);
     ArrayJanitor<char> janName(localName, fgMemoryManager);
     return openFile(localName);
 }
@@ -260,7 +272,7 @@ FileHandle XMLPlatformUtils::openFileToWrite(const XMLCh* const fileName)
 {
     if (!fileName)
         return 0;
-    char* const localName = XMLString::transcode(fileName);
+    char* const localName = localFileName(fileName, 0);
     ArrayJanitor<char> janName(localName);
     return openFileToWrite(localName);
 }
