@@ -27,13 +27,13 @@ void onCharacters(void* context, const XML_Char*, int length)
     static_cast<Parse*>(context)->counts->text += static_cast<unsigned long>(length);
 }
 
-bool sax(const std::string& bytes, const char*, peer::Counts& counts)
+bool sax(const peer::Bytes& bytes, const char*, peer::Counts& counts)
 {
     Parse parse { XML_ParserCreateNS(nullptr, ' '), &counts };
     XML_SetUserData(parse.parser, &parse);
     XML_SetElementHandler(parse.parser, onStartElement, onEndElement);
     XML_SetCharacterDataHandler(parse.parser, onCharacters);
-    const XML_Status status = XML_Parse(parse.parser, bytes.data(), static_cast<int>(bytes.size()), 1);
+    const XML_Status status = XML_Parse(parse.parser, bytes.data, static_cast<int>(bytes.size), 1);
     XML_ParserFree(parse.parser);
     return status == XML_STATUS_OK;
 }

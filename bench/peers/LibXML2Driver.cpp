@@ -26,28 +26,28 @@ void onCharacters(void* context, const xmlChar*, int length)
     static_cast<peer::Counts*>(context)->text += static_cast<unsigned long>(length);
 }
 
-xmlSAXHandler& countingHandler()
+xmlSAXHandler gCountingHandler;
+
+xmlSAXHandler* countingHandler()
 {
-    static xmlSAXHandler sax = [] {
-        xmlSAXHandler handler {};
-        handler.initialized = XML_SAX2_MAGIC;
-        handler.startElementNs = onStartElement;
-        handler.characters = onCharacters;
-        handler.cdataBlock = onCharacters;
-        handler.ignorableWhitespace = onCharacters;
-        return handler;
-    }();
-    return sax;
+    if (gCountingHandler.initialized != XML_SAX2_MAGIC) {
+        gCountingHandler.initialized = XML_SAX2_MAGIC;
+        gCountingHandler.startElementNs = onStartElement;
+        gCountingHandler.characters = onCharacters;
+        gCountingHandler.cdataBlock = onCharacters;
+        gCountingHandler.ignorableWhitespace = onCharacters;
+    }
+    return &gCountingHandler;
 }
 
-bool saxMemory(const std::string& bytes, const char*, peer::Counts& counts)
+bool saxMemory(const peer::Bytes& bytes, const char*, peer::Counts& counts)
 {
-    return xmlSAXUserParseMemory(&countingHandler(), &counts, bytes.data(), static_cast<int>(bytes.size())) == 0;
+    return xmlSAXUserParseMemory(countingHandler(), &counts, bytes.data, static_cast<int>(bytes.size)) == 0;
 }
 
-bool saxFile(const std::string&, const char* name, peer::Counts& counts)
+bool saxFile(const peer::Bytes&, const char* name, peer::Counts& counts)
 {
-    return xmlSAXUserParseFile(&countingHandler(), &counts, name) == 0;
+    return xmlSAXUserParseFile(countingHandler(), &counts, name) == 0;
 }
 
 // Elements, attributes with namespace declarations, and text and CDATA
@@ -75,9 +75,9 @@ void countTree(const xmlNode* const top, peer::Counts& counts)
     }
 }
 
-bool domWith(const std::string& bytes, const char* name, peer::Counts& counts, const int options)
+bool domWith(const peer::Bytes& bytes, const char* name, peer::Counts& counts, const int options)
 {
-    xmlDocPtr doc = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), name, nullptr, options);
+    xmlDocPtr doc = xmlReadMemory(bytes.data, static_cast<int>(bytes.size), name, nullptr, options);
     if (!doc)
         return false;
     countTree(reinterpret_cast<const xmlNode*>(doc), counts);
@@ -85,22 +85,22 @@ bool domWith(const std::string& bytes, const char* name, peer::Counts& counts, c
     return true;
 }
 
-bool dom(const std::string& bytes, const char* name, peer::Counts& counts)
+bool dom(const peer::Bytes& bytes, const char* name, peer::Counts& counts)
 {
     return domWith(bytes, name, counts, 0);
 }
 
 // Validating, with the defaults of the DTD in the tree and white space in
 // element content left out, as the DOM parser builds it.
-bool domValid(const std::string& bytes, const char* name, peer::Counts& counts)
+bool domValid(const peer::Bytes& bytes, const char* name, peer::Counts& counts)
 {
     return domWith(bytes, name, counts, XML_PARSE_DTDVALID | XML_PARSE_DTDATTR | XML_PARSE_NOBLANKS);
 }
 
-bool streamValid(const std::string& bytes, const char* name, peer::Counts& counts)
+bool streamValid(const peer::Bytes& bytes, const char* name, peer::Counts& counts)
 {
     xmlTextReaderPtr reader = xmlReaderForMemory(
-        bytes.data(), static_cast<int>(bytes.size()), name, nullptr, XML_PARSE_DTDVALID | XML_PARSE_DTDATTR);
+        bytes.data, static_cast<int>(bytes.size), name, nullptr, XML_PARSE_DTDVALID | XML_PARSE_DTDATTR);
     if (!reader)
         return false;
     int status;

@@ -1,8 +1,10 @@
 // What the drivers of bench/compare.sh share: each file is read whole into
 // memory first (one read of its known size, not timed), then handed to the
 // library's in-memory entry point, which alone is timed; a mode that takes
-// the file's name instead reads nothing itself. Each file gets a count line
-// in the form tolvar-parse prints,
+// the file's name instead reads nothing itself. Only the C library serves
+// here, so that a driver of a C peer does not load the C++ runtime at start
+// (its start-up is measured too). Each file gets a count line in the form
+// tolvar-parse prints,
 //
 //     FILE: elements=N attributes=N text=N time=T ms
 //
@@ -11,11 +13,10 @@
 #ifndef TOLVAR_BENCH_PEERS_PEERDRIVER_HPP
 #define TOLVAR_BENCH_PEERS_PEERDRIVER_HPP
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
+#include <ctime>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -32,19 +33,32 @@ struct Counts {
     unsigned long text = 0;
 };
 
+// A file's bytes, in storage kept from one file to the next.
+struct Bytes {
+    char* data = nullptr;
+    std::size_t size = 0;
+    std::size_t capacity = 0;
+};
+
 // The whole file, read with as few calls as its size allows.
-inline bool readWhole(const char* path, std::string& bytes)
+inline bool readWhole(const char* path, Bytes& bytes)
 {
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct stat info;
     bool ok = ::fstat(fd, &info) == 0;
+    if (ok && static_cast<std::size_t>(info.st_size) > bytes.capacity) {
+        std::free(bytes.data);
+        bytes.capacity = static_cast<std::size_t>(info.st_size);
+        bytes.data = static_cast<char*>(std::malloc(bytes.capacity + 1));
+        ok = bytes.data != nullptr;
+    }
     if (ok) {
-        bytes.resize(static_cast<std::size_t>(info.st_size));
+        bytes.size = static_cast<std::size_t>(info.st_size);
         std::size_t done = 0;
-        while (ok && done < bytes.size()) {
-            const ssize_t got = ::read(fd, &bytes[done], bytes.size() - done);
+        while (ok && done < bytes.size) {
+            const ssize_t got = ::read(fd, bytes.data + done, bytes.size - done);
             ok = got > 0;
             if (ok)
                 done += static_cast<std::size_t>(got);
@@ -54,9 +68,16 @@ inline bool readWhole(const char* path, std::string& bytes)
     return ok;
 }
 
+inline double nowMs()
+{
+    timespec at;
+    clock_gettime(CLOCK_MONOTONIC, &at);
+    return static_cast<double>(at.tv_sec) * 1e3 + static_cast<double>(at.tv_nsec) / 1e6;
+}
+
 // A parse of the bytes read (or, for a mode that reads by itself, of the
 // named file): true when the document was read without a fatal error.
-using ParseFn = bool (*)(const std::string& bytes, const char* name, Counts& counts);
+using ParseFn = bool (*)(const Bytes& bytes, const char* name, Counts& counts);
 
 struct Mode {
     const char* name;
@@ -83,7 +104,7 @@ int run(int argc, char** argv, const Mode (&modes)[N])
     }
     bool quiet = false;
     int status = 0;
-    std::string bytes;
+    Bytes bytes;
     for (int index = 2; index < argc; ++index) {
         if (std::strcmp(argv[index], "--quiet") == 0) {
             quiet = true;
@@ -95,10 +116,9 @@ int run(int argc, char** argv, const Mode (&modes)[N])
             continue;
         }
         Counts counts;
-        const auto start = std::chrono::steady_clock::now();
+        const double start = nowMs();
         const bool ok = mode->parse(bytes, argv[index], counts);
-        const double ms
-            = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const double ms = nowMs() - start;
         if (!ok) {
             std::fprintf(stderr, "%s: does not parse\n", argv[index]);
             status = 2;
@@ -107,6 +127,7 @@ int run(int argc, char** argv, const Mode (&modes)[N])
                 counts.attributes, counts.text, ms);
         }
     }
+    std::free(bytes.data);
     return status;
 }
 

@@ -31,10 +31,10 @@ void countTree(const pugi::xml_node top, peer::Counts& counts)
     }
 }
 
-bool dom(const std::string& bytes, const char*, peer::Counts& counts)
+bool dom(const peer::Bytes& bytes, const char*, peer::Counts& counts)
 {
     pugi::xml_document doc;
-    if (!doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_ws_pcdata))
+    if (!doc.load_buffer(bytes.data, bytes.size, pugi::parse_default | pugi::parse_ws_pcdata))
         return false;
     countTree(doc, counts);
     return true;

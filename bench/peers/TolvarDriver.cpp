@@ -60,15 +60,15 @@ std::unique_ptr<TolvarDOMParser> gDOMParser;
 
 // The bytes in place, as the peers read them.
 struct InPlace : MemBufInputSource {
-    InPlace(const std::string& bytes, const char* name)
-        : MemBufInputSource(reinterpret_cast<const XMLByte*>(bytes.data()),
-              static_cast<unsigned int>(bytes.size()), name)
+    InPlace(const peer::Bytes& bytes, const char* name)
+        : MemBufInputSource(reinterpret_cast<const XMLByte*>(bytes.data),
+              static_cast<unsigned int>(bytes.size), name)
     {
         setCopyBufToStream(false);
     }
 };
 
-bool saxWith(const std::string& bytes, const char* name, peer::Counts& counts, const bool validate)
+bool saxWith(const peer::Bytes& bytes, const char* name, peer::Counts& counts, const bool validate)
 {
     if (!gReader) {
         gReader = std::make_unique<SAX2XMLReaderImpl>();
@@ -83,12 +83,12 @@ bool saxWith(const std::string& bytes, const char* name, peer::Counts& counts, c
     return !gCounter.fatal;
 }
 
-bool sax(const std::string& bytes, const char* name, peer::Counts& counts)
+bool sax(const peer::Bytes& bytes, const char* name, peer::Counts& counts)
 {
     return saxWith(bytes, name, counts, false);
 }
 
-bool saxValid(const std::string& bytes, const char* name, peer::Counts& counts)
+bool saxValid(const peer::Bytes& bytes, const char* name, peer::Counts& counts)
 {
     return saxWith(bytes, name, counts, true);
 }
@@ -121,7 +121,7 @@ void countTree(const DOMNode* const top, peer::Counts& counts)
     }
 }
 
-bool domWith(const std::string& bytes, const char* name, peer::Counts& counts, const bool validate)
+bool domWith(const peer::Bytes& bytes, const char* name, peer::Counts& counts, const bool validate)
 {
     if (!gDOMParser) {
         gDOMParser = std::make_unique<TolvarDOMParser>();
@@ -138,12 +138,12 @@ bool domWith(const std::string& bytes, const char* name, peer::Counts& counts, c
     return !gCounter.fatal;
 }
 
-bool dom(const std::string& bytes, const char* name, peer::Counts& counts)
+bool dom(const peer::Bytes& bytes, const char* name, peer::Counts& counts)
 {
     return domWith(bytes, name, counts, false);
 }
 
-bool domValid(const std::string& bytes, const char* name, peer::Counts& counts)
+bool domValid(const peer::Bytes& bytes, const char* name, peer::Counts& counts)
 {
     return domWith(bytes, name, counts, true);
 }
