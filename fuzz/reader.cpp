@@ -104,7 +104,9 @@ void readInternal(const std::uint8_t mode, const std::uint8_t* data, const std::
     unsigned int lines = 1;
     for (std::size_t i = 0; i < size; ++i) {
         const char16_t unit = data[i];
-        const bool lineEnd = unit == 0x0D || unit == 0x0A || (v11 && unit == 0x85);
+        // NEL in an internal entity's text came from a reference: no line
+        // end, whatever the version.
+        const bool lineEnd = unit == 0x0D || unit == 0x0A;
         expected.push_back(lineEnd && unit != 0x0D ? u'\n' : unit);
         lines += lineEnd;
     }

@@ -4,8 +4,12 @@ character-class tables, one flag byte per UTF-16 unit.
 
 The XML 1.0 letter, digit, combining and extender classes are those of
 Appendix B of the XML 1.0 recommendation; the XML 1.1 name ranges are the
-library's own (they keep U+00D7, U+00F7 and U+FDD0-U+FDEF as name
-characters). Every flag count is checked before the file is written.
+productions NameStartChar and NameChar of the XML 1.1 recommendation, cut to
+the 16-bit range (the code that needs them takes the characters beyond as
+surrogate pairs). NEL and U+2028 are legal characters of XML 1.1 but not
+white space: the reader turns them into line feeds where they are line ends.
+Every flag count is checked before the file is written; check_char_tables.py
+checks the written file against the productions unit by unit.
 
 Usage: tools/gen_char_tables.py [output-file]
 """
@@ -27,8 +31,8 @@ SPACE = 0x80
 
 # The XML 1.1 name ranges.
 NAME_START_1_1 = parse("""
-    003A 0041-005A 005F 0061-007A 00C0-02FF 0370-037D 037F-1FFF 200C-200D
-    2070-218F 2C00-2FEF 3001-D7FF F900-FFFD
+    003A 0041-005A 005F 0061-007A 00C0-00D6 00D8-00F6 00F8-02FF 0370-037D
+    037F-1FFF 200C-200D 2070-218F 2C00-2FEF 3001-D7FF F900-FDCF FDF0-FFFD
 """)
 NAME_EXTRA_1_1 = parse("002D 002E 0030-0039 00B7 0300-036F 203F-2040")
 
@@ -38,15 +42,14 @@ CONTROL_1_1 = parse("0001-001F 007F-009F")
 
 TAG_DELIMITERS_1_0 = [0x00, 0x09, 0x0A, 0x0D, 0x20, 0x22, 0x27, 0x2F, 0x3C, 0x3E]
 SPACES_1_0 = [0x09, 0x0A, 0x0D, 0x20]
-NEL, LSEP = 0x85, 0x2028
 NOT_PLAIN_CONTENT = [0x3C, 0x26, 0x5D, 0x0D, 0x0A]
 
 # Units carrying each flag, and the ranges the 1.0 letters and the name
 # characters that cannot start a name form.
 EXPECTED_COUNTS_1_0 = {LETTER: 34514, NAME_START: 34516, NAME: 35122, PLAIN_CONTENT: 63452,
                        TAG_DELIMITER: 10, CONTROL: 0, LEGAL: 63457, SPACE: 4}
-EXPECTED_COUNTS_1_1 = {LETTER: 34514, NAME_START: 54036, NAME: 54163, PLAIN_CONTENT: 63420,
-                       TAG_DELIMITER: 12, CONTROL: 64, LEGAL: 63425, SPACE: 6}
+EXPECTED_COUNTS_1_1 = {LETTER: 34514, NAME_START: 54002, NAME: 54129, PLAIN_CONTENT: 63420,
+                       TAG_DELIMITER: 10, CONTROL: 64, LEGAL: 63425, SPACE: 4}
 EXPECTED_LETTER_RANGES_1_0 = 204
 EXPECTED_NAME_ONLY_RANGES_1_0 = 110
 
@@ -88,8 +91,8 @@ def table_1_1(letters_from):
     mark(t, NAME, units(NAME_EXTRA_1_1))
     mark(t, LEGAL, units(LEGAL_1_1))
     mark(t, CONTROL, units(CONTROL_1_1))
-    mark(t, TAG_DELIMITER, TAG_DELIMITERS_1_0 + [NEL, LSEP])
-    mark(t, SPACE, SPACES_1_0 + [NEL, LSEP])
+    mark(t, TAG_DELIMITER, TAG_DELIMITERS_1_0)
+    mark(t, SPACE, SPACES_1_0)
     finish_content(t, NOT_PLAIN_CONTENT)
     return t
 

@@ -515,7 +515,8 @@ TEST_F(XMLFormatterTest, ControlSetMatchesTheCharacterTable)
 {
     for (unsigned int ch = 0; ch < 0x10000; ++ch) {
         const XMLByte bits = XMLChar1_1::fgCharCharsTable1_1[ch];
-        const bool tableControl = (bits & XMLChar1_1::fgControlFlag) && !(bits & XMLChar1_1::fgSpaceFlag);
+        // The restricted characters: controls that may not stand as written.
+        const bool tableControl = (bits & XMLChar1_1::fgControlFlag) && !(bits & XMLChar1_1::fgLegalFlag);
         const bool listed = (ch >= 0x01 && ch <= 0x08) || ch == 0x0B || ch == 0x0C || (ch >= 0x0E && ch <= 0x1F)
             || (ch >= 0x7F && ch <= 0x84) || (ch >= 0x86 && ch <= 0x9F);
         EXPECT_EQ(tableControl, listed) << std::hex << ch;

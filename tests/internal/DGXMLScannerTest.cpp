@@ -358,17 +358,16 @@ TEST_P(DGXMLScannerTest, ValidityChecksOfAttributesIDsAndStandaloneDocuments)
     } cases[] = {
         { "<!DOCTYPE a [<!ELEMENT a (b)*><!ELEMENT b EMPTY><!ATTLIST b i ID #IMPLIED>]><a><b i='x'/><b i='x'/></a>",
             { "error \"ID 'x' has already been used\"" } },
-        // Tabs and line ends that became spaces count as a change; what
-        // came from a character reference does not.
+        // Only the declared type's normalisation is a change: tabs and line
+        // ends become spaces in every attribute, declared or not.
         { standalone + "<a><b c='a&#9;b'/></a>", {} },
-        { standalone + "<a><b c='a\tb'/></a>",
-            { "error \"Attribute 'c' must not be changed by normalization in a standalone document.\"" } },
-        { standalone + "<a><b c='a\nb'/></a>",
-            { "error \"Attribute 'c' must not be changed by normalization in a standalone document.\"" } },
+        { standalone + "<a><b c='a\tb'/></a>", {} },
+        { standalone + "<a><b c='a\nb'/></a>", {} },
         { standalone + "<a><b c='a b'/></a>", {} },
         { standalone + "<a><b t=' x'/></a>",
             { "error \"Attribute 't' must not be changed by normalization in a standalone document.\"" } },
-        { standalone + "<a><b t='x\ty'/></a>",
+        { standalone + "<a><b t='x\ty'/></a>", {} },
+        { standalone + "<a><b t='x\t\ty'/></a>",
             { "error \"Attribute 't' must not be changed by normalization in a standalone document.\"" } },
         { standalone + "<a><b t='x y'/></a>", {} },
         { standalone + "<a><f d='x'/><f/></a>",
@@ -558,6 +557,12 @@ TEST_P(DGXMLScannerEventsTest, PrefixesResolveAfterTheTagsDeclarations)
         { "<e q:a='1'/>",
             { "fatal 277 \"The prefix 'q' has not been mapped to any URI\"", "startElement e uri=1 root q:a{2}=\"1\"",
                 "endElement e uri=1 root", "endDocument" } },
+        // A declaration of a tokenized type binds its normalised value.
+        { "<!DOCTYPE e [<!ATTLIST e xmlns:p NMTOKEN #IMPLIED>]><e xmlns:p=' u ' p:a='1'><p:c/></e>",
+            { "startElement e uri=1 root xmlns:p{4}=\"u\"/NMTOKEN p:a{5}=\"1\"", "startElement p:c uri=5 prefix=p",
+                "endElement p:c uri=5 prefix=p", "endElement e uri=1 root", "endDocument" } },
+        { "<!DOCTYPE e [<!ATTLIST e xmlns NMTOKEN #IMPLIED>]><e xmlns='\tu '/>",
+            { "startElement e uri=5 root xmlns{1}=\"u\"/NMTOKEN", "endElement e uri=5 root", "endDocument" } },
     };
     for (const auto& c : cases) {
         rig().scanner().setValidationScheme(XMLScanner::Val_Never);

@@ -457,7 +457,8 @@ TEST_F(ReaderMgrTest, VersionPassesToTheCurrentAndLaterReaders)
     TestEntityDecl& e = entity(u"e", u"x\u0085y");
     ASSERT_TRUE(push(e));
     EXPECT_EQ(fMgr->getCurrentReader()->getXMLVersion(), XMLReader::XMLVersion1_1);
-    EXPECT_EQ(readAll(), u"x\nya");
+    // NEL in an entity's text came from a reference: it is no line end.
+    EXPECT_EQ(readAll(), u"x\u0085ya");
 }
 
 TEST_F(ReaderMgrTest, PlainRunAndNextCharUnlessStayInTheCurrentReader)

@@ -630,9 +630,11 @@ TEST_F(WFXMLScannerTest, NamespaceDeclarations)
               "namespace bindings may not be empty.\"",
                 "startElement a uri=1 root xmlns:p{4}=\"\" p:x{1}=\"1\"", "endElement a uri=1 root",
                 "endDocument" } },
-        { "an empty binding in 1.1", "<?xml version=\"1.1\"?><a xmlns:p=\"\" p:x=\"1\"/>", kNS,
+        // In 1.1 the empty value undeclares the prefix.
+        { "an empty binding in 1.1", "<?xml version=\"1.1\"?><a xmlns:p=\"\" p:x=\"1\"/>", kNSGoOn,
             { "XMLDecl version=\"1.1\" encoding=\"\" standalone=\"\" actual=\"UTF-8\"",
-                "startElement a uri=1 root xmlns:p{4}=\"\" p:x{1}=\"1\"", "endElement a uri=1 root",
+                "error fatal XMLErrors 277 1:45 \"The prefix 'p' has not been mapped to any URI\"",
+                "startElement a uri=1 root xmlns:p{4}=\"\" p:x{2}=\"1\"", "endElement a uri=1 root",
                 "endDocument" } },
         { "the prefix xmlns", "<a xmlns:xmlns=\"u\"/>", kNSGoOn,
             { "error fatal XMLErrors 301 1:19 \"The prefix 'xmlns' cannot be bound to any namespace "

@@ -235,6 +235,16 @@ TEST_F(XMLReaderTest, DeclaredEncodingMustFitTheSensedOne)
         { le, "UTF-16", true, u"UTF-16 (LE)", utf16LEBytes(u"ab"), u"ab" },
         { le, "UCS-4", false, u"UTF-16 (LE)", utf16LEBytes(u"ab"), u"ab" },
         { utf16BEBytes(u"<?xml version='1.0'?>"), "utf16", true, u"UTF-16 (BE)", utf16BEBytes(u"ab"), u"ab" },
+        // A code page of single bytes cannot read two-byte units, nor what
+        // the UTF-8 mark begins; after the mark only UTF-8 fits.
+        { le, "ISO-8859-1", false, u"UTF-16 (LE)", utf16LEBytes(u"ab"), u"ab" },
+        { utf16BEBytes(u"<?xml version='1.0'?>"), "windows-1252", false, u"UTF-16 (BE)", utf16BEBytes(u"ab"),
+            u"ab" },
+        { ucs4BEBytes(u"<?xml version='1.0'?>"), "IBM037", false, u"UCS-4 (BE)", ucs4BEBytes(u"ab"), u"ab" },
+        { "\xEF\xBB\xBF" + utf8Decl, "ISO-8859-1", false, u"UTF-8", "\xC3\xA9", u"\u00E9" },
+        { "\xEF\xBB\xBF" + utf8Decl, "US-ASCII", false, u"UTF-8", "ab", u"ab" },
+        { "\xEF\xBB\xBF" + utf8Decl, "UTF-16", false, u"UTF-8", "ab", u"ab" },
+        { "\xEF\xBB\xBF" + utf8Decl, "utf-8", true, u"UTF-8", "\xC3\xA9", u"\u00E9" },
         { ucs4BEBytes(u"<?xml version='1.0'?>"), "ucs-4", true, u"UCS-4 (BE)", ucs4BEBytes(u"ab"), u"ab" },
         { ucs4BEBytes(u"<?xml version='1.0'?>"), "UTF-16", false, u"UCS-4 (BE)", ucs4BEBytes(u"ab"), u"ab" },
     };
@@ -321,7 +331,11 @@ TEST_F(XMLReaderTest, LineEnds)
         { u"a\r\nb", intl, v10, u"a\r\nb", "3:2" },
         { u"a\rb", intl, v10, u"a\rb", "2:2" },
         { u"a\u0085b", intl, v10, u"a\u0085b", "1:4" },
-        { u"a\u0085b", intl, v11, u"a\nb", "2:2" },
+        // In an internal entity NEL and U+2028 came from character
+        // references: they are characters, not line ends.
+        { u"a\u0085b", intl, v11, u"a\u0085b", "1:4" },
+        { u"a\u2028b", intl, v11, u"a\u2028b", "1:4" },
+        { u"a\r\u0085b", intl, v11, u"a\r\u0085b", "2:3" },
         { std::u16string(u"a\0b", 3), ext, v10, std::u16string(u"a\0b", 3), "1:3" },
         { u"a\tb", ext, v10, u"a\tb", "1:4" },
     };
@@ -353,17 +367,26 @@ TEST_F(XMLReaderTest, PeekShowsLineEndsAsLFOnlyInExternalEntities)
     ASSERT_TRUE(external->peekNextChar(ch));
     EXPECT_EQ(ch, u'\n');
 
+    ReaderPtr nel = sensedReader("\xC2\x85\xE2\x80\xA8", v11);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(nel->peekNextChar(ch));
+        EXPECT_EQ(ch, u'\n');
+        ASSERT_TRUE(nel->getNextChar(ch));
+        EXPECT_EQ(ch, u'\n');
+    }
+    EXPECT_EQ(position(*nel), "3:1");
+
     const XStr text(u"\r\u0085\u2028");
     ReaderPtr internal = internalReader(text, v11);
     const std::u16string expectPeek = u"\r\u0085\u2028";
-    const std::u16string expectGet = u"\r\n\n";
+    const std::u16string expectGet = u"\r\u0085\u2028";
     for (std::size_t i = 0; i < expectPeek.size(); ++i) {
         ASSERT_TRUE(internal->peekNextChar(ch));
         EXPECT_EQ(ch, expectPeek[i]);
         ASSERT_TRUE(internal->getNextChar(ch));
         EXPECT_EQ(ch, expectGet[i]);
     }
-    EXPECT_EQ(position(*internal), "4:1");
+    EXPECT_EQ(position(*internal), "2:3");
 }
 
 TEST_F(XMLReaderTest, NELBecomesALineEndAfterEnableNELWS)
@@ -486,6 +509,47 @@ TEST_F(XMLReaderTest, SpacesAndRuns)
     EXPECT_FALSE(reader->skipSpaces(skipped));
     EXPECT_FALSE(skipped);
     EXPECT_TRUE(reader->getNoMoreFlag());
+}
+
+// Where NEL and U+2028 end lines they are white space as they stand in the
+// buffer, to every scan that skips or takes white space.
+TEST_F(XMLReaderTest, LiteralNELAndLineSeparatorAreSpacesWhereTheyEndLines)
+{
+    ReaderOptions v11;
+    v11.version = XMLReader::XMLVersion1_1;
+    const std::string nel = "\xC2\x85";
+    const std::string lsep = "\xE2\x80\xA8";
+    ReaderPtr reader = sensedReader(nel + "a" + lsep + " " + nel + "b" + nel + "c" + lsep, v11);
+    XMLCh ch;
+    ASSERT_TRUE(reader->peekNextChar(ch));
+    EXPECT_FALSE(reader->nextIsBufferedNonSpace());
+    EXPECT_TRUE(reader->skippedSpace());
+    EXPECT_EQ(position(*reader), "2:1");
+    XMLBuffer buffer;
+    EXPECT_TRUE(reader->getUpToCharOrWS(buffer, u'='));
+    EXPECT_EQ(u16(buffer.terminatedText()), u"a");
+    buffer.clear();
+    EXPECT_TRUE(reader->getSpaces(buffer));
+    EXPECT_EQ(u16(buffer.terminatedText()), u"\n \n");
+    EXPECT_EQ(position(*reader), "4:1");
+    EXPECT_TRUE(reader->getNextChar(ch));
+    bool skipped = false;
+    EXPECT_TRUE(reader->skipSpaces(skipped));
+    EXPECT_TRUE(skipped);
+    EXPECT_EQ(position(*reader), "5:1");
+
+    // In 1.0 they are ordinary characters.
+    ReaderPtr v10 = sensedReader(nel + "a");
+    ASSERT_TRUE(v10->peekNextChar(ch));
+    EXPECT_TRUE(v10->nextIsBufferedNonSpace());
+    EXPECT_FALSE(v10->skippedSpace());
+
+    // In an internal entity they are characters whatever the version.
+    const XStr text(u"\u0085\u2028");
+    ReaderPtr internal = internalReader(text, v11);
+    EXPECT_TRUE(internal->nextIsBufferedNonSpace());
+    EXPECT_FALSE(internal->skipSpaces(skipped) && skipped);
+    EXPECT_EQ(position(*internal), "1:1");
 }
 
 TEST_F(XMLReaderTest, QuotesAndStrings)
@@ -652,11 +716,24 @@ TEST_F(XMLReaderTest, CharacterClassesFollowTheVersion)
     EXPECT_FALSE(reader->isAllSpaces(XStr(" a"), 2));
     EXPECT_TRUE(reader->isAllSpaces(XStr(" \n"), 2));
     reader->setXMLVersion(XMLReader::XMLVersion1_1);
-    EXPECT_TRUE(reader->isWhitespace(0x85));
+    EXPECT_FALSE(reader->isWhitespace(0x85));
+    EXPECT_FALSE(reader->isWhitespace(0x2028));
     EXPECT_TRUE(reader->isControlChar(0x01));
-    EXPECT_TRUE(reader->isNELEnabled());
+    // The text of an internal entity holds what its references gave: a 1.1
+    // control is a character there, and NEL does not end a line.
+    EXPECT_TRUE(reader->isXMLChar(0x01));
+    EXPECT_FALSE(reader->isXMLChar(0x00));
+    EXPECT_FALSE(reader->isNELEnabled());
     reader->setXMLVersion(XMLReader::XMLVersion1_0);
     EXPECT_FALSE(reader->isWhitespace(0x85));
+    EXPECT_FALSE(reader->isXMLChar(0x01));
+
+    ReaderOptions v11;
+    v11.version = XMLReader::XMLVersion1_1;
+    ReaderPtr external = sensedReader("x", v11);
+    EXPECT_FALSE(external->isXMLChar(0x01));
+    EXPECT_TRUE(external->isControlChar(0x01));
+    EXPECT_TRUE(external->isNELEnabled());
 }
 
 // ---------------------------------------------------------------------------

@@ -16,13 +16,13 @@ TEST(XMLChar1_1Test, EveryFlagIsOnTheExpectedNumberOfUnits)
 {
     const FlagCount expected[] = {
         { XMLChar1_1::fgLetterFlag, 34514 },
-        { XMLChar1_1::fgNameStartFlag, 54036 },
-        { XMLChar1_1::fgNameFlag, 54163 },
+        { XMLChar1_1::fgNameStartFlag, 54002 },
+        { XMLChar1_1::fgNameFlag, 54129 },
         { XMLChar1_1::fgPlainContentFlag, 63420 },
-        { XMLChar1_1::fgTagDelimiterFlag, 12 },
+        { XMLChar1_1::fgTagDelimiterFlag, 10 },
         { XMLChar1_1::fgControlFlag, 64 },
         { XMLChar1_1::fgLegalFlag, 63425 },
-        { XMLChar1_1::fgSpaceFlag, 6 },
+        { XMLChar1_1::fgSpaceFlag, 4 },
     };
     for (const FlagCount& c : expected)
         EXPECT_EQ(c.units, unitsWith(table, c.flag)) << "flag 0x" << std::hex << int(c.flag);
@@ -47,15 +47,18 @@ TEST(XMLChar1_1Test, ControlsAndLineEnds)
     EXPECT_EQ(0, table[0xDFFF]);
     EXPECT_EQ(0, table[0xFFFE]);
 
-    const XMLByte lineEnd = XMLChar1_1::fgLegalFlag | XMLChar1_1::fgTagDelimiterFlag | XMLChar1_1::fgSpaceFlag;
-    EXPECT_EQ(lineEnd | XMLChar1_1::fgControlFlag, table[0x0A]);
-    EXPECT_EQ(lineEnd | XMLChar1_1::fgControlFlag | XMLChar1_1::fgPlainContentFlag, table[0x09]);
-    EXPECT_EQ(lineEnd | XMLChar1_1::fgControlFlag | XMLChar1_1::fgPlainContentFlag, table[0x85]);
-    EXPECT_EQ(lineEnd | XMLChar1_1::fgPlainContentFlag, table[0x2028]);
+    const XMLByte space = XMLChar1_1::fgLegalFlag | XMLChar1_1::fgTagDelimiterFlag | XMLChar1_1::fgSpaceFlag;
+    EXPECT_EQ(space | XMLChar1_1::fgControlFlag, table[0x0A]);
+    EXPECT_EQ(space | XMLChar1_1::fgControlFlag | XMLChar1_1::fgPlainContentFlag, table[0x09]);
+    // NEL and U+2028 are line ends only as read from an entity's text, which
+    // the reader turns into line feeds; as characters they are plain content.
+    EXPECT_EQ(
+        XMLChar1_1::fgLegalFlag | XMLChar1_1::fgControlFlag | XMLChar1_1::fgPlainContentFlag, table[0x85]);
+    EXPECT_EQ(XMLChar1_1::fgLegalFlag | XMLChar1_1::fgPlainContentFlag, table[0x2028]);
     EXPECT_EQ(XMLChar1_1::fgLegalFlag | XMLChar1_1::fgPlainContentFlag, table[0xA0]);
 }
 
-TEST(XMLChar1_1Test, NameRangesKeepTheMultiplicationAndDivisionSignsAndNonCharacters)
+TEST(XMLChar1_1Test, NameRangesAreThoseOfTheProductions)
 {
     const XMLByte nameStart = XMLChar1_1::fgNameStartFlag | XMLChar1_1::fgNameFlag;
     const XMLByte mask = nameStart;
@@ -64,9 +67,11 @@ TEST(XMLChar1_1Test, NameRangesKeepTheMultiplicationAndDivisionSignsAndNonCharac
         XMLByte flags;
     };
     const Case cases[] = {
-        { 0x00D7, nameStart }, { 0x00F7, nameStart }, { 0xFDD0, nameStart }, { 0xFDEF, nameStart },
-        { 0x00C0, nameStart }, { 0x037F, nameStart }, { 0x200C, nameStart }, { 0x2C00, nameStart },
-        { 0xFFFD, nameStart }, { ':', nameStart },
+        // The ranges stop short of U+00D7, U+00F7 and U+FDD0 to U+FDEF.
+        { 0x00D7, 0 }, { 0x00F7, 0 }, { 0xFDD0, 0 }, { 0xFDEF, 0 },
+        { 0x00D6, nameStart }, { 0x00D8, nameStart }, { 0x00F6, nameStart }, { 0x00F8, nameStart },
+        { 0xFDCF, nameStart }, { 0xFDF0, nameStart }, { 0x00C0, nameStart }, { 0x037F, nameStart },
+        { 0x200C, nameStart }, { 0x2C00, nameStart }, { 0xFFFD, nameStart }, { ':', nameStart },
         { '-', XMLChar1_1::fgNameFlag }, { '9', XMLChar1_1::fgNameFlag }, { 0x00B7, XMLChar1_1::fgNameFlag },
         { 0x0300, XMLChar1_1::fgNameFlag }, { 0x036F, XMLChar1_1::fgNameFlag }, { 0x2040, XMLChar1_1::fgNameFlag },
         { 0x037E, 0 }, { 0x2000, 0 }, { 0x2041, 0 }, { 0x3000, 0 }, { 0xE000, 0 }, { 0xF8FF, 0 }, { 0x00BF, 0 },
@@ -82,8 +87,10 @@ TEST(XMLChar1_1Test, NameTestsTakeSurrogatePairsUpToPlane14)
         bool name;
     };
     const Case cases[] = {
-        { u"\u00D7", true },
-        { u"\uFDD0", true },
+        { u"\u00D7", false },
+        { u"\uFDD0", false },
+        { u"a\u00F7", false },
+        { u"\u00D8\uFDF0", true },
         { u"_a1", true },
         { u"1a", false },
         { u"\U00010000", true },
@@ -123,8 +130,9 @@ TEST(XMLChar1_1Test, NCNameAndQNameTests)
         { u":b", false, false },
         { u"a:", false, false },
         { u"a:b:c", false, false },
-        { u"\U00010000:\u00D7", false, true },
-        { u"\U00010000\u00D7", true, true },
+        { u"\U00010000:\u00D8", false, true },
+        { u"\U00010000\u00D8", true, true },
+        { u"\U00010000\u00D7", false, false },
         { u"", false, false },
     };
     for (const Case& c : cases) {
@@ -133,15 +141,18 @@ TEST(XMLChar1_1Test, NCNameAndQNameTests)
         EXPECT_EQ(c.ncName, XMLChar1_1::isValidNCName(s, n)) << narrow(s);
         EXPECT_EQ(c.qName, XMLChar1_1::isValidQName(s, n)) << narrow(s);
     }
-    EXPECT_FALSE(XMLChar1_0::isValidQName(XStr(u"\U00010000:\u00D7"), 4));
+    EXPECT_FALSE(XMLChar1_0::isValidQName(XStr(u"\U00010000:\u00D8"), 4));
 }
 
-TEST(XMLChar1_1Test, WhiteSpaceIncludesNELAndLineSeparator)
+TEST(XMLChar1_1Test, WhiteSpaceIsThatOfTheProduction)
 {
-    EXPECT_TRUE(XMLChar1_1::isAllSpaces(XStr(u"\u0085\u2028 \t\r\n"), 6));
+    EXPECT_TRUE(XMLChar1_1::isAllSpaces(XStr(u" \t\r\n"), 4));
+    EXPECT_FALSE(XMLChar1_1::isAllSpaces(XStr(u"\u0085"), 1));
+    EXPECT_FALSE(XMLChar1_1::isAllSpaces(XStr(u"\u2028"), 1));
     EXPECT_TRUE(XMLChar1_1::isAllSpaces(0, 0));
     EXPECT_FALSE(XMLChar1_1::isAllSpaces(XStr(u" \u00A0"), 2));
-    EXPECT_TRUE(XMLChar1_1::containsWhiteSpace(XStr(u"a\u2028b"), 3));
+    EXPECT_FALSE(XMLChar1_1::containsWhiteSpace(XStr(u"a\u2028b\u0085"), 4));
+    EXPECT_TRUE(XMLChar1_1::containsWhiteSpace(XStr(u"a\u2028 b"), 4));
     EXPECT_FALSE(XMLChar1_1::containsWhiteSpace(XStr(u"ab"), 2));
 }
 

@@ -58,6 +58,7 @@ DGXMLScanner::DGXMLScanner(XMLDocumentHandler* const docHandler, DocTypeHandler*
     , fOpenDecls(32, manager)
     , fStretchSpaceReported(false)
     , fStretchMarkupCount(~0ULL)
+    , fEmptyContent(EmptyContent_None)
     , fOwnedGrammarUsed(false)
 {
     fDocDTDGrammar = fOwnedDTDGrammar.get();
@@ -282,6 +283,7 @@ void DGXMLScanner::scanReset(const InputSource& src)
     fMemoryManager->deallocate(fRootElemName);
     fRootElemName = 0;
     fOpenDecls.removeAllElements();
+    fEmptyContent = EmptyContent_None;
     fIdRefTable->removeAll();
     WFXMLScanner::scanReset(src);
 }
@@ -315,6 +317,8 @@ XMLScanner::EntityExpRes DGXMLScanner::scanEntityRef(
 
     if (fStandalone && !decl->isDeclaredInIntSubset())
         emitError(XMLErrs::ReferenceExternalEntityDeclarationNotAllowed, nameText);
+    if (!inAttVal && !decl->isSpecialChar())
+        otherContentSeen();
 
     if (decl->isExternal()) {
         if (decl->isUnparsed()) {
@@ -394,6 +398,24 @@ bool isNamespaceAttr(const XMLCh* const qName)
         && (!qName[5] || qName[5] == chColon);
 }
 
+// The value as a tokenized type normalises it, after the spaces that white
+// space became: no leading or trailing spaces, one between tokens.
+void collapseSpaces(const XMLCh* const value, XMLBuffer& toFill)
+{
+    toFill.clear();
+    bool pending = false;
+    for (const XMLCh* cur = value; *cur; ++cur) {
+        if (*cur == chSpace) {
+            pending = !toFill.empty();
+            continue;
+        }
+        if (pending)
+            toFill.append(chSpace);
+        pending = false;
+        toFill.append(*cur);
+    }
+}
+
 } // namespace
 
 // A report that throws leaves no attribute of the element marked as given:
@@ -402,12 +424,10 @@ unsigned int DGXMLScanner::tagAttributesRead(
     XMLElementDecl* const tagDecl, const unsigned int given, const bool namespaceForm)
 {
     const XMLCh* const elemName = tagDecl->getFullName();
-    // Without a document type declaration nothing is declared.
-    DTDElementDecl* const decl = fRootGrammar
-        ? static_cast<DTDElementDecl*>(fDocDTDGrammar->getElemDecl(fEmptyNamespaceId, 0, elemName, ~0u))
-        : 0;
+    DTDElementDecl* const decl = declaredElement(tagDecl);
     const bool isRoot = fOpenDecls.size() == 0;
     fOpenDecls.addElement(decl);
+    fEmptyContent = EmptyContent_None;
     if (!isRoot && fValidate)
         fElemStack.addChild(tagDecl->getElementName(), true);
 
@@ -446,23 +466,12 @@ unsigned int DGXMLScanner::addDefaults(DTDElementDecl* const decl, const unsigne
         }
         def->setProvided(true);
         attr->setType(def->getType());
-        // Tabs and line ends that became spaces changed the value too.
-        bool changed = attrValueNormalised(index);
+        // Only the declared type changes a value: the tabs and line ends
+        // that became spaces did so without any declaration.
+        bool changed = false;
         if (def->getType() != XMLAttDef::CDATA) {
-            // Leading and trailing spaces go, inner runs become one.
             const XMLCh* const value = attr->getValue();
-            norm.clear();
-            bool pending = false;
-            for (const XMLCh* cur = value; *cur; ++cur) {
-                if (*cur == chSpace) {
-                    pending = !norm.empty();
-                    continue;
-                }
-                if (pending)
-                    norm.append(chSpace);
-                pending = false;
-                norm.append(*cur);
-            }
+            collapseSpaces(value, norm);
             if (norm.length() != XMLString::stringLen(value)) {
                 changed = true;
                 attr->setValue(norm.terminatedText(), norm.length());
@@ -510,6 +519,27 @@ unsigned int DGXMLScanner::addDefaults(DTDElementDecl* const decl, const unsigne
     return count;
 }
 
+// Without a document type declaration nothing is declared.
+DTDElementDecl* DGXMLScanner::declaredElement(const XMLElementDecl* const tagDecl)
+{
+    if (!fRootGrammar)
+        return 0;
+    return static_cast<DTDElementDecl*>(
+        fDocDTDGrammar->getElemDecl(fEmptyNamespaceId, 0, tagDecl->getFullName(), ~0u));
+}
+
+// The binding is made while the tag is read, before its attributes are
+// normalised by type: the declaration's value is normalised for it here.
+const XMLCh* DGXMLScanner::declaredURI(const XMLAttr& attr, XMLBuffer& buffer)
+{
+    DTDElementDecl* const decl = declaredElement(fElemStack.topElement()->fElementDecl);
+    const DTDAttDef* const def = decl && decl->hasAttDefs() ? decl->getAttDef(attr.getQName()) : 0;
+    if (!def || def->getType() == XMLAttDef::CDATA)
+        return attr.getValue();
+    collapseSpaces(attr.getValue(), buffer);
+    return buffer.terminatedText();
+}
+
 // An empty-element tag that the model does not allow names the element;
 // an end tag names what is missing or the first child that does not fit.
 void DGXMLScanner::elementEnded(const ElemStack::StackElem* const top, const bool emptyTag)
@@ -519,11 +549,16 @@ void DGXMLScanner::elementEnded(const ElemStack::StackElem* const top, const boo
         return;
     DTDElementDecl* const decl = fOpenDecls.elementAt(depth - 1);
     fOpenDecls.removeElementAt(depth - 1);
+    const EmptyContent emptyContent = fEmptyContent;
+    fEmptyContent = EmptyContent_None;
     if (!fValidate)
         return;
     if (decl && decl->getOrigin() == XMLElementDecl::Declared) {
         const int result = fValidator->checkContent(decl, top->fChildren, top->fChildCount);
-        if (result >= 0) {
+        if (result < 0 && emptyContent == EmptyContent_Seen) {
+            fValidator->emitError(
+                XMLValid::ElementNotValidContentModel, decl->getFullName(), decl->getFormattedContentModel());
+        } else if (result >= 0) {
             if (emptyTag)
                 fValidator->emitError(XMLValid::ElementNotValidContentModel, decl->getFullName(),
                     decl->getFormattedContentModel());
@@ -546,6 +581,30 @@ void DGXMLScanner::contentEnded()
         checkIDRefs();
 }
 
+// An element declared EMPTY may hold nothing at all: no comment, processing
+// instruction or entity reference either. The first of them is told at the
+// element's end, unless its character data was told already.
+void DGXMLScanner::otherContentSeen()
+{
+    const unsigned int depth = fOpenDecls.size();
+    DTDElementDecl* const decl = depth ? fOpenDecls.elementAt(depth - 1) : 0;
+    if (fValidate && fEmptyContent == EmptyContent_None && decl
+        && decl->getOrigin() == XMLElementDecl::Declared && decl->getModelType() == DTDElementDecl::Empty)
+        fEmptyContent = EmptyContent_Seen;
+}
+
+void DGXMLScanner::commentOrPISeen()
+{
+    otherContentSeen();
+}
+
+void DGXMLScanner::noCharDataAllowed(const DTDElementDecl* const decl)
+{
+    fValidator->emitError(XMLValid::NoCharacterDataAllowedContentModel);
+    if (decl->getModelType() == DTDElementDecl::Empty)
+        fEmptyContent = EmptyContent_Reported;
+}
+
 // A stretch of character data runs from one piece of markup to the next,
 // across the ends of entities that cut it into calls.
 void DGXMLScanner::scanCharData(XMLBuffer& toUse)
@@ -558,7 +617,8 @@ void DGXMLScanner::scanCharData(XMLBuffer& toUse)
 }
 
 // Character data in element content is white space the application may
-// ignore, and an error when it is anything else. The standalone rule is
+// ignore, and an error when it is anything else: white space that a
+// character reference gave is character data. The standalone rule is
 // reported once for a stretch, which references cut into pieces.
 void DGXMLScanner::sendCharData(XMLBuffer& toSend)
 {
@@ -568,7 +628,9 @@ void DGXMLScanner::sendCharData(XMLBuffer& toSend)
     DTDElementDecl* const decl = depth ? fOpenDecls.elementAt(depth - 1) : 0;
     if (fValidate && decl && decl->getOrigin() == XMLElementDecl::Declared
         && decl->getCharDataOpts() != XMLElementDecl::CharDataAll) {
-        if (isSpaceOnly(toSend.terminatedText(), toSend.length())) {
+        const bool fromRef = fCharDataHasRefChar;
+        fCharDataHasRefChar = false;
+        if (!fromRef && isSpaceOnly(toSend.terminatedText(), toSend.length())) {
             if (decl->getCharDataOpts() == XMLElementDecl::CharDataSpacesOnly) {
                 if (fStandalone && decl->getExternalDecl() && !fStretchSpaceReported) {
                     fStretchSpaceReported = true;
@@ -580,7 +642,7 @@ void DGXMLScanner::sendCharData(XMLBuffer& toSend)
                 return;
             }
         }
-        fValidator->emitError(XMLValid::NoCharacterDataAllowedContentModel);
+        noCharDataAllowed(decl);
         toSend.clear();
         return;
     }
@@ -593,7 +655,7 @@ void DGXMLScanner::sendCDSection(XMLBuffer& section)
     DTDElementDecl* const decl = depth ? fOpenDecls.elementAt(depth - 1) : 0;
     if (fValidate && decl && decl->getOrigin() == XMLElementDecl::Declared
         && decl->getCharDataOpts() != XMLElementDecl::CharDataAll) {
-        fValidator->emitError(XMLValid::NoCharacterDataAllowedContentModel);
+        noCharDataAllowed(decl);
         return;
     }
     WFXMLScanner::sendCDSection(section);

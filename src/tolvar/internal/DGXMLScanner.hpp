@@ -58,6 +58,9 @@ protected:
     void contentEnded() override;
     // No section may stand in element content, not even an empty one.
     void sendCDSection(XMLBuffer& section) override;
+    void commentOrPISeen() override;
+    // A declaration of a tokenized type binds its normalised value.
+    const XMLCh* declaredURI(const XMLAttr& attr, XMLBuffer& buffer) override;
 
 private:
     DGXMLScanner(const DGXMLScanner&) = delete;
@@ -71,6 +74,9 @@ private:
     // resolver, which owns it, given to the validators; without a resolver
     // the scanner's own grammar serves.
     void makeDocGrammar();
+    // The grammar's declaration of the element whose start tag is read,
+    // null when there is none (or no document type declaration).
+    DTDElementDecl* declaredElement(const XMLElementDecl* const tagDecl);
     // The document's grammar becomes the current one, the validators' too.
     void makeDocGrammarCurrent();
     // The scanner's own grammar becomes the document's, emptied when a
@@ -87,6 +93,11 @@ private:
     InputSource* resolveSystemId(const XMLCh* const systemId);
     // The subset's events, when it is not read, so that they still pair.
     void reportExtSubsetSkipped();
+    // A comment, processing instruction or entity reference in the content
+    // of the innermost open element.
+    void otherContentSeen();
+    // XMLValid 22 for character data or a section in the element's content.
+    void noCharDataAllowed(const DTDElementDecl* const decl);
 
     Janitor<DTDValidator> fOwnDTDValidator;
     DTDGrammar* fDocDTDGrammar;
@@ -99,6 +110,12 @@ private:
     bool fStretchSpaceReported;
     // The markup count the stretch began under.
     unsigned long long fStretchMarkupCount;
+    // What the innermost open element, when declared EMPTY, held since its
+    // start tag besides character data: nothing, a comment, processing
+    // instruction or reference, or character data already reported (any
+    // element inside it is reported by its content check).
+    enum EmptyContent { EmptyContent_None, EmptyContent_Seen, EmptyContent_Reported };
+    EmptyContent fEmptyContent;
     // The own grammar holds a document's declarations.
     bool fOwnedGrammarUsed;
 };

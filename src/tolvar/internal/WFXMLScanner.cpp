@@ -76,12 +76,11 @@ WFXMLScanner::WFXMLScanner(XMLDocumentHandler* const docHandler, DocTypeHandler*
     , fBindingErrorsNamePrefix(false)
     , fMarkupCount(0)
     , fMismatchedEndTagEnds(false)
+    , fCharDataHasRefChar(false)
     , fElementDeclsUsed(0)
     , fElementDecls(0)
     , fPredefinedEntities(0)
     , fAttrNameHashes(0)
-    , fAttrValueNormalised(0)
-    , fAttValueChanged(false)
     , fPendingPrefixedAttrs(0)
     , fElementLookup(0)
     , fRecentDecls()
@@ -104,7 +103,6 @@ void WFXMLScanner::commonInit()
 {
     fPredefinedEntities = new (fMemoryManager) ValueHashTableOf<XMLCh>(11, fMemoryManager);
     fAttrNameHashes = new (fMemoryManager) ValueVectorOf<unsigned int>(16, fMemoryManager);
-    fAttrValueNormalised = new (fMemoryManager) ValueVectorOf<bool>(16, fMemoryManager);
     fPendingPrefixedAttrs = new (fMemoryManager) ValueVectorOf<XMLAttr*>(8, fMemoryManager);
     fElementDecls = new (fMemoryManager) RefVectorOf<XMLElementDecl>(32, true, fMemoryManager);
     fElementLookup = new (fMemoryManager) RefHashTableOf<XMLElementDecl>(109, false, fMemoryManager);
@@ -124,8 +122,6 @@ void WFXMLScanner::cleanUp()
     fPredefinedEntities = 0;
     delete fAttrNameHashes;
     fAttrNameHashes = 0;
-    delete fAttrValueNormalised;
-    fAttrValueNormalised = 0;
     delete fPendingPrefixedAttrs;
     fPendingPrefixedAttrs = 0;
     delete fElementLookup;
@@ -303,12 +299,14 @@ void WFXMLScanner::scanMarkup(const XMLTokens token, bool& gotData)
         scanCDSection();
         break;
     case Token_Comment:
+        commentOrPISeen();
         scanComment();
         break;
     case Token_EndTag:
         scanEndTag(gotData);
         break;
     case Token_PI:
+        commentOrPISeen();
         scanPI();
         break;
     case Token_StartTag:
@@ -423,6 +421,7 @@ void reportInvalidChar(XMLScanner& scanner, const XMLCh ch)
 void WFXMLScanner::scanCharData(XMLBuffer& toUse)
 {
     toUse.clear();
+    fCharDataHasRefChar = false;
 
     // Most data is one run that the '<' of the next markup ends, in the
     // buffer: nothing in it needs a check.
@@ -475,6 +474,7 @@ void WFXMLScanner::scanCharData(XMLBuffer& toUse)
 
                 if (escaped) {
                     brackets = 0;
+                    fCharDataHasRefChar = true;
                 } else if (ch == chCloseSquare) {
                     if (brackets < 2)
                         ++brackets;
@@ -506,6 +506,7 @@ void WFXMLScanner::sendCharData(XMLBuffer& toSend)
     if (fDocHandler)
         fDocHandler->docCharacters(toSend.terminatedText(), toSend.length(), false);
     toSend.clear();
+    fCharDataHasRefChar = false;
 }
 
 // The first invalid character of a section is reported and ends the
@@ -1137,8 +1138,6 @@ bool WFXMLScanner::scanAttributes(
 
         XMLAttr* const attr = storeAttribute(count, attName, fAttNameBuffer.length(), kColonUnknown,
             fAttValueBuffer.terminatedText(), fAttValueBuffer.length(), hash, namespaceForm);
-        if (fAttValueChanged)
-            fAttrValueNormalised->setElementAt(true, count);
         if (namespaceForm) {
             // A name against the colon rules is dropped: the next
             // attribute takes its entry.
@@ -1207,10 +1206,6 @@ XMLAttr* WFXMLScanner::storeAttribute(const unsigned int index, const XMLCh* con
         fAttrNameHashes->setElementAt(hash, index);
     else
         fAttrNameHashes->addElement(hash);
-    if (index < fAttrValueNormalised->size())
-        fAttrValueNormalised->setElementAt(false, index);
-    else
-        fAttrValueNormalised->addElement(false);
     return attr;
 }
 
@@ -1243,7 +1238,8 @@ void WFXMLScanner::processNamespaceAttr(XMLAttr* const attr)
         if (XMLString::equals(prefix, XMLUni::fgXMLString)) {
             attr->setURIId(fXMLNamespaceId);
         } else if (XMLString::equals(prefix, XMLUni::fgXMLNSString)) {
-            bindPrefix(attr->getName(), attr->getValue(),
+            ScopedBufferBid uriBid(&fBufferPool);
+            bindPrefix(attr->getName(), declaredURI(*attr, uriBid.buffer()),
                 fBindingErrorsNamePrefix ? attr->getName() : attr->getQName());
             attr->setURIId(fXMLNSNamespaceId);
         } else {
@@ -1252,13 +1248,20 @@ void WFXMLScanner::processNamespaceAttr(XMLAttr* const attr)
         return;
     }
     if (XMLString::equals(attr->getName(), XMLUni::fgXMLNSString)) {
-        const XMLCh* const uri = attr->getValue();
+        ScopedBufferBid uriBid(&fBufferPool);
+        const XMLCh* const uri = declaredURI(*attr, uriBid.buffer());
         if (XMLString::equals(uri, XMLUni::fgXMLNSURIName))
             emitError(XMLErrs::NamespaceXmlnsCannotBoundAnyPrefix);
         else if (XMLString::equals(uri, XMLUni::fgXMLURIName))
             emitError(XMLErrs::NamespaceXmlCannotBoundAnyPrefix);
         fElemStack.addPrefix(XMLUni::fgZeroLenString, fURIStringPool->addOrFind(uri));
     }
+}
+
+// Without declarations every value is taken as it was read.
+const XMLCh* WFXMLScanner::declaredURI(const XMLAttr& attr, XMLBuffer&)
+{
+    return attr.getValue();
 }
 
 // The reserved prefixes keep their namespaces, and no other prefix may take
@@ -1311,11 +1314,24 @@ unsigned int WFXMLScanner::resolvePrefix(
         return fXMLNSNamespaceId;
     if (XMLString::equals(prefix, XMLUni::fgXMLString))
         return fXMLNamespaceId;
-    const unsigned int uriId = fElemStack.mapPrefixToURI(prefix, mode, unknown);
+    const unsigned int uriId = mapBoundPrefix(prefix, mode, unknown);
     if (unknown) {
         if (unmapped)
             *unmapped = true;
         emitError(XMLErrs::PrefixNotMappedAnyURI, prefix);
+    }
+    return uriId;
+}
+
+// An XML 1.1 declaration with an empty value undeclares its prefix; in
+// XML 1.0 it is an error of its own, and the prefix stays bound.
+unsigned int WFXMLScanner::mapBoundPrefix(
+    const XMLCh* const prefix, const ElemStack::MapModes mode, bool& unknown)
+{
+    const unsigned int uriId = fElemStack.mapPrefixToURI(prefix, mode, unknown);
+    if (!unknown && uriId == fEmptyNamespaceId && fXMLVersion == XMLReader::XMLVersion1_1) {
+        unknown = true;
+        return fUnknownURIId;
     }
     return uriId;
 }
@@ -1341,7 +1357,7 @@ unsigned int WFXMLScanner::resolveQName(
     if (XMLString::equals(prefix, XMLUni::fgXMLString))
         return fXMLNamespaceId;
     bool unknown = false;
-    const unsigned int uriId = fElemStack.mapPrefixToURI(prefix, mapMode, unknown);
+    const unsigned int uriId = mapBoundPrefix(prefix, mapMode, unknown);
     if (unknown)
         emitError(XMLErrs::PrefixNotMappedAnyURI, prefix);
     return uriId;
@@ -1352,7 +1368,6 @@ unsigned int WFXMLScanner::resolveQName(
 bool WFXMLScanner::scanAttValue(const XMLCh* const attrName, XMLBuffer& toFill)
 {
     toFill.clear();
-    fAttValueChanged = false;
     XMLCh quote;
     if (!fReaderMgr.skipIfQuote(quote))
         return false;
@@ -1395,10 +1410,8 @@ bool WFXMLScanner::scanAttValue(const XMLCh* const attrName, XMLBuffer& toFill)
                 if (!escaped) {
                     if (ch == chOpenAngle)
                         emitError(XMLErrs::CharacterCannotUsedAttributeExceptThrough, attrName);
-                    else if (ch != chSpace && fReaderMgr.getCurrentReader()->isWhitespace(ch)) {
+                    else if (ch != chSpace && fReaderMgr.getCurrentReader()->isWhitespace(ch))
                         ch = chSpace;
-                        fAttValueChanged = true;
-                    }
                 }
                 toFill.append(ch);
                 if (second) {

@@ -64,6 +64,9 @@ protected:
     bool scanAttValue(const XMLCh* const attrName, XMLBuffer& toFill);
     unsigned int resolvePrefix(
         const XMLCh* const prefix, const ElemStack::MapModes mode, bool* const unmapped = 0);
+    // The element stack's binding of a prefix other than the empty one,
+    // xml and xmlns, with the version's rule for an empty binding.
+    unsigned int mapBoundPrefix(const XMLCh* const prefix, const ElemStack::MapModes mode, bool& unknown);
     // The start of a reference after its '&': a character reference, taken
     // whole, or a missing name settle it (true, with the result); else the
     // entity's name is in name, its ';' and boundary checked (false).
@@ -85,6 +88,11 @@ protected:
     virtual void contentEnded() { }
     // A CDATA section's text, read whole.
     virtual void sendCDSection(XMLBuffer& section);
+    // A comment or processing instruction in content comes next.
+    virtual void commentOrPISeen() { }
+    // The namespace a declaration of the current start tag binds: its value
+    // as its declared type normalises it (buffer may receive it).
+    virtual const XMLCh* declaredURI(const XMLAttr& attr, XMLBuffer& buffer);
     // The element whose level was just popped has ended, at its end tag or
     // as an empty-element tag.
     virtual void elementEnded(const ElemStack::StackElem* const top, const bool emptyTag)
@@ -98,12 +106,6 @@ protected:
     void processNamespaceAttr(XMLAttr* const attr);
     // The document, entity and error handlers' resets of a new document.
     void resetHandlers();
-    // Whether reading attribute index of the tag turned a tab, line feed
-    // or carriage return of its text into a space.
-    bool attrValueNormalised(const unsigned int index) const
-    {
-        return index < fAttrValueNormalised->size() && fAttrValueNormalised->elementAt(index);
-    }
 
     ElemStack fElemStack;
     // The declaration the start tag's events carry: the tag's own unless
@@ -121,6 +123,10 @@ protected:
     // An end tag that names another element still ends the open one, with
     // its event.
     bool fMismatchedEndTagEnds;
+    // The character data to be sent holds a character that a reference
+    // gave: it is no white space that markup may be indented with, whatever
+    // the character. Sending the data clears it.
+    bool fCharDataHasRefChar;
 
 private:
     WFXMLScanner(const WFXMLScanner&) = delete;
@@ -170,10 +176,6 @@ private:
     RefVectorOf<XMLElementDecl>* fElementDecls;
     ValueHashTableOf<XMLCh>* fPredefinedEntities;
     ValueVectorOf<unsigned int>* fAttrNameHashes;
-    ValueVectorOf<bool>* fAttrValueNormalised;
-    // Set by scanAttValue when it turned white space other than a space
-    // into a space.
-    bool fAttValueChanged;
     ValueVectorOf<XMLAttr*>* fPendingPrefixedAttrs;
     RefHashTableOf<XMLElementDecl>* fElementLookup;
 

@@ -141,10 +141,12 @@ XMLReader::XMLReader(const RefFrom from, const Types type, const Sources source,
     , fSystemId(0)
     , fStream(0)
     , fSwapped(false)
+    , fUTF8BOMSeen(false)
     , fThrowAtEnd(throwAtEnd)
     , fTranscoder(0)
     , fType(type)
     , fCharTable(XMLChar1_0::fgCharCharsTable1_0)
+    , fLegalMask(XMLChar1_0::fgLegalFlag)
     , fNELEnabled(false)
     , fXMLVersion(XMLVersion1_0)
     , fMemoryManager(manager)
@@ -395,8 +397,10 @@ void XMLReader::doInitDecode()
 
     case XMLRecognizer::UTF8:
         if (fRawBytesAvail > XMLRecognizer::fgUTF8BOMLen
-            && std::memcmp(raw, XMLRecognizer::fgUTF8BOM, XMLRecognizer::fgUTF8BOMLen) == 0)
+            && std::memcmp(raw, XMLRecognizer::fgUTF8BOM, XMLRecognizer::fgUTF8BOMLen) == 0) {
             fRawBufIndex = XMLRecognizer::fgUTF8BOMLen;
+            fUTF8BOMSeen = true;
+        }
         if (fRawBytesAvail - fRawBufIndex < XMLRecognizer::fgASCIIPreLen
             || std::memcmp(raw + fRawBufIndex, XMLRecognizer::fgASCIIPre, XMLRecognizer::fgASCIIPreLen) != 0)
             break;
@@ -647,7 +651,7 @@ bool XMLReader::skippedSpace()
 {
     if (!haveChar())
         return false;
-    if (!isWhitespace(fCharBuf[fCharIndex]))
+    if (!isBufferedSpace(fCharBuf[fCharIndex]))
         return false;
     takeWithLineEnd();
     return true;
@@ -661,7 +665,7 @@ bool XMLReader::skipSpaces(bool& skippedSomething)
     for (;;) {
         while (fCharIndex < fCharsAvail) {
             const XMLCh ch = fCharBuf[fCharIndex];
-            if (!isWhitespace(ch)) {
+            if (!isBufferedSpace(ch)) {
                 nonSpaceFollows = true;
                 break;
             }
@@ -683,7 +687,7 @@ bool XMLReader::getSpaces(XMLBuffer& toFill)
     for (;;) {
         while (fCharIndex < fCharsAvail) {
             const XMLCh ch = fCharBuf[fCharIndex];
-            if (!isWhitespace(ch))
+            if (!isBufferedSpace(ch))
                 return true;
             if (ch == chSpace || ch == chTab) {
                 ++fCharIndex;
@@ -705,7 +709,7 @@ bool XMLReader::getUpToCharOrWS(XMLBuffer& toFill, const XMLCh toCheck)
         bool stopped = false;
         while (i < fCharsAvail) {
             const XMLCh ch = fCharBuf[i];
-            if (isWhitespace(ch) || ch == toCheck) {
+            if (isBufferedSpace(ch) || ch == toCheck) {
                 stopped = true;
                 break;
             }
@@ -877,8 +881,10 @@ bool XMLReader::setEncoding(const XMLCh* const newEncoding)
 
     if (family != XMLRecognizer::OtherEncoding) {
         // A family of another unit width or byte order would decode the
-        // rest of the entity from the wrong bytes.
-        if (unitClassOf(family) != unitClassOf(fEncoding)) {
+        // rest of the entity from the wrong bytes; after the UTF-8 mark only
+        // UTF-8 itself fits.
+        if (unitClassOf(family) != unitClassOf(fEncoding)
+            || (fUTF8BOMSeen && family != XMLRecognizer::UTF8)) {
             XMLString::release(&name);
             return false;
         }
@@ -898,10 +904,28 @@ bool XMLReader::setEncoding(const XMLCh* const newEncoding)
         XMLString::release(&fEncodingStr);
         fEncodingStr = XMLString::replicate(XMLRecognizer::nameForEncoding(fEncoding));
     } else {
+        XMLTransService::Codes failReason;
+        XMLTranscoder* const named = XMLPlatformUtils::fgTransService->makeNewTranscoderFor(
+            name, failReason, kCharBufSize, fMemoryManager);
+        if (!named) {
+            XMLString::release(&fEncodingStr);
+            fEncodingStr = name;
+            fEncodingStrOwned = true;
+            ThrowXML1(TranscodingException, XMLExcepts::CouldNotCreateConverterEncoding, fEncodingStr);
+        }
+        // Every other encoding the service knows is a code page of single
+        // bytes, which cannot read what was sensed as UTF-16 or UCS-4, nor
+        // what the UTF-8 mark begins.
+        if (fUTF8BOMSeen || unitClassOf(fEncoding) != OneByte) {
+            delete named;
+            XMLString::release(&name);
+            return false;
+        }
         XMLString::release(&fEncodingStr);
         fEncodingStr = name;
         fEncoding = XMLRecognizer::OtherEncoding;
-        makeTranscoderByName();
+        delete fTranscoder;
+        fTranscoder = named;
     }
     fEncodingStrOwned = true;
     computeSwapped();
@@ -911,16 +935,23 @@ bool XMLReader::setEncoding(const XMLCh* const newEncoding)
     return true;
 }
 
+// NEL and U+2028 end lines only as they stand in an entity's text: in the
+// text of an internal entity they came from character references, and so
+// did the controls that such a text may hold.
 void XMLReader::setXMLVersion(const XMLVersion version)
 {
     fXMLVersion = version;
+    bool nelLineEnds;
     if (version == XMLVersion1_1) {
-        fNELEnabled = true;
+        nelLineEnds = true;
         fCharTable = XMLChar1_1::fgCharCharsTable1_1;
     } else {
-        fNELEnabled = XMLChar1_0::enableNEL;
+        nelLineEnds = XMLChar1_0::enableNEL;
         fCharTable = XMLChar1_0::fgCharCharsTable1_0;
     }
+    fNELEnabled = nelLineEnds && fSource == SourceExternal;
+    fLegalMask = fSource == SourceExternal ? XMLChar1_0::fgLegalFlag
+                                           : XMLChar1_0::fgLegalFlag | XMLChar1_0::fgControlFlag;
 }
 
 // ---------------------------------------------------------------------------

@@ -77,7 +77,10 @@ public:
         return (fCharTable[ch] & XMLChar1_0::fgTagDelimiterFlag) != 0;
     }
     bool isControlChar(const XMLCh ch) const { return (fCharTable[ch] & XMLChar1_0::fgControlFlag) != 0; }
-    bool isXMLChar(const XMLCh ch) const { return (fCharTable[ch] & XMLChar1_0::fgLegalFlag) != 0; }
+    // A character this reader's text may hold. An internal entity's text
+    // may hold the controls that a 1.1 document refuses only as written
+    // (its character references put them there).
+    bool isXMLChar(const XMLCh ch) const { return (fCharTable[ch] & fLegalMask) != 0; }
     bool isPublicIdChar(const XMLCh ch) const;
     bool containsWhiteSpace(const XMLCh* const toCheck, const unsigned int count) const;
     bool isAllSpaces(const XMLCh* const toCheck, const unsigned int count) const;
@@ -155,7 +158,10 @@ public:
 
     // The next character is buffered and is not white space: there is
     // nothing to skip (and the reader is not at its end).
-    bool nextIsBufferedNonSpace() const { return fCharIndex < fCharsAvail && !isWhitespace(fCharBuf[fCharIndex]); }
+    bool nextIsBufferedNonSpace() const
+    {
+        return fCharIndex < fCharsAvail && !isBufferedSpace(fCharBuf[fCharIndex]);
+    }
     // The next character is buffered: a skip decided by it needs no other
     // reader.
     bool hasBufferedChar() const { return fCharIndex < fCharsAvail; }
@@ -211,6 +217,8 @@ public:
     void setThrowAtEnd(const bool newValue) { fThrowAtEnd = newValue; }
     unsigned int charsLeftInBuffer() const { return fCharsAvail - fCharIndex; }
     XMLVersion getXMLVersion() const { return fXMLVersion; }
+    // NEL and U+2028 of the text are line ends: an external entity of a 1.1
+    // document, or of any document once NEL recognition is switched on.
     bool isNELEnabled() const { return fNELEnabled; }
     // Characters decoded from the source so far (internal readers: their
     // text's length); the reader manager weighs entity expansion by them.
@@ -273,6 +281,12 @@ private:
     }
     // The character at fCharIndex starts a line: its column is 1.
     void startLine() { fColBias = 1 - fCharIndex; }
+    // White space as it stands in the buffer, before line ends are applied:
+    // NEL and U+2028 too where they end lines.
+    bool isBufferedSpace(const XMLCh ch) const
+    {
+        return isWhitespace(ch) || (fNELEnabled && (ch == 0x85 || ch == 0x2028));
+    }
 
     unsigned int fCharIndex;
     // The characters: the reader's own buffer, or an internal entity's text.
@@ -306,10 +320,15 @@ private:
     XMLCh* fSystemId;
     BinInputStream* fStream;
     bool fSwapped;
+    // The text began with the UTF-8 byte-order mark: no declaration may
+    // name another encoding.
+    bool fUTF8BOMSeen;
     bool fThrowAtEnd;
     XMLTranscoder* fTranscoder;
     Types fType;
     const XMLByte* fCharTable;
+    // The flags of the characters isXMLChar accepts.
+    XMLByte fLegalMask;
     bool fNELEnabled;
     XMLVersion fXMLVersion;
     MemoryManager* fMemoryManager;

@@ -18,6 +18,7 @@
 #include <tolvar/util/RefArrayVectorOf.hpp>
 #include <tolvar/util/RuntimeException.hpp>
 #include <tolvar/util/UnexpectedEOFException.hpp>
+#include <tolvar/util/ValueHashTableOf.hpp>
 #include <tolvar/util/XMLChar1_0.hpp>
 #include <tolvar/util/XMLString.hpp>
 #include <tolvar/util/XMLUni.hpp>
@@ -1107,6 +1108,25 @@ bool isLegalXmlSpace(const XMLAttDef& attDef)
     return true;
 }
 
+// Whether a token of an enumeration text comes twice; a hash set of the
+// tokens keeps the cost linear in the text.
+bool hasRepeatedToken(const XMLCh* const list, MemoryManager* const manager)
+{
+    if (!list)
+        return false;
+    RefArrayVectorOf<XMLCh>* const tokens = XMLString::tokenizeString(list);
+    Janitor<RefArrayVectorOf<XMLCh>> janTokens(tokens);
+    const unsigned int count = tokens->size();
+    ValueHashTableOf<bool> seen(count | 1, manager);
+    for (unsigned int index = 0; index < count; ++index) {
+        XMLCh* const token = tokens->elementAt(index);
+        if (seen.containsKey(token))
+            return true;
+        seen.put(token, true);
+    }
+    return false;
+}
+
 constexpr XMLCh gXmlSpaceName[] = { 'x', 'm', 'l', ':', 's', 'p', 'a', 'c', 'e', 0 };
 
 } // namespace
@@ -1199,6 +1219,12 @@ DTDAttDef* DTDScanner::scanAttDef(DTDElementDecl& parentElem, XMLBuffer& bufToUs
             fScanner->getValidator()->emitError(XMLValid::IDAttributesMustIMPLIEDREQUIRED, attDef->getFullName());
         if (XMLString::equals(attDef->getFullName(), gXmlSpaceName) && !isLegalXmlSpace(*attDef))
             fScanner->getValidator()->emitError(XMLValid::IllegalXmlSpaceDeclaration);
+        // The names of a notation list and the tokens of an enumeration
+        // must all differ.
+        if ((type == XMLAttDef::NOTATION || type == XMLAttDef::Enumeration)
+            && hasRepeatedToken(attDef->getEnumValues(), fMemoryManager))
+            fScanner->getValidator()->emitError(
+                XMLValid::AttributeDoesNotMatchDefinedEnumeration, attDef->getFullName());
     }
 
     if (fDocTypeHandler)
@@ -1269,8 +1295,9 @@ bool DTDScanner::scanAttValue(const XMLCh* const attrName, XMLBuffer& toFill, co
         return false;
     const unsigned int valueReader = currentReaderNum();
 
-    // Values of every type but CDATA lose leading and trailing white
-    // space, and each inner run becomes one space.
+    // Values of every type but CDATA lose leading and trailing spaces, and
+    // each inner run becomes one space. White space as written counts as a
+    // space; a reference's tab or line end is a character like any other.
     const bool collapse = type != XMLAttDef::CDATA;
     bool inSpaces = false;
     bool wroteNonSpace = false;
@@ -1325,7 +1352,7 @@ bool DTDScanner::scanAttValue(const XMLCh* const attrName, XMLBuffer& toFill, co
                 }
 
                 if (collapse) {
-                    if (isWhitespace(nextCh)) {
+                    if (nextCh == chSpace || (!escaped && isWhitespace(nextCh))) {
                         inSpaces = true;
                         continue;
                     }

@@ -236,7 +236,9 @@ void DTDValidator::validateAttrValue(
                 lastToken = true;
                 break;
             }
-            if (table[ch] & XMLChar1_0::fgSpaceFlag) {
+            // Normalisation left single spaces between tokens; any other
+            // white space came from a reference and is part of a token.
+            if (ch == chSpace) {
                 if (multiValued)
                     break;
                 emitError(XMLValid::AttributeDoesNotSupportMultipleValues, fullName);
@@ -267,7 +269,8 @@ void DTDValidator::validateAttrValue(
             } else if (!preValidation) {
                 info->setUsed(true);
             }
-        } else if (type == XMLAttDef::ENTITY || type == XMLAttDef::ENTITIES) {
+        } else if ((type == XMLAttDef::ENTITY || type == XMLAttDef::ENTITIES) && !preValidation) {
+            // A default need only be a name until an element takes it.
             const DTDEntityDecl* const entity = fDTDGrammar ? fDTDGrammar->getEntityDecl(token) : 0;
             if (!entity)
                 emitError(XMLValid::AttributeRefersUnknownEntity, fullName, token);
