@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <functional>
 #include <new>
+#include <vector>
 
 namespace tolvar::test {
 namespace {
@@ -119,6 +120,35 @@ TEST_F(DOMArenaTest, ABlockWithTooLittleLeftIsAbandoned)
     EXPECT_EQ(mm.lastSize(), kBlock);
     EXPECT_TRUE(mm.owns(next - 8));
     EXPECT_EQ(take(8), next + 16) << "the 8 bytes left behind are never used";
+}
+
+// A document whose normal blocks fill a megabyte asks for each further one
+// twice as large as the one before, up to a ceiling; small requests still
+// come one after another from the head block.
+TEST_F(DOMArenaTest, NormalBlocksGrowOnceTheArenaIsLarge)
+{
+    std::vector<std::size_t> normalSizes;
+    std::size_t seen = mm.allocations();
+    char* last = take(4096);
+    while (normalSizes.size() < DOMDocumentImpl::kFixedBlocks + 9) {
+        char* const piece = take(4096);
+        if (mm.allocations() != seen) {
+            seen = mm.allocations();
+            normalSizes.push_back(mm.lastSize());
+            EXPECT_TRUE(mm.owns(piece - 8));
+        } else {
+            EXPECT_EQ(piece, last + 4096);
+        }
+        last = piece;
+    }
+    // The document's own first block came before the loop.
+    std::size_t expected = kBlock;
+    for (std::size_t n = 0; n < normalSizes.size(); ++n) {
+        if (n + 1 >= DOMDocumentImpl::kFixedBlocks && expected < DOMDocumentImpl::kMaxBlockSize)
+            expected *= 2;
+        EXPECT_EQ(normalSizes[n], expected) << "block " << n + 2;
+    }
+    EXPECT_EQ(normalSizes.back(), DOMDocumentImpl::kMaxBlockSize);
 }
 
 TEST_F(DOMArenaTest, ALargeRequestOnAnEmptyChainHeadsIt)

@@ -104,6 +104,7 @@ DOMDocumentImpl::DOMDocumentImpl(MemoryManager* const manager)
     , fCurrentBlock(0)
     , fNextFree(0)
     , fFreeBytes(0)
+    , fNormalBlocks(0)
     , fRecycledNodes(0)
     , fRecycledBuffers(0)
     , fDeepListPool(0)
@@ -234,11 +235,15 @@ void* DOMDocumentImpl::allocateSlow(std::size_t amount)
 
     if (fFreeBytes < size) {
         // What the old head has left is abandoned.
-        char* const block = static_cast<char*>(allocateBlock(kBlockSize));
+        std::size_t blockSize = kBlockSize;
+        for (unsigned int n = kFixedBlocks; n <= fNormalBlocks && blockSize < kMaxBlockSize; ++n)
+            blockSize *= 2;
+        char* const block = static_cast<char*>(allocateBlock(blockSize));
+        ++fNormalBlocks;
         *reinterpret_cast<void**>(block) = fCurrentBlock;
         fCurrentBlock = block;
         fNextFree = block + kBlockHeaderSize;
-        fFreeBytes = static_cast<unsigned int>(kBlockSize - kBlockHeaderSize);
+        fFreeBytes = static_cast<unsigned int>(blockSize - kBlockHeaderSize);
     }
     void* const result = fNextFree;
     fNextFree += size;
@@ -285,6 +290,7 @@ void DOMDocumentImpl::deleteHeap()
     }
     fNextFree = 0;
     fFreeBytes = 0;
+    fNormalBlocks = 0;
 }
 
 // ---------------------------------------------------------------------------

@@ -72,9 +72,14 @@ public:
 
     // Sizes of the arena: a normal block, the largest request it serves,
     // and the header (the link to the next block) in front of every block.
+    // A document's first kFixedBlocks normal blocks have kBlockSize bytes;
+    // each one after them twice the one before, up to kMaxBlockSize, so
+    // that a large tree takes its memory in few requests.
     static constexpr std::size_t kBlockSize = 65536;
     static constexpr std::size_t kMaxSmallRequest = 4096;
     static constexpr std::size_t kBlockHeaderSize = 8;
+    static constexpr unsigned int kFixedBlocks = 16;
+    static constexpr std::size_t kMaxBlockSize = std::size_t(4) << 20;
 
     explicit DOMDocumentImpl(MemoryManager* const manager = XMLPlatformUtils::fgMemoryManager);
     // With a document type and, when qualifiedName is given, a document
@@ -355,6 +360,8 @@ private:
     void* fCurrentBlock;
     char* fNextFree;
     unsigned int fFreeBytes;
+    // Normal blocks made so far: the size of the next one.
+    unsigned int fNormalBlocks;
     RefArrayOf<RefStackOf<DOMNode>>* fRecycledNodes;
     RefStackOf<DOMBuffer>* fRecycledBuffers;
     DOMDeepNodeListPool<DOMDeepNodeListImpl>* fDeepListPool;
