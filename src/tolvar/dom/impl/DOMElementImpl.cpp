@@ -61,12 +61,7 @@ DOMElementImpl::DOMElementImpl(DOMDocument* ownerDoc, const XMLCh* name, DOMDocu
     TOLVAR_DOM_CHECK_CHILD_LAYOUT(DOMElementImpl, true);
     DOMDocumentImpl* const doc = ownerImpl();
     setupDefaultAttributes();
-    if (fDefaultAttrMap) {
-        fAttrMap = newAttrMap(doc, this, fDefaultAttrMap);
-    } else {
-        fDefaultAttrMap = newAttrMap(doc, this);
-        fAttrMap = newAttrMap(doc, this);
-    }
+    fAttrMap = fDefaultAttrMap ? newAttrMap(doc, this, fDefaultAttrMap) : newAttrMap(doc, this);
 }
 
 DOMElementImpl::DOMElementImpl(const DOMElementImpl& other, bool deep)
@@ -80,14 +75,13 @@ DOMElementImpl::DOMElementImpl(const DOMElementImpl& other, bool deep)
         fParent.cloneChildren(&other);
     if (other.fAttrMap)
         fAttrMap = other.fAttrMap->cloneAttrMap(this);
+    // A source whose defaults were never made has none, nor has the clone
+    // (defaults come from the document type when an element is made, not
+    // when it is cloned).
     if (other.fDefaultAttrMap)
         fDefaultAttrMap = other.fDefaultAttrMap->cloneAttrMap(this);
-    if (!fDefaultAttrMap)
-        setupDefaultAttributes();
-    if (!fDefaultAttrMap)
-        fDefaultAttrMap = newAttrMap(ownerImpl(), this);
     if (!fAttrMap)
-        fAttrMap = newAttrMap(ownerImpl(), this, fDefaultAttrMap);
+        fAttrMap = fDefaultAttrMap ? newAttrMap(ownerImpl(), this, fDefaultAttrMap) : newAttrMap(ownerImpl(), this);
 }
 
 DOMElementImpl::~DOMElementImpl()
@@ -335,7 +329,7 @@ DOMAttr* DOMElementImpl::setDefaultAttributeNode(DOMAttr* attr)
     checkWritable();
     if (!attr || attr->getNodeType() != DOMNode::ATTRIBUTE_NODE)
         throw DOMException(DOMException::WRONG_DOCUMENT_ERR, 0);
-    DOMNode* const replaced = fDefaultAttrMap->setNamedItem(attr);
+    DOMNode* const replaced = getDefaultAttributes()->setNamedItem(attr);
     fAttrMap->setDefaultsAttached(true);
     return static_cast<DOMAttr*>(replaced);
 }
@@ -345,13 +339,15 @@ DOMAttr* DOMElementImpl::setDefaultAttributeNodeNS(DOMAttr* attr)
     checkWritable();
     if (!attr || attr->getOwnerDocument() != fParent.fOwnerDocument)
         throw DOMException(DOMException::WRONG_DOCUMENT_ERR, 0);
-    DOMNode* const replaced = fDefaultAttrMap->setNamedItemNS(attr);
+    DOMNode* const replaced = getDefaultAttributes()->setNamedItemNS(attr);
     fAttrMap->setDefaultsAttached(true);
     return static_cast<DOMAttr*>(replaced);
 }
 
 DOMAttrMapImpl* DOMElementImpl::getDefaultAttributes() const
 {
+    if (!fDefaultAttrMap)
+        fDefaultAttrMap = newAttrMap(ownerImpl(), const_cast<DOMElementImpl*>(this));
     return fDefaultAttrMap;
 }
 

@@ -99,7 +99,9 @@ protected:
     void checkWritable() const;
 
     DOMAttrMapImpl* fAttrMap;
-    DOMAttrMapImpl* fDefaultAttrMap;
+    // Made when first asked for, unless the document type gave the element
+    // defaults: most elements have none and are never asked.
+    mutable DOMAttrMapImpl* fDefaultAttrMap;
     const XMLCh* fTagName;
     mutable DOMTypeInfoImpl* fTypeInfo;
 
