@@ -151,6 +151,56 @@ TEST_F(DOMArenaTest, NormalBlocksGrowOnceTheArenaIsLarge)
     EXPECT_EQ(normalSizes.back(), DOMDocumentImpl::kMaxBlockSize);
 }
 
+// A document given spare blocks leaves its normal blocks there when it
+// goes, large ones back to the manager; the next one fills those blocks,
+// whatever their sizes, before it asks for new ones.
+TEST_F(DOMArenaTest, ADocumentFillsTheBlocksAnotherLeftBehind)
+{
+    const std::size_t liveAtStart = mm.liveBlocks();
+    const auto blocksAsked = [this] {
+        std::size_t count = 0;
+        for (const std::size_t size : mm.sizes())
+            count += size >= kBlock;
+        return count;
+    };
+    DOMDocumentImpl::SpareBlocks spare;
+    spare.fManager = &mm;
+
+    // Twenty normal blocks (sixteen of 64 KB, then larger) and a large one.
+    DOMDocumentImpl* const first = new (&mm) DOMDocumentImpl(&mm, &spare);
+    mm.clearSizes();
+    while (blocksAsked() < 20)
+        first->allocate(4096);
+    first->allocate(kBlock);
+    const std::size_t firstBlocks = blocksAsked() + 1;
+    EXPECT_EQ(firstBlocks, 22u) << "the constructor's block, twenty more and the large one";
+    first->release();
+    std::size_t waiting = 0;
+    for (void* block = spare.fFirst; block; block = *static_cast<void**>(block))
+        ++waiting;
+    EXPECT_EQ(waiting, 21u);
+    EXPECT_EQ(mm.liveBlocks(), liveAtStart + 21) << "the rest of the document went back";
+
+    mm.clearSizes();
+    DOMDocumentImpl* const second = new (&mm) DOMDocumentImpl(&mm, &spare);
+    char* last = static_cast<char*>(second->allocate(8));
+    for (int i = 0; i < 300; ++i)
+        last = static_cast<char*>(second->allocate(4096));
+    EXPECT_EQ(blocksAsked(), 0u) << "the spares serve about 1.2 MB";
+    EXPECT_NE(last, nullptr);
+    second->release();
+
+    // A document of another manager does not take them.
+    RecordingMemoryManager other;
+    DOMDocumentImpl* const stranger = new (&other) DOMDocumentImpl(&other, &spare);
+    stranger->release();
+    EXPECT_EQ(other.liveBlocks(), 0u);
+
+    DOMDocumentImpl::freeSpareBlocks(spare);
+    EXPECT_EQ(spare.fFirst, nullptr);
+    EXPECT_EQ(mm.liveBlocks(), liveAtStart);
+}
+
 TEST_F(DOMArenaTest, ALargeRequestOnAnEmptyChainHeadsIt)
 {
     doc->deleteHeap();

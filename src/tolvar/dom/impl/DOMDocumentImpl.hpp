@@ -20,6 +20,7 @@
 #include <tolvar/util/XMemory.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <new>
 
 namespace tolvar {
@@ -34,6 +35,8 @@ class DOMStringPool;
 class MemoryManager;
 template <class TElem>
 class DOMDeepNodeListPool;
+template <class TElem>
+class ValueVectorOf;
 template <class TKey, class TValue>
 class KeyRefPair;
 template <class TElem>
@@ -80,8 +83,23 @@ public:
     static constexpr std::size_t kBlockHeaderSize = 8;
     static constexpr unsigned int kFixedBlocks = 16;
     static constexpr std::size_t kMaxBlockSize = std::size_t(4) << 20;
+    // Set in the link of a large block.
+    static constexpr std::uintptr_t kLargeBlockMark = 1;
+
+    // Arena blocks that released documents leave for the next document of
+    // the same memory manager, so that it fills memory already had instead
+    // of asking for fresh: a chain through the blocks' headers, with each
+    // block's size in the word after its header. A DOM parser keeps one for
+    // the documents it releases itself.
+    struct SpareBlocks {
+        void* fFirst = 0;
+        MemoryManager* fManager = 0;
+    };
 
     explicit DOMDocumentImpl(MemoryManager* const manager = XMLPlatformUtils::fgMemoryManager);
+    // A document whose normal blocks come from spare while it has any, and
+    // go back to it when the document goes (large blocks go to the manager).
+    DOMDocumentImpl(MemoryManager* const manager, SpareBlocks* spare);
     // With a document type and, when qualifiedName is given, a document
     // element; a namespace URI without a name is NAMESPACE_ERR.
     DOMDocumentImpl(const XMLCh* namespaceURI, const XMLCh* qualifiedName, DOMDocumentType* doctype,
@@ -217,7 +235,11 @@ public:
     // A parked character buffer, or null.
     DOMBuffer* popBuffer() { return fRecycledBuffers ? popRecycledBuffer() : 0; }
     void releaseBuffer(DOMBuffer* buffer);
+    // Every block back to the memory manager, the normal ones to the spare
+    // blocks instead when the document was given some.
     void deleteHeap();
+    // Gives the blocks of spare back to its memory manager.
+    static void freeSpareBlocks(SpareBlocks& spare);
     // The arena's failure, RuntimeException 293; also for a size that no
     // block could hold.
     [[noreturn]] static void outOfArenaMemory();
@@ -342,6 +364,7 @@ private:
     void cleanup();
     void* allocateBlock(std::size_t size);
     void* allocateSlow(std::size_t amount);
+    char* newNormalBlock(std::size_t& size);
     DOMBuffer* popRecycledBuffer();
     void* allocateRecycled(std::size_t amount, NodeObjectType type);
     NodeUserDataTable* nodeUserDataTable(const DOMNodeImpl* n) const;
@@ -362,6 +385,9 @@ private:
     unsigned int fFreeBytes;
     // Normal blocks made so far: the size of the next one.
     unsigned int fNormalBlocks;
+    // Where normal blocks come from first and go back to; may be null.
+    SpareBlocks* fSpareBlocks;
+    ValueVectorOf<std::size_t>* fNormalBlockSizes;
     RefArrayOf<RefStackOf<DOMNode>>* fRecycledNodes;
     RefStackOf<DOMBuffer>* fRecycledBuffers;
     DOMDeepNodeListPool<DOMDeepNodeListImpl>* fDeepListPool;
