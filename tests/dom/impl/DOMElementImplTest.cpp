@@ -612,7 +612,7 @@ TEST_F(DOMElementImplTest, AnElementTakesItsBudget)
         DOMElementImpl* const made = static_cast<DOMElementImpl*>(
             ns ? doc->createElementNS(uri, XStr("p:ns")) : element("plain"));
         char* const after = static_cast<char*>(doc->allocate(0));
-        EXPECT_EQ(after - before, ns ? 160 : 136);
+        EXPECT_EQ(after - before, ns ? 152 : 128);
         const DOMAttrMapImpl* const defaults = made->getDefaultAttributes();
         ASSERT_NE(defaults, nullptr);
         EXPECT_EQ(static_cast<char*>(doc->allocate(0)) - after, 32);
