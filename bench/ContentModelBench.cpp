@@ -1,9 +1,13 @@
 // Content models: children checked per second by validateContent for a
 // DTD sequence of ten names, (a|b|...|t)* over a hundred children, the
 // mixed model (#PCDATA|a|...|t)* and a namespace model with a wildcard;
-// what a check allocates; and the time to compile trees of 10, 100 and
-// 1,000 leaves into an automaton. libxml2's automata, which its DTD
-// validation steps through, check the first two shapes beside ours.
+// a counted position (one element of at most 1,000,000 occurrences) beside
+// the plain unbounded one, and ten counted particles of up to five beside
+// the same written out as copies; what a check allocates; the time to
+// compile trees of 10, 100 and 1,000 leaves into an automaton; and the
+// time and peak memory of compiling the counted position and long
+// sequences of one name. libxml2's automata, which its DTD validation
+// steps through, check the first two shapes beside ours.
 #include <tolvar/util/MemoryManager.hpp>
 #include <tolvar/util/PlatformUtils.hpp>
 #include <tolvar/util/QName.hpp>
@@ -12,6 +16,7 @@
 #include <tolvar/validators/common/MixedContentModel.hpp>
 
 #include "BenchSupport.hpp"
+#include "support/LimitedMemoryManager.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -217,6 +222,107 @@ ContentSpecNode* realisticTree(const int leaves, tolvar::MemoryManager* manager)
     }
     return group(ContentSpecNode::Sequence, items, manager);
 }
+
+// A leaf with its own bounds; -1 is unbounded.
+ContentSpecNode* bounded(ContentSpecNode* node, const int min, const int max)
+{
+    node->setMinOccurs(min);
+    node->setMaxOccurs(max);
+    return node;
+}
+
+// (item) with the item's bounds, checked over a thousand items.
+void checkRepeatedItem(benchmark::State& state, const int min, const int max)
+{
+    Library library;
+    CountingManager manager;
+    std::unique_ptr<ContentSpecNode> tree(bounded(leaf("item", 1, &manager), min, max));
+    tolvar::DFAContentModel model(false, tree.get(), &manager);
+    ChildNames children;
+    for (int index = 0; index < 1000; ++index)
+        children.add("p:item", 1);
+    checkChildren(state, model, children, manager);
+}
+
+void BM_ContentModel_CountedUpToAMillion1000Children(benchmark::State& state)
+{
+    checkRepeatedItem(state, 1, 1000000);
+}
+BENCHMARK(BM_ContentModel_CountedUpToAMillion1000Children);
+
+void BM_ContentModel_UnboundedItem1000Children(benchmark::State& state)
+{
+    checkRepeatedItem(state, 1, -1);
+}
+BENCHMARK(BM_ContentModel_UnboundedItem1000Children);
+
+// (a{0,5}, b{0,5}, ..., j{0,5}) counted, or written out as five optional
+// copies each, over three of each name.
+void checkTenUpToFive(benchmark::State& state, const bool counted)
+{
+    Library library;
+    CountingManager manager;
+    std::vector<ContentSpecNode*> items;
+    ChildNames children;
+    for (const std::string& name : letters(10)) {
+        if (counted) {
+            items.push_back(bounded(leaf(name, 1, &manager), 0, 5));
+        } else {
+            for (int copy = 0; copy < 5; ++copy)
+                items.push_back(unary(ContentSpecNode::ZeroOrOne, leaf(name, 1, &manager), &manager));
+        }
+        for (int copy = 0; copy < 3; ++copy)
+            children.add(name, 1);
+    }
+    std::unique_ptr<ContentSpecNode> tree(group(ContentSpecNode::Sequence, items, &manager));
+    tolvar::DFAContentModel model(false, tree.get(), &manager);
+    checkChildren(state, model, children, manager);
+}
+
+void BM_ContentModel_TenCountedUpToFive30Children(benchmark::State& state)
+{
+    checkTenUpToFive(state, true);
+}
+BENCHMARK(BM_ContentModel_TenCountedUpToFive30Children);
+
+void BM_ContentModel_TenWrittenOutUpToFive30Children(benchmark::State& state)
+{
+    checkTenUpToFive(state, false);
+}
+BENCHMARK(BM_ContentModel_TenWrittenOutUpToFive30Children);
+
+// Compiles the tree over and over; reports the peak bytes of one compile.
+void compileOften(benchmark::State& state, ContentSpecNode* tree, const bool dtd)
+{
+    tolvar::test::LimitedMemoryManager manager;
+    { tolvar::DFAContentModel model(dtd, tree, &manager); }
+    for (auto _ : state) {
+        tolvar::DFAContentModel model(dtd, tree, &manager);
+        benchmark::DoNotOptimize(&model);
+    }
+    state.counters["peak_bytes"] = static_cast<double>(manager.peak());
+}
+
+void BM_ContentModel_BuildCountedUpToAMillion(benchmark::State& state)
+{
+    Library library;
+    std::unique_ptr<ContentSpecNode> tree(bounded(leaf("item", 1, tolvar::XMLPlatformUtils::fgMemoryManager), 1, 1000000));
+    compileOften(state, tree.get(), false);
+}
+BENCHMARK(BM_ContentModel_BuildCountedUpToAMillion)->Unit(benchmark::kMicrosecond);
+
+// A DTD sequence of one name, as long as asked.
+void BM_ContentModel_BuildDtdSequenceOfOneName(benchmark::State& state)
+{
+    Library library;
+    tolvar::MemoryManager* const manager = tolvar::XMLPlatformUtils::fgMemoryManager;
+    std::vector<ContentSpecNode*> items;
+    for (long index = 0; index < state.range(0); ++index)
+        items.push_back(leaf("a", 0, manager));
+    std::unique_ptr<ContentSpecNode> tree(group(ContentSpecNode::Sequence, items, manager));
+    compileOften(state, tree.get(), true);
+}
+BENCHMARK(BM_ContentModel_BuildDtdSequenceOfOneName)->Arg(8192)->Arg(16384)->Unit(benchmark::kMillisecond);
 
 void BM_ContentModel_BuildDFA(benchmark::State& state)
 {

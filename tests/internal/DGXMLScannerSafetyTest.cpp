@@ -10,15 +10,14 @@
 #include <tolvar/util/XMLUni.hpp>
 
 #include "support/LibraryFixture.hpp"
+#include "support/LimitedMemoryManager.hpp"
 #include "support/RecordingSAXHandlers.hpp"
 #include "support/SmallStackThread.hpp"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -26,36 +25,6 @@ namespace tolvar::test {
 namespace {
 
 using Records = std::vector<std::string>;
-
-// Keeps the bytes its blocks hold and the most they ever held at once.
-class PeakMemoryManager : public MemoryManager {
-public:
-    void* allocate(std::size_t size) override
-    {
-        std::size_t* const block = static_cast<std::size_t*>(std::malloc(size + sizeof(std::max_align_t)));
-        if (!block)
-            throw std::bad_alloc();
-        *block = size;
-        fLive += size;
-        if (fLive > fPeak)
-            fPeak = fLive;
-        return reinterpret_cast<char*>(block) + sizeof(std::max_align_t);
-    }
-    void deallocate(void* p) override
-    {
-        if (!p)
-            return;
-        std::size_t* const block = reinterpret_cast<std::size_t*>(static_cast<char*>(p) - sizeof(std::max_align_t));
-        fLive -= *block;
-        std::free(block);
-    }
-    std::size_t peak() const { return fPeak; }
-    std::size_t live() const { return fLive; }
-
-private:
-    std::size_t fLive = 0;
-    std::size_t fPeak = 0;
-};
 
 // Takes the events and keeps only a count of the characters.
 class CharCounter : public ContentHandler {
@@ -110,7 +79,7 @@ protected:
     // One parse through a reader of its own on the counting manager.
     Outcome run(const std::string& text, SecurityManager* const security = nullptr, const bool exitOnFatal = true)
     {
-        PeakMemoryManager memory;
+        LimitedMemoryManager memory;
         EventLog log;
         RecordingLexicalHandler lexical { &log };
         RecordingErrorHandler errors { &log };

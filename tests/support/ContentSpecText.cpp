@@ -94,7 +94,7 @@ private:
         QName name(XStr(""), XStr(""), uri, fManager);
         ContentSpecNode* const node = new (fManager) ContentSpecNode(&name, fManager);
         node->setType(static_cast<NodeTypes>(kind));
-        return node;
+        return bounded(node);
     }
 
     ContentSpecNode* name()
@@ -116,7 +116,25 @@ private:
         const std::string raw = fText.substr(begin, fPos - begin);
         const unsigned int uri = uriSuffix(0);
         QName qname(XStr(raw.c_str()), uri, fManager);
-        return new (fManager) ContentSpecNode(&qname, fManager);
+        return bounded(new (fManager) ContentSpecNode(&qname, fManager));
+    }
+
+    // "[min,max]" after a leaf sets its own bounds; "*" is unbounded.
+    ContentSpecNode* bounded(ContentSpecNode* node)
+    {
+        if (fPos >= fText.size() || fText[fPos] != '[')
+            return node;
+        const std::size_t comma = fText.find(',', fPos);
+        const std::size_t close = fText.find(']', fPos);
+        if (comma == std::string::npos || close == std::string::npos || comma > close) {
+            delete node;
+            fail("malformed bounds");
+        }
+        const std::string max = fText.substr(comma + 1, close - comma - 1);
+        node->setMinOccurs(std::stoi(fText.substr(fPos + 1, comma - fPos - 1)));
+        node->setMaxOccurs(max == "*" ? -1 : std::stoi(max));
+        fPos = close + 1;
+        return node;
     }
 
     ContentSpecNode* repeated(ContentSpecNode* node)
@@ -201,6 +219,52 @@ ContentSpecNode* parseSpec(const std::string& text, MemoryManager* manager, Chai
 std::unique_ptr<ContentSpecNode> specOf(const std::string& text, MemoryManager* manager, Chain chain)
 {
     return std::unique_ptr<ContentSpecNode>(parseSpec(text, manager, chain));
+}
+
+namespace {
+
+ContentSpecNode* copyLeaf(const ContentSpecNode& leaf, MemoryManager* manager)
+{
+    ContentSpecNode* const copy = new (manager) ContentSpecNode(leaf);
+    copy->setMinOccurs(1);
+    copy->setMaxOccurs(1);
+    return copy;
+}
+
+ContentSpecNode* node(const NodeTypes type, ContentSpecNode* first, ContentSpecNode* second, MemoryManager* manager)
+{
+    return new (manager) ContentSpecNode(type, first, second, true, true, manager);
+}
+
+} // namespace
+
+ContentSpecNode* expandBounds(const ContentSpecNode& tree, MemoryManager* manager)
+{
+    const NodeTypes type = tree.getType();
+    if (tree.getFirst()) {
+        std::unique_ptr<ContentSpecNode> first(expandBounds(*tree.getFirst(), manager));
+        ContentSpecNode* const second = tree.getSecond() ? expandBounds(*tree.getSecond(), manager) : 0;
+        return node(type, first.release(), second, manager);
+    }
+    const int min = tree.getMinOccurs();
+    const int max = tree.getMaxOccurs();
+    if (min == 1 && max == 1)
+        return copyLeaf(tree, manager);
+    const auto optional = [&] { return node(ContentSpecNode::ZeroOrOne, copyLeaf(tree, manager), 0, manager); };
+    ContentSpecNode* result;
+    if (max == -1) {
+        result = node(min == 0 ? ContentSpecNode::ZeroOrMore : ContentSpecNode::OneOrMore, copyLeaf(tree, manager), 0,
+            manager);
+        for (int index = 1; index < min; ++index)
+            result = node(ContentSpecNode::Sequence, copyLeaf(tree, manager), result, manager);
+        return result;
+    }
+    result = min == 0 ? optional() : copyLeaf(tree, manager);
+    for (int index = 1; index < min; ++index)
+        result = node(ContentSpecNode::Sequence, result, copyLeaf(tree, manager), manager);
+    for (int index = min == 0 ? 1 : min; index < max; ++index)
+        result = node(ContentSpecNode::Sequence, result, optional(), manager);
+    return result;
 }
 
 std::string formatted(const ContentSpecNode& node)

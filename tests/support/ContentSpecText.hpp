@@ -4,8 +4,10 @@
 // Specifications: "(a,(b|c)*,d?)", "(#PCDATA|a|b)*", "(a&b?&c)" (an all
 // group). A name may carry a URI id in braces after it: "a{3}", "p:a{3}".
 // Wildcards: "##any", "##other{3}", "##ns{3}", each optionally followed
-// by "~lax" or "~skip". Groups of more than two particles chain to the
-// right, as the DTD scanner builds them, or to the left when asked.
+// by "~lax" or "~skip". A name or wildcard may end with its own bounds:
+// "a[2,5]", "##any[0,3]", "a{1}[3,*]" (* unbounded). Groups of more than
+// two particles chain to the right, as the DTD scanner builds them, or to
+// the left when asked.
 // Children: names separated by blanks ("a b{2} p:c"); "#" is a
 // character-data child.
 #ifndef TOLVAR_TESTS_SUPPORT_CONTENTSPECTEXT_HPP
@@ -30,6 +32,12 @@ ContentSpecNode* parseSpec(const std::string& text, MemoryManager* manager = XML
 // The same, held.
 std::unique_ptr<ContentSpecNode> specOf(const std::string& text,
     MemoryManager* manager = XMLPlatformUtils::fgMemoryManager, Chain chain = Chain::Right);
+
+// A copy of the tree in which every leaf or wildcard with bounds is
+// written out as plain copies of itself, the way a schema's occurrence
+// ranges are expanded: (2, 4) as a, a, a?, a?; (3, unbounded) as a, a, a+;
+// (0, 3) as a?, a?, a?. For bounds with min <= max and max >= 1.
+ContentSpecNode* expandBounds(const ContentSpecNode& node, MemoryManager* manager = XMLPlatformUtils::fgMemoryManager);
 
 // The tree written by formatSpec.
 std::string formatted(const ContentSpecNode& node);

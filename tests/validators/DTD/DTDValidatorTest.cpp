@@ -3,6 +3,7 @@
 // the test scanner whose reference table and reports it uses.
 #include "support/DTDTestFixture.hpp"
 #include "support/ExpectXMLException.hpp"
+#include "support/LimitedMemoryManager.hpp"
 #include "support/SmallStackThread.hpp"
 #include "support/TestStrings.hpp"
 
@@ -121,6 +122,44 @@ TEST_F(DTDValidatorTest, AModelTooComplexToCompileIsReportedAmbiguous)
     EXPECT_LT(seconds, 1.0 * slowdownFactor() * machineLoadFactor());
     EXPECT_EQ(scanner().reports(), (Events { "fatal 275" }));
     EXPECT_EQ(scanner().handlers().errors.reports().at(0).text, u"The content model for element 'e' is ambiguous");
+}
+
+// A model past the position cap is refused before its automaton is built:
+// quickly, in little memory, and reported as the model above. One within
+// the cap compiles and checks.
+TEST_F(DTDValidatorTest, ALongSequenceIsRefusedQuicklyOrCompiled)
+{
+    const struct {
+        unsigned int names;
+        Events reports;
+    } rows[] = { { 40000, { "fatal 275" } }, { 8000, {} } };
+    for (const auto& row : rows) {
+        std::string model = "a";
+        std::string children = "a";
+        for (unsigned int index = 1; index < row.names; ++index) {
+            model += ",a";
+            children += " a";
+        }
+        ChildNames names(children);
+        LimitedMemoryManager memory;
+        {
+            DTDTestScanner dtd(&memory);
+            const auto start = std::chrono::steady_clock::now();
+            dtd.scanInternal("<!ELEMENT e (" + model + ")><!ELEMENT a EMPTY>]", validating());
+            dtd.handlers().log.clear();
+            XMLElementDecl* const decl = dtd.grammar().getElemDecl(0, 0, XStr("e"), ~0u);
+            EXPECT_EQ(dtd.dtdValidator().checkContent(decl, names.get(), names.count()), -1) << row.names;
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            EXPECT_LT(seconds, 0.5 * slowdownFactor() * machineLoadFactor()) << row.names;
+            EXPECT_EQ(dtd.reports(), row.reports);
+            if (row.reports.empty()) {
+                EXPECT_EQ(dtd.dtdValidator().checkContent(decl, names.get(), names.count() - 1),
+                    static_cast<int>(names.count() - 1));
+            }
+        }
+        EXPECT_LT(memory.peak(), 64u << 20) << row.names;
+        EXPECT_EQ(memory.live(), 0u);
+    }
 }
 
 // ---------------------------------------------------------------------------

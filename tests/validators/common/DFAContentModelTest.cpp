@@ -10,13 +10,13 @@
 #include "support/CountingMemoryManager.hpp"
 #include "support/ExpectXMLException.hpp"
 #include "support/FailEachAllocation.hpp"
+#include "support/LimitedMemoryManager.hpp"
 #include "support/LibraryFixture.hpp"
 #include "support/SmallStackThread.hpp"
 #include "support/TestStrings.hpp"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <new>
 #include <random>
 #include <regex>
@@ -63,18 +63,30 @@ protected:
         return text + "))";
     }
 
-    void checkRow(const bool dtd, const std::string& spec, const std::vector<Case>& cases, const bool isMixed = false)
+    // With expanded, the tree with its bounds written out as plain copies
+    // must give the same answers.
+    void checkRow(const bool dtd, const std::string& spec, const std::vector<Case>& cases, const bool isMixed = false,
+        const bool expanded = false)
     {
         for (const Chain chain : { Chain::Right, Chain::Left }) {
             for (const std::string& text : { spec, padded(spec) }) {
                 std::unique_ptr<ContentSpecNode> tree(specOf(text, &mm, chain));
-                DFAContentModel model(dtd, tree.get(), isMixed, &mm);
-                for (const Case& c : cases) {
-                    Children children(c.children, &mm);
-                    EXPECT_EQ(model.validateContent(children.data(), children.size(), 0), c.expected)
-                        << text << " with '" << c.children << "'" << (chain == Chain::Left ? " chained left" : "");
-                }
+                checkCases(DFAContentModel(dtd, tree.get(), isMixed, &mm), cases, text, chain, "");
+                if (!expanded)
+                    continue;
+                std::unique_ptr<ContentSpecNode> copies(expandBounds(*tree, &mm));
+                checkCases(DFAContentModel(dtd, copies.get(), isMixed, &mm), cases, text, chain, " expanded");
             }
+        }
+    }
+
+    void checkCases(const DFAContentModel& model, const std::vector<Case>& cases, const std::string& text,
+        const Chain chain, const char* form)
+    {
+        for (const Case& c : cases) {
+            Children children(c.children, &mm);
+            EXPECT_EQ(model.validateContent(children.data(), children.size(), 0), c.expected)
+                << text << form << " with '" << c.children << "'" << (chain == Chain::Left ? " chained left" : "");
         }
     }
 
@@ -91,6 +103,7 @@ TEST_F(DFAContentModelTest, MixedModelsSkipCharacterDataWhereverItStands)
 {
     checkRow(true, "(#PCDATA|a|b)*", { { "# a # b #", -1 }, { "#", -1 }, { "a c", 1 } }, true);
     checkRow(false, "(a{1},b{1})", { { "# a{1} # b{1} #", -1 }, { "# a{1} #", 3 } }, true);
+    checkRow(false, "(a{1}[2,3],b{1})", { { "# a{1} # a{1} # b{1} #", -1 }, { "a{1} # b{1}", 2 } }, true, true);
     // Without the mixed flag, character data is a child like any other.
     checkRow(true, "(a,b)", { { "a # b", 1 } });
 }
@@ -117,6 +130,14 @@ TEST_F(DFAContentModelTest, TheSpecialCheckUsesTheSubstitutionRulesForLeaves)
         XMLExcepts::SubstitutionGroupComparatorNoGrammarResolver));
     Children none("", &mm);
     EXPECT_EQ(model.validateContentSpecial(none.data(), 0, 0, 0, 0), 0);
+
+    // Counted: the wildcard is tried only once a{1} may not repeat.
+    std::unique_ptr<ContentSpecNode> countedTree(specOf("(a{1}[2,2],##other{1})", &mm));
+    DFAContentModel counted(false, countedTree.get(), &mm);
+    Children twice("p:a{1} a{1} x{2}", &mm);
+    EXPECT_EQ(counted.validateContentSpecial(twice.data(), twice.size(), 0, 0, 0), -1);
+    Children once("a{1}", &mm);
+    EXPECT_EQ(counted.validateContentSpecial(once.data(), once.size(), 0, 0, 0), 1);
 }
 
 TEST_F(DFAContentModelTest, AnswersAgreeWithARegularExpressionOnRandomChildren)
@@ -154,6 +175,140 @@ TEST_F(DFAContentModelTest, AnswersAgreeWithARegularExpressionOnRandomChildren)
             }
         }
     }
+}
+
+// Models with counted positions (leaves with bounds of their own), each
+// row also checked on the model with its bounds written out as copies.
+const ModelRow kCountedDtdRows[] = {
+    { "a[2,4]", { { "", 0 }, { "a", 1 }, { "a a", -1 }, { "a a a a", -1 }, { "a a a a a", 4 }, { "a b", 1 } } },
+    // Leaving with fewer than the minimum fails at the child that leaves.
+    { "(a[2,4],b)",
+        { { "a a b", -1 }, { "a b", 1 }, { "a a a a b", -1 }, { "a a a a a b", 4 }, { "a a", 2 }, { "b", 0 } } },
+    { "(a[0,3],b)", { { "b", -1 }, { "a a a b", -1 }, { "a a a a b", 3 }, { "", 0 }, { "a", 1 } } },
+    { "(a[3,*],b)", { { "a a a a a a a b", -1 }, { "a a b", 2 }, { "a a a", 3 } } },
+    // At the maximum the next a leaves for the a that follows.
+    { "(a[3,3],a)", { { "a a a a", -1 }, { "a a a", 3 }, { "a a a a a", 4 } } },
+    { "((b,a[2,3])?,c)", { { "c", -1 }, { "b a a c", -1 }, { "b a c", 2 }, { "b a a a a c", 4 }, { "b c", 1 } } },
+    { "(a[2,3]|b[2,2])", { { "a a", -1 }, { "b b", -1 }, { "a b", 1 }, { "b", 1 }, { "b b b", 2 }, { "a a a", -1 } } },
+    { "(a[2,3])?", { { "", -1 }, { "a", 1 }, { "a a", -1 }, { "a a a a", 3 } } },
+    { "((c|d)*,a[2,3],(c|d)*)", { { "c d a a c", -1 }, { "a c", 1 }, { "a a a a", 3 }, { "d a a a d d", -1 } } },
+    { "(x,a[0,2],y[1,3],z?)",
+        { { "x y", -1 }, { "x a a y y y z", -1 }, { "x a a a y", 3 }, { "x z", 1 }, { "x a y y y y", 5 } } },
+    // Bounds of (0, 1), (0, unbounded) and (1, unbounded) read as ?, * and +.
+    { "(a[0,*],b[1,*],c[0,1])", { { "b", -1 }, { "a a b b c", -1 }, { "a c", 1 }, { "b c c", 2 } } },
+    { "(a[0,1]|b[1,*])*", { { "", -1 }, { "a b b a", -1 }, { "c", 0 } } },
+};
+
+const ModelRow kCountedNamespaceRows[] = {
+    { "(a{1},##other{1}[1,3])",
+        { { "a{1} x{2} y{3}", -1 }, { "a{1} x{2} y{3} z{4} w{5}", 4 }, { "a{1}", 1 }, { "a{1} a{1}", 1 } } },
+    // While it may repeat, a counted position takes a child before an
+    // entry that comes earlier: here the wildcard, whose first position
+    // precedes a's.
+    { "(##other{2},a{1}[3,3],##other{2})",
+        { { "x{3} a{1} a{1} a{1} y{3}", -1 }, { "x{3} a{1} a{1} a{1} a{1}", -1 }, { "x{3} a{1} a{1} y{3}", 3 },
+            { "x{3} a{1} a{1} a{1}", 4 } } },
+    { "(p:a{1}[2,2],b{1})", { { "a{1} q:a{1} b{1}", -1 }, { "a{1} b{1}", 1 }, { "a{2} a{2} b{1}", 0 } } },
+};
+
+TEST_F(DFAContentModelTest, CountedPositionsAnswerAsTheirExpandedForm)
+{
+    for (const ModelRow& row : kCountedDtdRows)
+        checkRow(true, row.spec, row.cases, false, true);
+    for (const ModelRow& row : kCountedNamespaceRows)
+        checkRow(false, row.spec, row.cases, false, true);
+}
+
+TEST_F(DFAContentModelTest, AnExactCountBeforeTheSameNameTakesExactlyOneMore)
+{
+    const std::string hundred = "(a[100,100],a)";
+    std::string children = "a";
+    for (int index = 1; index < 100; ++index)
+        children += " a";
+    const std::string more = children + " a";
+    const std::string most = more + " a";
+    checkRow(true, hundred, { { children.c_str(), 100 }, { more.c_str(), -1 }, { most.c_str(), 101 } }, false, true);
+}
+
+// A counted position in a group that the schema side writes out as copies
+// sharing one subtree: (X, X?) with X = (b, a[2,3]) reached twice.
+TEST_F(DFAContentModelTest, ACountedPositionInSharedCopiesOfAGroup)
+{
+    ContentSpecNode* const group = parseSpec("(b,a[2,3])", &mm);
+    ContentSpecNode* const optional = new (&mm) ContentSpecNode(ContentSpecNode::ZeroOrOne, group, 0, false, true, &mm);
+    ContentSpecNode tree(ContentSpecNode::Sequence, group, optional, true, true, &mm);
+    std::unique_ptr<ContentSpecNode> copies(expandBounds(*specOf("((b,a[2,3]),(b,a[2,3])?)", &mm), &mm));
+    const std::vector<Case> cases = { { "b a a", -1 }, { "b a a b a a a", -1 }, { "b a b a a", 2 }, { "b a a b a", 5 },
+        { "b a a a a", 4 }, { "", 0 } };
+    checkCases(DFAContentModel(true, &tree, &mm), cases, "(X,X?)", Chain::Right, "");
+    checkCases(DFAContentModel(true, copies.get(), &mm), cases, "(X,X?)", Chain::Right, " expanded");
+}
+
+// A model that breaks unique particle attribution (the schema side reports
+// it) is checked greedily: a counted position repeats while it may, so
+// here the second a[2,2] gets too few.
+TEST_F(DFAContentModelTest, AnAmbiguousCountedPositionRepeatsGreedily)
+{
+    checkRow(true, "(a[2,3],a[2,2])", { { "a a a a a", -1 }, { "a a a a", 4 }, { "a a a", 3 } });
+}
+
+TEST_F(DFAContentModelTest, BoundsThatMatchNothing)
+{
+    // A maximum of 0 is an empty particle; a minimum above the maximum can
+    // never be met, so nothing reaches the end.
+    checkRow(true, "(a,b[0,0],c)", { { "a c", -1 }, { "a b c", 1 } });
+    checkRow(true, "(a,b[3,2],c)", { { "a c", 0 }, { "a b b b c", 0 }, { "", 0 } });
+    checkRow(true, "(a|b[3,2])", { { "a", -1 }, { "b b b", 0 } });
+    // Nothing can start this one.
+    checkRow(true, "b[3,2]", { { "", 0 }, { "b b b", 0 } });
+}
+
+TEST_F(DFAContentModelTest, CountedPositionsWhereTheyCannotBeKeptAreRefused)
+{
+    // Under * or + a counted position could follow itself through the
+    // repetition; in an all group it has no place either.
+    for (const char* spec : { "(a[2,3])*", "((b,a[2,3])|c)+", "(b,(a?,c[0,5])*)", "(a[2,3]&b)" }) {
+        std::unique_ptr<ContentSpecNode> tree(specOf(spec, &mm));
+        ThrownInfo info;
+        EXPECT_TRUE(throwsCode<RuntimeException>(
+            [&] { DFAContentModel model(true, tree.get(), &mm); }, XMLExcepts::Message, &info))
+            << spec;
+        EXPECT_EQ(info.message, u"The content model is too complex to compile") << spec;
+    }
+    EXPECT_EQ(mm.liveBlocks(), 0u);
+}
+
+TEST_F(DFAContentModelTest, TheRepeatOfACountedPositionIsATransitionToItsOwnState)
+{
+    std::unique_ptr<ContentSpecNode> tree(specOf("(a[2,5],b)", &mm));
+    DFAContentModel model(true, tree.get(), &mm);
+    // Entries: a, b, the end of content.
+    const unsigned int inA = model.getTransition(0, 0);
+    ASSERT_NE(inA, XMLContentModel::gInvalidTrans);
+    EXPECT_EQ(model.getTransition(inA, 0), inA);
+    EXPECT_NE(model.getTransition(inA, 1), XMLContentModel::gInvalidTrans);
+    EXPECT_EQ(model.getTransition(0, 1), XMLContentModel::gInvalidTrans);
+}
+
+TEST_F(DFAContentModelTest, AMillionOccurrencesCompileInLittleMemory)
+{
+    LimitedMemoryManager limited;
+    std::unique_ptr<ContentSpecNode> tree(specOf("(a{1}[0,1000000])"));
+    std::string text = "a{1}";
+    for (int index = 1; index < 2000; ++index)
+        text += " a{1}";
+    Children children(text);
+    {
+        DFAContentModel model(false, tree.get(), &limited);
+        EXPECT_LT(limited.peak(), 1u << 20);
+        EXPECT_EQ(model.validateContent(children.data(), children.size(), 0), -1);
+    }
+    EXPECT_EQ(limited.live(), 0u);
+
+    std::unique_ptr<ContentSpecNode> thousand(specOf("(a{1}[0,1000])"));
+    DFAContentModel model(false, thousand.get(), &mm);
+    EXPECT_EQ(model.validateContent(children.data(), 1000, 0), -1);
+    EXPECT_EQ(model.validateContent(children.data(), 1001, 0), 1000);
 }
 
 TEST_F(DFAContentModelTest, TheStartSetIsNotAStateOfTheTable)
@@ -239,6 +394,10 @@ TEST_F(DFAContentModelTest, CheckingAllocatesNothing)
     DFAContentModel dtdModel(true, tree.get(), &mm);
     std::unique_ptr<ContentSpecNode> nsTree(specOf("(a{1},##other{1}*)", &mm));
     DFAContentModel nsModel(false, nsTree.get(), &mm);
+    std::unique_ptr<ContentSpecNode> countedTree(specOf(padded("(p:a[1,3],(b|c)*,d[2,9])"), &mm));
+    DFAContentModel countedModel(true, countedTree.get(), &mm);
+    std::unique_ptr<ContentSpecNode> nsCountedTree(specOf("(a{1}[0,5],##other{1}[1,*])", &mm));
+    DFAContentModel nsCountedModel(false, nsCountedTree.get(), &mm);
     Children children("p:a b c c d d", &mm);
     Children nsChildren("a{1} x{2} y{3}", &mm);
     for (unsigned int index = 0; index < children.size(); ++index)
@@ -246,67 +405,66 @@ TEST_F(DFAContentModelTest, CheckingAllocatesNothing)
     const std::size_t before = mm.allocations();
     EXPECT_EQ(dtdModel.validateContent(children.data(), children.size(), 0), -1);
     EXPECT_EQ(nsModel.validateContent(nsChildren.data(), nsChildren.size(), 0), -1);
+    EXPECT_EQ(countedModel.validateContent(children.data(), children.size(), 0), -1);
+    EXPECT_EQ(nsCountedModel.validateContent(nsChildren.data(), nsChildren.size(), 0), -1);
     EXPECT_EQ(mm.allocations(), before);
 }
 
-// Counts the bytes it has handed out and refuses to pass a limit.
-class LimitedMemoryManager : public MemoryManager {
-public:
-    explicit LimitedMemoryManager(const std::size_t limit)
-        : fLimit(limit)
-    {
-    }
-
-    void* allocate(std::size_t size) override
-    {
-        if (fLive + size > fLimit)
-            throw std::bad_alloc();
-        std::size_t* const block = static_cast<std::size_t*>(std::malloc(size + sizeof(std::size_t) * 2));
-        if (!block)
-            throw std::bad_alloc();
-        block[0] = size;
-        fLive += size;
-        if (fLive > fPeak)
-            fPeak = fLive;
-        return block + 2;
-    }
-
-    void deallocate(void* p) override
-    {
-        if (!p)
-            return;
-        std::size_t* const block = static_cast<std::size_t*>(p) - 2;
-        fLive -= block[0];
-        std::free(block);
-    }
-
-    std::size_t peak() const { return fPeak; }
-    std::size_t live() const { return fLive; }
-
-private:
-    std::size_t fLimit;
-    std::size_t fLive = 0;
-    std::size_t fPeak = 0;
-};
+// A sequence of count particles: prefix + index + suffix, or one name.
+std::string sequenceOf(const unsigned int count, const std::string& prefix, const std::string& suffix = "",
+    const bool numbered = true)
+{
+    std::string spec = "(";
+    for (unsigned int index = 0; index < count; ++index)
+        spec += (index ? "," : "") + prefix + (numbered ? std::to_string(index) : "") + suffix;
+    return spec + ")";
+}
 
 TEST_F(DFAContentModelTest, AnAutomatonTooLargeToBuildIsRefusedInBoundedTimeAndMemory)
 {
-    // a at the 25th position from the end: 2^25 states.
-    std::string spec = "((a|b)*,a";
-    for (int index = 0; index < 24; ++index)
-        spec += ",(a|b)";
-    spec += ")";
-    LimitedMemoryManager limited(64u << 20);
-    std::unique_ptr<ContentSpecNode> tree(specOf(spec));
-    const double seconds = runOnSmallStack([&] {
-        ThrownInfo info;
-        EXPECT_TRUE(throwsCode<RuntimeException>(
-            [&] { DFAContentModel model(true, tree.get(), &limited); }, XMLExcepts::Message, &info));
-        EXPECT_EQ(info.message, u"The content model is too complex to compile");
-    });
-    EXPECT_LT(seconds, 1.0 * slowdownFactor() * machineLoadFactor());
-    EXPECT_LT(limited.peak(), 64u << 20);
-    EXPECT_EQ(limited.live(), 0u);
+    std::string ambiguous = "((a|b)*,a";
+    for (unsigned int index = 1; index < 25; ++index)
+        ambiguous += ",(a|b)";
+    ambiguous += ")";
+    const std::string rows[] = {
+        // a at the 25th position from the end: 2^25 states, past the state cap.
+        ambiguous,
+        // 5,000 times a?: each state the union of the follow sets of
+        // thousands of a's, past the budget of steps.
+        sequenceOf(5000, "a", "?", false),
+        // More positions than a model may have.
+        sequenceOf(16385, "a", "", false),
+        // 4,090 optional names: a row of 4,091 entries for each of 4,091
+        // states passes the byte budget.
+        sequenceOf(4090, "n", "?"),
+    };
+    for (const std::string& spec : rows) {
+        LimitedMemoryManager limited(64u << 20);
+        std::unique_ptr<ContentSpecNode> tree(specOf(spec));
+        const double seconds = runOnSmallStack([&] {
+            ThrownInfo info;
+            EXPECT_TRUE(throwsCode<RuntimeException>(
+                [&] { DFAContentModel model(true, tree.get(), &limited); }, XMLExcepts::Message, &info));
+            EXPECT_EQ(info.message, u"The content model is too complex to compile");
+        });
+        EXPECT_LT(seconds, 1.0 * slowdownFactor() * machineLoadFactor()) << spec.substr(0, 20);
+        EXPECT_LT(limited.peak(), 64u << 20) << spec.substr(0, 20);
+        EXPECT_EQ(limited.live(), 0u);
+    }
+}
+
+TEST_F(DFAContentModelTest, ModelsJustInsideTheBoundsCompile)
+{
+    const std::string rows[] = { sequenceOf(16384, "a", "", false), sequenceOf(3000, "n", "?") };
+    for (const std::string& spec : rows) {
+        std::unique_ptr<ContentSpecNode> tree(specOf(spec));
+        LimitedMemoryManager limited(64u << 20);
+        runOnSmallStack([&] {
+            DFAContentModel model(true, tree.get(), &limited);
+            Children one("n0");
+            EXPECT_EQ(model.validateContent(one.data(), one.size(), 0), spec[1] == 'a' ? 0 : -1);
+        });
+    }
 }
 
 TEST_F(DFAContentModelTest, ALongSequenceIsCompiledAndCheckedWithoutRecursion)

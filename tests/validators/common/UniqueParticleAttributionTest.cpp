@@ -7,6 +7,7 @@
 #include <tolvar/validators/common/AllContentModel.hpp>
 #include <tolvar/validators/common/ContentLeafNameTypeVector.hpp>
 #include <tolvar/validators/common/DFAContentModel.hpp>
+#include <tolvar/validators/common/GrammarResolver.hpp>
 #include <tolvar/validators/common/MixedContentModel.hpp>
 #include <tolvar/validators/common/SimpleContentModel.hpp>
 
@@ -47,6 +48,15 @@ protected:
     }
 
     void check(XMLContentModel& model) { model.checkUniqueParticleAttribution(0, 0, 0, &fValidator, gOrgURIs); }
+
+    // With substitution rules, so that particles of different names can be
+    // compared; indexes 0 and 1 stand for one namespace.
+    void checkWithRules(XMLContentModel& model)
+    {
+        static unsigned int orgURIs[] = { 50, 50, 52, 53 };
+        GrammarResolver resolver;
+        model.checkUniqueParticleAttribution(0, &resolver, resolver.getStringPool(), &fValidator, orgURIs);
+    }
 
     std::vector<std::u16string> texts() const
     {
@@ -99,6 +109,47 @@ TEST_F(UniqueParticleAttributionTest, ParticlesThatCannotMeetAreNotReported)
         check(model);
         EXPECT_TRUE(texts().empty()) << spec;
     }
+}
+
+// A counted position both repeats and may be left only when its minimum
+// is below its maximum; only then do its repeat and a way out on the same
+// name compete.
+TEST_F(UniqueParticleAttributionTest, ACountedPositionCompetesWithWhatFollowsIt)
+{
+    const std::u16string aAndA = u"'a' and 'a' violate the Unique Particle Attribution rule";
+    const std::u16string aAndAny = u"'a' and '##any' violate the Unique Particle Attribution rule";
+    const struct {
+        const char* spec;
+        std::vector<std::u16string> reports;
+    } rows[] = {
+        { "(a{0}[2,1000000],a{1})", { aAndA } },
+        { "(a{0}[0,5],a{1})", { aAndA } },
+        { "(a{0}[100,100],a{1})", {} },
+        { "(a{0}[2,5],##any{1})", { aAndAny } },
+        { "(a{0}[2,2],##any{1})", {} },
+        { "(a{0}[2,5],b{1})", {} },
+        { "(a{0}[3,*],a{1}?)", { aAndA } },
+    };
+    for (const auto& row : rows) {
+        std::unique_ptr<ContentSpecNode> tree(specOf(row.spec));
+        DFAContentModel model(false, tree.get());
+        checkWithRules(model);
+        EXPECT_EQ(texts(), row.reports) << row.spec;
+        fErrors.clear();
+    }
+}
+
+// The copies of a group that the schema side writes out for its bounds
+// share their particles, and with them the particles' indexes: (X, X?)
+// with X = (a[2,5], c?), where a repeats or starts the second X.
+TEST_F(UniqueParticleAttributionTest, ACountedPositionCompetesWithItsOwnCopy)
+{
+    ContentSpecNode* const group = parseSpec("(a{0}[2,5],c{1}?)");
+    ContentSpecNode* const optional = new ContentSpecNode(ContentSpecNode::ZeroOrOne, group, 0, false, true);
+    ContentSpecNode tree(ContentSpecNode::Sequence, group, optional, true, true);
+    DFAContentModel model(false, &tree);
+    checkWithRules(model);
+    EXPECT_EQ(texts(), (std::vector<std::u16string> { u"'a' and 'a' violate the Unique Particle Attribution rule" }));
 }
 
 TEST_F(UniqueParticleAttributionTest, TwoWildcardsThatIntersect)

@@ -1,23 +1,32 @@
 // The general content model: a content specification of leaves,
 // wildcards, ?, *, +, choices and sequences compiled into a deterministic
 // automaton by the follow-position construction, whose alphabet is the
-// distinct leaf names (the element map). Building is bounded: a model
-// whose automaton would pass max(65,536, leaf count + 1) states or 2^24
-// transition-table entries is refused with RuntimeException.
+// distinct leaf names (the element map).
+//
+// A leaf or wildcard whose own bounds are not (1, 1) is one counted
+// position: the check keeps the number of consecutive children it has
+// matched, repeats it while the count is below its maximum and leaves it
+// only once the count has reached its minimum. Bounds (0, 1), (0, -1) and
+// (1, -1) read as ?, * and +; a maximum of 0 matches nothing; a negative
+// minimum counts as 0 and any negative maximum as unbounded. A counted
+// position under * or + (which could enter it again from itself) or in an
+// all group is not supported.
+//
+// Building is bounded: a model of more than 16,384 positions, whose tables
+// would pass 64 MiB, whose automaton would pass max(65,536, positions + 1)
+// states or 2^24 transition-table entries, or that takes too many steps to
+// build, is refused with RuntimeException ("too complex"), as is a
+// counted position where it is not supported.
 #ifndef TOLVAR_VALIDATORS_COMMON_DFACONTENTMODEL_HPP
 #define TOLVAR_VALIDATORS_COMMON_DFACONTENTMODEL_HPP
 
-#include <tolvar/util/Janitor.hpp>
 #include <tolvar/util/PlatformUtils.hpp>
 #include <tolvar/validators/common/ContentSpecNode.hpp>
 #include <tolvar/validators/common/XMLContentModel.hpp>
 
 namespace tolvar {
 
-class CMElementLeaf;
-class CMNode;
 class ContentModelNameIndex;
-class CMStateSet;
 class MemoryManager;
 
 class DFAContentModel : public XMLContentModel {
@@ -41,22 +50,36 @@ public:
     // Null unless a leaf is a wildcard.
     ContentLeafNameTypeVector* getContentLeafNameTypeVector() const override { return fLeafNameTypeVector; }
     // A state or index outside the table throws ArrayIndexOutOfBoundsException.
+    // The repeat of a counted position shows as a transition to the state
+    // that repeats it, whatever the count.
     unsigned int getTransition(const unsigned int currentState, const unsigned int elementIndex) const override;
 
 private:
+    struct BuildWork;
+
+    // Per state, in models with counted positions: the element-map entry
+    // on which the state's counted position repeats (none when the state
+    // has no counted position), its bounds, and where that entry leads
+    // once the count has reached the maximum.
+    struct CountedState {
+        unsigned int fEntry;
+        unsigned int fMin;
+        unsigned int fMax;
+        unsigned int fExit;
+    };
+
     void buildDFA(ContentSpecNode* const curNode);
-    CMNode* buildSyntaxTree(ContentSpecNode* const curNode);
-    void postTreeBuildInit(CMNode* const nodeCur);
-    void calcFollowList(CMNode* const curNode);
-    void buildElementMap(unsigned int* const leafToEntry);
-    // Takes the start set over.
-    void buildStates(const unsigned int* const leafToEntry, Janitor<CMStateSet>& start);
+    void buildElementMap(BuildWork& work);
+    void buildStates(BuildWork& work);
     unsigned int* makeDefStateList() const;
     // Steps through the children; nextState gives the state after a child
     // from the current state's row, or gInvalidTrans.
     template <class TNextState>
     int runChildren(QName** const children, const unsigned int childCount, TNextState nextState) const;
-    void deleteConstructionData();
+    // The same with the counts of counted positions; admits tells whether
+    // a child fits an element-map entry.
+    template <class TAdmits>
+    int runCounted(QName** const children, const unsigned int childCount, TAdmits admits) const;
     void cleanUp();
 
     QName** fElemMap;
@@ -65,10 +88,7 @@ private:
     bool fEmptyOk;
     unsigned int fEOCPos;
     bool* fFinalStateFlags;
-    CMStateSet** fFollowList;
-    CMNode* fHeadNode;
     unsigned int fLeafCount;
-    CMElementLeaf** fLeafList;
     ContentSpecNode::NodeTypes* fLeafListType;
     unsigned int** fTransTable;
     unsigned int fTransTableSize;
@@ -77,6 +97,8 @@ private:
     ContentLeafNameTypeVector* fLeafNameTypeVector;
     // Finds a child's entry by raw name in one probe (DTD models only).
     ContentModelNameIndex* fElemMapIndex;
+    // Null unless the model has a counted position.
+    CountedState* fCountedStates;
     MemoryManager* fMemoryManager;
 };
 
