@@ -1,6 +1,7 @@
 #include "support/ContentSpecText.hpp"
 
 #include "support/TestStrings.hpp"
+#include "support/TextCursor.hpp"
 
 #include <tolvar/framework/XMLBuffer.hpp>
 #include <tolvar/framework/XMLElementDecl.hpp>
@@ -14,11 +15,10 @@ namespace {
 
 typedef ContentSpecNode::NodeTypes NodeTypes;
 
-class SpecParser {
+class SpecParser : private TextCursor {
 public:
     SpecParser(const std::string& text, MemoryManager* manager, Chain chain)
-        : fText(text)
-        , fPos(0)
+        : TextCursor(text)
         , fManager(manager)
         , fChain(chain)
     {
@@ -27,42 +27,11 @@ public:
     ContentSpecNode* parse()
     {
         std::unique_ptr<ContentSpecNode> node(particle());
-        skipBlanks();
-        if (fPos != fText.size())
-            fail("trailing text");
+        expectEnd();
         return node.release();
     }
 
 private:
-    [[noreturn]] void fail(const char* what) const
-    {
-        throw std::invalid_argument(std::string(what) + " at " + std::to_string(fPos) + " in " + fText);
-    }
-
-    void skipBlanks()
-    {
-        while (fPos < fText.size() && fText[fPos] == ' ')
-            ++fPos;
-    }
-
-    bool take(const char c)
-    {
-        skipBlanks();
-        if (fPos < fText.size() && fText[fPos] == c) {
-            ++fPos;
-            return true;
-        }
-        return false;
-    }
-
-    bool takeWord(const std::string& word)
-    {
-        if (fText.compare(fPos, word.size(), word) != 0)
-            return false;
-        fPos += word.size();
-        return true;
-    }
-
     unsigned int uriSuffix(const unsigned int otherwise)
     {
         if (fPos >= fText.size() || fText[fPos] != '{')
@@ -203,8 +172,6 @@ private:
         return repeated(group);
     }
 
-    const std::string& fText;
-    std::size_t fPos;
     MemoryManager* fManager;
     Chain fChain;
 };

@@ -22,6 +22,15 @@ ScannerRig::ScannerRig(const char* scannerName, XMLValidator* valToAdopt)
 
 ScannerRig::~ScannerRig() = default;
 
+GrammarResolver& ScannerRig::resolver()
+{
+    if (!fResolver) {
+        fResolver = std::make_unique<GrammarResolver>();
+        fScanner->setGrammarResolver(fResolver.get());
+    }
+    return *fResolver;
+}
+
 void ScannerRig::prepare(const ScanSettings& settings)
 {
     fHandlers.log.clear();

@@ -6,6 +6,7 @@
 
 #include <tolvar/internal/XMLScanner.hpp>
 #include <tolvar/util/StringPool.hpp>
+#include <tolvar/validators/common/GrammarResolver.hpp>
 
 #include "support/RecordingHandlers.hpp"
 
@@ -28,6 +29,9 @@ public:
     ~ScannerRig();
 
     XMLScanner& scanner() { return *fScanner; }
+    // A grammar resolver of the rig's own, made and given to the scanner on
+    // the first call: grammars placed in it serve the validators.
+    GrammarResolver& resolver();
     RecordingHandlers& handlers() { return fHandlers; }
 
     // The records of one scan, without the four that start every document
@@ -47,6 +51,7 @@ private:
 
     RecordingHandlers fHandlers;
     XMLStringPool fURIPool;
+    std::unique_ptr<GrammarResolver> fResolver;
     std::unique_ptr<XMLScanner> fScanner;
 };
 

@@ -10,19 +10,80 @@
 namespace tolvar {
 namespace detail {
 
-XMLMutex* installedMutex(DomainLoader& slot, XMLCleanupFn cleanup)
+namespace {
+
+// Installs a candidate from make() into an empty slot by compare-and-swap;
+// the loser deletes its candidate, the winner enlists the cleanup entry.
+template <class T, class TMake>
+T* installByCompareAndSwap(T*& slot, CleanupEntry& entry, XMLCleanupFn cleanup, TMake make)
 {
-    XMLMutex* const mutex = loadInstalled(slot.mutex);
-    if (mutex)
-        return mutex;
-    XMLMutex* const candidate = new XMLMutex();
-    void* const found = XMLPlatformUtils::compareAndSwap(reinterpret_cast<void**>(&slot.mutex), candidate, 0);
+    if (T* const installed = loadInstalled(slot))
+        return installed;
+    T* const candidate = make();
+    void* const found = XMLPlatformUtils::compareAndSwap(reinterpret_cast<void**>(&slot), candidate, 0);
     if (found) {
         delete candidate;
-        return static_cast<XMLMutex*>(found);
+        return static_cast<T*>(found);
     }
-    slot.mutexCleanup.enlist(cleanup);
+    entry.enlist(cleanup);
     return candidate;
+}
+
+} // namespace
+
+XMLMutex* installedMutex(DomainLoader& slot, XMLCleanupFn cleanup)
+{
+    return installByCompareAndSwap(slot.mutex, slot.mutexCleanup, cleanup, [] { return new XMLMutex(); });
+}
+
+XMLMsgLoader* sharedLoader(XMLMsgLoader*& slot, CleanupEntry& entry, const XMLCh* const domain,
+    XMLCleanupFn cleanup)
+{
+    return installByCompareAndSwap(slot, entry, cleanup, [domain] {
+        XMLMsgLoader* const loader = XMLPlatformUtils::loadMsgSet(domain);
+        if (!loader)
+            XMLPlatformUtils::panic(PanicHandler::Panic_MessageDomainNotLoadable);
+        return loader;
+    });
+}
+
+namespace {
+
+// The bands of one domain, first and last code of each.
+struct SeverityBands {
+    unsigned int warningFirst;
+    unsigned int warningLast;
+    unsigned int errorFirst;
+    unsigned int errorLast;
+    unsigned int fatalFirst;
+    unsigned int fatalLast;
+};
+
+XMLErrorReporter::ErrTypes severityIn(const SeverityBands& bands, const unsigned int code)
+{
+    if (code >= bands.warningFirst && code <= bands.warningLast)
+        return XMLErrorReporter::ErrType_Warning;
+    if (code >= bands.errorFirst && code <= bands.errorLast)
+        return XMLErrorReporter::ErrType_Error;
+    if (code >= bands.fatalFirst && code <= bands.fatalLast)
+        return XMLErrorReporter::ErrType_Fatal;
+    return XMLErrorReporter::ErrTypes_Unknown;
+}
+
+} // namespace
+
+XMLErrorReporter::ErrTypes errorSeverity(const unsigned int code)
+{
+    static const SeverityBands bands
+        = { XMLErrs::W_Start, XMLErrs::W_End, XMLErrs::E_Start, XMLErrs::E_End, XMLErrs::F_Start, XMLErrs::F_End };
+    return severityIn(bands, code);
+}
+
+XMLErrorReporter::ErrTypes validitySeverity(const unsigned int code)
+{
+    static const SeverityBands bands = { XMLValid::W_Start, XMLValid::W_End, XMLValid::E_Start, XMLValid::E_End,
+        XMLValid::F_Start, XMLValid::F_End };
+    return severityIn(bands, code);
 }
 
 XMLMsgLoader* installedLoader(DomainLoader& slot, XMLMutex* const mutex, const XMLCh* const domain,

@@ -8,6 +8,8 @@
 #include <tolvar/framework/XMLErrorReporter.hpp>
 #include <tolvar/util/CleanupEntry.hpp>
 #include <tolvar/util/TolvarDefs.hpp>
+#include <tolvar/util/XMLErrs.hpp>
+#include <tolvar/util/XMLValid.hpp>
 
 namespace tolvar {
 
@@ -32,6 +34,18 @@ XMLMutex* installedMutex(DomainLoader& slot, XMLCleanupFn cleanup);
 // that cannot be loaded is a panic.
 XMLMsgLoader* installedLoader(DomainLoader& slot, XMLMutex* const mutex, const XMLCh* const domain,
     XMLCleanupFn cleanup);
+
+// A loader of the domain alone, made and installed by compare-and-swap on
+// first use: a thread that loses deletes its own loader and takes the
+// winner's, and the winner enlists entry with cleanup. A domain that cannot
+// be loaded is a panic.
+XMLMsgLoader* sharedLoader(XMLMsgLoader*& slot, CleanupEntry& entry, const XMLCh* const domain,
+    XMLCleanupFn cleanup);
+
+// The severity of a code by the bands of its domain; a code outside them
+// is unclassified.
+XMLErrorReporter::ErrTypes errorSeverity(const unsigned int code);
+XMLErrorReporter::ErrTypes validitySeverity(const unsigned int code);
 
 // Room for a message: 1023 characters without substitution texts, 2047
 // with them; nothing is written past these.

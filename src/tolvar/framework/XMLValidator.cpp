@@ -21,13 +21,7 @@ XMLMsgLoader& getValidityMsgLoader()
 
 XMLErrorReporter::ErrTypes severityOf(const XMLValid::Codes code)
 {
-    if (code >= XMLValid::E_Start && code <= XMLValid::E_End)
-        return XMLErrorReporter::ErrType_Error;
-    if (code >= XMLValid::W_Start && code <= XMLValid::W_End)
-        return XMLErrorReporter::ErrType_Warning;
-    if (code >= XMLValid::F_Start && code <= XMLValid::F_End)
-        return XMLErrorReporter::ErrType_Fatal;
-    return XMLErrorReporter::ErrTypes_Unknown;
+    return detail::validitySeverity(code);
 }
 
 } // namespace

@@ -864,6 +864,16 @@ void XMLDateTime::addDuration(XMLDateTime* const fDate, const XMLDateTime* const
     }
 }
 
+void XMLDateTime::getOrderFields(Int* const fields, const XMLCh*& fraction, int& fractionLength) const
+{
+    Moment m = momentOf(*this);
+    normalizeFields(m.fields, m.zone, m.kind);
+    for (int i = 0; i < TOTAL_SIZE; ++i)
+        fields[i] = m.fields[i];
+    fraction = m.fraction;
+    fractionLength = m.fractionLength;
+}
+
 int XMLDateTime::compareOrder(const XMLDateTime* const left, const XMLDateTime* const right)
 {
     Moment a = momentOf(*left);

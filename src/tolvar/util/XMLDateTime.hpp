@@ -67,6 +67,14 @@ public:
 
     static constexpr int INDETERMINATE = 2;
 
+    // What compare looks at for two values that both have a zone or both
+    // have none: the fields normalised as it normalises them (hour 24
+    // rolled over, an offset brought to UTC), the zone kind at utc
+    // (UTC_STD or UTC_UNKNOWN) and the fraction's significant digits
+    // (fractionLength units from fraction). Two such values are equal
+    // exactly when all of it is, all but MiliSecond. Not for durations.
+    void getOrderFields(std::int64_t* const fields, const XMLCh*& fraction, int& fractionLength) const;
+
 private:
     friend class XMLDateTimeInternals;
 

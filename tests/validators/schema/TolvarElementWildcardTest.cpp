@@ -4,8 +4,11 @@
 #include <tolvar/util/QName.hpp>
 #include <tolvar/validators/schema/SubstitutionGroupComparator.hpp>
 
+#include <tolvar/validators/common/GrammarResolver.hpp>
+
 #include "support/CountingMemoryManager.hpp"
 #include "support/LibraryFixture.hpp"
+#include "support/SchemaGrammarBuilder.hpp"
 #include "support/TestStrings.hpp"
 
 #include <gtest/gtest.h>
@@ -87,6 +90,48 @@ TEST_F(TolvarElementWildcardTest, UriInWildcardOfOtherKinds)
 {
     EXPECT_FALSE(TolvarElementWildcard::uriInWildcard(0, &a1, 1, N::Choice, &comparator));
     EXPECT_TRUE(TolvarElementWildcard::uriInWildcard(0, &a1, 1, N::AnyLax, &comparator));
+}
+
+
+// With the scanner's URI pool the comparator knows the absent namespace,
+// which ##other excludes.
+TEST_F(TolvarElementWildcardTest, TheAbsentNamespaceMeetsNoOtherWildcard)
+{
+    GrammarResolver resolver;
+    resolver.cacheGrammarFromParse(false);
+    {
+        SchemaGrammarBuilder a(u"urn:a");
+        SchemaGrammarBuilder b(u"urn:b", &a.uris());
+        SchemaElementDecl& head = a.element(u"head");
+        SchemaElementDecl& foreign = b.element(u"foreign");
+        b.substitutes(foreign, head);
+        SchemaGrammar* const grammarB = &b.grammar();
+        QName none(XStr(u""), XStr(u""), a.emptyId());
+        QName inA(XStr(u""), XStr(u""), a.targetId());
+        QName inB(XStr(u""), XStr(u""), b.targetId());
+        QName unqualified(XStr(u""), XStr(u"u"), a.emptyId());
+        a.registerWith(resolver);
+        b.registerWith(resolver);
+        SubstitutionGroupComparator withPool(&resolver, &a.uris());
+
+        const auto conflicts = [&](N::NodeTypes t1, QName& q1, N::NodeTypes t2, QName& q2) {
+            const bool forward = TolvarElementWildcard::conflict(grammarB, t1, &q1, t2, &q2, &withPool);
+            EXPECT_EQ(TolvarElementWildcard::conflict(grammarB, t2, &q2, t1, &q1, &withPool), forward);
+            return forward;
+        };
+        EXPECT_FALSE(conflicts(N::AnyNamespace, none, N::AnyOther, inA));
+        EXPECT_FALSE(conflicts(N::AnyNamespaceLax, none, N::AnyOtherSkip, inB));
+        EXPECT_TRUE(conflicts(N::AnyNamespace, inB, N::AnyOther, inA));
+        EXPECT_FALSE(conflicts(N::AnyNamespace, inA, N::AnyOther, inA));
+        EXPECT_TRUE(conflicts(N::AnyNamespace, none, N::Any, inA));
+        EXPECT_FALSE(conflicts(N::Leaf, unqualified, N::AnyOther, inA));
+        // The head conflicts with a wildcard of its member's namespace.
+        EXPECT_TRUE(conflicts(N::Leaf, *head.getElementName(), N::AnyNamespace, inB));
+        EXPECT_TRUE(conflicts(N::Leaf, *head.getElementName(), N::Any, inB));
+        EXPECT_FALSE(conflicts(N::Leaf, *foreign.getElementName(), N::AnyNamespace, inA));
+        // Without a pool the ids alone decide, as before.
+        EXPECT_TRUE(TolvarElementWildcard::conflict(0, N::AnyNamespace, &none, N::AnyOther, &inA, &comparator));
+    }
 }
 
 } // namespace

@@ -4,10 +4,10 @@
 #include <tolvar/dom/impl/DOMCasts.hpp>
 #include <tolvar/dom/impl/DOMDocumentImpl.hpp>
 #include <tolvar/dom/impl/DOMImplementationImpl.hpp>
-#include <tolvar/dom/impl/DOMInstallOnce.hpp>
 #include <tolvar/dom/impl/DOMNamedNodeMapImpl.hpp>
 #include <tolvar/dom/impl/DOMWorkBuffer.hpp>
 #include <tolvar/util/CleanupEntry.hpp>
+#include <tolvar/util/InstallOnce.hpp>
 #include <tolvar/util/PlatformUtils.hpp>
 #include <tolvar/util/XMLChar1_0.hpp>
 #include <tolvar/util/XMLMutex.hpp>

@@ -3,9 +3,9 @@
 #include <tolvar/dom/DOMException.hpp>
 #include <tolvar/dom/impl/DOMDocumentImpl.hpp>
 #include <tolvar/dom/impl/DOMDocumentTypeImpl.hpp>
-#include <tolvar/dom/impl/DOMInstallOnce.hpp>
 #include <tolvar/dom/impl/DOMWriterImpl.hpp>
 #include <tolvar/parsers/DOMBuilderImpl.hpp>
+#include <tolvar/util/InstallOnce.hpp>
 #include <tolvar/util/PanicHandler.hpp>
 #include <tolvar/util/XMLChar1_0.hpp>
 #include <tolvar/util/XMLMsgLoader.hpp>

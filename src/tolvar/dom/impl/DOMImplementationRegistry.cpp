@@ -2,7 +2,7 @@
 
 #include <tolvar/dom/DOMImplementationSource.hpp>
 #include <tolvar/dom/impl/DOMImplementationImpl.hpp>
-#include <tolvar/dom/impl/DOMInstallOnce.hpp>
+#include <tolvar/util/InstallOnce.hpp>
 #include <tolvar/util/RefVectorOf.hpp>
 #include <tolvar/util/XMLMutex.hpp>
 #include <tolvar/util/XMLMutexLock.hpp>

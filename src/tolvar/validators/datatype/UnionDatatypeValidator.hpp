@@ -38,7 +38,10 @@ public:
     void checkContent(const XMLCh* const content, const bool asBase);
 
     RefVectorOf<DatatypeValidator>* getMemberTypeValidators() const { return fMemberTypeValidators; }
-    DatatypeValidator* getMatchedMemberType() const { return fMatchedMemberType; }
+    // The member that accepted the last value validated by this union or by
+    // any restriction of its root; null before any, or once cleared.
+    DatatypeValidator* getMatchedMemberType() const { return rootUnion()->fMatchedMemberType; }
+    void clearMatchedMemberType() { rootUnion()->fMatchedMemberType = 0; }
 
 private:
     void init(DatatypeValidator* const baseValidator, RefHashTableOf<KVStringPair>* const facets,

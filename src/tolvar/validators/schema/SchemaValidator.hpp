@@ -1,15 +1,31 @@
-// The validator of documents checked against XML Schema. For now it
-// validates nothing: every element and attribute passes, and the grammar it
-// is given is only kept.
+// The validator of documents checked against XML Schema. At each start tag
+// it resolves xsi:type and checks abstract types and elements and
+// xsi:nil; it validates attribute values and an element's character
+// content by their datatypes, applying fixed and default values, and
+// element children against the content model of the element's type. The
+// scanner hands it the xsi attributes of a start tag before it asks for
+// the element, and the element's text as it comes.
+//
+// The checks of a grammar before content (preContentValidation) are not
+// made yet: that call does nothing.
 #ifndef TOLVAR_VALIDATORS_SCHEMA_SCHEMAVALIDATOR_HPP
 #define TOLVAR_VALIDATORS_SCHEMA_SCHEMAVALIDATOR_HPP
 
+#include <tolvar/framework/XMLBuffer.hpp>
 #include <tolvar/framework/XMLValidator.hpp>
 #include <tolvar/util/PlatformUtils.hpp>
+#include <tolvar/util/ValueStackOf.hpp>
+#include <tolvar/validators/schema/XSDErrorReporter.hpp>
 
 namespace tolvar {
 
+class ComplexTypeInfo;
+class DatatypeValidator;
+class GrammarResolver;
 class MemoryManager;
+class QName;
+class SchemaElementDecl;
+class SchemaGrammar;
 
 class SchemaValidator : public XMLValidator {
 public:
@@ -17,6 +33,13 @@ public:
         MemoryManager* const manager = XMLPlatformUtils::fgMemoryManager);
     ~SchemaValidator() override;
 
+    SchemaValidator(const SchemaValidator&) = delete;
+    SchemaValidator& operator=(const SchemaValidator&) = delete;
+
+    // Closes the element validateElement opened: -1 when its content is
+    // accepted or what is wrong was reported, else the index of the first
+    // child the content model refuses (the child count when it ends too
+    // early), which the scanner reports.
     int checkContent(
         XMLElementDecl* const elemDecl, QName** const children, const unsigned int childCount) override;
     void faultInAttr(XMLAttr& toFill, const XMLAttDef& attDef) const override;
@@ -27,14 +50,80 @@ public:
     void validateAttrValue(const XMLAttDef* const attDef, const XMLCh* const attrValue,
         const bool preValidation = false, const XMLElementDecl* const elemDecl = 0) override;
     void validateElement(const XMLElementDecl* const elemDef) override;
-    Grammar* getGrammar() const override { return fCurrentGrammar; }
-    void setGrammar(Grammar* const aGrammar) override { fCurrentGrammar = aGrammar; }
+    Grammar* getGrammar() const override;
+    void setGrammar(Grammar* const aGrammar) override;
     bool handlesDTD() const override { return false; }
     bool handlesSchema() const override { return true; }
 
+    // The white space of one chunk of an attribute value or of character
+    // content normalised by the validator's whiteSpace facet into toFill.
+    // Collapsing the chunks of one element one by one gives what collapsing
+    // their joined text gives.
+    void normalizeWhiteSpace(DatatypeValidator* const dv, const XMLCh* const value, XMLBuffer& toFill);
+
+    void setResolver(GrammarResolver* const grammarResolver) { fGrammarResolver = grammarResolver; }
+    // The reporter of validity and of schema errors.
+    void setReporter(XMLErrorReporter* const errorReporter)
+    {
+        setErrorReporter(errorReporter);
+        fSchemaReporter.setErrorReporter(errorReporter);
+    }
+    void setExitOnFatal(const bool newValue) { fSchemaReporter.setExitOnFirstFatal(newValue); }
+    // The xsi:type of the next start tag; the validator owns it from now on.
+    void setXsiTypeName(QName* const qname);
+    void setNilRequested(const bool isNil) { fNilRequested = isNil; }
+    // Whether an xsi:nil value asks for nil: it is read as an xs:boolean
+    // ("true" or "1") once its white space is collapsed. Needs the
+    // resolver, which holds the built-in types.
+    bool isNilValue(const XMLCh* const xsiNilValue);
+    void appendContent(const XMLCh* const toAppend) { fContentBuffer.append(toAppend); }
+    // The effective complex type of the open element (null for a simple or
+    // untyped one, or with no element open).
+    ComplexTypeInfo* currentTypeInfo() const;
+
+    GrammarResolver* getResolver() const { return fGrammarResolver; }
+    bool getNilRequested() const { return fNilRequested; }
+    const QName* getXsiTypeName() const { return fXsiTypeName; }
+    // The simple type xsi:type named on the open element, until its end.
+    DatatypeValidator* getXsiSimpleValidator() const { return fXsiSimpleValidator; }
+    // The character content of the open element gathered so far.
+    const XMLCh* getContent() { return fContentBuffer.terminatedText(); }
+    XSDErrorReporter& getSchemaReporter() { return fSchemaReporter; }
+    MemoryManager* getMemoryManager() const { return fMemoryManager; }
+
 private:
-    // Not owned.
+    // xsi:type of the start tag on the declaration: true when it passes.
+    bool checkXsiType(SchemaElementDecl* const decl);
+    bool checkXsiSimpleType(SchemaElementDecl* const decl, const XMLCh* const uriText);
+    // Character content of a simple-typed or any-typed element: false when
+    // it is refused.
+    bool checkSimpleContent(SchemaElementDecl* const decl, const int model, const unsigned int childCount);
+    // What checkContent leaves behind for the next element.
+    void clearElementState();
+    // Gives ENTITY, ID and IDREF validators (within lists and unions too)
+    // the scanner's tables they record values in.
+    void setValidatorContexts(DatatypeValidator* const dv, const bool preValidation);
+    // The text of a NOTATION value, "uri:local", in fTempBuffer.
+    const XMLCh* notationText(const XMLCh* const value);
+    // Reports a datatype exception as XMLValid 46.
+    void reportDatatypeError(const XMLException& e);
+
+    MemoryManager* fMemoryManager;
     Grammar* fCurrentGrammar;
+    GrammarResolver* fGrammarResolver;
+    QName* fXsiTypeName;
+    bool fNilRequested;
+    DatatypeValidator* fXsiSimpleValidator;
+    XMLBuffer fContentBuffer;
+    // Collapsed white space is owed before the element's next text.
+    bool fPendingSpace;
+    // Text of the element was written by the collapse already.
+    bool fSeenText;
+    bool fIdSeen;
+    XSDErrorReporter fSchemaReporter;
+    ValueStackOf<ComplexTypeInfo*>* fTypeInfoStack;
+    // Type keys and NOTATION texts; kept to be reused.
+    XMLBuffer fTempBuffer;
 };
 
 } // namespace tolvar

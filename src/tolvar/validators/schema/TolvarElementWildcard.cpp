@@ -24,6 +24,15 @@ bool TolvarElementWildcard::conflict(SchemaGrammar* const pGrammar, const Conten
         return uriInWildcard(pGrammar, q1, q2->getURI(), type2, comparator);
     if (type2 == ContentSpecNode::Leaf)
         return uriInWildcard(pGrammar, q2, q1->getURI(), type1, comparator);
+    // ##other excludes unqualified elements, which are all that a wildcard
+    // of the absent namespace admits.
+    const int kind1 = kindOf(type1);
+    const int kind2 = kindOf(type2);
+    if ((kind1 == ContentSpecNode::AnyNamespace && kind2 == ContentSpecNode::AnyOther
+            && comparator->isEmptyNamespace(q1->getURI()))
+        || (kind2 == ContentSpecNode::AnyNamespace && kind1 == ContentSpecNode::AnyOther
+            && comparator->isEmptyNamespace(q2->getURI())))
+        return false;
     return wildcardIntersect(type1, q1->getURI(), type2, q2->getURI());
 }
 

@@ -1,0 +1,47 @@
+// What the schema benchmarks share: a scanner lending its pools and
+// settings, as a schema load has, and reading a schema document from
+// memory into the tree the schema compiler takes.
+#ifndef TOLVAR_BENCH_BENCHSCHEMA_HPP
+#define TOLVAR_BENCH_BENCHSCHEMA_HPP
+
+#include <tolvar/dom/DOMDocument.hpp>
+#include <tolvar/dom/DOMElement.hpp>
+#include <tolvar/framework/MemBufInputSource.hpp>
+#include <tolvar/internal/XMLScanner.hpp>
+#include <tolvar/internal/XMLScannerResolver.hpp>
+#include <tolvar/util/StringPool.hpp>
+#include <tolvar/validators/schema/XSDDOMParser.hpp>
+
+#include "BenchSupport.hpp"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tolvar::bench {
+
+struct SchemaLoader {
+    SchemaLoader()
+        : uriPool(109)
+        , scanner(
+              XMLScannerResolver::resolveScanner(std::vector<XMLCh>(units("IGXMLScanner")).data(), nullptr))
+    {
+        scanner->setURIStringPool(&uriPool);
+    }
+    XMLStringPool uriPool;
+    std::unique_ptr<XMLScanner> scanner;
+};
+
+// The root of the document, read by the parser, which keeps the tree.
+inline DOMElement* readSchema(XSDDOMParser& parser, const SchemaLoader& loader, const std::string& text)
+{
+    parser.useLoadingScanner(*loader.scanner);
+    MemBufInputSource source(reinterpret_cast<const XMLByte*>(text.data()),
+        static_cast<unsigned int>(text.size()), "bench.xsd", false);
+    parser.parseSchemaDocument(source);
+    return parser.getDocument()->getDocumentElement();
+}
+
+} // namespace tolvar::bench
+
+#endif
