@@ -12,8 +12,10 @@
 #include <tolvar/dom/DOMNamedNodeMap.hpp>
 #include <tolvar/dom/DOMNotation.hpp>
 #include <tolvar/dom/DOMTypeInfo.hpp>
+#include <tolvar/dom/impl/DOMAttrMapImpl.hpp>
 #include <tolvar/dom/impl/DOMCasts.hpp>
 #include <tolvar/dom/impl/DOMDocumentTypeImpl.hpp>
+#include <tolvar/dom/impl/DOMElementImpl.hpp>
 #include <tolvar/dom/impl/DOMNodeImpl.hpp>
 #include <tolvar/framework/MemBufInputSource.hpp>
 #include <tolvar/framework/Wrapper4InputSource.hpp>
@@ -773,6 +775,124 @@ TEST_P(DOMParserDTDTest, ResolversSupplyExternalEntitiesUntilRemoved)
         std::string::npos)
         << run.reports;
     EXPECT_EQ(resolver.asked, "virtual.xml;");
+}
+
+// Every element with its attribute map and its map of defaults, in map
+// order: name{namespace URI}=value, '~' after an unspecified one (XMLNS
+// for the namespace of namespace declarations).
+std::string mapsOf(const DOMNode* node)
+{
+    const auto mapText = [](const DOMNamedNodeMap* map) {
+        std::string out;
+        for (unsigned long i = 0; i < map->getLength(); ++i) {
+            const DOMAttr* const a = static_cast<const DOMAttr*>(map->item(i));
+            const XMLCh* const uri = a->getNamespaceURI();
+            out += (i ? " " : "") + text(a->getName()) + "{"
+                + (!uri ? "-" : XMLString::equals(uri, XMLUni::fgXMLNSURIName) ? "XMLNS" : text(uri))
+                + "}=" + text(a->getValue()) + (a->getSpecified() ? "" : "~");
+        }
+        return out;
+    };
+    std::string out;
+    for (const DOMNode* child = node->getFirstChild(); child; child = child->getNextSibling()) {
+        if (child->getNodeType() == DOMNode::ELEMENT_NODE) {
+            const DOMElementImpl* const elem = static_cast<const DOMElementImpl*>(child);
+            out += text(elem->getTagName()) + "[" + mapText(elem->getAttributes()) + "|"
+                + mapText(elem->getDefaultAttributes()) + "];";
+        }
+        out += mapsOf(child);
+    }
+    return out;
+}
+
+// The parser gives an element the document type's defaults it lacks, and
+// its declaration's defaults, as if the element had cloned all of them
+// when it was made and its own attributes had then replaced theirs: the
+// same maps, in the same order, also where a prefix the defaults use is
+// bound differently in the document (two attributes of one name, one in
+// a namespace). The expected maps are those of parsers that cloned every
+// default twice and put the element's attributes over them.
+TEST_P(DOMParserDTDTest, EachElementTakesTheDefaultsItLacksOnce)
+{
+    struct DefaultsCase {
+        const char* name;
+        const char* document;
+        const char* withNamespaces;
+        const char* withoutNamespaces;
+    };
+    const DefaultsCase cases[] = {
+        { "an order book",
+            "<!DOCTYPE orders [<!ELEMENT orders (order*)><!ELEMENT order (line+)>"
+            "<!ATTLIST order id ID #REQUIRED status (open|paid) \"open\" kind CDATA #FIXED \"retail\">"
+            "<!ELEMENT line EMPTY><!ATTLIST line sku NMTOKEN #REQUIRED qty CDATA \"1\">]><orders>"
+            "<order id=\"o1\"><line sku=\"a\"/><line sku=\"b\" qty=\"2\"/>"
+            "</order><order id=\"o2\" status=\"paid\" kind=\"retail\">"
+            "<line sku=\"c\"/></order></orders>",
+            "orders[|];"
+            "order[id{-}=o1 kind{-}=retail~ status{-}=open~|kind{-}=retail~ status{-}=open~];"
+            "line[qty{-}=1~ sku{-}=a|qty{-}=1~];"
+            "line[qty{-}=2 sku{-}=b|qty{-}=1~];"
+            "order[id{-}=o2 kind{-}=retail status{-}=paid|kind{-}=retail~ status{-}=open~];"
+            "line[qty{-}=1~ sku{-}=c|qty{-}=1~];",
+            "orders[|];"
+            "order[id{-}=o1 kind{-}=retail~ status{-}=open~|kind{-}=retail~ status{-}=open~];"
+            "line[qty{-}=1~ sku{-}=a|qty{-}=1~];"
+            "line[qty{-}=2 sku{-}=b|qty{-}=1~];"
+            "order[id{-}=o2 kind{-}=retail status{-}=paid|kind{-}=retail~ status{-}=open~];"
+            "line[qty{-}=1~ sku{-}=c|qty{-}=1~];" },
+        { "a prefix that only another element binds",
+            "<!DOCTYPE r [<!ATTLIST r xmlns:p CDATA #FIXED \"urn:p\" p:a CDATA \"pa\" b CDATA \"bv\">"
+            "<!ATTLIST e p:c CDATA \"pc\" xmlns CDATA \"urn:d\">]><r p:a=\"given\">"
+            "<e/><e xmlns=\"urn:d\" p:c=\"x\"/>"
+            "<e xmlns:p=\"urn:q\"/></r>",
+            "r[b{-}=bv~ p:a{urn:p}=given xmlns:p{XMLNS}=urn:p~|b{-}=bv~ p:a{urn:p}=pa~ xmlns:p{XMLNS}=urn:p~];"
+            "e[p:c{urn:p}=pc~ p:c{-}=pc~ xmlns{XMLNS}=urn:d~|p:c{urn:p}=pc~ p:c{-}=pc~ xmlns{XMLNS}=urn:d~];"
+            "e[p:c{urn:p}=x p:c{-}=pc~ xmlns{XMLNS}=urn:d|p:c{urn:p}=pc~ p:c{-}=pc~ xmlns{XMLNS}=urn:d~];"
+            "e[p:c{urn:q}=pc~ p:c{-}=pc~ xmlns{XMLNS}=urn:d~ xmlns:p{XMLNS}=urn:q|p:c{urn:q}=pc~ p:c{-}=pc~ "
+            "xmlns{XMLNS}=urn:d~];",
+            "r[b{-}=bv~ p:a{-}=given xmlns:p{-}=urn:p~|b{-}=bv~ p:a{-}=pa~ xmlns:p{-}=urn:p~];"
+            "e[p:c{-}=pc~ xmlns{-}=urn:d~|p:c{-}=pc~ xmlns{-}=urn:d~];"
+            "e[p:c{-}=x xmlns{-}=urn:d|p:c{-}=pc~ xmlns{-}=urn:d~];"
+            "e[p:c{-}=pc~ xmlns{-}=urn:d~ xmlns:p{-}=urn:q|p:c{-}=pc~ xmlns{-}=urn:d~];" },
+        { "lists over several declarations",
+            "<!DOCTYPE t [<!ATTLIST t n NMTOKENS \"  x   y  \"><!ATTLIST t m CDATA \" spaced \">"
+            "<!ATTLIST t n CDATA \"ignored\" o ID #IMPLIED>]><t><t/><t n=\"a  b\" m=\"m\"/><t o=\"i1\"/>"
+            "</t>",
+            "t[m{-}= spaced ~ n{-}=x y~|m{-}= spaced ~ n{-}=x y~];"
+            "t[m{-}= spaced ~ n{-}=x y~|m{-}= spaced ~ n{-}=x y~];"
+            "t[m{-}=m n{-}=a b|m{-}= spaced ~ n{-}=x y~];"
+            "t[m{-}= spaced ~ n{-}=x y~ o{-}=i1|m{-}= spaced ~ n{-}=x y~];",
+            "t[m{-}= spaced ~ n{-}=x y~|m{-}= spaced ~ n{-}=x y~];"
+            "t[m{-}= spaced ~ n{-}=x y~|m{-}= spaced ~ n{-}=x y~];"
+            "t[m{-}=m n{-}=a b|m{-}= spaced ~ n{-}=x y~];"
+            "t[m{-}= spaced ~ n{-}=x y~ o{-}=i1|m{-}= spaced ~ n{-}=x y~];" },
+        { "a prefix the tag rebinds",
+            "<!DOCTYPE d [<!ELEMENT d ANY><!ATTLIST d a CDATA \"1\"><!ATTLIST q:x xmlns:q CDATA \"urn:q\" "
+            "q:y CDATA \"y\" z CDATA \"z\">"
+            "]><d><q:x/><q:x xmlns:q=\"urn:other\" q:y=\"given\"/><q:x z=\"zz\"/></d>",
+            "d[a{-}=1~|a{-}=1~];"
+            "q:x[q:y{urn:q}=y~ xmlns:q{XMLNS}=urn:q~ z{-}=z~|q:y{urn:q}=y~ xmlns:q{XMLNS}=urn:q~ z{-}=z~];"
+            "q:x[q:y{urn:other}=given q:y{urn:q}=y~ xmlns:q{XMLNS}=urn:other z{-}=z~|q:y{urn:other}=y~ "
+            "q:y{urn:q}=y~ xmlns:q{XMLNS}=urn:q~ z{-}=z~];"
+            "q:x[q:y{urn:q}=y~ xmlns:q{XMLNS}=urn:q~ z{-}=zz|q:y{urn:q}=y~ xmlns:q{XMLNS}=urn:q~ z{-}=z~];",
+            "d[a{-}=1~|a{-}=1~];"
+            "q:x[q:y{-}=y~ xmlns:q{-}=urn:q~ z{-}=z~|q:y{-}=y~ xmlns:q{-}=urn:q~ z{-}=z~];"
+            "q:x[q:y{-}=given xmlns:q{-}=urn:other z{-}=z~|q:y{-}=y~ xmlns:q{-}=urn:q~ z{-}=z~];"
+            "q:x[q:y{-}=y~ xmlns:q{-}=urn:q~ z{-}=zz|q:y{-}=y~ xmlns:q{-}=urn:q~ z{-}=z~];" },
+    };
+    for (const DefaultsCase& c : cases) {
+        for (const bool namespaces : { true, false }) {
+            for (const bool validating : { false, true }) {
+                SCOPED_TRACE(std::string(c.name) + (namespaces ? ", namespaces" : "") + (validating ? ", validating" : ""));
+                Settings settings = validating ? Settings().validating() : Settings();
+                settings.namespaces = namespaces;
+                DOMParserRun run(api(), settings);
+                DOMDocument* const doc = run.parse(c.document, steps());
+                ASSERT_NE(doc, nullptr);
+                EXPECT_EQ(mapsOf(doc), namespaces ? c.withNamespaces : c.withoutNamespaces);
+            }
+        }
+    }
 }
 
 } // namespace

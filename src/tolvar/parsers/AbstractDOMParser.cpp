@@ -710,16 +710,32 @@ void AbstractDOMParser::startElement(const XMLElementDecl& elemDecl, const unsig
         return;
     XMLAttDefList* const defs = elemDecl.hasAttDefs() ? &elemDecl.getAttDefList() : 0;
     DOMElement* elem = 0;
+    // The element is made without the document type's defaults: its own
+    // attributes and its declaration's defaults come first, and then only
+    // the defaults it still lacks, each cloned once.
+    struct DefaultsJanitor {
+        DOMDocumentImpl* fDoc;
+        ~DefaultsJanitor() { fDoc->setBuilderAddsDefaults(false); }
+    };
     if (fScanner->getDoNamespaces()) {
         void* slot = 0;
-        elem = makeElementNS(elemDecl, urlId, elemPrefix, slot);
+        {
+            DefaultsJanitor janitor = { fDocument };
+            fDocument->setBuilderAddsDefaults(true);
+            elem = makeElementNS(elemDecl, urlId, elemPrefix, slot);
+        }
         addAttributesNS(elem, attrList, attrCount, defs, slot);
     } else {
-        elem = fDocument->createElement(elemDecl.getFullName());
+        {
+            DefaultsJanitor janitor = { fDocument };
+            fDocument->setBuilderAddsDefaults(true);
+            elem = fDocument->createElement(elemDecl.getFullName());
+        }
         addAttributes(elem, attrList, attrCount, defs);
     }
     if (defs)
         addDefaultAttributes(elem, *defs);
+    elementImplOf(elem)->completeDefaultAttributes();
 
     appendNode(elem);
     fNodeStack->push(fCurrentParent);

@@ -125,6 +125,7 @@ DOMDocumentImpl::DOMDocumentImpl(MemoryManager* const manager, SpareBlocks* cons
     , fMemoryManager(manager)
     , fChanges(0)
     , fStrictErrorChecking(true)
+    , fBuilderAddsDefaults(false)
     , fHeldClonedNode(0)
 {
     try {

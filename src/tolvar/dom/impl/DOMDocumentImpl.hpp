@@ -158,6 +158,11 @@ public:
     void setDocumentURI(const XMLCh* documentURI) override;
     bool getStrictErrorChecking() const override;
     void setStrictErrorChecking(bool strictErrorChecking) override;
+    // Whether elements made now take no default attributes of the document
+    // type: the DOM parser sets it around the elements it makes, and gives
+    // each the defaults it lacks afterwards (completeDefaultAttributes).
+    void setBuilderAddsDefaults(const bool adds) { fBuilderAddsDefaults = adds; }
+    bool builderAddsDefaults() const { return fBuilderAddsDefaults; }
     DOMNode* renameNode(DOMNode* n, const XMLCh* namespaceURI, const XMLCh* name) override;
     DOMNode* adoptNode(DOMNode* source) override;
     void normalizeDocument() override;
@@ -400,6 +405,7 @@ private:
     MemoryManager* fMemoryManager;
     int fChanges;
     bool fStrictErrorChecking;
+    bool fBuilderAddsDefaults;
     const DOMNodeImpl* fHeldClonedNode;
 };
 

@@ -60,7 +60,8 @@ DOMElementImpl::DOMElementImpl(DOMDocument* ownerDoc, const XMLCh* name, DOMDocu
     TOLVAR_DOM_CHECK_PARENT_LAYOUT(DOMElementImpl);
     TOLVAR_DOM_CHECK_CHILD_LAYOUT(DOMElementImpl, true);
     DOMDocumentImpl* const doc = ownerImpl();
-    setupDefaultAttributes();
+    if (!doc->builderAddsDefaults())
+        setupDefaultAttributes();
     fAttrMap = fDefaultAttrMap ? newAttrMap(doc, this, fDefaultAttrMap) : newAttrMap(doc, this);
 }
 
@@ -393,22 +394,40 @@ void DOMElementImpl::setTypeInfo(const XMLCh* typeName, const XMLCh* typeURI)
     fTypeInfo = new (doc->allocate(sizeof(DOMTypeInfoImpl))) DOMTypeInfoImpl(typeName, typeURI, doc);
 }
 
-void DOMElementImpl::setupDefaultAttributes()
+// Defaults come from the element definition of this name in the document
+// type, if the document has one.
+const DOMAttrMapImpl* DOMElementImpl::declaredDefaults() const
 {
-    // Defaults come from the element definition of this name in the
-    // document type, if the document has one.
     DOMDocumentImpl* const doc = ownerImpl();
     if (!fNode.fOwnerNode || !doc)
-        return;
+        return 0;
     const DOMDocumentType* const doctype = doc->DOMDocumentImpl::getDoctype();
     if (!doctype)
-        return;
+        return 0;
     const DOMNode* const definition
         = static_cast<const DOMDocumentTypeImpl*>(doctype)->getElements()->getNamedItem(fTagName);
     if (!definition || definition->getNodeType() != DOMNode::ELEMENT_NODE)
+        return 0;
+    return static_cast<const DOMElementImpl*>(definition)->fAttrMap;
+}
+
+void DOMElementImpl::setupDefaultAttributes()
+{
+    if (const DOMAttrMapImpl* const defaults = declaredDefaults())
+        fDefaultAttrMap = newAttrMap(ownerImpl(), this, defaults);
+}
+
+// The constructor would have cloned every default into both maps, and set
+// the attribute map's defaults flag when there was one; the parser's puts
+// would then have displaced the clones of the names it gave.
+void DOMElementImpl::completeDefaultAttributes()
+{
+    const DOMAttrMapImpl* const defaults = declaredDefaults();
+    if (!defaults || !defaults->getLength())
         return;
-    if (const DOMAttrMapImpl* const defaults = static_cast<const DOMElementImpl*>(definition)->fAttrMap)
-        fDefaultAttrMap = newAttrMap(doc, this, defaults);
+    fAttrMap->addMissingClonesByParser(defaults);
+    fAttrMap->setDefaultsAttached(true);
+    getDefaultAttributes()->addMissingClonesByParser(defaults);
 }
 
 const XMLCh* DOMElementImpl::xmlBaseOf(const DOMNode* element)
