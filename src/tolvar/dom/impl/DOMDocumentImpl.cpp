@@ -323,7 +323,7 @@ char* DOMDocumentImpl::newNormalBlock(std::size_t& size)
 
 void DOMDocumentImpl::deleteHeap()
 {
-    unsigned int sized = fNormalBlockSizes ? fNormalBlockSizes->size() : 0;
+    unsigned int sized = fSpareBlocks && fNormalBlockSizes ? fNormalBlockSizes->size() : 0;
     while (fCurrentBlock) {
         char* const block = static_cast<char*>(fCurrentBlock);
         const std::uintptr_t link = *reinterpret_cast<std::uintptr_t*>(block);

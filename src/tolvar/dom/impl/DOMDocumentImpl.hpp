@@ -37,6 +37,16 @@ template <class TElem>
 class DOMDeepNodeListPool;
 template <class TElem>
 class ValueVectorOf;
+
+// Arena blocks that released documents leave for the next document of the
+// same memory manager, so that it fills memory already had instead of
+// asking for fresh: a chain through the blocks' headers, with each block's
+// size in the word after its header. A DOM parser keeps one for the
+// documents it releases itself.
+struct DOMSpareBlocks : public XMemory {
+    void* fFirst = 0;
+    MemoryManager* fManager = 0;
+};
 template <class TKey, class TValue>
 class KeyRefPair;
 template <class TElem>
@@ -86,15 +96,7 @@ public:
     // Set in the link of a large block.
     static constexpr std::uintptr_t kLargeBlockMark = 1;
 
-    // Arena blocks that released documents leave for the next document of
-    // the same memory manager, so that it fills memory already had instead
-    // of asking for fresh: a chain through the blocks' headers, with each
-    // block's size in the word after its header. A DOM parser keeps one for
-    // the documents it releases itself.
-    struct SpareBlocks {
-        void* fFirst = 0;
-        MemoryManager* fManager = 0;
-    };
+    typedef DOMSpareBlocks SpareBlocks;
 
     explicit DOMDocumentImpl(MemoryManager* const manager = XMLPlatformUtils::fgMemoryManager);
     // A document whose normal blocks come from spare while it has any, and
@@ -245,6 +247,9 @@ public:
     void deleteHeap();
     // Gives the blocks of spare back to its memory manager.
     static void freeSpareBlocks(SpareBlocks& spare);
+    // From now on every block goes back to the memory manager: for a
+    // document that outlives the keeper of its spare blocks.
+    void leaveSpareBlocks() { fSpareBlocks = 0; }
     // The arena's failure, RuntimeException 293; also for a size that no
     // block could hold.
     [[noreturn]] static void outOfArenaMemory();
