@@ -14,7 +14,13 @@ cmake --install "$build_dir" --prefix "$work/prefix" >/dev/null
 lib=$(find "$work/prefix" -name 'libtolvar-c.so' | head -n 1)
 
 listed=$(grep -o '"tolvar::[^"]*"' "$source_dir/../../src/tolvar-c.dynamic-list" | tr -d '"' | sort)
-exported=$(nm -D --defined-only "$lib" | awk '$2 ~ /^[BDGS]$/ {print $3}' | c++filt | grep '^tolvar::' | sort)
+# The objects the library exports from its writable sections, weak ones
+# (inline and template statics) among them.
+writable=$(readelf -SW "$lib" | sed -n 's/^ *\[ *\([0-9]*\)\] \(\.data\|\.bss\|\.tdata\|\.tbss\) .*/\1/p' | tr '\n' ' ')
+exported=$(readelf -W --dyn-syms "$lib" \
+    | awk -v sections="$writable" 'BEGIN { n = split(sections, s, " "); for (i = 1; i <= n; i++) w[s[i]] = 1 }
+        $4 == "OBJECT" && ($7 in w) { print $8 }' \
+    | sed 's/@.*//' | c++filt | grep '^tolvar::' | sort)
 missing=$(comm -13 <(echo "$listed") <(echo "$exported"))
 if [ -n "$missing" ]; then
     echo "writable data missing from src/tolvar-c.dynamic-list:"
