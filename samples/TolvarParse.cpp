@@ -13,9 +13,6 @@
 #include <tolvar/framework/URLInputSource.hpp>
 #include <tolvar/parsers/SAX2XMLReaderImpl.hpp>
 #include <tolvar/dom/DOMDocument.hpp>
-#include <tolvar/dom/DOMNamedNodeMap.hpp>
-#include <tolvar/dom/DOMNode.hpp>
-#include <tolvar/dom/DOMText.hpp>
 #include <tolvar/parsers/SAXParser.hpp>
 #include <tolvar/parsers/TolvarDOMParser.hpp>
 #include <tolvar/sax/AttributeList.hpp>
@@ -31,6 +28,8 @@
 #include <tolvar/util/XMLString.hpp>
 #include <tolvar/util/XMLURL.hpp>
 #include <tolvar/util/XMLUni.hpp>
+
+#include "TreeCount.hpp"
 
 #include <chrono>
 #include <clocale>
@@ -379,37 +378,11 @@ public:
     {
         fParser.parse(source);
         if (const DOMNode* const top = fParser.getDocument())
-            count(top);
+            countTree(top, fCounter.elements, fCounter.attributes, fCounter.characterUnits);
         fParser.resetDocumentPool();
     }
 
 private:
-    void count(const DOMNode* const top)
-    {
-        const DOMNode* node = top;
-        while (node) {
-            switch (node->getNodeType()) {
-            case DOMNode::ELEMENT_NODE:
-                ++fCounter.elements;
-                fCounter.attributes += node->getAttributes()->getLength();
-                break;
-            case DOMNode::TEXT_NODE:
-            case DOMNode::CDATA_SECTION_NODE:
-                fCounter.characterUnits += static_cast<const DOMText*>(node)->getLength();
-                break;
-            default:
-                break;
-            }
-            if (const DOMNode* const child = node->getFirstChild()) {
-                node = child;
-                continue;
-            }
-            while (node && node != top && !node->getNextSibling())
-                node = node->getParentNode();
-            node = node && node != top ? node->getNextSibling() : 0;
-        }
-    }
-
     TolvarDOMParser fParser;
     Counter& fCounter;
 };

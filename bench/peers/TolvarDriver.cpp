@@ -4,11 +4,9 @@
 // in-memory entry points: the SAX2 reader with namespaces, the DOM parser
 // and a walk of its tree, each without and with DTD validation.
 #include "PeerDriver.hpp"
+#include "TreeCount.hpp"
 
 #include <tolvar/dom/DOMDocument.hpp>
-#include <tolvar/dom/DOMNamedNodeMap.hpp>
-#include <tolvar/dom/DOMNode.hpp>
-#include <tolvar/dom/DOMText.hpp>
 #include <tolvar/framework/MemBufInputSource.hpp>
 #include <tolvar/parsers/SAX2XMLReaderImpl.hpp>
 #include <tolvar/parsers/TolvarDOMParser.hpp>
@@ -93,34 +91,6 @@ bool saxValid(const peer::Bytes& bytes, const char* name, peer::Counts& counts)
     return saxWith(bytes, name, counts, true);
 }
 
-// Elements, attributes with namespace declarations, and units of text and
-// CDATA data, walked without recursion as tolvar-parse walks.
-void countTree(const DOMNode* const top, peer::Counts& counts)
-{
-    const DOMNode* node = top;
-    while (node) {
-        switch (node->getNodeType()) {
-        case DOMNode::ELEMENT_NODE:
-            ++counts.elements;
-            counts.attributes += node->getAttributes()->getLength();
-            break;
-        case DOMNode::TEXT_NODE:
-        case DOMNode::CDATA_SECTION_NODE:
-            counts.text += static_cast<const DOMText*>(node)->getLength();
-            break;
-        default:
-            break;
-        }
-        if (const DOMNode* const child = node->getFirstChild()) {
-            node = child;
-            continue;
-        }
-        while (node && node != top && !node->getNextSibling())
-            node = node->getParentNode();
-        node = node && node != top ? node->getNextSibling() : 0;
-    }
-}
-
 bool domWith(const peer::Bytes& bytes, const char* name, peer::Counts& counts, const bool validate)
 {
     if (!gDOMParser) {
@@ -133,7 +103,7 @@ bool domWith(const peer::Bytes& bytes, const char* name, peer::Counts& counts, c
     gCounter.fatal = false;
     gDOMParser->parse(InPlace(bytes, name));
     if (const DOMNode* const top = gDOMParser->getDocument())
-        countTree(top, counts);
+        countTree(top, counts.elements, counts.attributes, counts.text);
     gDOMParser->resetDocumentPool();
     return !gCounter.fatal;
 }
