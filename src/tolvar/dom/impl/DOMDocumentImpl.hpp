@@ -218,6 +218,20 @@ public:
         }
         return allocateSlow(amount);
     }
+    // Lets the arena piece at piece, of oldSize bytes, hold newSize when it
+    // is the last piece taken from the head block and the block has the
+    // room; false, with nothing changed, otherwise.
+    bool extendLastPiece(void* piece, std::size_t oldSize, std::size_t newSize)
+    {
+        const std::size_t oldRounded = (oldSize + 7) & ~static_cast<std::size_t>(7);
+        const std::size_t newRounded = (newSize + 7) & ~static_cast<std::size_t>(7);
+        if (static_cast<char*>(piece) + oldRounded != fNextFree || newRounded > kMaxSmallRequest
+            || newRounded < oldRounded || newRounded - oldRounded > fFreeBytes)
+            return false;
+        fNextFree += newRounded - oldRounded;
+        fFreeBytes -= static_cast<unsigned int>(newRounded - oldRounded);
+        return true;
+    }
     // Memory for a new node of the kind: a parked one when there is one.
     void* allocate(std::size_t amount, NodeObjectType type)
     {
