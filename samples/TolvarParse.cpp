@@ -86,15 +86,17 @@ public:
     unsigned long attributes = 0;
     unsigned long characterUnits = 0;
     ExitStatus worst = Clean;
-    // The file as given and its system id: a report on the document before
-    // any of it was read (it could not be opened) names the file as given.
+    // The file as given and its source's system id (while it is parsed): a
+    // report on the document before any of it was read (it could not be
+    // opened) names the file as given.
     std::string given;
-    std::string document;
+    const XMLCh* document = nullptr;
 
     void restart()
     {
         elements = attributes = characterUnits = 0;
         worst = Clean;
+        document = nullptr;
     }
 
     // Both APIs.
@@ -143,8 +145,9 @@ private:
     void report(const char* severity, const SAXParseException& e) const
     {
         const XMLCh* const systemId = e.getSystemId();
-        std::string where = systemId && *systemId ? local(systemId) : document;
-        if (e.getLineNumber() == 0 && where == document)
+        const std::string ownId = local(document);
+        std::string where = systemId && *systemId ? local(systemId) : ownId;
+        if (e.getLineNumber() == 0 && where == ownId)
             where = given;
         std::fprintf(stderr, "%s:%d:%d: %s: %s\n", where.c_str(), e.getLineNumber(), e.getColumnNumber(),
             severity, local(e.getMessage()).c_str());
@@ -426,8 +429,9 @@ ExitStatus parseAll(TParser& parser, const Options& options, Counter& counter)
                     stderr, "%s:0:0: fatal: the file name cannot be read in this locale\n", file.c_str());
                 counter.worst = Fatal;
             } else {
-                counter.document = local(source->getSystemId());
+                counter.document = source->getSystemId();
                 parser.parse(*source);
+                counter.document = nullptr;
             }
         } catch (const XMLException& e) {
             std::fprintf(stderr, "%s:0:0: fatal: %s\n", file.c_str(), local(e.getMessage()).c_str());
