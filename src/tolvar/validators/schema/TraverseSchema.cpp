@@ -2832,6 +2832,15 @@ void indexList(PointerPairSet& index, const void* const owner, const List& list)
         index.insert(owner, list.elementAt(i));
 }
 
+// A pointer vector grows by a fixed step; a long element list gets room by
+// doubling instead, so that filling it stays linear.
+template <class List>
+void roomForOneMore(List& list)
+{
+    if (list.size() + 1 >= list.curCapacity())
+        list.ensureExtraCapacity(list.size() + 1);
+}
+
 } // namespace
 
 bool TraverseSchema::skipAbsentParticle(const DOMElement* const elem)
@@ -2853,15 +2862,20 @@ void TraverseSchema::addElementOnce(ComplexTypeInfo* const typeInfo, SchemaEleme
         indexList(fListMembers, typeInfo, *typeInfo->getElements());
     else
         fListMembers.insert(typeInfo, 0);
-    if (fListMembers.insert(typeInfo, elemDecl))
-        typeInfo->addElement(elemDecl);
+    if (!fListMembers.insert(typeInfo, elemDecl))
+        return;
+    if (typeInfo->getElements())
+        roomForOneMore(*typeInfo->getElements());
+    typeInfo->addElement(elemDecl);
 }
 
 void TraverseSchema::addElementOnce(TolvarGroupInfo* const groupInfo, SchemaElementDecl* const elemDecl)
 {
     indexList(fListMembers, groupInfo, *groupInfo->getElements());
-    if (fListMembers.insert(groupInfo, elemDecl))
-        groupInfo->addElement(elemDecl);
+    if (!fListMembers.insert(groupInfo, elemDecl))
+        return;
+    roomForOneMore(*groupInfo->getElements());
+    groupInfo->addElement(elemDecl);
 }
 
 ContentSpecNode* TraverseSchema::traverseChoiceSequence(const DOMElement* const elemDecl, const int modelGroupType)
