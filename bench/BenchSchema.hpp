@@ -7,6 +7,7 @@
 #include <tolvar/dom/DOMDocument.hpp>
 #include <tolvar/dom/DOMElement.hpp>
 #include <tolvar/framework/MemBufInputSource.hpp>
+#include <tolvar/framework/XMLErrorReporter.hpp>
 #include <tolvar/internal/XMLScanner.hpp>
 #include <tolvar/internal/XMLScannerResolver.hpp>
 #include <tolvar/util/StringPool.hpp>
@@ -30,6 +31,18 @@ struct SchemaLoader {
     }
     XMLStringPool uriPool;
     std::unique_ptr<XMLScanner> scanner;
+};
+
+// Counts the reports of a compilation: the schema must compile cleanly.
+class CountingReporter : public XMLErrorReporter {
+public:
+    void error(const unsigned int, const XMLCh* const, const ErrTypes, const XMLCh* const, const XMLCh* const,
+        const XMLCh* const, const int, const int) override
+    {
+        ++fReports;
+    }
+    void resetErrors() override { }
+    int fReports = 0;
 };
 
 // The root of the document, read by the parser, which keeps the tree.

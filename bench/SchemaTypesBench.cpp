@@ -29,6 +29,7 @@
 namespace {
 
 using namespace tolvar;
+using bench::CountingReporter;
 
 constexpr int kSimpleTypes = 5000;
 constexpr int kComplexTypes = 5000;
@@ -111,18 +112,6 @@ const std::string& schemaText()
     }();
     return text;
 }
-
-// Counts the reports of a compilation: the schema must compile cleanly.
-class CountingReporter : public XMLErrorReporter {
-public:
-    void error(const unsigned int, const XMLCh* const, const ErrTypes, const XMLCh* const, const XMLCh* const,
-        const XMLCh* const, const int, const int) override
-    {
-        ++fReports;
-    }
-    void resetErrors() override { }
-    int fReports = 0;
-};
 
 // Reads and compiles the schema; the grammar is the resolver's.
 SchemaGrammar* compileTypes(
