@@ -723,9 +723,10 @@ void TraverseSchema::collectReferences(const DOMElement* const root, ValueVector
     // without recursion.
     const DOMElement* elem = root;
     while (elem) {
+        const XMLCh* const localName = elem->getLocalName();
         for (const ReferenceKind* const table : tables) {
             for (const ReferenceKind* kind = table; kind && kind->fElementName; ++kind) {
-                if (!hasLocalName(elem, kind->fElementName))
+                if (!XMLString::equals(localName, kind->fElementName))
                     continue;
                 const DOMAttr* const attr = elem->getAttributeNode(kind->fAttributeName);
                 if (attr && *attr->getValue())
@@ -765,28 +766,41 @@ void TraverseSchema::addReferenceTargets(const DOMElement* const elem, const XML
         }
         if (end == start)
             break;
-        fBuffer.set(value + start, end - start);
-        const XMLCh* const rawName = fStringPool->getValueForId(fStringPool->addOrFind(fBuffer.terminatedText()));
+        // A component of the local part first, from the records' indexes;
+        // only then the prefix, whose resolution walks the ancestors.
+        unsigned int colon = start;
+        while (colon < end && value[colon] != chColon)
+            ++colon;
+        const unsigned int localStart = colon < end ? colon + 1 : start;
+        fBuffer.clear();
+        if (end > localStart)
+            fBuffer.set(value + localStart, end - localStart);
+        const DOMElement* target = 0;
+        SchemaInfo* foundIn = fCurrentDoc;
+        unsigned short category = 0;
+        for (unsigned short i = 0; i < kind.fCategoryCount && !target; ++i) {
+            category = kind.fCategories[i];
+            foundIn = fCurrentDoc;
+            target = fCurrentDoc->getTopLevelComponent(
+                category, componentElementName(category), fBuffer.terminatedText(), &foundIn);
+        }
+        const unsigned int prefixStart = start;
         start = end;
+        if (!target)
+            continue;
 
         // Only names of the document's own namespace lead to components
         // of its include chain; the constructs resolve the others.
-        const XMLCh* const uri = resolvePrefixToURIQuietly(elem, getPrefix(rawName));
+        fBuffer.clear();
+        if (colon < end && colon > prefixStart)
+            fBuffer.set(value + prefixStart, colon - prefixStart);
+        const XMLCh* const prefix = fStringPool->getValueForId(fStringPool->addOrFind(fBuffer.terminatedText()));
+        const XMLCh* const uri = resolvePrefixToURIQuietly(elem, prefix);
         if (!uri || !XMLString::equals(uri, fTargetNS))
             continue;
-        const XMLCh* const localPart = getLocalPart(rawName);
-        for (unsigned short i = 0; i < kind.fCategoryCount; ++i) {
-            const unsigned short category = kind.fCategories[i];
-            SchemaInfo* foundIn = fCurrentDoc;
-            const DOMElement* const target =
-                fCurrentDoc->getTopLevelComponent(category, componentElementName(category), localPart, &foundIn);
-            if (!target)
-                continue;
-            targets.addElement(target);
-            targetDocs.addElement(foundIn);
-            targetCategories.addElement(category);
-            break;
-        }
+        targets.addElement(target);
+        targetDocs.addElement(foundIn);
+        targetCategories.addElement(category);
     }
 }
 
