@@ -3497,13 +3497,19 @@ QName* TraverseSchema::traverseElementDecl(const DOMElement* const elem, const b
             typeUsable = false;
             reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::ElementCannotBothTypeAttributeSimpleType, name);
         } else {
-            // anyType leaves the element as one without a type.
-            const XMLCh* const typeURI = resolvePrefixToURIQuietly(elem, getPrefix(typeStr));
-            if (!XMLString::equals(typeURI, SchemaSymbols::fgURI_SCHEMAFORSCHEMA)
-                || !XMLString::equals(getLocalPart(typeStr), SchemaSymbols::fgATTVAL_ANYTYPE)) {
+            // anyType leaves the element as one without a type. The schema
+            // namespace has no other complex type: its names go to the
+            // simple types at once.
+            const XMLCh* const typeURI = resolvePrefixToURI(elem, getPrefix(typeStr));
+            const bool isSchemaNS = XMLString::equals(typeURI, SchemaSymbols::fgURI_SCHEMAFORSCHEMA);
+            const bool inSchemaNS = isSchemaNS && !isTargetNamespace(typeURI);
+            if (!isSchemaNS || !XMLString::equals(getLocalPart(typeStr), SchemaSymbols::fgATTVAL_ANYTYPE)) {
                 checkEnumerationRequiredNotation(elem, name, typeStr);
-                const XMLCh* const otherSchemaURI = checkTypeFromAnotherSchema(elem, typeStr);
-                typeInfo = getElementComplexTypeInfo(elem, typeStr, typeUsable, otherSchemaURI);
+                // The namespace of another schema, as checkTypeFromAnotherSchema gives it.
+                const XMLCh* const otherSchemaURI
+                    = !isEmptyText(typeURI) && !isTargetNamespace(typeURI) && !inSchemaNS ? typeURI : 0;
+                if (!inSchemaNS)
+                    typeInfo = getElementComplexTypeInfo(elem, typeStr, typeUsable, otherSchemaURI);
                 if (!typeInfo)
                     validator = getElementTypeValidator(elem, typeStr, typeUsable, otherSchemaURI);
             }
