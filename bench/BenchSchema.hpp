@@ -15,6 +15,13 @@
 
 #include "BenchSupport.hpp"
 
+#include <benchmark/benchmark.h>
+
+#if defined(TOLVAR_BENCH_HAVE_LIBXML2)
+#include <libxml/parser.h>
+#include <libxml/xmlschemas.h>
+#endif
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,6 +61,49 @@ inline DOMElement* readSchema(XSDDOMParser& parser, const SchemaLoader& loader, 
     parser.parseSchemaDocument(source);
     return parser.getDocument()->getDocumentElement();
 }
+
+// The share of reading: the document read into the schema parser's tree,
+// in each iteration.
+inline void readDocument(benchmark::State& state, const std::string& text)
+{
+    SchemaLoader loader;
+    for (auto _ : state) {
+        XSDDOMParser parser;
+        benchmark::DoNotOptimize(readSchema(parser, loader, text));
+    }
+}
+
+#if defined(TOLVAR_BENCH_HAVE_LIBXML2)
+// libxml2 reads and compiles the schema text from memory and frees it again
+// in each iteration (xmlSchemaNewMemParserCtxt, xmlSchemaParse).
+inline void libxml2SchemaParse(benchmark::State& state, const std::string& text)
+{
+    xmlInitParser();
+    for (auto _ : state) {
+        xmlSchemaParserCtxtPtr context = xmlSchemaNewMemParserCtxt(text.data(), static_cast<int>(text.size()));
+        xmlSchemaPtr schema = xmlSchemaParse(context);
+        if (!schema) {
+            xmlSchemaFreeParserCtxt(context);
+            state.SkipWithError("libxml2 refused the generated schema");
+            break;
+        }
+        benchmark::DoNotOptimize(schema);
+        xmlSchemaFree(schema);
+        xmlSchemaFreeParserCtxt(context);
+    }
+}
+
+// The share of reading on libxml2's side: the same bytes into its tree.
+inline void libxml2ReadDocument(benchmark::State& state, const std::string& text)
+{
+    xmlInitParser();
+    for (auto _ : state) {
+        xmlDocPtr doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), "bench.xsd", 0, 0);
+        benchmark::DoNotOptimize(doc);
+        xmlFreeDoc(doc);
+    }
+}
+#endif
 
 } // namespace tolvar::bench
 

@@ -17,11 +17,6 @@
 
 #include <benchmark/benchmark.h>
 
-#if defined(TOLVAR_BENCH_HAVE_LIBXML2)
-#include <libxml/parser.h>
-#include <libxml/xmlschemas.h>
-#endif
-
 #include <string>
 #include <vector>
 
@@ -111,11 +106,7 @@ void BM_TolvarCompileParticles(benchmark::State& state)
 void BM_TolvarReadParticlesDocument(benchmark::State& state)
 {
     static bench::Library library;
-    bench::SchemaLoader loader;
-    for (auto _ : state) {
-        XSDDOMParser parser;
-        benchmark::DoNotOptimize(bench::readSchema(parser, loader, schemaText()));
-    }
+    bench::readDocument(state, schemaText());
     setCounters(state);
 }
 
@@ -125,33 +116,13 @@ BENCHMARK(BM_TolvarCompileParticles)->Unit(benchmark::kMillisecond);
 #if defined(TOLVAR_BENCH_HAVE_LIBXML2)
 void BM_Libxml2ParticlesSchemaParse(benchmark::State& state)
 {
-    xmlInitParser();
-    const std::string& text = schemaText();
-    for (auto _ : state) {
-        xmlSchemaParserCtxtPtr context = xmlSchemaNewMemParserCtxt(text.data(), static_cast<int>(text.size()));
-        xmlSchemaPtr schema = xmlSchemaParse(context);
-        if (!schema) {
-            xmlSchemaFreeParserCtxt(context);
-            state.SkipWithError("libxml2 refused the generated schema");
-            break;
-        }
-        benchmark::DoNotOptimize(schema);
-        xmlSchemaFree(schema);
-        xmlSchemaFreeParserCtxt(context);
-    }
+    bench::libxml2SchemaParse(state, schemaText());
     setCounters(state);
 }
 
-// The share of reading on libxml2's side: the same bytes into its tree.
 void BM_Libxml2ReadParticlesDocument(benchmark::State& state)
 {
-    xmlInitParser();
-    const std::string& text = schemaText();
-    for (auto _ : state) {
-        xmlDocPtr doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), "bench.xsd", 0, 0);
-        benchmark::DoNotOptimize(doc);
-        xmlFreeDoc(doc);
-    }
+    bench::libxml2ReadDocument(state, schemaText());
     setCounters(state);
 }
 

@@ -13,7 +13,6 @@
 #include <tolvar/validators/schema/SchemaGrammar.hpp>
 #include <tolvar/validators/schema/TraverseSchema.hpp>
 
-#include "support/LibraryFixture.hpp"
 #include "support/ParticleText.hpp"
 #include "support/SchemaHarness.hpp"
 #include "support/SchemaText.hpp"
@@ -74,18 +73,8 @@ std::string describe(const SchemaElementDecl* const decl, const XMLStringPool& u
     return text;
 }
 
-class TraverseSchemaElementsTest : public LibraryFixture {
+class TraverseSchemaElementsTest : public SchemaHarnessTest {
 protected:
-    void SetUp() override
-    {
-        LibraryFixture::SetUp();
-        harness = std::make_unique<SchemaHarness>();
-    }
-    void TearDown() override
-    {
-        harness.reset();
-        LibraryFixture::TearDown();
-    }
 
     unsigned int uriId(const char* const uri) { return harness->uriPool().addOrFind(XStr(uri)); }
     SchemaElementDecl* global(SchemaGrammar* const grammar, const char* const uri, const char* const name)
@@ -110,8 +99,6 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-
-    std::unique_ptr<SchemaHarness> harness;
 };
 
 struct DeclCase {

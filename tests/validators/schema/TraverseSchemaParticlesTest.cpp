@@ -14,7 +14,6 @@
 #include <tolvar/validators/schema/TolvarGroupInfo.hpp>
 #include <tolvar/validators/schema/TraverseSchema.hpp>
 
-#include "support/LibraryFixture.hpp"
 #include "support/ParticleText.hpp"
 #include "support/SchemaHarness.hpp"
 #include "support/SchemaText.hpp"
@@ -34,18 +33,8 @@ namespace {
 
 using namespace schematext;
 
-class TraverseSchemaParticlesTest : public LibraryFixture {
+class TraverseSchemaParticlesTest : public SchemaHarnessTest {
 protected:
-    void SetUp() override
-    {
-        LibraryFixture::SetUp();
-        harness = std::make_unique<SchemaHarness>();
-    }
-    void TearDown() override
-    {
-        harness.reset();
-        LibraryFixture::TearDown();
-    }
 
     ComplexTypeInfo* typeOf(SchemaGrammar* const grammar, const char* const key)
     {
@@ -67,8 +56,6 @@ protected:
         return type ? text(type->getContentSpec()) : "no type";
     }
     unsigned int uriId(const char* const uri) { return harness->uriPool().addOrFind(XStr(uri)); }
-
-    std::unique_ptr<SchemaHarness> harness;
 };
 
 struct ParticleCase {

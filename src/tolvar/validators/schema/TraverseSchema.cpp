@@ -2724,31 +2724,6 @@ void readBounds(const DOMElement* const elem, int& minOccurs, int& maxOccurs)
     }
 }
 
-// Restores the group and scope a group's traversal changes, on every way out.
-class GroupScope {
-public:
-    GroupScope(int& currentScope, TolvarGroupInfo*& currentGroup)
-        : fCurrentScope(currentScope)
-        , fCurrentGroup(currentGroup)
-        , fSavedScope(currentScope)
-        , fSavedGroup(currentGroup)
-    {
-    }
-    ~GroupScope()
-    {
-        fCurrentScope = fSavedScope;
-        fCurrentGroup = fSavedGroup;
-    }
-
-private:
-    GroupScope(const GroupScope&) = delete;
-    GroupScope& operator=(const GroupScope&) = delete;
-    int& fCurrentScope;
-    TolvarGroupInfo*& fCurrentGroup;
-    const int fSavedScope;
-    TolvarGroupInfo* const fSavedGroup;
-};
-
 // The particles of one compositor, leaning left as they come: T(p1, none),
 // T(p1, p2), T(T(p1, p2), p3), ... A null particle fills no side, but
 // closes two filled sides into a new left one.
@@ -2802,6 +2777,15 @@ private:
     ContentSpecNode* fRight;
     bool fHasParticle;
 };
+
+// Whether the element has a child other than one leading annotation.
+bool hasContentBesideAnnotation(const DOMElement* const elem)
+{
+    const DOMElement* child = XUtil::getFirstChildElement(elem);
+    if (child && hasLocalName(child, SchemaSymbols::fgELT_ANNOTATION))
+        child = XUtil::getNextSiblingElement(child);
+    return child != 0;
+}
 
 // The wildcard node of a kind and namespace.
 ContentSpecNode* makeWildcard(
@@ -2973,12 +2957,10 @@ ContentSpecNode* TraverseSchema::traverseAll(const DOMElement* const elemDecl)
 ContentSpecNode* TraverseSchema::traverseAny(const DOMElement* const anyDecl)
 {
     fAttributeChecker.checkAttributes(anyDecl, GeneralAttributeCheck::E_Any, this);
-    const DOMElement* child = XUtil::getFirstChildElement(anyDecl);
-    if (child && hasLocalName(child, SchemaSymbols::fgELT_ANNOTATION)) {
-        traverseAnnotationDecl(child);
-        child = XUtil::getNextSiblingElement(child);
-    }
-    if (child)
+    const DOMElement* const first = XUtil::getFirstChildElement(anyDecl);
+    if (first && hasLocalName(first, SchemaSymbols::fgELT_ANNOTATION))
+        traverseAnnotationDecl(first);
+    if (hasContentBesideAnnotation(anyDecl))
         reportSchemaError(anyDecl, XMLUni::fgXMLErrDomain, XMLErrs::MostOneAnnotationElementExpectedContent);
 
     const XMLCh* const process = getElementAttValue(anyDecl, SchemaSymbols::fgATT_PROCESSCONTENTS);
@@ -3127,11 +3109,10 @@ TolvarGroupInfo* TraverseSchema::traverseGroupDecl(const DOMElement* const child
     Janitor<TolvarGroupInfo> groupInfo(new (fMemoryManager) TolvarGroupInfo(fMemoryManager));
     ContentSpecNode* specNode = 0;
     {
-        const GroupScope scope(fCurrentScope, fCurrentGroup);
+        // A group met inside a type shares its scope; at the top it gets one.
+        const FlagJanitor<int> scope(&fCurrentScope, fCurrentScope == -1 ? fScopeCounter++ : fCurrentScope);
+        const FlagJanitor<TolvarGroupInfo*> group(&fCurrentGroup, groupInfo.get());
         const TypeNameOnStack onStack(*fGroupNameStack, keyId);
-        fCurrentGroup = groupInfo.get();
-        if (fCurrentScope == -1)
-            fCurrentScope = fScopeCounter++;
         groupInfo->setScope(fCurrentScope);
 
         if (!content) {
@@ -3178,10 +3159,7 @@ TolvarGroupInfo* TraverseSchema::traverseGroupDecl(const DOMElement* const child
 
 TolvarGroupInfo* TraverseSchema::processGroupRef(const DOMElement* const elem, const XMLCh* const refName)
 {
-    const DOMElement* child = XUtil::getFirstChildElement(elem);
-    if (child && hasLocalName(child, SchemaSymbols::fgELT_ANNOTATION))
-        child = XUtil::getNextSiblingElement(child);
-    if (child)
+    if (hasContentBesideAnnotation(elem))
         reportSchemaError(elem, XMLUni::fgValidityDomain, XMLValid::DeclarationRefAttributeCannotChildContent,
             SchemaSymbols::fgELT_GROUP);
 
@@ -3695,10 +3673,7 @@ SchemaElementDecl* TraverseSchema::createSchemaElementDecl(const DOMElement* con
 
 QName* TraverseSchema::processElementDeclRef(const DOMElement* const elem, const XMLCh* const refName)
 {
-    const DOMElement* child = XUtil::getFirstChildElement(elem);
-    if (child && hasLocalName(child, SchemaSymbols::fgELT_ANNOTATION))
-        child = XUtil::getNextSiblingElement(child);
-    if (child)
+    if (hasContentBesideAnnotation(elem))
         reportSchemaError(elem, XMLUni::fgValidityDomain, XMLValid::DeclarationRefAttributeCannotChildContent,
             SchemaSymbols::fgELT_ELEMENT);
 
