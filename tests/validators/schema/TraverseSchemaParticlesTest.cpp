@@ -157,6 +157,12 @@ TEST_F(TraverseSchemaParticlesTest, OccurrenceBounds)
             "sequence(a, c)", {}, nullptr },
         { "both 0 on the type's particle", sequence(element("a"), " minOccurs='0' maxOccurs='0'"), "none", {},
             nullptr },
+        { "both 0 on a group reference", sequence("<xs:group ref='nowhere' minOccurs='0' maxOccurs='0'/>"
+                                             + element("b")),
+            "sequence(b, none)", {}, nullptr },
+        { "both 0 on a wildcard", sequence("<xs:any minOccurs='0' maxOccurs='0'/>"), "none", {}, nullptr },
+        { "both 0 on a stray child is still stray", sequence("<xs:foo minOccurs='0' maxOccurs='0'/>"), "none",
+            { 39 }, nullptr },
         { "minimum above maximum", sequence(element("a", " minOccurs='3' maxOccurs='2'")), "sequence(a[3,3], none)",
             { 96 }, "Value of minOccurs '3' must not be greater than value of maxOccurs '2'" },
         { "minimum alone above the default maximum", sequence(element("a", " minOccurs='2'")),

@@ -2232,7 +2232,7 @@ void TraverseSchema::processComplexContent(const DOMElement* const elem, const X
     if (childElem) {
         fTypeStackStart = static_cast<int>(fTypeNameStack->size());
         const XMLCh* const childName = childElem->getLocalName();
-        if (!isAttributePart(childElem) && skipAbsentParticle(childElem)) {
+        if (skipAbsentParticle(childElem)) {
             attrElem = XUtil::getNextSiblingElement(childElem);
         } else if (XMLString::equals(childName, SchemaSymbols::fgELT_GROUP)) {
             TolvarGroupInfo* const grpInfo = traverseGroupDecl(childElem, false);
@@ -2843,14 +2843,15 @@ void roomForOneMore(List& list)
 
 bool TraverseSchema::skipAbsentParticle(const DOMElement* const elem)
 {
+    const unsigned short context = particleContext(elem);
+    if (context == GeneralAttributeCheck::E_Count)
+        return false;
     int minOccurs = 1;
     int maxOccurs = 1;
     readBounds(elem, minOccurs, maxOccurs);
     if (minOccurs != 0 || maxOccurs != 0)
         return false;
-    const unsigned short context = particleContext(elem);
-    if (context != GeneralAttributeCheck::E_Count)
-        fAttributeChecker.checkAttributes(elem, context, this);
+    fAttributeChecker.checkAttributes(elem, context, this);
     return true;
 }
 
