@@ -338,6 +338,29 @@ TEST_F(TraverseSchemaParticlesTest, AGroupsElementsJoinTheScopeOfEachTypeThatRef
     EXPECT_EQ(u->elementCount(), 2u);
 }
 
+TEST_F(TraverseSchemaParticlesTest, AGroupTraversedInsideATypeSharesItsScope)
+{
+    // g's element refers to T, whose particle refers to g: T comes first,
+    // and g is traversed from inside it.
+    SchemaGrammar* const grammar = harness->compile(doc(group("g", sequence(element("e", " type='T'")))
+        + complexType("T", sequence("<xs:group ref='g'/>")) + complexType("U", sequence("<xs:group ref='h'/>"))
+        + group("h", sequence(element("f")))));
+    EXPECT_TRUE(harness->codes().empty()) << ::testing::PrintToString(harness->texts());
+    const TolvarGroupInfo* const g = groupOf(grammar, ",g");
+    const ComplexTypeInfo* const t = typeOf(grammar, ",T");
+    ASSERT_TRUE(g && t);
+    EXPECT_EQ(g->getScope(), t->getScopeDefined());
+    ASSERT_EQ(g->elementCount(), 1u);
+    EXPECT_EQ(g->elementAt(0)->getEnclosingScope(), t->getScopeDefined());
+    EXPECT_TRUE(t->containsElement(g->elementAt(0)));
+    EXPECT_EQ(text(t->getContentSpec()), "sequence(sequence(e, none), none)");
+    // A group reached at the top gets a scope of its own.
+    const TolvarGroupInfo* const h = groupOf(grammar, ",h");
+    const ComplexTypeInfo* const u = typeOf(grammar, ",U");
+    ASSERT_TRUE(h && u);
+    EXPECT_NE(h->getScope(), u->getScopeDefined());
+}
+
 TEST_F(TraverseSchemaParticlesTest, ACopiedElementOfAnotherTypeConflicts)
 {
     harness->compile(doc(group("g", sequence(element("a", " type='xs:int'")))
