@@ -2895,12 +2895,13 @@ ContentSpecNode* TraverseSchema::traverseChoiceSequence(const DOMElement* const 
             continue;
         const XMLCh* const childName = child->getLocalName();
         ContentSpecNode* particle = 0;
+        bool isParticle = true;
         if (XMLString::equals(childName, SchemaSymbols::fgELT_ELEMENT)) {
-            QName* const name = traverseElementDecl(child);
-            if (!name)
+            Janitor<QName> name(traverseElementDecl(child));
+            if (!name.get())
                 continue;
-            particle = new (fMemoryManager) ContentSpecNode(name, false, fMemoryManager);
-            checkMinMax(particle, child);
+            particle = new (fMemoryManager) ContentSpecNode(name.get(), false, fMemoryManager);
+            name.release();
         } else if (XMLString::equals(childName, SchemaSymbols::fgELT_GROUP)) {
             TolvarGroupInfo* const groupInfo = traverseGroupDecl(child, false);
             if (!groupInfo || !groupInfo->getContentSpec())
@@ -2910,20 +2911,21 @@ ContentSpecNode* TraverseSchema::traverseChoiceSequence(const DOMElement* const 
                 continue;
             }
             particle = new (fMemoryManager) ContentSpecNode(*groupInfo->getContentSpec());
-            checkMinMax(particle, child);
         } else if (XMLString::equals(childName, SchemaSymbols::fgELT_CHOICE)
             || XMLString::equals(childName, SchemaSymbols::fgELT_SEQUENCE)) {
             particle = traverseChoiceSequence(child,
                 XMLString::equals(childName, SchemaSymbols::fgELT_CHOICE) ? ContentSpecNode::Choice
                                                                          : ContentSpecNode::Sequence);
-            checkMinMax(particle, child);
         } else if (XMLString::equals(childName, SchemaSymbols::fgELT_ANY)) {
             particle = traverseAny(child);
-            checkMinMax(particle, child);
         } else {
             reportSchemaError(child, XMLUni::fgValidityDomain, XMLValid::ErrorContentMustOneElementGroup, childName);
+            isParticle = false;
         }
+        // The tree owns the particle before its bounds are read.
         tree.place(particle);
+        if (isParticle)
+            checkMinMax(particle, child);
     }
     return tree.finish();
 }
@@ -2945,10 +2947,11 @@ ContentSpecNode* TraverseSchema::traverseAll(const DOMElement* const elemDecl)
         }
         if (skipAbsentParticle(child))
             continue;
-        QName* const name = traverseElementDecl(child);
-        if (!name)
+        Janitor<QName> name(traverseElementDecl(child));
+        if (!name.get())
             continue;
-        ContentSpecNode* const leaf = new (fMemoryManager) ContentSpecNode(name, false, fMemoryManager);
+        ContentSpecNode* const leaf = new (fMemoryManager) ContentSpecNode(name.get(), false, fMemoryManager);
+        name.release();
         tree.place(leaf);
         checkMinMax(leaf, child, All_Element);
     }
