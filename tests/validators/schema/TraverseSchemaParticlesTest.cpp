@@ -22,7 +22,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -471,7 +470,7 @@ TEST_F(TraverseSchemaParticlesTest, NestedCompositorsMeetTheNestingLimit)
     particles += element("a");
     for (int i = 0; i < depth; ++i)
         particles += "</xs:sequence>";
-    runOnSmallStack([&] { harness->compile(doc(complexType("T", particles))); }, 8 * 1024 * 1024);
+    runOnSmallStack([&] { harness->compile(doc(complexType("T", particles))); });
     EXPECT_EQ(harness->codes(), (std::vector<unsigned int> { 156 }));
     EXPECT_EQ(harness->texts()[0], "Schema components are nested too deeply (limit 256)");
 }
@@ -486,11 +485,10 @@ TEST_F(TraverseSchemaParticlesTest, NestedAnonymousTypesMeetTheNestingLimit)
     for (int i = 0; i < depth; ++i)
         body += "</xs:sequence></xs:complexType></xs:element>";
     SchemaGrammar* grammar = nullptr;
-    runOnSmallStack([&] { grammar = harness->compile(doc(body)); }, 8 * 1024 * 1024);
-    const std::vector<unsigned int> codes = harness->codes();
-    ASSERT_FALSE(codes.empty());
-    EXPECT_EQ(std::count(codes.begin(), codes.end(), 156u), 1);
-    EXPECT_EQ(codes[0], 156u);
+    runOnSmallStack([&] { grammar = harness->compile(doc(body)); });
+    // The type refused at the limit is unknown to its element, which is
+    // then untyped; nothing is reported above it.
+    EXPECT_EQ(harness->codes(), (std::vector<unsigned int> { 156, 36, 21 }));
     EXPECT_EQ(harness->texts()[0], "Schema components are nested too deeply (limit 256)");
     ASSERT_NE(grammar, nullptr);
     EXPECT_NE(grammar->getElemDecl(uriId(""), XStr("e0"), nullptr, static_cast<unsigned int>(-1)), nullptr);
