@@ -116,6 +116,8 @@ private:
     RefVectorOf<SchemaInfo>* fImports;
     RefVectorOf<SchemaInfo>* fImporters;
     ValueVectorOf<const DOMElement*>* fFailedRedefines;
+    // The same elements as a set, so that a test costs no scan of them.
+    RefHashTableOf<DOMElement>* fFailedRedefineSet;
     ValueVectorOf<int>* fImportedNSIds;
     ValueVectorOf<const DOMElement*>* fDeferredTypes;
     ValueVectorOf<const XMLCh*>* fDeferredTypeNames;
@@ -124,6 +126,9 @@ private:
     // scan of what was cached before; keys live in fCachedNames.
     RefHashTableOf<DOMElement>* fComponentIndex[C_Count];
     XMLStringPool* fCachedNames;
+    // The scan of a category has reached the end of the document: every
+    // element of it is cached, and a name the index lacks is nowhere.
+    bool fScannedAll[C_Count];
     MemoryManager* fMemoryManager;
 };
 

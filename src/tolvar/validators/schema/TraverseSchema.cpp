@@ -1,20 +1,25 @@
 #include <tolvar/validators/schema/TraverseSchema.hpp>
 
 #include <tolvar/dom/DOMAttr.hpp>
+#include <tolvar/dom/DOMDocument.hpp>
 #include <tolvar/dom/DOMElement.hpp>
 #include <tolvar/dom/DOMNamedNodeMap.hpp>
 #include <tolvar/dom/impl/XSDElementNSImpl.hpp>
+#include <tolvar/internal/ScannerSupport.hpp>
 #include <tolvar/internal/XMLScanner.hpp>
 #include <tolvar/sax/InputSource.hpp>
 #include <tolvar/util/HashBase.hpp>
 #include <tolvar/util/HashPtr.hpp>
+#include <tolvar/util/MalformedURLException.hpp>
 #include <tolvar/util/ArrayJanitor.hpp>
+#include <tolvar/util/BitSet.hpp>
 #include <tolvar/util/FlagJanitor.hpp>
 #include <tolvar/util/Janitor.hpp>
 #include <tolvar/util/QName.hpp>
 #include <tolvar/util/StringPool.hpp>
 #include <tolvar/util/XMLChar1_0.hpp>
 #include <tolvar/util/XMLErrs.hpp>
+#include <tolvar/util/XMLExcepts.hpp>
 #include <tolvar/util/XMLString.hpp>
 #include <tolvar/util/XMLStringTokenizer.hpp>
 #include <tolvar/util/XMLUni.hpp>
@@ -23,6 +28,7 @@
 #include <tolvar/validators/datatype/DatatypeValidator.hpp>
 #include <tolvar/validators/datatype/DatatypeValidatorFactory.hpp>
 #include <tolvar/validators/schema/ComplexTypeInfo.hpp>
+#include <tolvar/validators/schema/HashElementAddress.hpp>
 #include <tolvar/validators/schema/NamespaceScope.hpp>
 #include <tolvar/validators/schema/SchemaGrammar.hpp>
 #include <tolvar/validators/schema/SchemaSymbols.hpp>
@@ -33,6 +39,7 @@
 #include <tolvar/validators/schema/XUtil.hpp>
 #include <tolvar/validators/schema/identity/IdentityConstraint.hpp>
 
+#include <climits>
 #include <cstdint>
 #include <new>
 
@@ -61,21 +68,10 @@ bool hasLocalName(const DOMElement* const elem, const XMLCh* const localName)
     return XMLString::equals(elem->getLocalName(), localName);
 }
 
-// Pointer keys of the worklist's marks. Elements of one tree sit at
-// regular strides, which a plain address modulo the bucket count folds onto
-// few buckets; the address is mixed first.
-class HashElementAddress : public HashBase {
-public:
-    unsigned int getHashVal(const void* const key, const unsigned int hashModulus) override
-    {
-        std::uint64_t x = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key));
-        x ^= x >> 33;
-        x *= 0xff51afd7ed558ccdULL;
-        x ^= x >> 33;
-        return static_cast<unsigned int>(x % hashModulus);
-    }
-    bool equals(const void* const key1, const void* const key2) override { return key1 == key2; }
-};
+bool isEmptyText(const XMLCh* const text)
+{
+    return !text || !*text;
+}
 
 // The reference kinds of each construct family, defined in its section.
 extern const TraverseSchema::ReferenceKind kTypeReferenceKinds[];
@@ -334,6 +330,7 @@ void TraverseSchema::preprocessSchema(DOMElement* const schemaRoot, const XMLCh*
     fCurrentScope = -1;
     fTargetNS = fGrammar->getTargetNamespace();
     fTargetNSId = static_cast<int>(fURIStringPool->addOrFind(fTargetNS));
+    fDatatypes = fGrammar->getDatatypeRegistry();
     fGrammarResolver->putGrammar(fTargetNS, fGrammar);
     fAttributeChecker.setIDRefList(fGrammar->getIDRefList());
 
@@ -400,25 +397,17 @@ void TraverseSchema::retrieveNamespaceMapping(const DOMElement* const elem)
 
 void TraverseSchema::preprocessChildren(const DOMElement* const schemaRoot)
 {
-    for (const DOMElement* child = XUtil::getFirstChildElement(schemaRoot); child;
-         child = XUtil::getNextSiblingElement(child)) {
-        if (hasLocalName(child, SchemaSymbols::fgELT_ANNOTATION))
-            continue;
-        if (hasLocalName(child, SchemaSymbols::fgELT_INCLUDE))
-            preprocessInclude(child);
-        else if (hasLocalName(child, SchemaSymbols::fgELT_IMPORT))
-            preprocessImport(child);
-        else if (hasLocalName(child, SchemaSymbols::fgELT_REDEFINE))
-            preprocessRedefine(child);
-        else
-            break;
-    }
+    walkDocuments(schemaRoot, true);
 }
 
 void TraverseSchema::doTraverseSchema(const DOMElement* const schemaRoot)
 {
     processChildren(schemaRoot);
+    finishSchemaDocument();
+}
 
+void TraverseSchema::finishSchemaDocument()
+{
     if (fKeyrefElemsByNS && fKeyrefElemsByNS->containsKey(fTargetNS)) {
         fKeyrefElems = fKeyrefElemsByNS->get(fTargetNS);
         fKeyrefLevels = fKeyrefLevelsByNS->get(fTargetNS);
@@ -461,21 +450,15 @@ void TraverseSchema::addGlobalDecl(const unsigned short category, const unsigned
 
 void TraverseSchema::processChildren(const DOMElement* const root)
 {
-    const DOMElement* child = XUtil::getFirstChildElement(root);
-    for (; child; child = XUtil::getNextSiblingElement(child)) {
-        if (hasLocalName(child, SchemaSymbols::fgELT_ANNOTATION))
-            traverseAnnotationDecl(child, true);
-        else if (hasLocalName(child, SchemaSymbols::fgELT_INCLUDE))
-            traverseInclude(child);
-        else if (hasLocalName(child, SchemaSymbols::fgELT_IMPORT))
-            traverseImport(child);
-        else if (hasLocalName(child, SchemaSymbols::fgELT_REDEFINE))
-            traverseRedefine(child);
-        else
-            break;
-    }
+    walkDocuments(root, false);
+}
 
+void TraverseSchema::processTopLevelChildren(const DOMElement* child)
+{
     for (; child; child = XUtil::getNextSiblingElement(child)) {
+        // A redefining child whose redefinition failed is skipped.
+        if (fCurrentDoc->isFailedRedefine(child))
+            continue;
         const DOMAttr* const nameAttr = child->getAttributeNode(SchemaSymbols::fgATT_NAME);
         const XMLCh* const name = nameAttr ? nameAttr->getValue() : 0;
         const bool named = name && *name;
@@ -721,9 +704,10 @@ void TraverseSchema::collectReferences(const DOMElement* const root, ValueVector
     // without recursion.
     const DOMElement* elem = root;
     while (elem) {
+        const XMLCh* const localName = elem->getLocalName();
         for (const ReferenceKind* const table : tables) {
             for (const ReferenceKind* kind = table; kind && kind->fElementName; ++kind) {
-                if (!hasLocalName(elem, kind->fElementName))
+                if (!XMLString::equals(localName, kind->fElementName))
                     continue;
                 const DOMAttr* const attr = elem->getAttributeNode(kind->fAttributeName);
                 if (attr && *attr->getValue())
@@ -763,28 +747,41 @@ void TraverseSchema::addReferenceTargets(const DOMElement* const elem, const XML
         }
         if (end == start)
             break;
-        fBuffer.set(value + start, end - start);
-        const XMLCh* const rawName = fStringPool->getValueForId(fStringPool->addOrFind(fBuffer.terminatedText()));
+        // A component of the local part first, from the records' indexes;
+        // only then the prefix, whose resolution walks the ancestors.
+        unsigned int colon = start;
+        while (colon < end && value[colon] != chColon)
+            ++colon;
+        const unsigned int localStart = colon < end ? colon + 1 : start;
+        fBuffer.clear();
+        if (end > localStart)
+            fBuffer.set(value + localStart, end - localStart);
+        const DOMElement* target = 0;
+        SchemaInfo* foundIn = fCurrentDoc;
+        unsigned short category = 0;
+        for (unsigned short i = 0; i < kind.fCategoryCount && !target; ++i) {
+            category = kind.fCategories[i];
+            foundIn = fCurrentDoc;
+            target = fCurrentDoc->getTopLevelComponent(
+                category, componentElementName(category), fBuffer.terminatedText(), &foundIn);
+        }
+        const unsigned int prefixStart = start;
         start = end;
+        if (!target)
+            continue;
 
         // Only names of the document's own namespace lead to components
         // of its include chain; the constructs resolve the others.
-        const XMLCh* const uri = resolvePrefixToURIQuietly(elem, getPrefix(rawName));
+        fBuffer.clear();
+        if (colon < end && colon > prefixStart)
+            fBuffer.set(value + prefixStart, colon - prefixStart);
+        const XMLCh* const prefix = fStringPool->getValueForId(fStringPool->addOrFind(fBuffer.terminatedText()));
+        const XMLCh* const uri = resolvePrefixToURIQuietly(elem, prefix);
         if (!uri || !XMLString::equals(uri, fTargetNS))
             continue;
-        const XMLCh* const localPart = getLocalPart(rawName);
-        for (unsigned short i = 0; i < kind.fCategoryCount; ++i) {
-            const unsigned short category = kind.fCategories[i];
-            SchemaInfo* foundIn = fCurrentDoc;
-            const DOMElement* const target =
-                fCurrentDoc->getTopLevelComponent(category, componentElementName(category), localPart, &foundIn);
-            if (!target)
-                continue;
-            targets.addElement(target);
-            targetDocs.addElement(foundIn);
-            targetCategories.addElement(category);
-            break;
-        }
+        targets.addElement(target);
+        targetDocs.addElement(foundIn);
+        targetCategories.addElement(category);
     }
 }
 
@@ -1027,84 +1024,621 @@ const DOMElement* TraverseSchema::checkContent(const DOMElement* const rootElem,
 }
 
 // ===========================================================================
-// Include, import and redefine. Stand-ins: nothing is opened.
+// Include, import and redefine.
 // ===========================================================================
+
+namespace {
+
+bool isLeadingChild(const DOMElement* const elem)
+{
+    return hasLocalName(elem, SchemaSymbols::fgELT_ANNOTATION) || hasLocalName(elem, SchemaSymbols::fgELT_INCLUDE)
+        || hasLocalName(elem, SchemaSymbols::fgELT_IMPORT) || hasLocalName(elem, SchemaSymbols::fgELT_REDEFINE);
+}
+
+// The first child element after one leading annotation; nothing is
+// reported or traversed.
+DOMElement* firstChildAfterAnnotation(const DOMElement* const elem)
+{
+    DOMElement* child = XUtil::getFirstChildElement(elem);
+    if (child && hasLocalName(child, SchemaSymbols::fgELT_ANNOTATION))
+        child = XUtil::getNextSiblingElement(child);
+    return child;
+}
+
+const XMLCh kOccursOnce[] = { '1', 0 };
+
+// Texts equal when both are empty or absent.
+bool sameNamespace(const XMLCh* const first, const XMLCh* const second)
+{
+    return isEmptyText(first) ? isEmptyText(second) : XMLString::equals(first, second);
+}
+
+// Element names of the components a redefine may replace.
+const XMLCh* redefinableComponentName(const DOMElement* const elem)
+{
+    static const XMLCh* const names[] = { SchemaSymbols::fgELT_SIMPLETYPE, SchemaSymbols::fgELT_COMPLEXTYPE,
+        SchemaSymbols::fgELT_GROUP, SchemaSymbols::fgELT_ATTRIBUTEGROUP };
+    for (const XMLCh* const name : names) {
+        if (hasLocalName(elem, name))
+            return name;
+    }
+    return 0;
+}
+
+} // namespace
+
+// A document of a walk: the next of its leading children, and what is
+// current again when it is done.
+struct TraverseSchema::DocumentFrame {
+    const DOMElement* fNext;
+    SchemaInfo* fReturnTo;
+    SchemaInfo::ListType fReturnKind;
+    const DOMElement* fRedefine;
+};
+
+void TraverseSchema::walkDocuments(const DOMElement* const root, const bool preprocessing)
+{
+    ValueVectorOf<DocumentFrame>*& running = preprocessing ? fPreprocessFrames : fTraversalFrames;
+    const DocumentFrame frame = { XUtil::getFirstChildElement(root), 0, SchemaInfo::Include, 0 };
+    if (running) {
+        running->addElement(frame);
+        return;
+    }
+    ValueVectorOf<DocumentFrame> frames(8, fMemoryManager);
+    frames.addElement(frame);
+    // The stack is reachable while the walk runs, also when a fatal report
+    // leaves it.
+    struct RunningWalk {
+        ValueVectorOf<DocumentFrame>*& fRunning;
+        ~RunningWalk() { fRunning = 0; }
+    } const walk { running };
+    running = &frames;
+    while (frames.size()) {
+        const unsigned int top = frames.size() - 1;
+        const DOMElement* const child = frames.elementAt(top).fNext;
+        if (child && isLeadingChild(child)) {
+            frames.elementAt(top).fNext = XUtil::getNextSiblingElement(child);
+            if (hasLocalName(child, SchemaSymbols::fgELT_ANNOTATION)) {
+                if (!preprocessing)
+                    traverseAnnotationDecl(child, true);
+            } else if (hasLocalName(child, SchemaSymbols::fgELT_INCLUDE)) {
+                preprocessing ? preprocessInclude(child) : traverseInclude(child);
+            } else if (hasLocalName(child, SchemaSymbols::fgELT_IMPORT)) {
+                preprocessing ? preprocessImport(child) : traverseImport(child);
+            } else {
+                preprocessing ? preprocessRedefine(child) : traverseRedefine(child);
+            }
+            continue;
+        }
+        const DocumentFrame done = frames.elementAt(top);
+        frames.removeElementAt(top);
+        if (!preprocessing)
+            processTopLevelChildren(child);
+        leaveDocument(done, preprocessing);
+    }
+}
+
+void TraverseSchema::returnAfterDocument(SchemaInfo* const returnTo, const SchemaInfo::ListType kind,
+    const DOMElement* const redefineElem)
+{
+    ValueVectorOf<DocumentFrame>* const running = fTraversalFrames ? fTraversalFrames : fPreprocessFrames;
+    DocumentFrame& frame = running->elementAt(running->size() - 1);
+    frame.fReturnTo = returnTo;
+    frame.fReturnKind = kind;
+    frame.fRedefine = redefineElem;
+}
+
+void TraverseSchema::leaveDocument(const DocumentFrame& frame, const bool preprocessing)
+{
+    if (!frame.fReturnTo)
+        return;
+    // An imported document is traversed whole, with its own deferred work.
+    if (!preprocessing && frame.fReturnKind == SchemaInfo::Import)
+        finishSchemaDocument();
+    restoreSchemaInfo(frame.fReturnTo, frame.fReturnKind);
+    if (frame.fRedefine)
+        processChildren(frame.fRedefine);
+}
 
 InputSource* TraverseSchema::resolveSchemaLocation(const XMLCh* const loc)
 {
-    (void)loc;
-    return 0;
+    XMLBuffer normalized(1023, fMemoryManager);
+    for (const XMLCh* ch = loc; ch && *ch; ++ch) {
+        if (*ch == XMLCh('%') && ch[1] == XMLCh('2') && ch[2] == XMLCh('0')) {
+            normalized.append(XMLCh(' '));
+            ch += 2;
+        } else if (*ch != 0xFFFF) {
+            normalized.append(*ch);
+        }
+    }
+    const XMLCh* const location = normalized.terminatedText();
+
+    if (fEntityHandler) {
+        if (InputSource* const source = fEntityHandler->resolveEntity(XMLUni::fgZeroLenString, location, 0))
+            return source;
+    }
+
+    // Only file: URLs are opened; a location of another scheme is never
+    // read as a local path.
+    return detail::urlOrLocalFileSource(fCurrentDoc->getCurrentSchemaURL(), location,
+        fScanner && fScanner->getStandardUriConformant(), fMemoryManager);
+}
+
+const XMLCh* TraverseSchema::locateSchemaDocument(const DOMElement* const referringElem,
+    const XMLCh* const location, const int namespaceId, Janitor<InputSource>& source)
+{
+    if (!fLocatedDocuments.get())
+        fLocatedDocuments.reset(new (fMemoryManager) RefHash2KeysTableOf<XMLCh>(29, false, fMemoryManager));
+    const XMLCh* const pooledLocation = fStringPool->getValueForId(fStringPool->addOrFind(location));
+    const int baseId = static_cast<int>(fStringPool->addOrFind(
+        fCurrentDoc->getCurrentSchemaURL() ? fCurrentDoc->getCurrentSchemaURL() : XMLUni::fgZeroLenString));
+    const XMLCh* const known = fLocatedDocuments->get(pooledLocation, baseId);
+    if (known && fDocs->containsKey(known, namespaceId))
+        return known;
+
+    try {
+        source.reset(resolveSchemaLocation(location));
+    } catch (const MalformedURLException& e) {
+        // Without standard conformance a location that cannot be opened is
+        // a warning, as the schema parser gives for a missing document.
+        if (fScanner && fScanner->getStandardUriConformant())
+            throw;
+        reportSchemaError(
+            referringElem, XMLUni::fgXMLErrDomain, XMLErrs::ExceptionOccurredTypeMessage, e.getType(), e.getMessage());
+    }
+    if (!source.get())
+        return 0;
+    const XMLCh* const systemId = source->getSystemId() ? source->getSystemId() : XMLUni::fgZeroLenString;
+    const XMLCh* const url = fStringPool->getValueForId(fStringPool->addOrFind(systemId));
+    fLocatedDocuments->put(const_cast<XMLCh*>(pooledLocation), baseId, const_cast<XMLCh*>(url));
+    return url;
+}
+
+DOMElement* TraverseSchema::openSchemaDocument(const DOMElement* const referringElem, InputSource& source)
+{
+    if (!fDocParser) {
+        fDocParser = new (fMemoryManager) XSDDOMParser(0, XMLPlatformUtils::fgMemoryManager);
+        // The loading scanner's security manager and guards come with it.
+        if (fScanner) {
+            fDocParser->useLoadingScanner(*fScanner);
+        } else {
+            fDocParser->setValidationScheme(AbstractDOMParser::Val_Never);
+            fDocParser->setDoNamespaces(true);
+        }
+        fDocParser->setUserEntityHandler(fEntityHandler);
+        fDocParser->setUserErrorReporter(fUserErrorReporter);
+    }
+    if (fDocParser->parseSchemaDocument(source) && fScanner && fScanner->getExitOnFirstFatal())
+        reportSchemaError(referringElem, XMLUni::fgXMLErrDomain, XMLErrs::FatalErrorEncounteredDuringSchemaScan);
+    DOMDocument* const document = fDocParser->getDocument();
+    return document ? document->getDocumentElement() : 0;
+}
+
+void TraverseSchema::adjustChameleon(DOMElement* const root)
+{
+    if (*root->getAttribute(SchemaSymbols::fgATT_TARGETNAMESPACE) || root->getAttributeNode(kXMLNS)
+        || fEmptyNSId == fTargetNSId)
+        return;
+    root->setAttribute(kXMLNS, fTargetNS ? fTargetNS : XMLUni::fgZeroLenString);
+}
+
+SchemaInfo* TraverseSchema::addIncludedSchemaInfo(const XMLCh* const url, const DOMElement* const root,
+    const DOMElement* const referringElem)
+{
+    SchemaInfo* const info = new (fMemoryManager) SchemaInfo(0, 0, 0, fTargetNSId, fScopeCounter,
+        fNamespaceScope->increaseDepth(), XMLString::replicate(url, fMemoryManager), fTargetNS, root,
+        fMemoryManager);
+    fDocs->put(const_cast<XMLCh*>(info->getCurrentSchemaURL()), fTargetNSId, info);
+    fDocByNode->put(const_cast<DOMElement*>(referringElem), info);
+    fCurrentDoc->addSchemaInfo(info, SchemaInfo::Include);
+    return info;
 }
 
 void TraverseSchema::preprocessInclude(const DOMElement* const elemNode)
 {
-    (void)elemNode;
+    fAttributeChecker.checkAttributes(elemNode, GeneralAttributeCheck::E_Include, this, true);
+    if (checkContent(elemNode, XUtil::getFirstChildElement(elemNode), true))
+        reportSchemaError(elemNode, XMLUni::fgXMLErrDomain, XMLErrs::MostOneAnnotationElementExpectedContent);
+
+    const XMLCh* const location = getElementAttValue(elemNode, SchemaSymbols::fgATT_SCHEMALOCATION);
+    if (isEmptyText(location)) {
+        reportSchemaError(elemNode, XMLUni::fgXMLErrDomain, XMLErrs::SchemaLocationAttributeMustSpecifiedElement,
+            SchemaSymbols::fgELT_INCLUDE);
+        return;
+    }
+    Janitor<InputSource> source(0);
+    const XMLCh* const url = locateSchemaDocument(elemNode, location, fTargetNSId, source);
+    if (!url)
+        return;
+    if (SchemaInfo* const known = fDocs->get(url, fTargetNSId)) {
+        fCurrentDoc->addSchemaInfo(known, SchemaInfo::Include);
+        return;
+    }
+
+    DOMElement* const root = openSchemaDocument(elemNode, *source);
+    if (!root)
+        return;
+    const XMLCh* const rootNS = root->getAttribute(SchemaSymbols::fgATT_TARGETNAMESPACE);
+    if (*rootNS && !XMLString::equals(rootNS, fTargetNS)) {
+        reportSchemaError(
+            root, XMLUni::fgXMLErrDomain, XMLErrs::IncludedSchemaDifferentTargetNameSpace, location, rootNS);
+        return;
+    }
+    adjustChameleon(root);
+    SchemaInfo* const includer = fCurrentDoc;
+    fCurrentDoc = addIncludedSchemaInfo(url, root, elemNode);
+    traverseSchemaHeader(root);
+    preprocessChildren(root);
+    returnAfterDocument(includer, SchemaInfo::Include);
 }
 
 void TraverseSchema::preprocessImport(const DOMElement* const elemNode)
 {
-    (void)elemNode;
+    fAttributeChecker.checkAttributes(elemNode, GeneralAttributeCheck::E_Import, this, true);
+    if (checkContent(elemNode, XUtil::getFirstChildElement(elemNode), true))
+        reportSchemaError(elemNode, XMLUni::fgXMLErrDomain, XMLErrs::MostOneAnnotationElementExpectedContent);
+
+    // A missing namespace is judged first: it also equals a missing
+    // target namespace, which would hide this report.
+    const XMLCh* const nameSpace = getElementAttValue(elemNode, SchemaSymbols::fgATT_NAMESPACE);
+    if (isEmptyText(nameSpace) && fEmptyNSId == fTargetNSId) {
+        reportSchemaError(elemNode, XMLUni::fgXMLErrDomain, XMLErrs::IfNamespaceImportElementNotPresent);
+        return;
+    }
+    if (sameNamespace(nameSpace, fTargetNS)) {
+        reportSchemaError(elemNode, XMLUni::fgXMLErrDomain, XMLErrs::NamespaceImportElementMustDifferentFrom);
+        return;
+    }
+
+    const int namespaceId = isEmptyText(nameSpace) ? fEmptyNSId : static_cast<int>(fURIStringPool->addOrFind(nameSpace));
+    Grammar* const known = fGrammarResolver->getGrammar(nameSpace ? nameSpace : XMLUni::fgZeroLenString);
+    const bool hasGrammar = known && known->getGrammarType() == Grammar::SchemaGrammarType;
+    if (hasGrammar)
+        fCurrentDoc->addImportedNS(namespaceId);
+
+    const XMLCh* const location = getElementAttValue(elemNode, SchemaSymbols::fgATT_SCHEMALOCATION);
+    if (isEmptyText(location))
+        return;
+    Janitor<InputSource> source(0);
+    const XMLCh* const url = locateSchemaDocument(elemNode, location, namespaceId, source);
+    if (!url)
+        return;
+    if (SchemaInfo* const importInfo = fDocs->get(url, namespaceId)) {
+        fCurrentDoc->addSchemaInfo(importInfo, SchemaInfo::Import);
+        return;
+    }
+    if (hasGrammar)
+        return;
+
+    DOMElement* const root = openSchemaDocument(elemNode, *source);
+    if (!root)
+        return;
+    const XMLCh* const rootNS = root->getAttribute(SchemaSymbols::fgATT_TARGETNAMESPACE);
+    if (!sameNamespace(rootNS, nameSpace)) {
+        reportSchemaError(root, XMLUni::fgXMLErrDomain, XMLErrs::ImportedSchemaDifferentTargetNameSpaceFromWhats,
+            location, rootNS, nameSpace);
+        return;
+    }
+    SchemaInfo* const importer = fCurrentDoc;
+    // Registered at once, so that the resolver owns the grammar whatever
+    // happens next; preparing it registers it again under the same key.
+    fGrammar = new (fMemoryManager) SchemaGrammar(fMemoryManager);
+    fGrammarResolver->putGrammar(nameSpace ? nameSpace : XMLUni::fgZeroLenString, fGrammar);
+    preprocessSchema(root, url);
+    fDocByNode->put(const_cast<DOMElement*>(elemNode), fCurrentDoc);
+    returnAfterDocument(importer, SchemaInfo::Import);
 }
 
 void TraverseSchema::preprocessRedefine(const DOMElement* const redefineElem)
 {
-    (void)redefineElem;
+    fAttributeChecker.checkAttributes(redefineElem, GeneralAttributeCheck::E_Redefine, this, true);
+    SchemaInfo* const redefiningInfo = fCurrentDoc;
+    if (!openRedefinedSchema(redefineElem)) {
+        restoreSchemaInfo(redefiningInfo);
+        redefiningInfo->addFailedRedefine(redefineElem);
+        return;
+    }
+    SchemaInfo* const redefinedInfo = fCurrentDoc;
+    if (!fRedefinedNames)
+        fRedefinedNames = new (fMemoryManager) RefHash2KeysTableOf<XMLCh>(13, false, fMemoryManager);
+    renameRedefinedComponents(redefineElem, redefiningInfo, redefinedInfo);
+    restoreSchemaInfo(redefinedInfo);
+    preprocessChildren(redefinedInfo->getRoot());
+    returnAfterDocument(redefiningInfo, SchemaInfo::Include);
 }
 
 bool TraverseSchema::openRedefinedSchema(const DOMElement* const redefineElem)
 {
-    (void)redefineElem;
-    return false;
+    if (SchemaInfo* const opened = fDocByNode->get(redefineElem)) {
+        restoreSchemaInfo(opened);
+        return true;
+    }
+    const XMLCh* const location = getElementAttValue(redefineElem, SchemaSymbols::fgATT_SCHEMALOCATION);
+    if (isEmptyText(location)) {
+        reportSchemaError(redefineElem, XMLUni::fgXMLErrDomain, XMLErrs::SchemaLocationAttributeMustSpecifiedElement,
+            SchemaSymbols::fgELT_REDEFINE);
+        return false;
+    }
+    Janitor<InputSource> source(0);
+    const XMLCh* const url = locateSchemaDocument(redefineElem, location, fTargetNSId, source);
+    // A document that redefines itself is refused without a report.
+    if (!url || XMLString::equals(url, fCurrentDoc->getCurrentSchemaURL()))
+        return false;
+    if (fDocs->containsKey(url, fTargetNSId)) {
+        reportSchemaError(redefineElem, XMLUni::fgXMLErrDomain, XMLErrs::InvalidRedefineAlreadyIncludedRedefined, url);
+        return false;
+    }
+
+    DOMElement* const root = openSchemaDocument(redefineElem, *source);
+    if (!root)
+        return false;
+    const XMLCh* const rootNS = root->getAttribute(SchemaSymbols::fgATT_TARGETNAMESPACE);
+    if (*rootNS && !XMLString::equals(rootNS, fTargetNS)) {
+        reportSchemaError(
+            root, XMLUni::fgXMLErrDomain, XMLErrs::RedefinedSchemaDifferentTargetNameSpace, location, rootNS);
+        return false;
+    }
+    adjustChameleon(root);
+    fCurrentDoc = addIncludedSchemaInfo(url, root, redefineElem);
+    traverseSchemaHeader(root);
+    return true;
 }
 
-void TraverseSchema::renameRedefinedComponents(const DOMElement* const redefineElem, SchemaInfo* const redefiningSchemaInfo, SchemaInfo* const redefinedSchemaInfo)
+void TraverseSchema::renameRedefinedComponents(const DOMElement* const redefineElem,
+    SchemaInfo* const redefiningSchemaInfo, SchemaInfo* const redefinedSchemaInfo)
 {
-    (void)redefineElem;
-    (void)redefiningSchemaInfo;
-    (void)redefinedSchemaInfo;
+    for (const DOMElement* child = XUtil::getFirstChildElement(redefineElem); child;
+         child = XUtil::getNextSiblingElement(child)) {
+        if (hasLocalName(child, SchemaSymbols::fgELT_ANNOTATION))
+            continue;
+        const XMLCh* const componentName = child->getLocalName();
+        const XMLCh* const name = child->getAttribute(SchemaSymbols::fgATT_NAME);
+        const XMLCh* const redefinable = redefinableComponentName(child);
+        if (redefinable && fRedefinedNames->containsKey(redefinable, static_cast<int>(componentKeyId(name))))
+            continue;
+        if (!validateRedefineNameChange(child, componentName, name, 1, redefiningSchemaInfo)
+            || !fixRedefinedSchema(child, redefinedSchemaInfo, redefinable, name, 1))
+            redefiningSchemaInfo->addFailedRedefine(child);
+    }
 }
 
-bool TraverseSchema::validateRedefineNameChange(const DOMElement* const redefineChildElem, const XMLCh* const redefineChildElemName, const XMLCh* const redefineChildDeclName, const int redefineNameCounter, SchemaInfo* const redefiningSchemaInfo)
+const XMLCh* TraverseSchema::redefinedName(const XMLCh* const name, const int counter)
 {
-    (void)redefineChildElem;
-    (void)redefineChildElemName;
-    (void)redefineChildDeclName;
-    (void)redefineNameCounter;
-    (void)redefiningSchemaInfo;
-    return false;
+    fBuffer.set(name);
+    for (int i = 0; i < counter; ++i)
+        fBuffer.append(SchemaSymbols::fgRedefIdentifier);
+    return fStringPool->getValueForId(fStringPool->addOrFind(fBuffer.terminatedText()));
 }
 
-int TraverseSchema::changeRedefineGroup(const DOMElement* const redefineChildElem, const XMLCh* const redefineChildComponentName, const XMLCh* const redefineChildTypeName, const int redefineNameCounter)
+bool TraverseSchema::namesRedefinedComponent(const DOMElement* const elem, const XMLCh* const rawName,
+    const XMLCh* const name)
 {
-    (void)redefineChildElem;
-    (void)redefineChildComponentName;
-    (void)redefineChildTypeName;
-    (void)redefineNameCounter;
-    return 0;
+    const XMLCh* const localPart = getLocalPart(rawName);
+    const XMLCh* const uri = resolvePrefixToURI(elem, getPrefix(rawName));
+    return sameNamespace(uri, fTargetNS) && XMLString::equals(localPart, name);
 }
 
-void TraverseSchema::fixRedefinedSchema(const DOMElement* const elem, SchemaInfo* const redefinedSchemaInfo, const XMLCh* const redefineChildComponentName, const XMLCh* const redefineChildTypeName, const int redefineNameCounter)
+bool TraverseSchema::validateRedefineNameChange(const DOMElement* const redefineChildElem,
+    const XMLCh* const redefineChildElemName, const XMLCh* const redefineChildDeclName, const int redefineNameCounter,
+    SchemaInfo* const redefiningSchemaInfo)
 {
-    (void)elem;
-    (void)redefinedSchemaInfo;
-    (void)redefineChildComponentName;
-    (void)redefineChildTypeName;
-    (void)redefineNameCounter;
+    restoreSchemaInfo(redefiningSchemaInfo);
+    const XMLCh* const name = redefineChildDeclName;
+    const int keyId = static_cast<int>(componentKeyId(name));
+    const XMLCh* const key = fStringPool->getValueForId(static_cast<unsigned int>(keyId));
+    const bool isSimple = XMLString::equals(redefineChildElemName, SchemaSymbols::fgELT_SIMPLETYPE);
+    const bool isComplex = XMLString::equals(redefineChildElemName, SchemaSymbols::fgELT_COMPLEXTYPE);
+
+    if (isSimple || isComplex) {
+        if (isSimple ? fDatatypes->getDatatypeValidator(key) != 0 : fComplexTypes->containsKey(key))
+            return false;
+        // The restriction (or extension) whose base names the type itself.
+        DOMElement* derivation = firstChildAfterAnnotation(redefineChildElem);
+        const int missingCode = isSimple ? XMLErrs::SimpleTypeChildRedefineMustRestrictionElement
+                                         : XMLErrs::ComplexTypeChildRedefineMustRestrictionExtension;
+        if (!derivation) {
+            reportSchemaError(redefineChildElem, XMLUni::fgXMLErrDomain, missingCode);
+            return false;
+        }
+        if (isComplex) {
+            DOMElement* const content = derivation;
+            derivation = firstChildAfterAnnotation(content);
+            if (!derivation) {
+                reportSchemaError(content, XMLUni::fgXMLErrDomain, missingCode);
+                return false;
+            }
+        }
+        if (!hasLocalName(derivation, SchemaSymbols::fgELT_RESTRICTION)
+            && !(isComplex && hasLocalName(derivation, SchemaSymbols::fgELT_EXTENSION))) {
+            reportSchemaError(derivation, XMLUni::fgXMLErrDomain, missingCode);
+            return false;
+        }
+        const XMLCh* const base = derivation->getAttribute(SchemaSymbols::fgATT_BASE);
+        if (!namesRedefinedComponent(derivation, base, name)) {
+            reportSchemaError(derivation, XMLUni::fgXMLErrDomain,
+                isSimple ? XMLErrs::BaseAttributeRestrictionChildSimpleTypeMust
+                         : XMLErrs::BaseAttributeRestrictionExtensionMustSame);
+            return false;
+        }
+        fBuffer.set(base);
+        for (int i = 0; i < redefineNameCounter; ++i)
+            fBuffer.append(SchemaSymbols::fgRedefIdentifier);
+        derivation->setAttribute(SchemaSymbols::fgATT_BASE, fBuffer.terminatedText());
+        fRedefinedNames->put(
+            const_cast<XMLCh*>(isSimple ? SchemaSymbols::fgELT_SIMPLETYPE : SchemaSymbols::fgELT_COMPLEXTYPE), keyId,
+            0);
+        return true;
+    }
+
+    const bool isGroup = XMLString::equals(redefineChildElemName, SchemaSymbols::fgELT_GROUP);
+    const bool isAttGroup = XMLString::equals(redefineChildElemName, SchemaSymbols::fgELT_ATTRIBUTEGROUP);
+    if (!isGroup && !isAttGroup) {
+        reportSchemaError(redefineChildElem, XMLUni::fgXMLErrDomain, XMLErrs::RedefineElementCannotContainChildType,
+            redefineChildElem->getLocalName());
+        return false;
+    }
+    if (isGroup ? fGroups->containsKey(key) : fAttGroups->containsKey(name))
+        return false;
+    const int selfReferences
+        = changeRedefineGroup(redefineChildElem, redefineChildElemName, name, redefineNameCounter);
+    if (selfReferences > 1) {
+        reportSchemaError(redefineChildElem, XMLUni::fgXMLErrDomain,
+            isGroup ? XMLErrs::IfGroupChildRedefineElementContains
+                    : XMLErrs::IfAttributeGroupRedefineElementContainsReference);
+        return false;
+    }
+    // Without a reference to itself the new group must restrict the old.
+    const XMLCh* const url = selfReferences ? 0
+        : fStringPool->getValueForId(fStringPool->addOrFind(redefiningSchemaInfo->getCurrentSchemaURL()));
+    fRedefinedNames->put(
+        const_cast<XMLCh*>(isGroup ? SchemaSymbols::fgELT_GROUP : SchemaSymbols::fgELT_ATTRIBUTEGROUP), keyId,
+        const_cast<XMLCh*>(url));
+    return true;
+}
+
+int TraverseSchema::changeRedefineGroup(const DOMElement* const redefineChildElem,
+    const XMLCh* const redefineChildComponentName, const XMLCh* const redefineChildTypeName,
+    const int redefineNameCounter)
+{
+    const bool isGroup = XMLString::equals(redefineChildComponentName, SchemaSymbols::fgELT_GROUP);
+    int count = 0;
+    // The descendants in document order, without recursion; annotations
+    // and the references themselves are not entered.
+    DOMElement* elem = XUtil::getFirstChildElement(redefineChildElem);
+    while (elem) {
+        bool enter = false;
+        if (hasLocalName(elem, SchemaSymbols::fgELT_ANNOTATION)) {
+        } else if (!hasLocalName(elem, redefineChildComponentName)) {
+            enter = true;
+        } else {
+            const XMLCh* const ref = elem->getAttribute(SchemaSymbols::fgATT_REF);
+            if (*ref && namesRedefinedComponent(elem, ref, redefineChildTypeName)) {
+                fBuffer.set(ref);
+                for (int i = 0; i < redefineNameCounter; ++i)
+                    fBuffer.append(SchemaSymbols::fgRedefIdentifier);
+                elem->setAttribute(SchemaSymbols::fgATT_REF, fBuffer.terminatedText());
+                ++count;
+                if (isGroup) {
+                    const XMLCh* const maxOccurs = elem->getAttribute(SchemaSymbols::fgATT_MAXOCCURS);
+                    const XMLCh* const minOccurs = elem->getAttribute(SchemaSymbols::fgATT_MINOCCURS);
+                    if ((*maxOccurs && !XMLString::equals(maxOccurs, kOccursOnce))
+                        || (*minOccurs && !XMLString::equals(minOccurs, kOccursOnce)))
+                        reportSchemaError(elem, XMLUni::fgXMLErrDomain,
+                            XMLErrs::GroupContainsReferenceGroupRedefinedMust, redefineChildTypeName);
+                }
+            }
+        }
+        DOMElement* next = enter ? XUtil::getFirstChildElement(elem) : 0;
+        while (!next && elem) {
+            next = XUtil::getNextSiblingElement(elem);
+            if (!next) {
+                DOMNode* const parent = elem->getParentNode();
+                elem = parent == redefineChildElem ? 0 : static_cast<DOMElement*>(parent);
+            }
+        }
+        elem = next;
+    }
+    return count;
+}
+
+bool TraverseSchema::fixRedefinedSchema(const DOMElement* const elem, SchemaInfo* const redefinedSchemaInfo,
+    const XMLCh* const redefineChildComponentName, const XMLCh* const redefineChildTypeName,
+    const int redefineNameCounter)
+{
+    const XMLCh* const name = redefineChildTypeName;
+    const XMLCh* const componentName = redefineChildComponentName;
+    // Each nested redefine that also replaces the component is one more
+    // level: a loop, not a call.
+    const DOMElement* redefiningChild = elem;
+    SchemaInfo* redefiningInfo = 0;
+    SchemaInfo* redefinedInfo = redefinedSchemaInfo;
+    int counter = redefineNameCounter;
+    for (;;) {
+        restoreSchemaInfo(redefinedInfo);
+        DOMElement* nestedChild = 0;
+        DOMElement* child = XUtil::getFirstChildElement(redefinedInfo->getRoot());
+        for (; child; child = XUtil::getNextSiblingElement(child)) {
+            if (hasLocalName(child, componentName)
+                && XMLString::equals(child->getAttribute(SchemaSymbols::fgATT_NAME), name)) {
+                child->setAttribute(SchemaSymbols::fgATT_NAME, redefinedName(name, counter));
+                return true;
+            }
+            if (!hasLocalName(child, SchemaSymbols::fgELT_REDEFINE))
+                continue;
+            for (nestedChild = XUtil::getFirstChildElement(child); nestedChild;
+                 nestedChild = XUtil::getNextSiblingElement(nestedChild)) {
+                if (hasLocalName(nestedChild, componentName)
+                    && XMLString::equals(nestedChild->getAttribute(SchemaSymbols::fgATT_NAME), name))
+                    break;
+            }
+            if (nestedChild)
+                break;
+        }
+        if (!child) {
+            // The redefining child that replaces nothing is not compiled.
+            reportSchemaError(redefiningChild, XMLUni::fgXMLErrDomain,
+                XMLErrs::CouldNotFindDeclarationSchemaRedefined, name);
+            if (!redefiningInfo)
+                return false;
+            redefiningInfo->addFailedRedefine(redefiningChild);
+            return true;
+        }
+        if (!openRedefinedSchema(child)) {
+            redefinedInfo->addFailedRedefine(child);
+            return true;
+        }
+        SchemaInfo* const nestedInfo = fCurrentDoc;
+        int keyId = 0;
+        int nextCounter = counter;
+        if (validateRedefineNameChange(nestedChild, componentName, name, counter + 1, redefinedInfo)) {
+            const XMLCh* const newName = redefinedName(name, counter);
+            nestedChild->setAttribute(SchemaSymbols::fgATT_NAME, newName);
+            keyId = static_cast<int>(componentKeyId(newName));
+            nextCounter = counter + 1;
+        } else {
+            redefinedInfo->addFailedRedefine(nestedChild);
+            keyId = static_cast<int>(componentKeyId(name));
+        }
+        if (!fRedefinedNames->containsKey(componentName, keyId))
+            fRedefinedNames->put(const_cast<XMLCh*>(componentName), keyId, 0);
+        redefiningChild = nestedChild;
+        redefiningInfo = redefinedInfo;
+        redefinedInfo = nestedInfo;
+        counter = nextCounter;
+    }
 }
 
 void TraverseSchema::traverseInclude(const DOMElement* const childElem)
 {
-    (void)childElem;
+    SchemaInfo* const includeInfo = fDocByNode->get(childElem);
+    if (!includeInfo)
+        return;
+    SchemaInfo* const includer = fCurrentDoc;
+    fCurrentDoc = includeInfo;
+    processChildren(includeInfo->getRoot());
+    returnAfterDocument(includer, SchemaInfo::Include);
 }
 
 void TraverseSchema::traverseImport(const DOMElement* const childElem)
 {
-    (void)childElem;
+    SchemaInfo* const importInfo = fDocByNode->get(childElem);
+    if (!importInfo)
+        return;
+    SchemaInfo* const importer = fCurrentDoc;
+    restoreSchemaInfo(importInfo, SchemaInfo::Import);
+    processChildren(importInfo->getRoot());
+    returnAfterDocument(importer, SchemaInfo::Import);
 }
 
 void TraverseSchema::traverseRedefine(const DOMElement* const childElem)
 {
-    (void)childElem;
+    SchemaInfo* const redefinedInfo = fDocByNode->get(childElem);
+    if (!redefinedInfo)
+        return;
+    SchemaInfo* const redefiningInfo = fCurrentDoc;
+    fCurrentDoc = redefinedInfo;
+    processChildren(redefinedInfo->getRoot());
+    returnAfterDocument(redefiningInfo, SchemaInfo::Include, childElem);
 }
 
 // ===========================================================================
@@ -1150,11 +1684,6 @@ bool isTrueValue(const XMLCh* const value)
 bool isFalseValue(const XMLCh* const value)
 {
     return XMLString::equals(value, SchemaSymbols::fgATTVAL_FALSE) || XMLString::equals(value, kZero);
-}
-
-bool isEmptyText(const XMLCh* const text)
-{
-    return !text || !*text;
 }
 
 // Keeps a type's key on the stack of types under traversal for one scope,
@@ -2216,7 +2745,9 @@ void TraverseSchema::processComplexContent(const DOMElement* const elem, const X
     if (childElem) {
         fTypeStackStart = static_cast<int>(fTypeNameStack->size());
         const XMLCh* const childName = childElem->getLocalName();
-        if (XMLString::equals(childName, SchemaSymbols::fgELT_GROUP)) {
+        if (skipAbsentParticle(childElem)) {
+            attrElem = XUtil::getNextSiblingElement(childElem);
+        } else if (XMLString::equals(childName, SchemaSymbols::fgELT_GROUP)) {
             TolvarGroupInfo* const grpInfo = traverseGroupDecl(childElem, false);
             if (grpInfo && grpInfo->getContentSpec()) {
                 specNode = new (fMemoryManager) ContentSpecNode(*grpInfo->getContentSpec());
@@ -2611,71 +3142,671 @@ const DOMElement* TraverseSchema::restrictSimpleContent(const DOMElement* const 
 }
 
 // ===========================================================================
-// Particles and model groups. Stand-ins: the attributes are checked, no particle is made.
+// Particles and model groups.
 // ===========================================================================
 
 namespace {
 
-// References this family follows before a component is traversed.
-const TraverseSchema::ReferenceKind kParticleReferenceKinds[] = { { 0, 0, { 0, 0 }, 0, false } };
+// References this family follows before a component is traversed: named
+// groups.
+const TraverseSchema::ReferenceKind kParticleReferenceKinds[] = {
+    { SchemaSymbols::fgELT_GROUP, SchemaSymbols::fgATT_REF, { SchemaInfo::C_Group, 0 }, 1, false },
+    { 0, 0, { 0, 0 }, 0, false },
+};
+
+// The scope of global declarations, as the grammar's lookups take it.
+const unsigned int kGlobalScope = static_cast<unsigned int>(-1);
+
+const XMLCh kUnbounded[] = { 'u', 'n', 'b', 'o', 'u', 'n', 'd', 'e', 'd', 0 };
+
+// The text between leading and trailing white space.
+void trimmedRange(const XMLCh* const text, const XMLCh*& begin, const XMLCh*& end)
+{
+    begin = text;
+    while (*begin && isSchemaSpace(*begin))
+        ++begin;
+    end = begin + XMLString::stringLen(begin);
+    while (end > begin && isSchemaSpace(end[-1]))
+        --end;
+}
+
+bool trimmedEquals(const XMLCh* const text, const XMLCh* const word)
+{
+    const XMLCh* begin = 0;
+    const XMLCh* end = 0;
+    trimmedRange(text, begin, end);
+    const XMLCh* w = word;
+    for (; begin < end; ++begin, ++w) {
+        if (*begin != *w)
+            return false;
+    }
+    return !*w;
+}
+
+// An occurrence count as written (white space around it dropped): digits
+// with an optional '+', read in 64 bits and saturated at INT_MAX. A sign
+// '-' is only taken before zeros; anything else is not a count.
+bool readCount(const XMLCh* const text, int& count)
+{
+    const XMLCh* begin = 0;
+    const XMLCh* end = 0;
+    trimmedRange(text, begin, end);
+    bool negative = false;
+    if (begin < end && (*begin == '+' || *begin == '-')) {
+        negative = *begin == '-';
+        ++begin;
+    }
+    if (begin == end)
+        return false;
+    std::uint64_t value = 0;
+    for (; begin < end; ++begin) {
+        if (*begin < '0' || *begin > '9')
+            return false;
+        value = value * 10 + static_cast<unsigned int>(*begin - '0');
+        if (value > static_cast<std::uint64_t>(INT_MAX))
+            value = static_cast<std::uint64_t>(INT_MAX) + 1;
+    }
+    if (negative && value)
+        return false;
+    count = value > static_cast<std::uint64_t>(INT_MAX) ? INT_MAX : static_cast<int>(value);
+    return true;
+}
+
+// The bounds of a particle's element, starting from the node's current
+// ones: an absent or empty attribute keeps its bound, a minOccurs that is
+// no count gives 1 and a maxOccurs that is no count the minimum.
+void readBounds(const DOMElement* const elem, int& minOccurs, int& maxOccurs)
+{
+    const DOMAttr* const minAttr = elem->getAttributeNode(SchemaSymbols::fgATT_MINOCCURS);
+    const DOMAttr* const maxAttr = elem->getAttributeNode(SchemaSymbols::fgATT_MAXOCCURS);
+    const XMLCh* const minText = minAttr ? minAttr->getValue() : 0;
+    const XMLCh* const maxText = maxAttr ? maxAttr->getValue() : 0;
+    const XMLCh* begin = 0;
+    const XMLCh* end = 0;
+    if (minText) {
+        trimmedRange(minText, begin, end);
+        if (begin != end && !readCount(minText, minOccurs))
+            minOccurs = 1;
+    }
+    if (maxText) {
+        trimmedRange(maxText, begin, end);
+        if (trimmedEquals(maxText, kUnbounded))
+            maxOccurs = -1;
+        else if (begin != end && !readCount(maxText, maxOccurs))
+            maxOccurs = minOccurs;
+    }
+}
+
+// The particles of one compositor, leaning left as they come: T(p1, none),
+// T(p1, p2), T(T(p1, p2), p3), ... A null particle fills no side, but
+// closes two filled sides into a new left one.
+class LeftDeepTree {
+public:
+    LeftDeepTree(const ContentSpecNode::NodeTypes type, MemoryManager* const manager)
+        : fType(type)
+        , fManager(manager)
+        , fLeft(0)
+        , fRight(0)
+        , fHasParticle(false)
+    {
+    }
+    ~LeftDeepTree()
+    {
+        delete fLeft;
+        delete fRight;
+    }
+    LeftDeepTree(const LeftDeepTree&) = delete;
+    LeftDeepTree& operator=(const LeftDeepTree&) = delete;
+
+    void place(ContentSpecNode* const particle)
+    {
+        Janitor<ContentSpecNode> held(particle);
+        if (particle)
+            fHasParticle = true;
+        if (!fLeft) {
+            fLeft = held.release();
+        } else if (!fRight) {
+            fRight = held.release();
+        } else {
+            fLeft = new (fManager) ContentSpecNode(fType, fLeft, fRight, true, true, fManager);
+            fRight = held.release();
+        }
+    }
+    // The tree, or null when no particle came.
+    ContentSpecNode* finish()
+    {
+        if (!fHasParticle)
+            return 0;
+        ContentSpecNode* const tree = new (fManager) ContentSpecNode(fType, fLeft, fRight, true, true, fManager);
+        fLeft = 0;
+        fRight = 0;
+        return tree;
+    }
+
+private:
+    const ContentSpecNode::NodeTypes fType;
+    MemoryManager* const fManager;
+    ContentSpecNode* fLeft;
+    ContentSpecNode* fRight;
+    bool fHasParticle;
+};
+
+// Whether the element has a child other than one leading annotation.
+bool hasContentBesideAnnotation(const DOMElement* const elem)
+{
+    const DOMElement* child = XUtil::getFirstChildElement(elem);
+    if (child && hasLocalName(child, SchemaSymbols::fgELT_ANNOTATION))
+        child = XUtil::getNextSiblingElement(child);
+    return child != 0;
+}
+
+// The wildcard node of a kind and namespace.
+ContentSpecNode* makeWildcard(
+    const ContentSpecNode::NodeTypes type, const unsigned int uriId, MemoryManager* const manager)
+{
+    ContentSpecNode* const node = new (manager) ContentSpecNode(
+        new (manager) QName(XMLUni::fgZeroLenString, XMLUni::fgZeroLenString, uriId, manager), false, manager);
+    node->setType(type);
+    return node;
+}
+
+// The attribute row of a particle's element.
+unsigned short particleContext(const DOMElement* const elem)
+{
+    const XMLCh* const name = elem->getLocalName();
+    if (XMLString::equals(name, SchemaSymbols::fgELT_ELEMENT)) {
+        const DOMAttr* const ref = elem->getAttributeNode(SchemaSymbols::fgATT_REF);
+        return ref && *ref->getValue() ? GeneralAttributeCheck::E_ElementRef : GeneralAttributeCheck::E_ElementLocal;
+    }
+    if (XMLString::equals(name, SchemaSymbols::fgELT_GROUP))
+        return GeneralAttributeCheck::E_GroupRef;
+    if (XMLString::equals(name, SchemaSymbols::fgELT_CHOICE))
+        return GeneralAttributeCheck::E_Choice;
+    if (XMLString::equals(name, SchemaSymbols::fgELT_SEQUENCE))
+        return GeneralAttributeCheck::E_Sequence;
+    if (XMLString::equals(name, SchemaSymbols::fgELT_ALL))
+        return GeneralAttributeCheck::E_All;
+    if (XMLString::equals(name, SchemaSymbols::fgELT_ANY))
+        return GeneralAttributeCheck::E_Any;
+    return GeneralAttributeCheck::E_Count;
+}
+
+// A list, seen once in full, is indexed in the set: the first question
+// about it enters what it holds already.
+template <class List>
+void indexList(PointerPairSet& index, const void* const owner, const List& list)
+{
+    if (!index.insert(owner, 0))
+        return;
+    const unsigned int count = list.size();
+    for (unsigned int i = 0; i < count; ++i)
+        index.insert(owner, list.elementAt(i));
+}
+
+// A pointer vector grows by a fixed step; a long element list gets room by
+// doubling instead, so that filling it stays linear.
+template <class List>
+void roomForOneMore(List& list)
+{
+    if (list.size() + 1 >= list.curCapacity())
+        list.ensureExtraCapacity(list.size() + 1);
+}
 
 } // namespace
 
+bool TraverseSchema::skipAbsentParticle(const DOMElement* const elem)
+{
+    const unsigned short context = particleContext(elem);
+    if (context == GeneralAttributeCheck::E_Count)
+        return false;
+    int minOccurs = 1;
+    int maxOccurs = 1;
+    readBounds(elem, minOccurs, maxOccurs);
+    if (minOccurs != 0 || maxOccurs != 0)
+        return false;
+    fAttributeChecker.checkAttributes(elem, context, this);
+    return true;
+}
+
+void TraverseSchema::addElementOnce(ComplexTypeInfo* const typeInfo, SchemaElementDecl* const elemDecl)
+{
+    if (typeInfo->getElements())
+        indexList(fListMembers, typeInfo, *typeInfo->getElements());
+    else
+        fListMembers.insert(typeInfo, 0);
+    if (!fListMembers.insert(typeInfo, elemDecl))
+        return;
+    if (typeInfo->getElements())
+        roomForOneMore(*typeInfo->getElements());
+    typeInfo->addElement(elemDecl);
+}
+
+void TraverseSchema::addElementOnce(TolvarGroupInfo* const groupInfo, SchemaElementDecl* const elemDecl)
+{
+    indexList(fListMembers, groupInfo, *groupInfo->getElements());
+    if (!fListMembers.insert(groupInfo, elemDecl))
+        return;
+    roomForOneMore(*groupInfo->getElements());
+    groupInfo->addElement(elemDecl);
+}
+
 ContentSpecNode* TraverseSchema::traverseChoiceSequence(const DOMElement* const elemDecl, const int modelGroupType)
 {
-    (void)elemDecl;
-    (void)modelGroupType;
-    return 0;
+    NestingGuard guard(*this, elemDecl);
+    if (!guard.entered())
+        return 0;
+    fAttributeChecker.checkAttributes(elemDecl,
+        modelGroupType == ContentSpecNode::Choice ? GeneralAttributeCheck::E_Choice
+                                                  : GeneralAttributeCheck::E_Sequence,
+        this);
+
+    LeftDeepTree tree(static_cast<ContentSpecNode::NodeTypes>(modelGroupType), fMemoryManager);
+    for (const DOMElement* child = checkContent(elemDecl, XUtil::getFirstChildElement(elemDecl), true); child;
+         child = XUtil::getNextSiblingElement(child)) {
+        // A particle that may occur no time stands for nothing.
+        if (skipAbsentParticle(child))
+            continue;
+        const XMLCh* const childName = child->getLocalName();
+        ContentSpecNode* particle = 0;
+        bool isParticle = true;
+        if (XMLString::equals(childName, SchemaSymbols::fgELT_ELEMENT)) {
+            Janitor<QName> name(traverseElementDecl(child));
+            if (!name.get())
+                continue;
+            particle = new (fMemoryManager) ContentSpecNode(name.get(), false, fMemoryManager);
+            name.release();
+        } else if (XMLString::equals(childName, SchemaSymbols::fgELT_GROUP)) {
+            TolvarGroupInfo* const groupInfo = traverseGroupDecl(child, false);
+            if (!groupInfo || !groupInfo->getContentSpec())
+                continue;
+            if (isAllParticle(groupInfo->getContentSpec())) {
+                reportSchemaError(child, XMLUni::fgXMLErrDomain, XMLErrs::GroupWhoseContentAllMustOnly);
+                continue;
+            }
+            particle = new (fMemoryManager) ContentSpecNode(*groupInfo->getContentSpec());
+        } else if (XMLString::equals(childName, SchemaSymbols::fgELT_CHOICE)
+            || XMLString::equals(childName, SchemaSymbols::fgELT_SEQUENCE)) {
+            particle = traverseChoiceSequence(child,
+                XMLString::equals(childName, SchemaSymbols::fgELT_CHOICE) ? ContentSpecNode::Choice
+                                                                         : ContentSpecNode::Sequence);
+        } else if (XMLString::equals(childName, SchemaSymbols::fgELT_ANY)) {
+            particle = traverseAny(child);
+        } else {
+            reportSchemaError(child, XMLUni::fgValidityDomain, XMLValid::ErrorContentMustOneElementGroup, childName);
+            isParticle = false;
+        }
+        // The tree owns the particle before its bounds are read.
+        tree.place(particle);
+        if (isParticle)
+            checkMinMax(particle, child);
+    }
+    return tree.finish();
 }
 
 ContentSpecNode* TraverseSchema::traverseAll(const DOMElement* const elemDecl)
 {
-    (void)elemDecl;
-    return 0;
+    NestingGuard guard(*this, elemDecl);
+    if (!guard.entered())
+        return 0;
+    fAttributeChecker.checkAttributes(elemDecl, GeneralAttributeCheck::E_All, this);
+
+    LeftDeepTree tree(ContentSpecNode::All, fMemoryManager);
+    for (const DOMElement* child = checkContent(elemDecl, XUtil::getFirstChildElement(elemDecl), true); child;
+         child = XUtil::getNextSiblingElement(child)) {
+        if (!hasLocalName(child, SchemaSymbols::fgELT_ELEMENT)) {
+            reportSchemaError(child, XMLUni::fgXMLErrDomain, XMLErrs::ContentAllRestrictedElementsOnlyEncountered,
+                child->getLocalName());
+            continue;
+        }
+        if (skipAbsentParticle(child))
+            continue;
+        Janitor<QName> name(traverseElementDecl(child));
+        if (!name.get())
+            continue;
+        ContentSpecNode* const leaf = new (fMemoryManager) ContentSpecNode(name.get(), false, fMemoryManager);
+        name.release();
+        tree.place(leaf);
+        checkMinMax(leaf, child, All_Element);
+    }
+    return tree.finish();
 }
 
 ContentSpecNode* TraverseSchema::traverseAny(const DOMElement* const anyDecl)
 {
-    (void)anyDecl;
-    return 0;
+    fAttributeChecker.checkAttributes(anyDecl, GeneralAttributeCheck::E_Any, this);
+    const DOMElement* const first = XUtil::getFirstChildElement(anyDecl);
+    if (first && hasLocalName(first, SchemaSymbols::fgELT_ANNOTATION))
+        traverseAnnotationDecl(first);
+    if (hasContentBesideAnnotation(anyDecl))
+        reportSchemaError(anyDecl, XMLUni::fgXMLErrDomain, XMLErrs::MostOneAnnotationElementExpectedContent);
+
+    const XMLCh* const process = getElementAttValue(anyDecl, SchemaSymbols::fgATT_PROCESSCONTENTS);
+    int family = 0;
+    if (XMLString::equals(process, SchemaSymbols::fgATTVAL_LAX))
+        family = ContentSpecNode::AnyLax - ContentSpecNode::Any;
+    else if (XMLString::equals(process, SchemaSymbols::fgATTVAL_SKIP))
+        family = ContentSpecNode::AnySkip - ContentSpecNode::Any;
+    const ContentSpecNode::NodeTypes anyType = static_cast<ContentSpecNode::NodeTypes>(ContentSpecNode::Any + family);
+    const ContentSpecNode::NodeTypes otherType
+        = static_cast<ContentSpecNode::NodeTypes>(ContentSpecNode::AnyOther + family);
+    const ContentSpecNode::NodeTypes oneType
+        = static_cast<ContentSpecNode::NodeTypes>(ContentSpecNode::AnyNamespace + family);
+
+    // An absent namespace is any namespace; an empty one, like a list of
+    // white space only, admits none.
+    const XMLCh* const nsList = getElementAttValue(anyDecl, SchemaSymbols::fgATT_NAMESPACE);
+    if (!nsList || XMLString::equals(nsList, SchemaSymbols::fgATTVAL_TWOPOUNDANY))
+        return makeWildcard(anyType, static_cast<unsigned int>(fEmptyNSId), fMemoryManager);
+    if (XMLString::equals(nsList, SchemaSymbols::fgATTVAL_TWOPOUNDOTHER))
+        return makeWildcard(otherType, static_cast<unsigned int>(fTargetNSId), fMemoryManager);
+
+    DatatypeValidator* const anyURI = fDatatypes->getDatatypeValidator(SchemaSymbols::fgDT_ANYURI);
+    BitSet seen(64, fMemoryManager);
+    Janitor<ContentSpecNode> result(0);
+    XMLStringTokenizer tokenizer(nsList, fMemoryManager);
+    while (tokenizer.hasMoreTokens()) {
+        const XMLCh* const token = tokenizer.nextToken();
+        unsigned int uriId = 0;
+        if (XMLString::equals(token, SchemaSymbols::fgATTVAL_TWOPOUNDLOCAL)) {
+            uriId = static_cast<unsigned int>(fEmptyNSId);
+        } else if (XMLString::equals(token, SchemaSymbols::fgATTVAL_TWOPOUNDTRAGETNAMESPACE)) {
+            uriId = static_cast<unsigned int>(fTargetNSId);
+        } else {
+            try {
+                if (anyURI)
+                    anyURI->validate(token);
+            } catch (const XMLException& e) {
+                reportSchemaError(anyDecl, XMLUni::fgXMLErrDomain, XMLErrs::Message, e.getMessage());
+            }
+            uriId = fURIStringPool->addOrFind(token);
+        }
+        seen.ensureCapacity(uriId + 1);
+        if (seen.get(uriId))
+            continue;
+        seen.set(uriId);
+        ContentSpecNode* const node = makeWildcard(oneType, uriId, fMemoryManager);
+        if (!result.get()) {
+            result.reset(node);
+        } else {
+            Janitor<ContentSpecNode> held(node);
+            ContentSpecNode* const choice = new (fMemoryManager)
+                ContentSpecNode(ContentSpecNode::Choice, result.get(), node, true, true, fMemoryManager);
+            result.release();
+            held.release();
+            result.reset(choice);
+        }
+    }
+    return result.release();
 }
 
 void TraverseSchema::checkMinMax(ContentSpecNode* const specNode, const DOMElement* const elem, const int allContext)
 {
-    (void)specNode;
-    (void)elem;
-    (void)allContext;
+    int minOccurs = specNode ? specNode->getMinOccurs() : 1;
+    int maxOccurs = specNode ? specNode->getMaxOccurs() : 1;
+    readBounds(elem, minOccurs, maxOccurs);
+    if (specNode) {
+        specNode->setMinOccurs(minOccurs);
+        specNode->setMaxOccurs(maxOccurs);
+    }
+    // Both 0: the particle stands for nothing, which XML Schema allows.
+    if (minOccurs == 0 && maxOccurs == 0)
+        return;
+
+    if (maxOccurs != -1) {
+        XMLCh minText[16];
+        XMLCh maxText[16];
+        XMLString::binToText(minOccurs, minText, 15, 10);
+        XMLString::binToText(maxOccurs, maxText, 15, 10);
+        if (maxOccurs < 1) {
+            reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::InvalidValueAttribute, maxText,
+                SchemaSymbols::fgATT_MAXOCCURS);
+            maxOccurs = minOccurs;
+        } else if (maxOccurs < minOccurs) {
+            reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::ValueMinOccursMustNotGreaterValue, minText,
+                maxText);
+            maxOccurs = minOccurs;
+        }
+        if (specNode)
+            specNode->setMaxOccurs(maxOccurs);
+    }
+
+    // Inside and around all groups the bounds are judged as they stand now,
+    // so that a minimum above the maximum read is cut back too.
+    if (allContext == Not_All_Context || maxOccurs == 1)
+        return;
+    if (specNode) {
+        specNode->setMaxOccurs(1);
+        if (minOccurs > 1)
+            specNode->setMinOccurs(1);
+    }
+    reportSchemaError(elem, XMLUni::fgXMLErrDomain,
+        allContext == All_Element ? XMLErrs::AllSchemaComponentValueMinOccursMaxOccurs
+                                  : XMLErrs::WhenModelGroupCompositorAllConstitutes);
 }
 
 TolvarGroupInfo* TraverseSchema::traverseGroupDecl(const DOMElement* const childElem, const bool topLevel)
 {
     NestingGuard guard(*this, childElem);
-    if (guard.entered())
-        fAttributeChecker.checkAttributes(childElem,
-            topLevel ? GeneralAttributeCheck::E_GroupGlobal : GeneralAttributeCheck::E_GroupRef, this, topLevel);
-    return 0;
+    if (!guard.entered())
+        return 0;
+
+    const XMLCh* const name = getElementAttValue(childElem, SchemaSymbols::fgATT_NAME);
+    const XMLCh* const ref = getElementAttValue(childElem, SchemaSymbols::fgATT_REF);
+    if (isEmptyText(name)) {
+        if (topLevel) {
+            reportSchemaError(childElem, XMLUni::fgXMLErrDomain, XMLErrs::GlobalMustNameDeclarationIgnored,
+                SchemaSymbols::fgELT_GROUP);
+            return 0;
+        }
+        if (isEmptyText(ref)) {
+            reportSchemaError(childElem, XMLUni::fgXMLErrDomain, XMLErrs::GroupMustNameRefAttributeDeclaration);
+            return 0;
+        }
+    }
+
+    fAttributeChecker.checkAttributes(childElem,
+        topLevel ? GeneralAttributeCheck::E_GroupGlobal : GeneralAttributeCheck::E_GroupRef, this, topLevel);
+    const DOMElement* const content = checkContent(childElem, XUtil::getFirstChildElement(childElem), true);
+
+    if (!topLevel)
+        return isEmptyText(ref) ? 0 : processGroupRef(childElem, ref);
+
+    if (!XMLString::isValidNCName(name)) {
+        reportSchemaError(childElem, XMLUni::fgXMLErrDomain, XMLErrs::InvalidNameDeclarationIgnored,
+            SchemaSymbols::fgELT_GROUP, name);
+        return 0;
+    }
+
+    // A group is traversed once; a reference may have done it on demand.
+    const unsigned int keyId = componentKeyId(name);
+    const XMLCh* const key = fStringPool->getValueForId(keyId);
+    if (TolvarGroupInfo* const done = fGroups->get(key))
+        return done;
+
+    Janitor<TolvarGroupInfo> groupInfo(new (fMemoryManager) TolvarGroupInfo(fMemoryManager));
+    ContentSpecNode* specNode = 0;
+    {
+        // A group met inside a type shares its scope; at the top it gets one.
+        const FlagJanitor<int> scope(&fCurrentScope, fCurrentScope == -1 ? fScopeCounter++ : fCurrentScope);
+        const FlagJanitor<TolvarGroupInfo*> group(&fCurrentGroup, groupInfo.get());
+        const TypeNameOnStack onStack(*fGroupNameStack, keyId);
+        groupInfo->setScope(fCurrentScope);
+
+        if (!content) {
+            reportSchemaError(childElem, XMLUni::fgXMLErrDomain, XMLErrs::Group0MustContainAllChoice);
+        } else {
+            // Bounds belong to the references; the definition keeps (1, 1).
+            if (content->getAttributeNode(SchemaSymbols::fgATT_MINOCCURS)
+                || content->getAttributeNode(SchemaSymbols::fgATT_MAXOCCURS))
+                reportSchemaError(content, XMLUni::fgXMLErrDomain, XMLErrs::ChildModelGroupDefinitionMustNot);
+            bool isCompositor = true;
+            if (hasLocalName(content, SchemaSymbols::fgELT_SEQUENCE))
+                specNode = traverseChoiceSequence(content, ContentSpecNode::Sequence);
+            else if (hasLocalName(content, SchemaSymbols::fgELT_CHOICE))
+                specNode = traverseChoiceSequence(content, ContentSpecNode::Choice);
+            else if (hasLocalName(content, SchemaSymbols::fgELT_ALL))
+                specNode = traverseAll(content);
+            else
+                isCompositor = false;
+            if (!isCompositor || XUtil::getNextSiblingElement(content))
+                reportSchemaError(content, XMLUni::fgXMLErrDomain, XMLErrs::Group0MustContainAllChoice);
+        }
+    }
+
+    groupInfo->setContentSpec(specNode);
+    TolvarGroupInfo* const registered = groupInfo.release();
+    fGroups->put(const_cast<XMLCh*>(key), registered);
+
+    if (fFullChecking) {
+        const XSDElementNSImpl* const position = static_cast<const XSDElementNSImpl*>(childElem);
+        XSDLocator* const locator = new (fMemoryManager) XSDLocator();
+        locator->setValues(fStringPool->getValueForId(fStringPool->addOrFind(fCurrentDoc->getCurrentSchemaURL())),
+            0, position->getStartLine(), position->getStartColumn());
+        registered->setLocator(locator);
+        // A redefined group without a reference to itself must restrict the
+        // group it replaces.
+        if (fRedefinedNames && fRedefinedNames->get(SchemaSymbols::fgELT_GROUP, static_cast<int>(keyId))) {
+            fBuffer.set(key);
+            fBuffer.append(SchemaSymbols::fgRedefIdentifier);
+            registered->setBaseGroup(fGroups->get(fBuffer.terminatedText()));
+        }
+    }
+    return registered;
 }
 
 TolvarGroupInfo* TraverseSchema::processGroupRef(const DOMElement* const elem, const XMLCh* const refName)
 {
-    (void)elem;
-    (void)refName;
-    return 0;
+    if (hasContentBesideAnnotation(elem))
+        reportSchemaError(elem, XMLUni::fgValidityDomain, XMLValid::DeclarationRefAttributeCannotChildContent,
+            SchemaSymbols::fgELT_GROUP);
+
+    const XMLCh* const localPart = getLocalPart(refName);
+    const XMLCh* const uri = resolvePrefixToURI(elem, getPrefix(refName));
+    const unsigned int keyId = typeKeyId(uri, localPart);
+    const XMLCh* const key = fStringPool->getValueForId(keyId);
+    for (unsigned int i = 0; i < fGroupNameStack->size(); ++i) {
+        if (fGroupNameStack->elementAt(i) == keyId) {
+            reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::NoCircularDefinitionsAllowed, localPart);
+            return 0;
+        }
+    }
+
+    SchemaInfo* const saveInfo = fCurrentDoc;
+    const int saveScope = fCurrentScope;
+    SchemaInfo::ListType infoType = SchemaInfo::Include;
+    TolvarGroupInfo* groupInfo = 0;
+    if (isTargetNamespace(uri)) {
+        groupInfo = fGroups->get(key);
+    } else {
+        if (!importsNamespace(uri)) {
+            reportSchemaError(
+                elem, XMLUni::fgXMLErrDomain, XMLErrs::SchemaRepresentationConstraintNamespaceReferencedWithout, uri);
+            return 0;
+        }
+        Grammar* const grammar = fGrammarResolver->getGrammar(uri);
+        if (!grammar || grammar->getGrammarType() != Grammar::SchemaGrammarType) {
+            reportSchemaError(elem, XMLUni::fgValidityDomain, XMLValid::NoGrammarUri, uri);
+            return 0;
+        }
+        RefHashTableOf<TolvarGroupInfo>* const registry = static_cast<SchemaGrammar*>(grammar)->getGroupInfoRegistry();
+        groupInfo = registry ? registry->get(key) : 0;
+        if (!groupInfo) {
+            SchemaInfo* const impInfo = importRecordOf(uri);
+            if (!impInfo || impInfo->getTraversed()) {
+                reportSchemaError(
+                    elem, XMLUni::fgXMLErrDomain, XMLErrs::NotFoundSchema, SchemaSymbols::fgELT_GROUP, uri, localPart);
+                return 0;
+            }
+            restoreSchemaInfo(impInfo, SchemaInfo::Import);
+            infoType = SchemaInfo::Import;
+        }
+    }
+
+    if (groupInfo) {
+        copyGroupElements(elem, groupInfo, fCurrentGroup, fCurrentComplexType);
+        return groupInfo;
+    }
+
+    const DOMElement* const groupElem
+        = fCurrentDoc->getTopLevelComponent(SchemaInfo::C_Group, SchemaSymbols::fgELT_GROUP, localPart, &fCurrentDoc);
+    if (!groupElem) {
+        reportSchemaError(
+            elem, XMLUni::fgXMLErrDomain, XMLErrs::NotFoundSchema, SchemaSymbols::fgELT_GROUP, uri, localPart);
+        if (fCurrentDoc != saveInfo)
+            restoreSchemaInfo(saveInfo, infoType, saveScope);
+        return 0;
+    }
+    groupInfo = traverseGroupDecl(groupElem);
+    if (fCurrentDoc != saveInfo)
+        restoreSchemaInfo(saveInfo, infoType, saveScope);
+    const bool fromImport = infoType == SchemaInfo::Import;
+    if (groupInfo && (fCurrentGroup || fromImport))
+        copyGroupElements(elem, groupInfo, fCurrentGroup, fromImport ? fCurrentComplexType : 0);
+    return groupInfo;
 }
 
-void TraverseSchema::copyGroupElements(const DOMElement* const elem, TolvarGroupInfo* const fromGroup, TolvarGroupInfo* const toGroup, ComplexTypeInfo* const typeInfo)
+void TraverseSchema::copyGroupElements(const DOMElement* const elem, TolvarGroupInfo* const fromGroup,
+    TolvarGroupInfo* const toGroup, ComplexTypeInfo* const typeInfo)
 {
-    (void)elem;
-    (void)fromGroup;
-    (void)toGroup;
-    (void)typeInfo;
+    int newScope = -1;
+    if (typeInfo) {
+        fromGroup->setCheckElementConsistency(false);
+        newScope = typeInfo->getScopeDefined();
+    }
+    const unsigned int count = fromGroup->elementCount();
+    for (unsigned int i = 0; i < count; ++i) {
+        SchemaElementDecl* const elemDecl = fromGroup->elementAt(i);
+        if (typeInfo && elemDecl->getEnclosingScope() != -1
+            && !registerInScope(elem, elemDecl, static_cast<unsigned int>(fCurrentScope), newScope))
+            continue;
+        if (typeInfo)
+            addElementOnce(typeInfo, elemDecl);
+        if (toGroup)
+            addElementOnce(toGroup, elemDecl);
+    }
 }
 
-void TraverseSchema::processElements(const DOMElement* const elem, ComplexTypeInfo* const baseTypeInfo, ComplexTypeInfo* const newTypeInfo)
+bool TraverseSchema::registerInScope(const DOMElement* const elem, SchemaElementDecl* const elemDecl,
+    const unsigned int lookupScope, const int newScope)
 {
-    (void)elem;
-    (void)baseTypeInfo;
-    (void)newTypeInfo;
+    const SchemaElementDecl* const other = static_cast<const SchemaElementDecl*>(
+        fGrammar->getElemDecl(elemDecl->getURI(), elemDecl->getLocalPart(), 0, lookupScope));
+    if (!other) {
+        fGrammar->putGroupElemDecl(elemDecl, static_cast<unsigned int>(newScope));
+        return true;
+    }
+    if (other->getComplexTypeInfo() != elemDecl->getComplexTypeInfo()
+        || other->getDatatypeValidator() != elemDecl->getDatatypeValidator())
+        reportSchemaError(
+            elem, XMLUni::fgXMLErrDomain, XMLErrs::DuplicateElementDeclSameScope, elemDecl->getLocalPart());
+    return false;
+}
+
+void TraverseSchema::processElements(
+    const DOMElement* const elem, ComplexTypeInfo* const baseTypeInfo, ComplexTypeInfo* const newTypeInfo)
+{
+    const unsigned int count = baseTypeInfo->elementCount();
+    if (!count)
+        return;
+    const int newScope = newTypeInfo->getScopeDefined();
+    for (unsigned int i = 0; i < count; ++i) {
+        SchemaElementDecl* const elemDecl = baseTypeInfo->elementAt(i);
+        if (elemDecl->getEnclosingScope() != -1) {
+            // An element of a namespace no grammar of this parse has is
+            // left out.
+            const unsigned int uriId = elemDecl->getURI();
+            if (static_cast<int>(uriId) != fTargetNSId && static_cast<int>(uriId) != fEmptyNSId) {
+                const XMLCh* const uri = fURIStringPool->getValueForId(uriId);
+                if (!XMLString::equals(uri, SchemaSymbols::fgURI_SCHEMAFORSCHEMA)) {
+                    Grammar* const grammar = fGrammarResolver->getGrammar(uri);
+                    if (!grammar || grammar->getGrammarType() != Grammar::SchemaGrammarType)
+                        continue;
+                }
+            }
+            registerInScope(elem, elemDecl, static_cast<unsigned int>(newScope), newScope);
+        }
+        addElementOnce(newTypeInfo, elemDecl);
+    }
 }
 
 bool TraverseSchema::emptiableParticle(const ContentSpecNode* const specNode)
@@ -2688,202 +3819,1794 @@ bool TraverseSchema::emptiableParticle(const ContentSpecNode* const specNode)
 }
 
 // ===========================================================================
-// Element declarations and substitution groups. Stand-ins: the attributes
-// are checked, nothing is declared.
+// Element declarations and substitution groups.
 // ===========================================================================
 
 namespace {
 
-// References this family follows before a component is traversed.
-const TraverseSchema::ReferenceKind kElementReferenceKinds[] = { { 0, 0, { 0, 0 }, 0, false } };
+// References this family follows before a component is traversed: element
+// references and the heads of substitution groups.
+const TraverseSchema::ReferenceKind kElementReferenceKinds[] = {
+    { SchemaSymbols::fgELT_ELEMENT, SchemaSymbols::fgATT_REF, { SchemaInfo::C_Element, 0 }, 1, false },
+    { SchemaSymbols::fgELT_ELEMENT, SchemaSymbols::fgATT_SUBSTITUTIONGROUP, { SchemaInfo::C_Element, 0 }, 1,
+        false },
+    { 0, 0, { 0, 0 }, 0, false },
+};
+
+const XMLCh kChainTooLong[] = { 'S', 'u', 'b', 's', 't', 'i', 't', 'u', 't', 'i', 'o', 'n', ' ', 'g', 'r', 'o', 'u',
+    'p', ' ', 'c', 'h', 'a', 'i', 'n', ' ', 'i', 's', ' ', 't', 'o', 'o', ' ', 'l', 'o', 'n', 'g', ' ', '(', 'l', 'i',
+    'm', 'i', 't', ' ', '2', '5', '6', ')', 0 };
+static_assert(TraverseSchema::fgMaxSubstitutionChain == 256, "the message names the limit");
+
+const XMLCh* kIdentityConstraintNames[]
+    = { SchemaSymbols::fgELT_UNIQUE, SchemaSymbols::fgELT_KEY, SchemaSymbols::fgELT_KEYREF };
+
+// The attributes a reference must not carry, in the order they are tested.
+const XMLCh* const kNotWithRef[] = { SchemaSymbols::fgATT_ABSTRACT, SchemaSymbols::fgATT_NILLABLE,
+    SchemaSymbols::fgATT_BLOCK, SchemaSymbols::fgATT_FINAL, SchemaSymbols::fgATT_TYPE, SchemaSymbols::fgATT_DEFAULT,
+    SchemaSymbols::fgATT_FIXED, SchemaSymbols::fgATT_SUBSTITUTIONGROUP };
+
+// A walk up a chain of substitution-group heads that ends at a head met
+// before (a cycle) or after limit steps.
+class HeadWalk {
+public:
+    HeadWalk(const SchemaElementDecl* const first, const unsigned int limit, MemoryManager* const manager)
+        : fCurrent(first)
+        , fSteps(0)
+        , fLimit(limit)
+        , fSeen(manager)
+    {
+        if (fCurrent)
+            fSeen.insert(fCurrent, 0);
+    }
+    const SchemaElementDecl* current() const { return fCurrent; }
+    unsigned int steps() const { return fSteps; }
+    bool done() const { return !fCurrent; }
+    void next()
+    {
+        fCurrent = ++fSteps < fLimit ? fCurrent->getSubstitutionGroupHead() : 0;
+        if (fCurrent && !fSeen.insert(fCurrent, 0))
+            fCurrent = 0;
+    }
+
+private:
+    const SchemaElementDecl* fCurrent;
+    unsigned int fSteps;
+    const unsigned int fLimit;
+    PointerPairSet fSeen;
+};
 
 } // namespace
 
-QName* TraverseSchema::traverseElementDecl(const DOMElement* const childElem, const bool topLevel)
+QName* TraverseSchema::traverseElementDecl(const DOMElement* const elem, const bool topLevel)
 {
-    NestingGuard guard(*this, childElem);
-    if (guard.entered())
-        fAttributeChecker.checkAttributes(childElem,
-            topLevel ? GeneralAttributeCheck::E_ElementGlobal : GeneralAttributeCheck::E_ElementLocal, this, topLevel);
-    return 0;
+    NestingGuard guard(*this, elem);
+    if (!guard.entered())
+        return 0;
+
+    const XMLCh* const name = getElementAttValue(elem, SchemaSymbols::fgATT_NAME);
+    const XMLCh* const ref = getElementAttValue(elem, SchemaSymbols::fgATT_REF);
+    const bool nameEmpty = isEmptyText(name);
+    const bool refEmpty = isEmptyText(ref);
+    if (nameEmpty) {
+        if (topLevel) {
+            reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::GloballyDeclaredElementMustNameElement);
+            return 0;
+        }
+        if (refEmpty) {
+            reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::ElementMustNameRefAttributeElement);
+            return 0;
+        }
+    }
+
+    // A global element is declared once; a reference or a substitution
+    // group may have done it on demand.
+    if (topLevel && fGrammar->getElemDecl(static_cast<unsigned int>(fTargetNSId), name, 0, kGlobalScope))
+        return new (fMemoryManager)
+            QName(XMLUni::fgZeroLenString, name, static_cast<unsigned int>(fTargetNSId), fMemoryManager);
+
+    const bool isRef = !topLevel && !refEmpty;
+    fAttributeChecker.checkAttributes(elem,
+        topLevel ? GeneralAttributeCheck::E_ElementGlobal
+                 : (isRef ? GeneralAttributeCheck::E_ElementRef : GeneralAttributeCheck::E_ElementLocal),
+        this, topLevel);
+
+    const XMLCh* const fixedVal = getElementAttValue(elem, SchemaSymbols::fgATT_FIXED);
+    const XMLCh* const defaultVal = getElementAttValue(elem, SchemaSymbols::fgATT_DEFAULT);
+    if (!isEmptyText(fixedVal) && !isEmptyText(defaultVal))
+        reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::ElementCannotBothFixedDefaultPresent);
+
+    if (nameEmpty || isRef) {
+        if (!nameEmpty)
+            reportSchemaError(
+                elem, XMLUni::fgXMLErrDomain, XMLErrs::AlsoRefDefinedNameIgnored, SchemaSymbols::fgELT_ELEMENT, name);
+        for (const XMLCh* const attName : kNotWithRef) {
+            if (!isEmptyText(getElementAttValue(elem, attName))) {
+                reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::RefCannotAppearAnyTypeAbstract);
+                break;
+            }
+        }
+        return processElementDeclRef(elem, ref);
+    }
+
+    if (!XMLString::isValidNCName(name)) {
+        reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::InvalidNameDeclarationIgnored,
+            SchemaSymbols::fgELT_ELEMENT, name);
+        return 0;
+    }
+
+    bool typeUsable = true;
+    ComplexTypeInfo* typeInfo = 0;
+    DatatypeValidator* validator = 0;
+    const ContentSpecNode* contentSpec = 0;
+    SchemaElementDecl::ModelTypes modelType = SchemaElementDecl::Any;
+    bool anonymousType = false;
+    bool isDuplicate = false;
+    SchemaElementDecl* const elemDecl = createSchemaElementDecl(elem, topLevel, SchemaElementDecl::Any, isDuplicate,
+        elem->getAttributeNode(SchemaSymbols::fgATT_FIXED) != 0);
+    if (!isDuplicate) {
+        fGrammar->putElemDecl(elemDecl);
+        if (fCurrentGroup && fCurrentGroup->getScope() == elemDecl->getEnclosingScope())
+            addElementOnce(fCurrentGroup, elemDecl);
+        if (fCurrentComplexType && fCurrentComplexType->getScopeDefined() == elemDecl->getEnclosingScope())
+            addElementOnce(fCurrentComplexType, elemDecl);
+    }
+
+    // An anonymous type, then identity constraints only.
+    const DOMElement* content = checkContent(elem, XUtil::getFirstChildElement(elem), true);
+    if (content && hasLocalName(content, SchemaSymbols::fgELT_COMPLEXTYPE)) {
+        if (!isEmptyText(getElementAttValue(content, SchemaSymbols::fgATT_NAME))) {
+            reportSchemaError(content, XMLUni::fgXMLErrDomain, XMLErrs::AnonymousComplexTypeElementNameAttribute, name);
+        } else {
+            typeInfo = checkForComplexTypeInfo(content);
+        }
+        if (!typeInfo) {
+            typeUsable = false;
+        } else if (!isDuplicate) {
+            typeInfo->setElementId(elemDecl->getId());
+            // A type whose base was still under traversal is finished after
+            // the document's top-level components.
+            if (typeInfo->getPreprocessed())
+                fCurrentDoc->addDeferredType(content, typeInfo->getTypeLocalName());
+        }
+        anonymousType = true;
+        content = XUtil::getNextSiblingElement(content);
+    } else if (content && hasLocalName(content, SchemaSymbols::fgELT_SIMPLETYPE)) {
+        if (!isEmptyText(getElementAttValue(content, SchemaSymbols::fgATT_NAME))) {
+            reportSchemaError(content, XMLUni::fgXMLErrDomain, XMLErrs::AnonymousSimpleTypeElementNameAttribute, name);
+        } else {
+            validator = checkForSimpleTypeValidator(content);
+        }
+        if (!validator)
+            typeUsable = false;
+        modelType = SchemaElementDecl::Simple;
+        anonymousType = true;
+        content = XUtil::getNextSiblingElement(content);
+    }
+    if (const DOMElement* const stray = content ? checkIdentityConstraintContent(content) : 0)
+        reportSchemaError(stray, XMLUni::fgXMLErrDomain, XMLErrs::ContentElementInformationItemDoesNot);
+
+    const XMLCh* const typeStr = getElementAttValue(elem, SchemaSymbols::fgATT_TYPE);
+    if (!isEmptyText(typeStr)) {
+        if (anonymousType) {
+            typeUsable = false;
+            reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::ElementCannotBothTypeAttributeSimpleType, name);
+        } else {
+            // anyType leaves the element as one without a type. The schema
+            // namespace has no other complex type: its names go to the
+            // simple types at once.
+            const XMLCh* const typeURI = resolvePrefixToURI(elem, getPrefix(typeStr));
+            const bool isSchemaNS = XMLString::equals(typeURI, SchemaSymbols::fgURI_SCHEMAFORSCHEMA);
+            const bool inSchemaNS = isSchemaNS && !isTargetNamespace(typeURI);
+            if (!isSchemaNS || !XMLString::equals(getLocalPart(typeStr), SchemaSymbols::fgATTVAL_ANYTYPE)) {
+                checkEnumerationRequiredNotation(elem, name, typeStr);
+                // The namespace of another schema, as checkTypeFromAnotherSchema gives it.
+                const XMLCh* const otherSchemaURI
+                    = !isEmptyText(typeURI) && !isTargetNamespace(typeURI) && !inSchemaNS ? typeURI : 0;
+                if (!inSchemaNS)
+                    typeInfo = getElementComplexTypeInfo(elem, typeStr, typeUsable, otherSchemaURI);
+                if (!typeInfo)
+                    validator = getElementTypeValidator(elem, typeStr, typeUsable, otherSchemaURI);
+            }
+        }
+    }
+
+    if (!isDuplicate) {
+        elemDecl->setDatatypeValidator(validator);
+        elemDecl->setComplexTypeInfo(typeInfo);
+    }
+
+    const XMLCh* const subsGroupName = topLevel ? getElementAttValue(elem, SchemaSymbols::fgATT_SUBSTITUTIONGROUP) : 0;
+    if (!isEmptyText(subsGroupName)) {
+        SchemaElementDecl* const head = getSubstituteGroupElemDecl(elem, subsGroupName, typeUsable);
+        if (head) {
+            if (isSubstitutionGroupCircular(elemDecl, head)) {
+                reportSchemaError(
+                    elem, XMLUni::fgXMLErrDomain, XMLErrs::CircularSubstitutionGroupsDisallowedElement, name);
+            } else if (headChainLength(head) > fgMaxSubstitutionChain) {
+                reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::Message, kChainTooLong);
+            } else if (isSubstitutionGroupValid(elem, head, typeInfo, validator, name)) {
+                // A member without a type of its own takes the head's.
+                if (!typeInfo && !validator && typeUsable) {
+                    typeInfo = head->getComplexTypeInfo();
+                    validator = head->getDatatypeValidator();
+                }
+                if (!isDuplicate) {
+                    elemDecl->setSubstitutionGroupHead(head);
+                    addSubstitutionGroupMember(elem, elemDecl, head);
+                }
+            } else {
+                typeUsable = false;
+            }
+        }
+    }
+
+    const bool isUntyped = !typeInfo && !validator;
+    if (isUntyped) {
+        if (typeUsable)
+            modelType = SchemaElementDecl::Any;
+        else
+            reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::UntypedElement, name);
+    } else if (typeInfo) {
+        contentSpec = typeInfo->getContentSpec();
+        modelType = static_cast<SchemaElementDecl::ModelTypes>(typeInfo->getContentType());
+        validator = typeInfo->getDatatypeValidator();
+    }
+    if (validator)
+        modelType = SchemaElementDecl::Simple;
+
+    const XMLCh* const valueConstraint = isEmptyText(fixedVal) ? defaultVal : fixedVal;
+    if (!isEmptyText(valueConstraint))
+        checkValueConstraint(elem, name, valueConstraint, typeInfo, validator, modelType, contentSpec);
+
+    if (isDuplicate) {
+        if (elemDecl->getComplexTypeInfo() != typeInfo || elemDecl->getDatatypeValidator() != validator)
+            reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::DuplicateElementDeclSameScope, name);
+        return new (fMemoryManager) QName(*elemDecl->getElementName());
+    }
+
+    elemDecl->setDatatypeValidator(validator);
+    elemDecl->setComplexTypeInfo(typeInfo);
+    elemDecl->setDefaultValue(valueConstraint);
+    elemDecl->setModelType(modelType);
+    if (isUntyped && typeUsable)
+        elemDecl->setAttWildCard(new (fMemoryManager) SchemaAttDef(XMLUni::fgZeroLenString, XMLUni::fgZeroLenString,
+            static_cast<unsigned int>(fEmptyNSId), XMLAttDef::AnyNamespace, XMLAttDef::ProcessLax, fMemoryManager));
+
+    traverseElementConstraints(elem, elemDecl);
+    return new (fMemoryManager) QName(*elemDecl->getElementName());
 }
 
-SchemaElementDecl* TraverseSchema::createSchemaElementDecl(const DOMElement* const elem, const bool topLevel, const unsigned short elemType, bool& isDuplicate, const bool isFixedVal)
+void TraverseSchema::checkValueConstraint(const DOMElement* const elem, const XMLCh* const name,
+    const XMLCh* const value, const ComplexTypeInfo* const typeInfo, DatatypeValidator* const validator,
+    const int modelType, const ContentSpecNode* const contentSpec)
 {
-    (void)elem;
-    (void)topLevel;
-    (void)elemType;
-    (void)isDuplicate;
-    (void)isFixedVal;
-    return 0;
+    DatatypeValidator* const checker
+        = validator ? validator : fDatatypes->getDatatypeValidator(SchemaSymbols::fgDT_STRING);
+    try {
+        if (checker)
+            checker->validate(value);
+    } catch (const XMLException& e) {
+        reportSchemaError(elem, XMLUni::fgValidityDomain, XMLValid::Message, e.getMessage());
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (...) {
+        reportSchemaError(elem, XMLUni::fgValidityDomain, XMLValid::FailedValidate, value);
+    }
+
+    const bool isMixed = modelType == SchemaElementDecl::Mixed_Simple || modelType == SchemaElementDecl::Mixed_Complex;
+    if (typeInfo && modelType != SchemaElementDecl::Simple && !isMixed)
+        reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::ElementFixedDefaultValueMustMixed, name);
+    if (typeInfo && isMixed && !emptiableParticle(contentSpec))
+        reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::ElementContentTypeMixedThenContent, name);
+    if (validator && validator->getType() == DatatypeValidator::ID)
+        reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::ElementMustNotValueConstraintType, name, value);
+}
+
+void TraverseSchema::traverseElementConstraints(const DOMElement* const elem, SchemaElementDecl* const elemDecl)
+{
+    Janitor<ValueVectorOf<DOMElement*>> keyRefs(0);
+    for (DOMElement* child = XUtil::getFirstChildElementNS(
+             elem, kIdentityConstraintNames, SchemaSymbols::fgURI_SCHEMAFORSCHEMA, 3);
+         child; child = XUtil::getNextSiblingElementNS(
+                    child, kIdentityConstraintNames, SchemaSymbols::fgURI_SCHEMAFORSCHEMA, 3)) {
+        if (hasLocalName(child, SchemaSymbols::fgELT_KEY)) {
+            traverseKey(child, elemDecl);
+        } else if (hasLocalName(child, SchemaSymbols::fgELT_UNIQUE)) {
+            traverseUnique(child, elemDecl);
+        } else {
+            if (!keyRefs.get())
+                keyRefs.reset(new (fMemoryManager) ValueVectorOf<DOMElement*>(8, fMemoryManager));
+            keyRefs->addElement(child);
+        }
+    }
+    if (!keyRefs.get())
+        return;
+
+    // Key references wait until the keys of their namespace exist.
+    if (!fKeyrefElemsByNS) {
+        fKeyrefElemsByNS = new (fMemoryManager) RefHashTableOf<ValueVectorOf<SchemaElementDecl*>>(13, true, fMemoryManager);
+        fKeyrefLevelsByNS = new (fMemoryManager) RefHashTableOf<ValueVectorOf<unsigned int>>(13, true, fMemoryManager);
+        fKeyrefNodes = new (fMemoryManager) RefHashTableOf<ValueVectorOf<DOMElement*>>(
+            29, true, new (fMemoryManager) HashPtr(), fMemoryManager);
+    }
+    fKeyrefElems = fKeyrefElemsByNS->get(fTargetNS);
+    fKeyrefLevels = fKeyrefLevelsByNS->get(fTargetNS);
+    if (!fKeyrefElems || !fKeyrefLevels) {
+        Janitor<ValueVectorOf<SchemaElementDecl*>> elems(
+            new (fMemoryManager) ValueVectorOf<SchemaElementDecl*>(8, fMemoryManager));
+        Janitor<ValueVectorOf<unsigned int>> levels(new (fMemoryManager) ValueVectorOf<unsigned int>(8, fMemoryManager));
+        fKeyrefElemsByNS->put(const_cast<XMLCh*>(fTargetNS), elems.get());
+        fKeyrefElems = elems.release();
+        fKeyrefLevelsByNS->put(const_cast<XMLCh*>(fTargetNS), levels.get());
+        fKeyrefLevels = levels.release();
+    }
+    fKeyrefNodes->put(elemDecl, keyRefs.get());
+    keyRefs.release();
+    fKeyrefElems->addElement(elemDecl);
+    fKeyrefLevels->addElement(fCurrentDoc->getNamespaceScopeLevel());
+}
+
+SchemaElementDecl* TraverseSchema::createSchemaElementDecl(const DOMElement* const elem, const bool topLevel,
+    const unsigned short elemType, bool& isDuplicate, const bool isFixedVal)
+{
+    const XMLCh* const name = getElementAttValue(elem, SchemaSymbols::fgATT_NAME);
+    const XMLCh* const form = getElementAttValue(elem, SchemaSymbols::fgATT_FORM);
+    int uriId = fEmptyNSId;
+    int scope = -1;
+    if (topLevel) {
+        uriId = fTargetNSId;
+    } else {
+        scope = fCurrentScope;
+        if ((isEmptyText(form) && (fCurrentDoc->getElemAttrDefaultQualified() & 1))
+            || XMLString::equals(form, SchemaSymbols::fgATTVAL_QUALIFIED))
+            uriId = fTargetNSId;
+    }
+
+    if (XMLElementDecl* const other
+        = fGrammar->getElemDecl(static_cast<unsigned int>(uriId), name, 0, static_cast<unsigned int>(scope))) {
+        isDuplicate = true;
+        return static_cast<SchemaElementDecl*>(other);
+    }
+
+    const int blockSet = parseBlockSet(elem, ES_Block);
+    const int finalSet = parseFinalSet(elem, EC_Final);
+    int flags = 0;
+    if (isTrueValue(getElementAttValue(elem, SchemaSymbols::fgATT_NILLABLE)))
+        flags |= SchemaElementDecl::NILLABLE;
+    if (isTrueValue(getElementAttValue(elem, SchemaSymbols::fgATT_ABSTRACT)))
+        flags |= SchemaElementDecl::ABSTRACT;
+    if (isFixedVal)
+        flags |= SchemaElementDecl::FIXED;
+
+    SchemaElementDecl* const elemDecl = new (fMemoryManager) SchemaElementDecl(getPrefix(name), name, uriId,
+        static_cast<SchemaElementDecl::ModelTypes>(elemType), scope, fMemoryManager);
+    elemDecl->setFinalSet(finalSet);
+    elemDecl->setBlockSet(blockSet);
+    elemDecl->setMiscFlags(flags);
+    elemDecl->setOrigin(XMLElementDecl::Declared);
+    return elemDecl;
 }
 
 QName* TraverseSchema::processElementDeclRef(const DOMElement* const elem, const XMLCh* const refName)
 {
-    (void)elem;
-    (void)refName;
-    return 0;
+    if (hasContentBesideAnnotation(elem))
+        reportSchemaError(elem, XMLUni::fgValidityDomain, XMLValid::DeclarationRefAttributeCannotChildContent,
+            SchemaSymbols::fgELT_ELEMENT);
+
+    const XMLCh* const prefix = getPrefix(refName);
+    const XMLCh* const localPart = getLocalPart(refName);
+    const XMLCh* const uri = resolvePrefixToURI(elem, prefix);
+    const unsigned int uriId = isEmptyText(uri) ? static_cast<unsigned int>(fEmptyNSId) : fURIStringPool->addOrFind(uri);
+    QName* name = new (fMemoryManager) QName(prefix, localPart, uriId, fMemoryManager);
+
+    // Another namespace is the content model's to resolve when it checks.
+    if (!isTargetNamespace(uri))
+        return name;
+
+    SchemaElementDecl* refDecl = static_cast<SchemaElementDecl*>(
+        fGrammar->getElemDecl(uriId, localPart, 0, kGlobalScope));
+    if (!refDecl) {
+        SchemaInfo* const saveInfo = fCurrentDoc;
+        const DOMElement* const targetElem = fCurrentDoc->getTopLevelComponent(
+            SchemaInfo::C_Element, SchemaSymbols::fgELT_ELEMENT, localPart, &fCurrentDoc);
+        if (!targetElem) {
+            reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::RefElementNotFoundSchema, localPart);
+            return name;
+        }
+        delete name;
+        name = 0;
+        Janitor<QName> traversed(traverseElementDecl(targetElem, true));
+        refDecl = static_cast<SchemaElementDecl*>(
+            fGrammar->getElemDecl(uriId, localPart, 0, kGlobalScope));
+        if (fCurrentDoc != saveInfo)
+            restoreSchemaInfo(saveInfo);
+        name = traversed.release();
+    }
+
+    if (refDecl) {
+        if (fCurrentComplexType)
+            addElementOnce(fCurrentComplexType, refDecl);
+        if (fCurrentGroup)
+            addElementOnce(fCurrentGroup, refDecl);
+    }
+    return name;
 }
 
-SchemaElementDecl* TraverseSchema::getSubstituteGroupElemDecl(const DOMElement* const elem, const XMLCh* const name, bool& noErrorDetected)
+SchemaElementDecl* TraverseSchema::getSubstituteGroupElemDecl(
+    const DOMElement* const elem, const XMLCh* const name, bool& noErrorDetected)
 {
-    (void)elem;
-    (void)name;
-    (void)noErrorDetected;
-    return 0;
+    const XMLCh* const localPart = getLocalPart(name);
+    const XMLCh* const uri = resolvePrefixToURI(elem, getPrefix(name));
+    const unsigned int uriId = fURIStringPool->addOrFind(uri);
+    SchemaInfo* const saveInfo = fCurrentDoc;
+    const int saveScope = fCurrentScope;
+    SchemaInfo::ListType infoType = SchemaInfo::Include;
+    // Placeholders of heads that cannot be reached go into this grammar,
+    // never into another one, which may be shared with other parses.
+    SchemaGrammar* const ownGrammar = fGrammar;
+    SchemaElementDecl* head = 0;
+    int failure = 0;
+
+    if (isTargetNamespace(uri)) {
+        head = static_cast<SchemaElementDecl*>(fGrammar->getElemDecl(uriId, localPart, 0, kGlobalScope));
+    } else if (!importsNamespace(uri)) {
+        failure = XMLErrs::SchemaRepresentationConstraintNamespaceReferencedWithout;
+    } else {
+        Grammar* const grammar = fGrammarResolver->getGrammar(uri);
+        if (!grammar || grammar->getGrammarType() != Grammar::SchemaGrammarType) {
+            failure = XMLValid::NoGrammarUri;
+        } else {
+            head = static_cast<SchemaElementDecl*>(grammar->getElemDecl(uriId, localPart, 0, kGlobalScope));
+            if (!head) {
+                SchemaInfo* const impInfo = importRecordOf(uri);
+                if (!impInfo || impInfo->getTraversed()) {
+                    failure = XMLErrs::TypeNotFound;
+                } else {
+                    restoreSchemaInfo(impInfo, SchemaInfo::Import);
+                    infoType = SchemaInfo::Import;
+                }
+            }
+        }
+    }
+
+    if (!head && !failure) {
+        const DOMElement* const headElem = fCurrentDoc->getTopLevelComponent(
+            SchemaInfo::C_Element, SchemaSymbols::fgELT_ELEMENT, localPart, &fCurrentDoc);
+        if (headElem) {
+            delete traverseElementDecl(headElem, true);
+            head = static_cast<SchemaElementDecl*>(fGrammar->getElemDecl(
+                static_cast<unsigned int>(fTargetNSId), localPart, 0, kGlobalScope));
+        }
+        if (!head)
+            failure = XMLErrs::TypeNotFound;
+    }
+    if (fCurrentDoc != saveInfo)
+        restoreSchemaInfo(saveInfo, infoType, saveScope);
+    if (head)
+        return head;
+
+    noErrorDetected = false;
+    if (failure == XMLValid::NoGrammarUri)
+        reportSchemaError(elem, XMLUni::fgValidityDomain, XMLValid::NoGrammarUri, uri);
+    else if (failure == XMLErrs::TypeNotFound)
+        reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::TypeNotFound, uri, localPart);
+    else
+        reportSchemaError(
+            elem, XMLUni::fgXMLErrDomain, XMLErrs::SchemaRepresentationConstraintNamespaceReferencedWithout, uri);
+    bool wasAdded = false;
+    return static_cast<SchemaElementDecl*>(
+        ownGrammar->findOrAddElemDecl(uriId, localPart, XMLUni::fgZeroLenString, 0, kGlobalScope, wasAdded));
 }
 
-bool TraverseSchema::isSubstitutionGroupValid(const DOMElement* const elem, const SchemaElementDecl* const elemDecl, const ComplexTypeInfo* const typeInfo, const DatatypeValidator* const validator, const XMLCh* const elemName, const bool toEmit)
+bool TraverseSchema::isSubstitutionGroupValid(const DOMElement* const elem, const SchemaElementDecl* const elemDecl,
+    const ComplexTypeInfo* const typeInfo, const DatatypeValidator* const validator, const XMLCh* const elemName,
+    const bool toEmit)
 {
-    (void)elem;
-    (void)elemDecl;
-    (void)typeInfo;
-    (void)validator;
-    (void)elemName;
-    (void)toEmit;
+    // A member without a type of its own takes the head's.
+    if (!typeInfo && !validator)
+        return true;
+
+    const int headFinal = elemDecl->getFinalSet();
+    DatatypeValidator* const headValidator = elemDecl->getDatatypeValidator();
+    bool derived = false;
+    bool blocked = false;
+    if (elemDecl->getModelType() == SchemaElementDecl::Any) {
+        derived = true;
+        blocked = (headFinal & D_Restriction) != 0;
+    } else if (typeInfo) {
+        const int method = typeInfo->getDerivedBy();
+        if (typeInfo->getContentType() == SchemaElementDecl::Simple) {
+            const DatatypeValidator* const typeValidator = typeInfo->getDatatypeValidator();
+            if (typeValidator == headValidator) {
+                derived = true;
+            } else if (headValidator && headValidator->isSubstitutableBy(typeValidator)) {
+                derived = true;
+                blocked = (headFinal & method) != 0;
+            }
+        } else {
+            const ComplexTypeInfo* const headType = elemDecl->getComplexTypeInfo();
+            if (headType == typeInfo) {
+                derived = true;
+            } else {
+                // Base chains have no cycle (circular bases are refused); the
+                // walk is bounded all the same.
+                unsigned int steps = 0;
+                for (const ComplexTypeInfo* base = typeInfo->getBaseComplexTypeInfo(); base && steps < 1u << 20;
+                     base = base->getBaseComplexTypeInfo(), ++steps) {
+                    if (base == headType) {
+                        derived = true;
+                        blocked = (headFinal & method) != 0;
+                        break;
+                    }
+                }
+            }
+        }
+    } else if (validator == headValidator) {
+        derived = true;
+    } else if (headValidator && headValidator->isSubstitutableBy(validator) && !(headFinal & D_Restriction)) {
+        derived = true;
+    }
+
+    if (derived && !blocked)
+        return true;
+    if (toEmit) {
+        if (blocked)
+            reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::ElementCannotPartSubstitutionGroupHeaded,
+                elemName, elemDecl->getLocalPart());
+        else
+            reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::ElementTypeDoesNotDeriveFrom, elemName);
+    }
     return false;
 }
 
 bool TraverseSchema::isSubstitutionGroupCircular(SchemaElementDecl* const elemDecl, SchemaElementDecl* const subsElemDecl)
 {
-    (void)elemDecl;
-    (void)subsElemDecl;
+    for (HeadWalk walk(subsElemDecl, UINT_MAX, fMemoryManager); !walk.done(); walk.next()) {
+        if (walk.current() == elemDecl)
+            return true;
+    }
     return false;
 }
 
-void TraverseSchema::buildValidSubstitutionListF(const DOMElement* const elem, SchemaElementDecl* const elemDecl, SchemaElementDecl* const subsElemDecl)
+unsigned int TraverseSchema::headChainLength(const SchemaElementDecl* const head)
 {
-    (void)elem;
-    (void)elemDecl;
-    (void)subsElemDecl;
+    HeadWalk walk(head, fgMaxSubstitutionChain + 1, fMemoryManager);
+    while (!walk.done())
+        walk.next();
+    return walk.steps();
 }
 
-void TraverseSchema::buildValidSubstitutionListB(const DOMElement* const elem, SchemaElementDecl* const elemDecl, SchemaElementDecl* const subsElemDecl)
+ValueVectorOf<SchemaElementDecl*>* TraverseSchema::substitutionListOf(const SchemaElementDecl* const head)
 {
-    (void)elem;
-    (void)elemDecl;
-    (void)subsElemDecl;
+    ValueVectorOf<SchemaElementDecl*>* const list = fSubstitutionGroups->get(head->getLocalPart(), static_cast<int>(head->getURI()));
+    if (list || static_cast<int>(head->getURI()) == fTargetNSId)
+        return list;
+    // A head of another namespace: its grammar's list, copied into this one.
+    SchemaGrammar* const headGrammar = schemaGrammarOf(head->getURI());
+    RefHash2KeysTableOf<ValueVectorOf<SchemaElementDecl*>>* const table
+        = headGrammar ? headGrammar->getValidSubstitutionGroups() : 0;
+    ValueVectorOf<SchemaElementDecl*>* const theirs
+        = table ? table->get(head->getLocalPart(), static_cast<int>(head->getURI())) : 0;
+    if (!theirs || headGrammar == fGrammar)
+        return 0;
+    return putSubstitutionList(fSubstitutionGroups, head, new (fMemoryManager) ValueVectorOf<SchemaElementDecl*>(*theirs));
+}
+
+ValueVectorOf<SchemaElementDecl*>* TraverseSchema::putSubstitutionList(
+    RefHash2KeysTableOf<ValueVectorOf<SchemaElementDecl*>>* const table, const SchemaElementDecl* const head,
+    ValueVectorOf<SchemaElementDecl*>* const list)
+{
+    Janitor<ValueVectorOf<SchemaElementDecl*>> held(list);
+    const XMLCh* const key = fStringPool->getValueForId(fStringPool->addOrFind(head->getLocalPart()));
+    table->put(const_cast<XMLCh*>(key), static_cast<int>(head->getURI()), list);
+    return held.release();
+}
+
+SchemaGrammar* TraverseSchema::schemaGrammarOf(const unsigned int uriId)
+{
+    Grammar* const grammar = fGrammarResolver->getGrammar(fURIStringPool->getValueForId(uriId));
+    return grammar && grammar->getGrammarType() == Grammar::SchemaGrammarType ? static_cast<SchemaGrammar*>(grammar)
+                                                                              : 0;
+}
+
+bool TraverseSchema::addSubstitute(ValueVectorOf<SchemaElementDecl*>* const list, SchemaElementDecl* const elemDecl)
+{
+    indexList(fListMembers, list, *list);
+    if (!fListMembers.insert(list, elemDecl))
+        return false;
+    list->addElement(elemDecl);
+    return true;
+}
+
+bool TraverseSchema::holdsSubstitute(ValueVectorOf<SchemaElementDecl*>* const list, const SchemaElementDecl* const elemDecl)
+{
+    indexList(fListMembers, list, *list);
+    return fListMembers.contains(list, elemDecl);
+}
+
+void TraverseSchema::addToImportersLists(const SchemaElementDecl* const head, SchemaElementDecl* const elemDecl)
+{
+    RefVectorOf<SchemaInfo>* const importers = fCurrentDoc->getImportingList();
+    const unsigned int count = importers ? importers->size() : 0;
+    for (unsigned int i = 0; i < count; ++i) {
+        Grammar* const grammar = fGrammarResolver->getGrammar(importers->elementAt(i)->getTargetNSURIString());
+        if (!grammar || grammar->getGrammarType() != Grammar::SchemaGrammarType || grammar == fGrammar)
+            continue;
+        RefHash2KeysTableOf<ValueVectorOf<SchemaElementDecl*>>* const table
+            = static_cast<SchemaGrammar*>(grammar)->getValidSubstitutionGroups();
+        if (ValueVectorOf<SchemaElementDecl*>* const list
+            = table ? table->get(head->getLocalPart(), static_cast<int>(head->getURI())) : 0)
+            addSubstitute(list, elemDecl);
+    }
+}
+
+void TraverseSchema::addSubstitutionGroupMember(
+    const DOMElement* const elem, SchemaElementDecl* const elemDecl, SchemaElementDecl* const subsElemDecl)
+{
+    ValueVectorOf<SchemaElementDecl*>* list = substitutionListOf(subsElemDecl);
+    if (!list && static_cast<int>(subsElemDecl->getURI()) != fTargetNSId) {
+        // The head's own grammar gets a list too when it belongs to a
+        // document that imports this one.
+        SchemaGrammar* const headGrammar = schemaGrammarOf(subsElemDecl->getURI());
+        RefVectorOf<SchemaInfo>* const importers = fCurrentDoc->getImportingList();
+        const unsigned int count = importers ? importers->size() : 0;
+        for (unsigned int i = 0; headGrammar && headGrammar != fGrammar && i < count; ++i) {
+            if (importers->elementAt(i)->getTargetNSURI() == static_cast<int>(subsElemDecl->getURI())) {
+                if (headGrammar->getValidSubstitutionGroups())
+                    putSubstitutionList(headGrammar->getValidSubstitutionGroups(), subsElemDecl,
+                        new (fMemoryManager) ValueVectorOf<SchemaElementDecl*>(8, fMemoryManager));
+                break;
+            }
+        }
+    }
+    if (!list)
+        list = putSubstitutionList(fSubstitutionGroups, subsElemDecl,
+            new (fMemoryManager) ValueVectorOf<SchemaElementDecl*>(8, fMemoryManager));
+    addSubstitute(list, elemDecl);
+    addToImportersLists(subsElemDecl, elemDecl);
+    buildValidSubstitutionListB(elem, elemDecl, subsElemDecl);
+    buildValidSubstitutionListF(elem, elemDecl, subsElemDecl);
+}
+
+void TraverseSchema::buildValidSubstitutionListB(
+    const DOMElement* const elem, SchemaElementDecl* const elemDecl, SchemaElementDecl* const subsElemDecl)
+{
+    // Every head above the head, within the chain limit and not past a cycle.
+    HeadWalk walk(subsElemDecl, fgMaxSubstitutionChain, fMemoryManager);
+    for (walk.next(); !walk.done(); walk.next()) {
+        SchemaElementDecl* const above = const_cast<SchemaElementDecl*>(walk.current());
+        ValueVectorOf<SchemaElementDecl*>* const list = substitutionListOf(above);
+        if (!list || holdsSubstitute(list, elemDecl)
+            || !isSubstitutionGroupValid(elem, above, elemDecl->getComplexTypeInfo(), elemDecl->getDatatypeValidator(),
+                0, false))
+            return;
+        addSubstitute(list, elemDecl);
+        addToImportersLists(above, elemDecl);
+    }
+}
+
+void TraverseSchema::buildValidSubstitutionListF(
+    const DOMElement* const elem, SchemaElementDecl* const elemDecl, SchemaElementDecl* const subsElemDecl)
+{
+    ValueVectorOf<SchemaElementDecl*>* const members = substitutionListOf(elemDecl);
+    if (!members)
+        return;
+    ValueVectorOf<SchemaElementDecl*>* const headList = substitutionListOf(subsElemDecl);
+    if (!headList)
+        return;
+    const unsigned int count = members->size();
+    for (unsigned int i = 0; i < count; ++i) {
+        SchemaElementDecl* const member = members->elementAt(i);
+        if (holdsSubstitute(headList, member)
+            || !isSubstitutionGroupValid(
+                elem, subsElemDecl, member->getComplexTypeInfo(), member->getDatatypeValidator(), 0, false))
+            continue;
+        addSubstitute(headList, member);
+        buildValidSubstitutionListB(elem, member, subsElemDecl);
+    }
 }
 
 // ===========================================================================
-// Attributes, attribute groups and attribute wildcards. Stand-ins: the
-// attributes are checked, nothing is declared.
+// Attributes, attribute groups and attribute wildcards.
 // ===========================================================================
 
 namespace {
 
 // References this family follows before a component is traversed.
-const TraverseSchema::ReferenceKind kAttributeReferenceKinds[] = { { 0, 0, { 0, 0 }, 0, false } };
+const TraverseSchema::ReferenceKind kAttributeReferenceKinds[] = {
+    { SchemaSymbols::fgELT_ATTRIBUTE, SchemaSymbols::fgATT_REF, { SchemaInfo::C_Attribute, 0 }, 1, false },
+    { SchemaSymbols::fgELT_ATTRIBUTEGROUP, SchemaSymbols::fgATT_REF, { SchemaInfo::C_AttributeGroup, 0 }, 1,
+        false },
+    { 0, 0, { 0, 0 }, 0, false },
+};
+
+// The wildcard kind of a combination that admits nothing and cannot be
+// written as a wildcard.
+const XMLAttDef::AttTypes kNotExpressible = static_cast<XMLAttDef::AttTypes>(-1);
+
+bool isIDValidator(const DatatypeValidator* const validator)
+{
+    return validator && validator->getType() == DatatypeValidator::ID;
+}
+
+bool isFixedUse(const XMLAttDef::DefAttTypes defType)
+{
+    return defType == XMLAttDef::Fixed || defType == XMLAttDef::RequiredAndFixed;
+}
+
+bool isRequiredUse(const XMLAttDef::DefAttTypes defType)
+{
+    return defType == XMLAttDef::Required || defType == XMLAttDef::RequiredAndFixed;
+}
+
+// The attribute type that the local name of a built-in type stands for.
+XMLAttDef::AttTypes attTypeOfBuiltIn(const XMLCh* const localName)
+{
+    struct Kind {
+        const XMLCh* name;
+        XMLAttDef::AttTypes type;
+    };
+    static const Kind kinds[] = {
+        { XMLUni::fgIDString, XMLAttDef::ID },
+        { XMLUni::fgIDRefString, XMLAttDef::IDREF },
+        { XMLUni::fgIDRefsString, XMLAttDef::IDREFS },
+        { XMLUni::fgEntityString, XMLAttDef::ENTITY },
+        { XMLUni::fgEntitiesString, XMLAttDef::ENTITIES },
+        { XMLUni::fgNmTokenString, XMLAttDef::NMTOKEN },
+        { XMLUni::fgNmTokensString, XMLAttDef::NMTOKENS },
+        { XMLUni::fgNotationString, XMLAttDef::NOTATION },
+    };
+    for (const Kind& kind : kinds) {
+        if (XMLString::equals(localName, kind.name))
+            return kind.type;
+    }
+    return XMLAttDef::SimpleType;
+}
+
+// For a type of another namespace: the built-in type its base chain
+// reaches first.
+XMLAttDef::AttTypes attTypeOfDerived(const DatatypeValidator* validator)
+{
+    for (; validator; validator = validator->getBaseValidator()) {
+        if (XMLString::equals(validator->getTypeUri(), SchemaSymbols::fgURI_SCHEMAFORSCHEMA))
+            return attTypeOfBuiltIn(validator->getTypeLocalName());
+    }
+    return XMLAttDef::SimpleType;
+}
+
+unsigned int wildCardURI(const SchemaAttDef* const wildCard)
+{
+    return wildCard->getAttName()->getURI();
+}
+
+unsigned int listSize(const SchemaAttDef* const wildCard)
+{
+    const ValueVectorOf<unsigned int>* const list = wildCard->getNamespaceList();
+    return list ? list->size() : 0;
+}
+
+// A set of keys (URI ids, addresses) with open addressing, so that a
+// membership test costs no scan of a list.
+class KeySet {
+public:
+    explicit KeySet(MemoryManager* const manager)
+        : fManager(manager)
+    {
+    }
+    ~KeySet() { fManager->deallocate(fSlots); }
+    KeySet(const KeySet&) = delete;
+    KeySet& operator=(const KeySet&) = delete;
+
+    // False when the key was there already.
+    bool add(const std::uint64_t key)
+    {
+        if (!key) {
+            const bool added = !fHasZero;
+            fHasZero = true;
+            return added;
+        }
+        if ((fCount + 1) * 2 > fCapacity)
+            grow();
+        std::size_t slot = slotOf(key);
+        while (fSlots[slot]) {
+            if (fSlots[slot] == key)
+                return false;
+            slot = (slot + 1) & (fCapacity - 1);
+        }
+        fSlots[slot] = key;
+        ++fCount;
+        return true;
+    }
+    bool contains(const std::uint64_t key) const
+    {
+        if (!key)
+            return fHasZero;
+        if (!fCapacity)
+            return false;
+        for (std::size_t slot = slotOf(key); fSlots[slot]; slot = (slot + 1) & (fCapacity - 1)) {
+            if (fSlots[slot] == key)
+                return true;
+        }
+        return false;
+    }
+    void addList(const SchemaAttDef* const wildCard)
+    {
+        const ValueVectorOf<unsigned int>* const list = wildCard->getNamespaceList();
+        for (unsigned int i = 0; list && i < list->size(); ++i)
+            add(list->elementAt(i));
+    }
+
+private:
+    std::size_t slotOf(const std::uint64_t key) const
+    {
+        std::uint64_t x = key * 0x9e3779b97f4a7c15ULL;
+        x ^= x >> 29;
+        return static_cast<std::size_t>(x & (fCapacity - 1));
+    }
+    void grow()
+    {
+        const std::size_t oldCapacity = fCapacity;
+        std::uint64_t* const oldSlots = fSlots;
+        fCapacity = oldCapacity ? oldCapacity * 2 : 16;
+        fSlots = static_cast<std::uint64_t*>(fManager->allocate(fCapacity * sizeof(std::uint64_t)));
+        for (std::size_t i = 0; i < fCapacity; ++i)
+            fSlots[i] = 0;
+        fCount = 0;
+        for (std::size_t i = 0; i < oldCapacity; ++i) {
+            if (oldSlots[i])
+                add(oldSlots[i]);
+        }
+        fManager->deallocate(oldSlots);
+    }
+
+    MemoryManager* fManager;
+    std::uint64_t* fSlots = 0;
+    std::size_t fCapacity = 0;
+    std::size_t fCount = 0;
+    bool fHasZero = false;
+};
+
+// Whether the wildcard admits the namespace, with the wildcard's list in a
+// set when it has one.
+bool admitsNamespace(
+    const SchemaAttDef* const wildCard, const KeySet& list, const unsigned int uriId, const unsigned int emptyId)
+{
+    switch (wildCard->getType()) {
+    case XMLAttDef::AnyNamespace:
+        return true;
+    case XMLAttDef::OtherNamespace:
+        return uriId != emptyId && uriId != wildCardURI(wildCard);
+    case XMLAttDef::NamespaceList:
+        return list.contains(uriId);
+    default:
+        return false;
+    }
+}
 
 } // namespace
+
+// The names of the attribute group being built, so that its duplicate
+// checks cost no scan of its attributes.
+struct TraverseSchema::AttGroupNames {
+    explicit AttGroupNames(MemoryManager* const manager)
+        : fNames(manager)
+    {
+    }
+    KeySet fNames;
+};
+
+std::uint64_t TraverseSchema::attributeNameKey(const XMLCh* const localPart, const unsigned int uriId)
+{
+    return (static_cast<std::uint64_t>(fStringPool->addOrFind(localPart)) << 32) | uriId;
+}
+
+bool TraverseSchema::currentAttGroupHas(const XMLCh* const localPart, const unsigned int uriId)
+{
+    return fCurrentAttGroupNames && fCurrentAttGroupNames->fNames.contains(attributeNameKey(localPart, uriId));
+}
 
 void TraverseSchema::traverseAttributeDecl(const DOMElement* const childElem, ComplexTypeInfo* const typeInfo,
     const bool topLevel)
 {
-    (void)typeInfo;
     NestingGuard guard(*this, childElem);
-    if (guard.entered())
-        fAttributeChecker.checkAttributes(childElem,
-            topLevel ? GeneralAttributeCheck::E_AttributeGlobal : GeneralAttributeCheck::E_AttributeLocal, this,
-            topLevel);
+    if (!guard.entered())
+        return;
+
+    const XMLCh* const name = getElementAttValue(childElem, SchemaSymbols::fgATT_NAME);
+    const XMLCh* const ref = getElementAttValue(childElem, SchemaSymbols::fgATT_REF);
+    if (isEmptyText(name) && isEmptyText(ref)) {
+        reportSchemaError(childElem, XMLUni::fgXMLErrDomain, XMLErrs::AttributeMustNameRefAttributeDeclaration);
+        return;
+    }
+    if (topLevel && isEmptyText(name)) {
+        reportSchemaError(childElem, XMLUni::fgXMLErrDomain, XMLErrs::GloballyDeclaredAttributeMustNameAttribute);
+        return;
+    }
+    fAttributeChecker.checkAttributes(childElem,
+        topLevel ? GeneralAttributeCheck::E_AttributeGlobal
+                 : (isEmptyText(ref) ? GeneralAttributeCheck::E_AttributeLocal : GeneralAttributeCheck::E_AttributeRef),
+        this, topLevel);
+
+    const XMLCh* const defaultVal = getElementAttValue(childElem, SchemaSymbols::fgATT_DEFAULT);
+    const XMLCh* fixedVal = getElementAttValue(childElem, SchemaSymbols::fgATT_FIXED);
+    const XMLCh* useVal = getElementAttValue(childElem, SchemaSymbols::fgATT_USE);
+    const XMLCh* const formVal = getElementAttValue(childElem, SchemaSymbols::fgATT_FORM);
+    const XMLCh* const typeVal = getElementAttValue(childElem, SchemaSymbols::fgATT_TYPE);
+
+    // (annotation?, simpleType?): anything before the simple type, or after
+    // it, is bad content; the simple type is used all the same.
+    const DOMElement* const content = checkContent(childElem, XUtil::getFirstChildElement(childElem), true);
+    const DOMElement* simpleType = content;
+    while (simpleType && !hasLocalName(simpleType, SchemaSymbols::fgELT_SIMPLETYPE))
+        simpleType = XUtil::getNextSiblingElement(simpleType);
+    if (content && (content != simpleType || XUtil::getNextSiblingElement(simpleType))) {
+        const bool named = childElem->getAttributeNode(SchemaSymbols::fgATT_NAME) != 0;
+        reportSchemaError(childElem, XMLUni::fgXMLErrDomain, XMLErrs::ContentMustAnnotationSimpleTypeAttribute,
+            named ? SchemaSymbols::fgATT_NAME : SchemaSymbols::fgATT_REF, named ? name : ref);
+    }
+
+    if (defaultVal) {
+        if (fixedVal) {
+            reportSchemaError(childElem, XMLUni::fgXMLErrDomain, XMLErrs::AttributeCannotBothFixedDefaultPresent);
+            fixedVal = 0;
+        }
+        if (!isEmptyText(useVal) && !XMLString::equals(useVal, SchemaSymbols::fgATTVAL_OPTIONAL)) {
+            reportSchemaError(childElem, XMLUni::fgXMLErrDomain, XMLErrs::IfDefaultUseBothPresentUse);
+            useVal = 0;
+        }
+    }
+
+    if (!topLevel && !isEmptyText(ref)) {
+        if (formVal || typeVal || simpleType)
+            reportSchemaError(childElem, XMLUni::fgXMLErrDomain, XMLErrs::RefPresentSimpleTypeFormTypeFound);
+        processAttributeDeclRef(childElem, typeInfo, ref, useVal, defaultVal, fixedVal);
+        return;
+    }
+
+    if (!XMLString::isValidNCName(name) || XMLString::equals(name, kXMLNS)) {
+        reportSchemaError(childElem, XMLUni::fgXMLErrDomain, XMLErrs::InvalidNameDeclarationIgnored,
+            SchemaSymbols::fgELT_ATTRIBUTE, name);
+        return;
+    }
+
+    const bool qualified = topLevel || XMLString::equals(formVal, SchemaSymbols::fgATTVAL_QUALIFIED)
+        || (isEmptyText(formVal) && (fCurrentDoc->getElemAttrDefaultQualified() & 2));
+    const unsigned int uriId
+        = static_cast<unsigned int>(!isEmptyText(fTargetNS) && qualified ? fTargetNSId : fEmptyNSId);
+
+    if (XMLString::equals(fTargetNS, SchemaSymbols::fgURI_XSI)) {
+        reportSchemaError(childElem, XMLUni::fgXMLErrDomain, XMLErrs::TargetNamespaceMustNotMatch, name);
+        return;
+    }
+    if (!topLevel
+        && ((typeInfo && typeInfo->getAttDef(name, static_cast<int>(uriId)))
+            || currentAttGroupHas(name, uriId))) {
+        reportSchemaError(childElem, XMLUni::fgXMLErrDomain, XMLErrs::ErrorAttributeDeclaredMoreOnceSame, name);
+        return;
+    }
+
+    // The simple type; a lookup may make another document current.
+    DatatypeValidator* validator = 0;
+    XMLAttDef::AttTypes attType = XMLAttDef::SimpleType;
+    SchemaInfo* const saveInfo = fCurrentDoc;
+    if (simpleType) {
+        if (typeVal)
+            reportSchemaError(childElem, XMLUni::fgXMLErrDomain, XMLErrs::AttributeDeclarationsMayNotContainBoth);
+        validator = traverseSimpleTypeDecl(simpleType, false);
+    } else if (!isEmptyText(typeVal)) {
+        checkEnumerationRequiredNotation(childElem, name, typeVal);
+        const XMLCh* const localPart = getLocalPart(typeVal);
+        const XMLCh* const typeURI = resolvePrefixToURI(childElem, getPrefix(typeVal));
+        if (XMLString::equals(typeURI, SchemaSymbols::fgURI_SCHEMAFORSCHEMA)) {
+            validator = getDatatypeValidator(typeURI, localPart);
+            attType = attTypeOfBuiltIn(localPart);
+        } else {
+            validator = getAttrDatatypeValidatorNS(childElem, localPart, typeURI);
+            attType = attTypeOfDerived(validator);
+        }
+        if (!validator)
+            reportSchemaError(childElem, XMLUni::fgXMLErrDomain, XMLErrs::SimpleTypeAttributeNotFound, typeURI,
+                localPart, name);
+    } else {
+        validator = fDatatypes->getDatatypeValidator(SchemaSymbols::fgDT_ANYSIMPLETYPE);
+    }
+    if (fCurrentDoc != saveInfo)
+        restoreSchemaInfo(saveInfo);
+
+    const XMLCh* const valueConstraint = defaultVal ? defaultVal : fixedVal;
+    checkAttValueConstraint(childElem, validator, attType, valueConstraint);
+    if (isIDValidator(validator) && valueConstraint)
+        reportSchemaError(childElem, XMLUni::fgXMLErrDomain, XMLErrs::TypeDefinitionAttributeDerivedFromID,
+            SchemaSymbols::fgATT_NAME, name);
+    if (!topLevel && isIDValidator(validator) && !admitIDAttribute(childElem, name, typeInfo, fCurrentAttGroup))
+        return;
+
+    XMLAttDef::DefAttTypes defType = XMLAttDef::Implied;
+    if (XMLString::equals(useVal, SchemaSymbols::fgATTVAL_PROHIBITED))
+        defType = XMLAttDef::Prohibited;
+    else if (XMLString::equals(useVal, SchemaSymbols::fgATTVAL_REQUIRED))
+        defType = fixedVal ? XMLAttDef::RequiredAndFixed : XMLAttDef::Required;
+    else if (fixedVal)
+        defType = XMLAttDef::Fixed;
+    else if (defaultVal)
+        defType = XMLAttDef::Default;
+
+    SchemaAttDef* const attDef = new (fMemoryManager)
+        SchemaAttDef(XMLUni::fgZeroLenString, name, uriId, attType, defType, fMemoryManager);
+    attDef->setDatatypeValidator(validator);
+    if (valueConstraint)
+        attDef->setValue(valueConstraint);
+
+    if (topLevel) {
+        fGlobalAttributes->put(
+            const_cast<XMLCh*>(fStringPool->getValueForId(fStringPool->addOrFind(name))), attDef);
+        return;
+    }
+    addAttributeUse(attDef, typeInfo, fCurrentAttGroup);
 }
 
-void TraverseSchema::processAttributeDeclRef(const DOMElement* const elem, ComplexTypeInfo* const typeInfo, const XMLCh* const refName, const XMLCh* const useVal, const XMLCh* const defaultVal, const XMLCh* const fixedVal)
+void TraverseSchema::checkAttValueConstraint(const DOMElement* const elem, DatatypeValidator* const validator,
+    const int attType, const XMLCh* const value)
 {
-    (void)elem;
-    (void)typeInfo;
-    (void)refName;
-    (void)useVal;
-    (void)defaultVal;
-    (void)fixedVal;
+    if (!value || attType != XMLAttDef::SimpleType || !validator)
+        return;
+    try {
+        validator->validate(value);
+    } catch (const XMLException& e) {
+        reportSchemaError(elem, XMLUni::fgValidityDomain, XMLValid::Message, e.getMessage());
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (...) {
+        reportSchemaError(elem, XMLUni::fgValidityDomain, XMLValid::FailedValidate, value);
+    }
 }
 
-TolvarAttGroupInfo* TraverseSchema::traverseAttributeGroupDecl(const DOMElement* const elem, ComplexTypeInfo* const typeInfo, const bool topLevel)
+bool TraverseSchema::admitIDAttribute(const DOMElement* const elem, const XMLCh* const name,
+    ComplexTypeInfo* const typeInfo, TolvarAttGroupInfo* const attGroup)
 {
-    (void)typeInfo;
+    if (attGroup) {
+        if (attGroup->containsAttWithTypeId()) {
+            reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::MoreOneAttributeDerivedFromType2, name);
+            return false;
+        }
+        attGroup->setAttWithTypeId(true);
+    } else if (typeInfo) {
+        if (typeInfo->containsAttWithTypeId()) {
+            reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::MoreOneAttributeDerivedFromType, name);
+            return false;
+        }
+        typeInfo->setAttWithTypeId(true);
+    }
+    return true;
+}
+
+void TraverseSchema::addAttributeUse(
+    SchemaAttDef* const use, ComplexTypeInfo* const typeInfo, TolvarAttGroupInfo* const attGroup)
+{
+    if (attGroup && attGroup == fCurrentAttGroup && fCurrentAttGroupNames)
+        fCurrentAttGroupNames->fNames.add(attributeNameKey(use->getAttName()->getLocalPart(), use->getAttName()->getURI()));
+    if (typeInfo)
+        typeInfo->addAttDef(use);
+    if (attGroup)
+        attGroup->addAttDef(typeInfo ? new (fMemoryManager) SchemaAttDef(use) : use);
+    if (!typeInfo && !attGroup)
+        delete use;
+}
+
+void TraverseSchema::processAttributeDeclRef(const DOMElement* const elem, ComplexTypeInfo* const typeInfo,
+    const XMLCh* const refName, const XMLCh* const useVal, const XMLCh* const defaultVal,
+    const XMLCh* const fixedVal)
+{
+    if (!typeInfo && !fCurrentAttGroup)
+        return;
+
+    const XMLCh* const localPart = getLocalPart(refName);
+    const XMLCh* const uriStr = resolvePrefixToURI(elem, getPrefix(refName));
+    const unsigned int uriId = fURIStringPool->addOrFind(uriStr);
+    if ((typeInfo && typeInfo->getAttDef(localPart, static_cast<int>(uriId)))
+        || currentAttGroupHas(localPart, uriId)) {
+        reportSchemaError(
+            elem, XMLUni::fgXMLErrDomain, XMLErrs::DuplicateReferenceAttributeComplexType, uriStr, localPart);
+        return;
+    }
+
+    SchemaInfo* const saveInfo = fCurrentDoc;
+    const int saveScope = fCurrentScope;
+    SchemaInfo::ListType infoType = SchemaInfo::Include;
+    const SchemaAttDef* refAttDef = 0;
+    if (!isTargetNamespace(uriStr)) {
+        if (!importsNamespace(uriStr)) {
+            reportSchemaError(elem, XMLUni::fgXMLErrDomain,
+                XMLErrs::SchemaRepresentationConstraintNamespaceReferencedWithout, uriStr);
+            return;
+        }
+        Grammar* const grammar = fGrammarResolver->getGrammar(uriStr);
+        if (!grammar || grammar->getGrammarType() != Grammar::SchemaGrammarType) {
+            reportSchemaError(elem, XMLUni::fgValidityDomain, XMLValid::NoGrammarUri, uriStr);
+            return;
+        }
+        RefHashTableOf<XMLAttDef>* const attributes = static_cast<SchemaGrammar*>(grammar)->getAttributeDeclRegistry();
+        refAttDef = attributes ? static_cast<const SchemaAttDef*>(attributes->get(localPart)) : 0;
+        if (!refAttDef) {
+            SchemaInfo* const impInfo = importRecordOf(uriStr);
+            if (!impInfo || impInfo->getTraversed()) {
+                reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::CouldNotFindTopLevelAttribute, refName);
+                return;
+            }
+            restoreSchemaInfo(impInfo, SchemaInfo::Import);
+            infoType = SchemaInfo::Import;
+        }
+    }
+    if (!refAttDef) {
+        if (!fGlobalAttributes->containsKey(localPart)) {
+            const DOMElement* const referredElem = fCurrentDoc->getTopLevelComponent(
+                SchemaInfo::C_Attribute, SchemaSymbols::fgELT_ATTRIBUTE, localPart, &fCurrentDoc);
+            if (referredElem)
+                traverseAttributeDecl(referredElem, 0, true);
+        }
+        refAttDef = static_cast<const SchemaAttDef*>(fGlobalAttributes->get(localPart));
+    }
+    if (fCurrentDoc != saveInfo)
+        restoreSchemaInfo(saveInfo, infoType, saveScope);
+    if (!refAttDef) {
+        reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::CouldNotFindTopLevelAttribute, refName);
+        return;
+    }
+
+    const XMLAttDef::DefAttTypes refDefType = refAttDef->getDefType();
+    bool invalidUse = false;
+    if (refDefType == XMLAttDef::Fixed
+        && (defaultVal || (fixedVal && !XMLString::equals(fixedVal, refAttDef->getValue())))) {
+        reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::ValueConstraintAttributeRefNotFixed, refName);
+        invalidUse = true;
+    }
+    DatatypeValidator* const validator = refAttDef->getDatatypeValidator();
+    if (isIDValidator(validator) && !admitIDAttribute(elem, localPart, typeInfo, fCurrentAttGroup))
+        return;
+
+    const QName* const refQName = refAttDef->getAttName();
+    SchemaAttDef* const use = new (fMemoryManager)
+        SchemaAttDef(refQName->getPrefix(), refQName->getLocalPart(), refQName->getURI(), refAttDef->getValue(),
+            refAttDef->getType(), refDefType, refAttDef->getEnumValues(), fMemoryManager);
+    use->setDatatypeValidator(validator);
+    const bool required = XMLString::equals(useVal, SchemaSymbols::fgATTVAL_REQUIRED);
+    const XMLCh* valueConstraint = 0;
+    if (refDefType == XMLAttDef::Fixed) {
+        if (required && !invalidUse)
+            use->setDefType(XMLAttDef::RequiredAndFixed);
+    } else if (XMLString::equals(useVal, SchemaSymbols::fgATTVAL_PROHIBITED)) {
+        use->setDefType(XMLAttDef::Prohibited);
+    } else if (required) {
+        valueConstraint = fixedVal;
+        use->setDefType(fixedVal ? XMLAttDef::RequiredAndFixed : XMLAttDef::Required);
+    } else if (defaultVal || fixedVal) {
+        // The reference's own value constraint decides the use.
+        valueConstraint = defaultVal ? defaultVal : fixedVal;
+        use->setDefType(defaultVal ? XMLAttDef::Default : XMLAttDef::Fixed);
+    }
+    if (valueConstraint) {
+        if (isIDValidator(validator))
+            reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::TypeDefinitionAttributeDerivedFromID,
+                SchemaSymbols::fgATT_REF, refName);
+        else
+            checkAttValueConstraint(elem, validator, use->getType(), valueConstraint);
+        use->setValue(valueConstraint);
+    }
+    addAttributeUse(use, typeInfo, fCurrentAttGroup);
+}
+
+TolvarAttGroupInfo* TraverseSchema::traverseAttributeGroupDecl(
+    const DOMElement* const elem, ComplexTypeInfo* const typeInfo, const bool topLevel)
+{
     NestingGuard guard(*this, elem);
-    if (guard.entered())
-        fAttributeChecker.checkAttributes(elem,
-            topLevel ? GeneralAttributeCheck::E_AttributeGroupGlobal : GeneralAttributeCheck::E_AttributeGroupRef, this,
-            topLevel);
-    return 0;
+    if (!guard.entered())
+        return 0;
+
+    const XMLCh* const name = getElementAttValue(elem, SchemaSymbols::fgATT_NAME);
+    const XMLCh* const ref = getElementAttValue(elem, SchemaSymbols::fgATT_REF);
+    if (topLevel && isEmptyText(name)) {
+        reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::GlobalMustNameDeclarationIgnored,
+            SchemaSymbols::fgELT_ATTRIBUTEGROUP);
+        return 0;
+    }
+    if (isEmptyText(name) && isEmptyText(ref)) {
+        reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::AttributeGroupMustNameRefAttributeDeclaration);
+        return 0;
+    }
+    fAttributeChecker.checkAttributes(elem,
+        topLevel ? GeneralAttributeCheck::E_AttributeGroupGlobal : GeneralAttributeCheck::E_AttributeGroupRef, this,
+        topLevel);
+    if (!topLevel)
+        return isEmptyText(ref) ? 0 : processAttributeGroupRef(elem, ref, typeInfo);
+
+    if (!XMLString::isValidNCName(name)) {
+        reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::InvalidNameDeclarationIgnored,
+            SchemaSymbols::fgELT_ATTRIBUTEGROUP, name);
+        return 0;
+    }
+
+    const DOMElement* content = checkContent(elem, XUtil::getFirstChildElement(elem), true);
+    TolvarAttGroupInfo* const saveAttGroup = fCurrentAttGroup;
+    AttGroupNames* const saveNames = fCurrentAttGroupNames;
+    TolvarAttGroupInfo* const attGroup = new (fMemoryManager) TolvarAttGroupInfo(fMemoryManager);
+    AttGroupNames names(fMemoryManager);
+    fCurrentAttGroup = attGroup;
+    fCurrentAttGroupNames = &names;
+    fAttGroupStack->addElement(elem);
+    try {
+        for (; content; content = XUtil::getNextSiblingElement(content)) {
+            if (hasLocalName(content, SchemaSymbols::fgELT_ATTRIBUTE))
+                traverseAttributeDecl(content, typeInfo);
+            else if (hasLocalName(content, SchemaSymbols::fgELT_ATTRIBUTEGROUP))
+                traverseAttributeGroupDecl(content, typeInfo);
+            else
+                break;
+        }
+        if (content) {
+            if (hasLocalName(content, SchemaSymbols::fgELT_ANYATTRIBUTE)) {
+                if (SchemaAttDef* const wildCard = traverseAnyAttribute(content))
+                    attGroup->addAnyAttDef(wildCard);
+                content = XUtil::getNextSiblingElement(content);
+            }
+            if (content)
+                reportSchemaError(content, XMLUni::fgXMLErrDomain, XMLErrs::AttributeGroup0MustMatchAnnotationAttribute);
+        }
+    } catch (...) {
+        fAttGroupStack->removeElementAt(fAttGroupStack->size() - 1);
+        fCurrentAttGroup = saveAttGroup;
+        fCurrentAttGroupNames = saveNames;
+        delete attGroup;
+        throw;
+    }
+    fAttGroupStack->removeElementAt(fAttGroupStack->size() - 1);
+    fAttGroups->put(const_cast<XMLCh*>(fStringPool->getValueForId(fStringPool->addOrFind(name))), attGroup);
+    fCurrentAttGroup = saveAttGroup;
+    fCurrentAttGroupNames = saveNames;
+
+    // A redefinition without reference to itself must restrict the group
+    // it replaces.
+    if (fRedefinedNames
+        && fRedefinedNames->get(SchemaSymbols::fgELT_ATTRIBUTEGROUP, static_cast<int>(componentKeyId(name)))) {
+        if (const TolvarAttGroupInfo* const replaced = fAttGroups->get(redefinedName(name, 1)))
+            checkAttDerivationOK(elem, replaced, attGroup);
+    }
+    return attGroup;
 }
 
-TolvarAttGroupInfo* TraverseSchema::processAttributeGroupRef(const DOMElement* const elem, const XMLCh* const refName, ComplexTypeInfo* const typeInfo)
+bool TraverseSchema::isAttGroupInTraversal(const DOMElement* const groupElem) const
 {
-    (void)elem;
-    (void)refName;
-    (void)typeInfo;
-    return 0;
+    // The worklist's components in progress refer to the one traversed now,
+    // so meeting one of them closes a circle too.
+    return fAttGroupStack->containsElement(groupElem)
+        || (fComponentsInProgress && fComponentsInProgress->containsKey(groupElem));
+}
+
+TolvarAttGroupInfo* TraverseSchema::processAttributeGroupRef(
+    const DOMElement* const elem, const XMLCh* const refName, ComplexTypeInfo* const typeInfo)
+{
+    for (const DOMElement* child = XUtil::getFirstChildElement(elem); child;
+         child = XUtil::getNextSiblingElement(child)) {
+        if (!hasLocalName(child, SchemaSymbols::fgELT_ANNOTATION)) {
+            reportSchemaError(elem, XMLUni::fgValidityDomain, XMLValid::DeclarationRefAttributeCannotChildContent,
+                SchemaSymbols::fgELT_ATTRIBUTEGROUP);
+            break;
+        }
+    }
+
+    const XMLCh* const localPart = getLocalPart(refName);
+    const XMLCh* const uriStr = resolvePrefixToURI(elem, getPrefix(refName));
+    SchemaInfo* const saveInfo = fCurrentDoc;
+    const int saveScope = fCurrentScope;
+    SchemaInfo::ListType infoType = SchemaInfo::Include;
+    TolvarAttGroupInfo* attGroup = 0;
+    bool failed = false;
+
+    if (isTargetNamespace(uriStr)) {
+        attGroup = fAttGroups->get(localPart);
+    } else if (!importsNamespace(uriStr)) {
+        reportSchemaError(
+            elem, XMLUni::fgXMLErrDomain, XMLErrs::SchemaRepresentationConstraintNamespaceReferencedWithout, uriStr);
+        failed = true;
+    } else {
+        Grammar* const grammar = fGrammarResolver->getGrammar(uriStr);
+        if (grammar && grammar->getGrammarType() == Grammar::SchemaGrammarType) {
+            RefHashTableOf<TolvarAttGroupInfo>* const groups
+                = static_cast<SchemaGrammar*>(grammar)->getAttGroupInfoRegistry();
+            attGroup = groups ? groups->get(localPart) : 0;
+        } else {
+            reportSchemaError(elem, XMLUni::fgValidityDomain, XMLValid::NoGrammarUri, uriStr);
+        }
+        if (!attGroup) {
+            SchemaInfo* const impInfo = importRecordOf(uriStr);
+            if (!impInfo || impInfo->getTraversed()) {
+                reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::NotFoundSchema,
+                    SchemaSymbols::fgELT_ATTRIBUTEGROUP, uriStr, localPart);
+                failed = true;
+            } else {
+                restoreSchemaInfo(impInfo, SchemaInfo::Import);
+                infoType = SchemaInfo::Import;
+            }
+        }
+    }
+
+    if (!failed && !attGroup) {
+        const DOMElement* const groupElem = fCurrentDoc->getTopLevelComponent(
+            SchemaInfo::C_AttributeGroup, SchemaSymbols::fgELT_ATTRIBUTEGROUP, localPart, &fCurrentDoc);
+        if (!groupElem) {
+            reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::NotFoundSchema,
+                SchemaSymbols::fgELT_ATTRIBUTEGROUP, uriStr, localPart);
+        } else if (isAttGroupInTraversal(groupElem)) {
+            reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::NoCircularDefinitionsAllowed, refName);
+        } else {
+            attGroup = traverseAttributeGroupDecl(groupElem, typeInfo, true);
+            if (attGroup && fCurrentAttGroup)
+                copyAttGroupAttributes(elem, attGroup, fCurrentAttGroup, 0);
+        }
+    } else if (attGroup) {
+        copyAttGroupAttributes(elem, attGroup, fCurrentAttGroup, typeInfo);
+    }
+    if (fCurrentDoc != saveInfo)
+        restoreSchemaInfo(saveInfo, infoType, saveScope);
+    return attGroup;
 }
 
 SchemaAttDef* TraverseSchema::traverseAnyAttribute(const DOMElement* const elem)
 {
-    (void)elem;
-    return 0;
+    fAttributeChecker.checkAttributes(elem, GeneralAttributeCheck::E_AnyAttribute, this);
+    const DOMElement* child = XUtil::getFirstChildElement(elem);
+    if (child && hasLocalName(child, SchemaSymbols::fgELT_ANNOTATION)) {
+        traverseAnnotationDecl(child);
+        child = XUtil::getNextSiblingElement(child);
+    }
+    if (child)
+        reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::AnyAttributeElementsContainMostOneAnnotation);
+
+    const XMLCh* const processContents = getElementAttValue(elem, SchemaSymbols::fgATT_PROCESSCONTENTS);
+    const XMLCh* const nameSpace = getElementAttValue(elem, SchemaSymbols::fgATT_NAMESPACE);
+    XMLAttDef::DefAttTypes processing = XMLAttDef::ProcessStrict;
+    if (XMLString::equals(processContents, SchemaSymbols::fgATTVAL_SKIP))
+        processing = XMLAttDef::ProcessSkip;
+    else if (XMLString::equals(processContents, SchemaSymbols::fgATTVAL_LAX))
+        processing = XMLAttDef::ProcessLax;
+
+    const unsigned int emptyId = static_cast<unsigned int>(fEmptyNSId);
+    // An absent namespace admits any; an empty one is an empty list.
+    if (!nameSpace || XMLString::equals(nameSpace, SchemaSymbols::fgATTVAL_TWOPOUNDANY))
+        return new (fMemoryManager)
+            SchemaAttDef(XMLUni::fgZeroLenString, XMLUni::fgZeroLenString, emptyId, XMLAttDef::AnyNamespace,
+                processing, fMemoryManager);
+    if (XMLString::equals(nameSpace, SchemaSymbols::fgATTVAL_TWOPOUNDOTHER))
+        return new (fMemoryManager) SchemaAttDef(XMLUni::fgZeroLenString, XMLUni::fgZeroLenString,
+            static_cast<unsigned int>(fTargetNSId), XMLAttDef::OtherNamespace, processing, fMemoryManager);
+
+    ValueVectorOf<unsigned int> ids(8, fMemoryManager);
+    KeySet seen(fMemoryManager);
+    DatatypeValidator* const anyURI = fDatatypes->getDatatypeValidator(SchemaSymbols::fgDT_ANYURI);
+    XMLStringTokenizer tokens(nameSpace, fMemoryManager);
+    while (tokens.hasMoreTokens()) {
+        const XMLCh* const token = tokens.nextToken();
+        unsigned int id = 0;
+        if (XMLString::equals(token, SchemaSymbols::fgATTVAL_TWOPOUNDLOCAL)) {
+            id = emptyId;
+        } else if (XMLString::equals(token, SchemaSymbols::fgATTVAL_TWOPOUNDTRAGETNAMESPACE)) {
+            id = static_cast<unsigned int>(fTargetNSId);
+        } else {
+            try {
+                if (anyURI)
+                    anyURI->validate(token);
+            } catch (const XMLException& e) {
+                reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::Message, e.getMessage());
+            }
+            id = fURIStringPool->addOrFind(token);
+        }
+        if (seen.add(id))
+            ids.addElement(id);
+    }
+    SchemaAttDef* const wildCard = new (fMemoryManager) SchemaAttDef(XMLUni::fgZeroLenString,
+        XMLUni::fgZeroLenString, emptyId, XMLAttDef::NamespaceList, processing, fMemoryManager);
+    wildCard->setNamespaceList(&ids);
+    return wildCard;
 }
 
-void TraverseSchema::processAttributes(const DOMElement* const elem, const DOMElement* const attElem, const XMLCh* const baseRawName, const XMLCh* const baseLocalPart, const XMLCh* const baseURI, ComplexTypeInfo* const typeInfo, const bool isBaseAnyType)
+void TraverseSchema::processAttributes(const DOMElement* const elem, const DOMElement* const attElem,
+    const XMLCh* const baseRawName, const XMLCh* const baseLocalPart, const XMLCh* const baseURI,
+    ComplexTypeInfo* const typeInfo, const bool isBaseAnyType)
 {
-    (void)elem;
-    (void)attElem;
     (void)baseRawName;
     (void)baseLocalPart;
     (void)baseURI;
-    (void)typeInfo;
-    (void)isBaseAnyType;
+    if (!typeInfo)
+        return;
+
+    Janitor<SchemaAttDef> ownWildCard(0);
+    ValueVectorOf<TolvarAttGroupInfo*> groups(4, fMemoryManager);
+    KeySet seenGroups(fMemoryManager);
+    for (const DOMElement* child = attElem; child; child = XUtil::getNextSiblingElement(child)) {
+        if (hasLocalName(child, SchemaSymbols::fgELT_ATTRIBUTE)) {
+            traverseAttributeDecl(child, typeInfo);
+        } else if (hasLocalName(child, SchemaSymbols::fgELT_ATTRIBUTEGROUP)) {
+            TolvarAttGroupInfo* const group = traverseAttributeGroupDecl(child, typeInfo);
+            if (group && seenGroups.add(reinterpret_cast<std::uintptr_t>(group)))
+                groups.addElement(group);
+        } else if (hasLocalName(child, SchemaSymbols::fgELT_ANYATTRIBUTE)) {
+            ownWildCard.reset(traverseAnyAttribute(child));
+        } else {
+            reportSchemaError(child, XMLUni::fgXMLErrDomain, XMLErrs::InvalidChildComplexType, child->getLocalName());
+        }
+    }
+
+    // The wildcards of the groups: their intersection, with the processing
+    // of the type's own wildcard, else of the first group's.
+    Janitor<SchemaAttDef> groupsWildCard(0);
+    XMLAttDef::DefAttTypes processing = XMLAttDef::ProcessStrict;
+    for (unsigned int i = 0; i < groups.size(); ++i) {
+        TolvarAttGroupInfo* const group = groups.elementAt(i);
+        if (!group->anyAttributeCount())
+            continue;
+        if (!group->getCompleteWildcard()) {
+            SchemaAttDef* const complete = new (fMemoryManager) SchemaAttDef(group->anyAttributeAt(0));
+            group->setCompleteWildcard(complete);
+            for (unsigned int j = 1; j < group->anyAttributeCount(); ++j)
+                attWildCardIntersection(complete, group->anyAttributeAt(j));
+        }
+        if (!groupsWildCard.get()) {
+            processing = ownWildCard.get() ? ownWildCard->getDefType() : group->anyAttributeAt(0)->getDefType();
+            groupsWildCard.reset(new (fMemoryManager) SchemaAttDef(group->getCompleteWildcard()));
+        } else {
+            attWildCardIntersection(groupsWildCard.get(), group->getCompleteWildcard());
+        }
+    }
+    if (groupsWildCard.get()) {
+        if (ownWildCard.get())
+            attWildCardIntersection(ownWildCard.get(), groupsWildCard.get());
+        else
+            ownWildCard.reset(groupsWildCard.release());
+        ownWildCard->setDefType(processing);
+    }
+
+    ComplexTypeInfo* const baseTypeInfo = typeInfo->getBaseComplexTypeInfo();
+    const int derivedBy = typeInfo->getDerivedBy();
+    const SchemaAttDef* baseWildCard = baseTypeInfo ? baseTypeInfo->getAttWildCard() : 0;
+    Janitor<SchemaAttDef> anyTypeWildCard(0);
+    if (derivedBy == D_Extension) {
+        if (isBaseAnyType) {
+            anyTypeWildCard.reset(new (fMemoryManager) SchemaAttDef(XMLUni::fgZeroLenString, XMLUni::fgZeroLenString,
+                static_cast<unsigned int>(fEmptyNSId), XMLAttDef::AnyNamespace, XMLAttDef::ProcessLax,
+                fMemoryManager));
+            baseWildCard = anyTypeWildCard.get();
+        }
+        if (baseWildCard && ownWildCard.get()) {
+            const XMLAttDef::DefAttTypes ownProcessing = ownWildCard->getDefType();
+            attWildCardUnion(ownWildCard.get(), baseWildCard);
+            ownWildCard->setDefType(ownProcessing);
+        }
+    }
+
+    if (ownWildCard.get()) {
+        const bool expressible = ownWildCard->getType() != kNotExpressible;
+        typeInfo->setAttWildCard(ownWildCard.release());
+        if (!expressible)
+            reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::IntensionalIntersectionAttributesWildcardSMust);
+    } else if (baseWildCard && derivedBy == D_Extension) {
+        typeInfo->setAttWildCard(
+            anyTypeWildCard.get() ? anyTypeWildCard.release() : new (fMemoryManager) SchemaAttDef(baseWildCard));
+    }
+
+    if (derivedBy == D_Restriction && (typeInfo->hasAttDefs() || typeInfo->getAttWildCard())) {
+        if (baseTypeInfo && (baseTypeInfo->hasAttDefs() || baseTypeInfo->getAttWildCard()))
+            checkAttDerivationOK(elem, baseTypeInfo, typeInfo);
+        else
+            reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::BaseTypeDefinitionDoesNotAny);
+    }
+
+    // What the base declares, the type inherits, prohibited uses excepted.
+    if (!baseTypeInfo || baseTypeInfo == typeInfo || !baseTypeInfo->hasAttDefs())
+        return;
+    RefHash2KeysTableOfEnumerator<SchemaAttDef> baseUses(baseTypeInfo->getAttDefs());
+    while (baseUses.hasMoreElements()) {
+        const SchemaAttDef& baseUse = baseUses.nextElement();
+        const QName* const baseName = baseUse.getAttName();
+        if (typeInfo->getAttDef(baseName->getLocalPart(), static_cast<int>(baseName->getURI()))) {
+            if (derivedBy == D_Extension)
+                reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::AttributeAlreadyDefinedBaseShouldNot,
+                    baseName->getLocalPart());
+            continue;
+        }
+        if (baseUse.getDefType() == XMLAttDef::Prohibited)
+            continue;
+        SchemaAttDef* const inherited = new (fMemoryManager)
+            SchemaAttDef(baseName->getPrefix(), baseName->getLocalPart(), baseName->getURI(), baseUse.getValue(),
+                baseUse.getType(), baseUse.getDefType(), baseUse.getEnumValues(), fMemoryManager);
+        inherited->setDatatypeValidator(baseUse.getDatatypeValidator());
+        typeInfo->addAttDef(inherited);
+    }
 }
 
 void TraverseSchema::attWildCardUnion(SchemaAttDef* const resultWildCard, const SchemaAttDef* const compareWildCard)
 {
-    (void)resultWildCard;
-    (void)compareWildCard;
+    const XMLAttDef::AttTypes resultType = resultWildCard->getType();
+    const XMLAttDef::AttTypes otherType = compareWildCard->getType();
+    const unsigned int emptyId = static_cast<unsigned int>(fEmptyNSId);
+    if (resultType == XMLAttDef::AnyNamespace || resultType == kNotExpressible)
+        return;
+    if (otherType == XMLAttDef::AnyNamespace || otherType == kNotExpressible) {
+        resultWildCard->setType(otherType);
+        resultWildCard->getAttName()->setURI(wildCardURI(compareWildCard));
+        resultWildCard->setDefType(compareWildCard->getDefType());
+        resultWildCard->setNamespaceList(0);
+        return;
+    }
+    if (resultType == XMLAttDef::NamespaceList && otherType == XMLAttDef::NamespaceList) {
+        if (!listSize(compareWildCard))
+            return;
+        // Its own ids, then the other's it lacks, in the other's order.
+        ValueVectorOf<unsigned int> merged(listSize(resultWildCard) + listSize(compareWildCard), fMemoryManager);
+        KeySet have(fMemoryManager);
+        const auto addNew = [&](const ValueVectorOf<unsigned int>* const list) {
+            for (unsigned int i = 0; list && i < list->size(); ++i) {
+                if (have.add(list->elementAt(i)))
+                    merged.addElement(list->elementAt(i));
+            }
+        };
+        addNew(resultWildCard->getNamespaceList());
+        addNew(compareWildCard->getNamespaceList());
+        resultWildCard->setNamespaceList(&merged);
+        return;
+    }
+    if (resultType == XMLAttDef::OtherNamespace && otherType == XMLAttDef::OtherNamespace) {
+        if (wildCardURI(resultWildCard) != wildCardURI(compareWildCard))
+            resultWildCard->getAttName()->setURI(emptyId);
+        return;
+    }
+    if (!((resultType == XMLAttDef::OtherNamespace && otherType == XMLAttDef::NamespaceList)
+            || (resultType == XMLAttDef::NamespaceList && otherType == XMLAttDef::OtherNamespace)))
+        return;
+
+    // Not N together with the list L. A wildcard without list holds an
+    // empty one.
+    const SchemaAttDef* const excluding = resultType == XMLAttDef::OtherNamespace ? resultWildCard : compareWildCard;
+    const SchemaAttDef* const listing = excluding == resultWildCard ? compareWildCard : resultWildCard;
+    const unsigned int excluded = wildCardURI(excluding);
+    KeySet listed(fMemoryManager);
+    listed.addList(listing);
+    const bool hasEmpty = listed.contains(emptyId);
+    XMLAttDef::AttTypes type = XMLAttDef::OtherNamespace;
+    unsigned int uriId = emptyId;
+    if (excluded == emptyId) {
+        if (hasEmpty)
+            type = XMLAttDef::AnyNamespace;
+    } else {
+        const bool hasExcluded = listed.contains(excluded);
+        if (hasEmpty && hasExcluded)
+            type = XMLAttDef::AnyNamespace;
+        else if (hasEmpty)
+            type = kNotExpressible;
+        else if (!hasExcluded)
+            uriId = excluded;
+    }
+    resultWildCard->setType(type);
+    resultWildCard->getAttName()->setURI(uriId);
+    resultWildCard->setNamespaceList(0);
 }
 
-void TraverseSchema::attWildCardIntersection(SchemaAttDef* const resultWildCard, const SchemaAttDef* const toCompareWildCard)
+void TraverseSchema::attWildCardIntersection(
+    SchemaAttDef* const resultWildCard, const SchemaAttDef* const toCompareWildCard)
 {
-    (void)resultWildCard;
-    (void)toCompareWildCard;
+    const XMLAttDef::AttTypes resultType = resultWildCard->getType();
+    const XMLAttDef::AttTypes otherType = toCompareWildCard->getType();
+    const unsigned int emptyId = static_cast<unsigned int>(fEmptyNSId);
+    if (otherType == XMLAttDef::AnyNamespace || resultType == kNotExpressible)
+        return;
+    if (resultType == XMLAttDef::AnyNamespace || otherType == kNotExpressible) {
+        resultWildCard->setType(otherType);
+        resultWildCard->getAttName()->setURI(wildCardURI(toCompareWildCard));
+        resultWildCard->setDefType(toCompareWildCard->getDefType());
+        resultWildCard->setNamespaceList(toCompareWildCard->getNamespaceList());
+        return;
+    }
+    if ((resultType == XMLAttDef::OtherNamespace && otherType == XMLAttDef::NamespaceList)
+        || (resultType == XMLAttDef::NamespaceList && otherType == XMLAttDef::OtherNamespace)) {
+        // The list without the excluded and the empty namespace.
+        const bool otherIsList = otherType == XMLAttDef::NamespaceList;
+        const SchemaAttDef* const listing = otherIsList ? toCompareWildCard : resultWildCard;
+        const unsigned int excluded = wildCardURI(otherIsList ? resultWildCard : toCompareWildCard);
+        const ValueVectorOf<unsigned int>* const list = listing->getNamespaceList();
+        ValueVectorOf<unsigned int> kept(listSize(listing) + 1, fMemoryManager);
+        for (unsigned int i = 0; list && i < list->size(); ++i) {
+            const unsigned int id = list->elementAt(i);
+            if (id != excluded && id != emptyId)
+                kept.addElement(id);
+        }
+        if (otherIsList) {
+            resultWildCard->setType(XMLAttDef::NamespaceList);
+            resultWildCard->getAttName()->setURI(wildCardURI(toCompareWildCard));
+            resultWildCard->setDefType(toCompareWildCard->getDefType());
+            resultWildCard->setNamespaceList(&kept);
+        } else if (kept.size() != listSize(listing)) {
+            resultWildCard->setNamespaceList(&kept);
+        }
+        return;
+    }
+    if (resultType == XMLAttDef::NamespaceList && otherType == XMLAttDef::NamespaceList) {
+        KeySet own(fMemoryManager);
+        own.addList(resultWildCard);
+        const ValueVectorOf<unsigned int>* const list = toCompareWildCard->getNamespaceList();
+        ValueVectorOf<unsigned int> common(listSize(toCompareWildCard) + 1, fMemoryManager);
+        for (unsigned int i = 0; list && i < list->size(); ++i) {
+            if (own.contains(list->elementAt(i)))
+                common.addElement(list->elementAt(i));
+        }
+        resultWildCard->setNamespaceList(&common);
+        return;
+    }
+    if (resultType == XMLAttDef::OtherNamespace && otherType == XMLAttDef::OtherNamespace) {
+        const unsigned int resultURI = wildCardURI(resultWildCard);
+        const unsigned int otherURI = wildCardURI(toCompareWildCard);
+        if (resultURI == otherURI || otherURI == emptyId)
+            return;
+        if (resultURI == emptyId) {
+            resultWildCard->getAttName()->setURI(otherURI);
+            return;
+        }
+        resultWildCard->setType(kNotExpressible);
+        resultWildCard->getAttName()->setURI(emptyId);
+    }
 }
 
-bool TraverseSchema::isWildCardSubset(const SchemaAttDef* const baseAttWildCard, const SchemaAttDef* const childAttWildCard)
+bool TraverseSchema::isWildCardSubset(const SchemaAttDef* const baseAttWildCard,
+    const SchemaAttDef* const childAttWildCard)
 {
-    (void)baseAttWildCard;
-    (void)childAttWildCard;
-    return false;
+    const XMLAttDef::AttTypes baseType = baseAttWildCard->getType();
+    const XMLAttDef::AttTypes childType = childAttWildCard->getType();
+    if (baseType == kNotExpressible || childType == kNotExpressible)
+        return false;
+    if (baseType == XMLAttDef::AnyNamespace)
+        return true;
+    if (baseType == XMLAttDef::OtherNamespace && childType == XMLAttDef::OtherNamespace)
+        return wildCardURI(baseAttWildCard) == wildCardURI(childAttWildCard);
+    if (childType != XMLAttDef::NamespaceList
+        || (baseType != XMLAttDef::NamespaceList && baseType != XMLAttDef::OtherNamespace))
+        return false;
+    // Every namespace of the list must be one the base admits.
+    KeySet baseList(fMemoryManager);
+    baseList.addList(baseAttWildCard);
+    const ValueVectorOf<unsigned int>* const list = childAttWildCard->getNamespaceList();
+    for (unsigned int i = 0; list && i < list->size(); ++i) {
+        if (!admitsNamespace(baseAttWildCard, baseList, list->elementAt(i), static_cast<unsigned int>(fEmptyNSId)))
+            return false;
+    }
+    return true;
 }
 
 bool TraverseSchema::wildcardAllowsNamespace(const SchemaAttDef* const wildCard, const unsigned int nameURI)
 {
-    (void)wildCard;
-    (void)nameURI;
-    return false;
+    KeySet list(fMemoryManager);
+    list.addList(wildCard);
+    return admitsNamespace(wildCard, list, nameURI, static_cast<unsigned int>(fEmptyNSId));
 }
 
-void TraverseSchema::checkAttDerivationOK(const DOMElement* const elem, const ComplexTypeInfo* const baseTypeInfo, const ComplexTypeInfo* const childTypeInfo)
+void TraverseSchema::checkAttUseRestriction(const DOMElement* const elem, const SchemaAttDef* const baseUse,
+    const SchemaAttDef* const derivedUse, const bool admittedByBaseWildCard)
 {
-    (void)elem;
-    (void)baseTypeInfo;
-    (void)childTypeInfo;
+    const XMLCh* const localPart = derivedUse->getAttName()->getLocalPart();
+    if (!baseUse) {
+        if (!admittedByBaseWildCard)
+            reportSchemaError(
+                elem, XMLUni::fgXMLErrDomain, XMLErrs::AttributeInvalidTargetNamespaceRespectBase, localPart);
+        return;
+    }
+    const XMLAttDef::DefAttTypes baseDefType = baseUse->getDefType();
+    const XMLAttDef::DefAttTypes derivedDefType = derivedUse->getDefType();
+    if (baseDefType == XMLAttDef::Prohibited && derivedDefType != XMLAttDef::Prohibited)
+        reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::AttributeCannotModifyUseAttributeDerived, localPart);
+    if (isRequiredUse(baseDefType) && !isRequiredUse(derivedDefType))
+        reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::AttributeInconsistentREQUIREDSettingBase, localPart);
+    DatatypeValidator* const baseValidator = baseUse->getDatatypeValidator();
+    if (!baseValidator || !baseValidator->isSubstitutableBy(derivedUse->getDatatypeValidator()))
+        reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::TypeAttributeMustValidlyDerivedFrom, localPart);
+    if (isFixedUse(baseDefType)
+        && (!isFixedUse(derivedDefType) || !XMLString::equals(baseUse->getValue(), derivedUse->getValue())))
+        reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::AttributeEitherNotFixedDifferentValue, localPart);
 }
 
-void TraverseSchema::checkAttDerivationOK(const DOMElement* const elem, const TolvarAttGroupInfo* const baseAttGrpInfo, const TolvarAttGroupInfo* const childAttGrpInfo)
+void TraverseSchema::checkAttDerivationOK(const DOMElement* const elem, const ComplexTypeInfo* const baseTypeInfo,
+    const ComplexTypeInfo* const childTypeInfo)
 {
-    (void)elem;
-    (void)baseAttGrpInfo;
-    (void)childAttGrpInfo;
+    const SchemaAttDef* const baseWildCard = baseTypeInfo->getAttWildCard();
+    const unsigned int emptyId = static_cast<unsigned int>(fEmptyNSId);
+    KeySet baseList(fMemoryManager);
+    if (baseWildCard)
+        baseList.addList(baseWildCard);
+    if (childTypeInfo->hasAttDefs()) {
+        RefHash2KeysTableOfEnumerator<SchemaAttDef> uses(childTypeInfo->getAttDefs());
+        while (uses.hasMoreElements()) {
+            const SchemaAttDef& use = uses.nextElement();
+            const QName* const useName = use.getAttName();
+            checkAttUseRestriction(elem,
+                baseTypeInfo->getAttDef(useName->getLocalPart(), static_cast<int>(useName->getURI())), &use,
+                baseWildCard && admitsNamespace(baseWildCard, baseList, useName->getURI(), emptyId));
+        }
+    }
+
+    const SchemaAttDef* const childWildCard = childTypeInfo->getAttWildCard();
+    if (!childWildCard)
+        return;
+    if (!baseWildCard) {
+        reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::AttributeWildcardPresentDerivedTypeBut);
+        return;
+    }
+    if (!isWildCardSubset(baseWildCard, childWildCard))
+        reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::AttributeWildcardDerivedTypeNotValid);
+    if (childWildCard->getDefType() < baseWildCard->getDefType())
+        reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::WildcardAttributeDerivedTypeMustIdentical);
 }
 
-void TraverseSchema::copyAttGroupAttributes(const DOMElement* const elem, TolvarAttGroupInfo* const attGroup, TolvarAttGroupInfo* const enclosingAttGroup, ComplexTypeInfo* const typeInfo)
+void TraverseSchema::checkAttDerivationOK(const DOMElement* const elem,
+    const TolvarAttGroupInfo* const baseAttGrpInfo, const TolvarAttGroupInfo* const childAttGrpInfo)
 {
-    (void)elem;
-    (void)attGroup;
-    (void)enclosingAttGroup;
-    (void)typeInfo;
+    const unsigned int baseCount = baseAttGrpInfo->attributeCount();
+    const unsigned int baseAnyCount = baseAttGrpInfo->anyAttributeCount();
+    const unsigned int childCount = childAttGrpInfo->attributeCount();
+    const unsigned int childAnyCount = childAttGrpInfo->anyAttributeCount();
+    if ((childCount || childAnyCount) && !baseCount && !baseAnyCount) {
+        reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::BaseTypeDefinitionDoesNotAny);
+        return;
+    }
+    const SchemaAttDef* const baseWildCard = baseAnyCount ? baseAttGrpInfo->anyAttributeAt(0) : 0;
+    const SchemaAttDef* const childWildCard = childAnyCount ? childAttGrpInfo->anyAttributeAt(0) : 0;
+    const unsigned int emptyId = static_cast<unsigned int>(fEmptyNSId);
+    KeySet baseList(fMemoryManager);
+    if (baseWildCard)
+        baseList.addList(baseWildCard);
+    for (unsigned int i = 0; i < childCount; ++i) {
+        const SchemaAttDef* const use = childAttGrpInfo->attributeAt(i);
+        const QName* const useName = use->getAttName();
+        checkAttUseRestriction(elem,
+            baseAttGrpInfo->getAttDef(useName->getLocalPart(), static_cast<int>(useName->getURI())), use,
+            baseWildCard && admitsNamespace(baseWildCard, baseList, useName->getURI(), emptyId));
+    }
+    if (!childWildCard)
+        return;
+    if (baseWildCard && isWildCardSubset(baseWildCard, childWildCard)) {
+        if (childWildCard->getDefType() < baseWildCard->getDefType())
+            reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::WildcardAttributeDerivedTypeMustIdentical);
+        return;
+    }
+    reportSchemaError(elem, XMLUni::fgXMLErrDomain,
+        baseWildCard ? XMLErrs::AttributeWildcardDerivedTypeNotValid : XMLErrs::AttributeWildcardPresentDerivedTypeBut);
+}
+
+void TraverseSchema::copyAttGroupAttributes(const DOMElement* const elem, TolvarAttGroupInfo* const attGroup,
+    TolvarAttGroupInfo* const enclosingAttGroup, ComplexTypeInfo* const typeInfo)
+{
+    const unsigned int count = attGroup->attributeCount();
+    for (unsigned int i = 0; i < count; ++i) {
+        const SchemaAttDef* const attDef = attGroup->attributeAt(i);
+        const QName* const attName = attDef->getAttName();
+        const XMLCh* const localPart = attName->getLocalPart();
+        // The enclosing group is the one being built.
+        const bool present = typeInfo ? typeInfo->getAttDef(localPart, static_cast<int>(attName->getURI())) != 0
+                                      : currentAttGroupHas(localPart, attName->getURI());
+        if (present) {
+            reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::ErrorAttributeDeclaredMoreOnceSame, localPart);
+            continue;
+        }
+        if (isIDValidator(attDef->getDatatypeValidator())
+            && !admitIDAttribute(elem, localPart, typeInfo, typeInfo ? 0 : enclosingAttGroup))
+            continue;
+        addAttributeUse(new (fMemoryManager) SchemaAttDef(attDef), typeInfo, enclosingAttGroup);
+    }
+    if (!enclosingAttGroup)
+        return;
+    const unsigned int anyCount = attGroup->anyAttributeCount();
+    for (unsigned int i = 0; i < anyCount; ++i)
+        enclosingAttGroup->addAnyAttDef(new (fMemoryManager) SchemaAttDef(attGroup->anyAttributeAt(i)));
 }
 
 // ===========================================================================
-// Identity constraints. Stand-ins: nothing is made.
+// Identity constraints. Stand-ins: keys, uniques and key references make
+// nothing yet.
 // ===========================================================================
 
 void TraverseSchema::traverseUnique(const DOMElement* const icElem, SchemaElementDecl* const elemDecl)
@@ -2914,14 +5637,17 @@ bool TraverseSchema::traverseIdentityConstraint(IdentityConstraint* const ic, co
 
 bool TraverseSchema::isIdentityConstraintName(const XMLCh* const constraintName)
 {
-    (void)constraintName;
-    return false;
+    return XMLString::equals(constraintName, SchemaSymbols::fgELT_KEY)
+        || XMLString::equals(constraintName, SchemaSymbols::fgELT_KEYREF)
+        || XMLString::equals(constraintName, SchemaSymbols::fgELT_UNIQUE);
 }
 
 const DOMElement* TraverseSchema::checkIdentityConstraintContent(const DOMElement* const content)
 {
-    (void)content;
-    return 0;
+    const DOMElement* child = content;
+    while (child && isIdentityConstraintName(child->getLocalName()))
+        child = XUtil::getNextSiblingElement(child);
+    return child;
 }
 
 } // namespace tolvar
