@@ -452,9 +452,10 @@ ExitStatus parseAll(TParser& parser, const Options& options, Counter& counter)
 
 int main(int argc, char** argv)
 {
-    // Messages and file names in the user's character set; the count
-    // line's numbers keep their C form.
-    std::setlocale(LC_CTYPE, "");
+    // Messages and file names in the user's locale; the count line's
+    // numbers keep their C form (no decimal comma).
+    std::setlocale(LC_ALL, "");
+    std::setlocale(LC_NUMERIC, "C");
     Options options;
     std::string problem;
     switch (readOptions(argc, argv, options, problem)) {
