@@ -1,8 +1,8 @@
 // The SAX2 reader with namespaces over the corpus's 20 MB orders.xml in
 // memory, with a ContentHandler that only counts, through the
 // well-formedness scanner and through the default scanner, beside
-// libxml2's SAX2 interface with namespaces (startElementNs) on the same
-// bytes. Counters: events per parse, and allocs_late, the allocations the
+// libxml2's xmlSAXUserParseMemory with SAX2 callbacks (startElementNs) on
+// the same bytes. Counters: events per parse, and allocs_late, the allocations the
 // reader's manager saw in the second half of the document, once every tag
 // shape was seen (0 when element and attribute events allocate nothing).
 #include <tolvar/framework/MemBufInputSource.hpp>
@@ -98,7 +98,7 @@ void countEvent(void* context)
     ++static_cast<LibXMLCounts*>(context)->events;
 }
 
-void BM_LibXML2SAX2(benchmark::State& state)
+void BM_LibXML2SAX2UserParseMemory(benchmark::State& state)
 {
     if (!haveOrders(state))
         return;
@@ -127,16 +127,16 @@ void BM_LibXML2SAX2(benchmark::State& state)
     finish(state, events);
 }
 
-BENCHMARK(BM_LibXML2SAX2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibXML2SAX2UserParseMemory)->Unit(benchmark::kMillisecond);
 
 #else
 
-void BM_LibXML2SAX2(benchmark::State& state)
+void BM_LibXML2SAX2UserParseMemory(benchmark::State& state)
 {
     state.SkipWithError("libxml2 was not found when the benchmarks were built: no peer");
 }
 
-BENCHMARK(BM_LibXML2SAX2);
+BENCHMARK(BM_LibXML2SAX2UserParseMemory);
 
 #endif
 
