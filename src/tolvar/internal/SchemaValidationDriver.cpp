@@ -44,11 +44,6 @@ const XMLCh chComma = 0x2C;
 const XMLCh chOpenCurly = 0x7B;
 const XMLCh chCloseCurly = 0x7D;
 
-// What is known of a namespace's schema grammar.
-const unsigned char kNotAsked = 0;
-const unsigned char kNoSchema = 1;
-const unsigned char kHasSchema = 2;
-
 bool isSpace(const XMLCh ch)
 {
     return ch == chSpace || ch == chTab || ch == chLF || ch == 0x0D;
@@ -406,7 +401,7 @@ void SchemaValidationDriver::readXsiAttributes(const unsigned int count)
 //  Start tags
 // ---------------------------------------------------------------------------
 
-bool SchemaValidationDriver::tagStarted(const XMLElementDecl& tagDecl, const unsigned int count)
+bool SchemaValidationDriver::startTagOfAnyGrammar(const XMLElementDecl& tagDecl, const unsigned int count)
 {
     flush();
     fCharContent.clear();

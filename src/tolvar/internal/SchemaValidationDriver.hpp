@@ -82,7 +82,23 @@ public:
     // grammar when the DTD does not name the element and the element's
     // namespace has a schema grammar. An element that is not stays the
     // DTD's.
-    bool tagStarted(const XMLElementDecl& tagDecl, const unsigned int count);
+    bool tagStarted(const XMLElementDecl& tagDecl, const unsigned int count)
+    {
+        // Most tags of a document no schema grammar serves: the level
+        // records what is in force, and nothing else is to do.
+        ElemStack& elemStack = fScanner.fElemStack;
+        const unsigned int depth = elemStack.getLevel() - 1;
+        if (fSchemaPossible == kNoSchema && fWithDTD && fGrammarKind == Grammar::DTDGrammarType && !fEnded && depth
+            && depth < fContentStatesCapacity && !elemStack.topElement()->fBindingCount
+            && !(fXsiSeen && fScanner.fPendingPrefixedAttrs->size())) {
+            fCharContent.clear();
+            elemStack.setValidating(fScanner.fValidate);
+            fLevels[depth] = Level { 0, -1, false };
+            elemStack.setLevelGrammar(fScanner.fGrammar);
+            return false;
+        }
+        return startTagOfAnyGrammar(tagDecl, count);
+    }
     // The tag's names are bound: the element is looked up, validated, its
     // attributes checked and defaulted (count is the number read; the new
     // one is given back), and the identity constraints started. False,
@@ -160,6 +176,7 @@ private:
     unsigned int targetNamespaceId(const Grammar* const grammar) const;
 
     // Grammars.
+    bool startTagOfAnyGrammar(const XMLElementDecl& tagDecl, const unsigned int count);
     bool claimsTag(const XMLElementDecl& tagDecl);
     bool switchGrammar(const XMLCh* const uriText);
     void useGrammar(Grammar* const grammar);
@@ -229,6 +246,10 @@ private:
     ComplexTypeInfo* fEndedParentType;
     // Per URI id, for the tags under the DTD: whether the resolver has a
     // schema grammar for the namespace, once asked this document.
+    // What is known of a namespace's schema grammar, or of any.
+    static constexpr unsigned char kNotAsked = 0;
+    static constexpr unsigned char kNoSchema = 1;
+    static constexpr unsigned char kHasSchema = 2;
     ValueVectorOf<unsigned char> fSchemaNamespaces;
     // Whether the resolver holds any schema grammar this document, once
     // asked; a grammar it gains on the way says so.
