@@ -28,6 +28,7 @@
 #include <tolvar/util/XMLURL.hpp>
 #include <tolvar/util/XMLUni.hpp>
 #include <tolvar/util/XMLValid.hpp>
+#include <tolvar/validators/common/Grammar.hpp>
 #include <tolvar/validators/common/GrammarResolver.hpp>
 
 namespace tolvar {
@@ -218,6 +219,8 @@ void XMLScanner::setURIStringPool(XMLStringPool* const stringPool)
     fUnknownURIId = fURIStringPool->addOrFind(XMLUni::fgUnknownURIName);
     fXMLNamespaceId = fURIStringPool->addOrFind(XMLUni::fgXMLURIName);
     fXMLNSNamespaceId = fURIStringPool->addOrFind(XMLUni::fgXMLNSURIName);
+    // The schema-instance namespace is pooled when a document binds it.
+    fSchemaInstanceNamespaceId = 0;
 }
 
 const XMLCh* XMLScanner::getURIText(const unsigned int uriId) const
@@ -447,6 +450,18 @@ void XMLScanner::startGrammarResolver(const bool toCache, const bool useCached)
         return;
     fGrammarResolver->cacheGrammarFromParse(toCache);
     fGrammarResolver->useCachedGrammarInParse(useCached);
+}
+
+void XMLScanner::resetForGrammarLoad()
+{
+    startGrammarResolver(false, false);
+    fRootGrammar = 0;
+    if (fValidationScheme == Val_Auto)
+        fValidate = true;
+    fReportingException = false;
+    fStandalone = false;
+    fErrorCount = 0;
+    fNoExternalDTD = true;
 }
 
 void XMLScanner::resetXMLVersion()
@@ -763,20 +778,31 @@ void XMLScanner::scanProlog()
                     sawDocType = true;
                     scanDocTypeDecl();
                 } else {
+                    prologEnded();
                     return;
                 }
             } else if (next && fReaderMgr.getCurrentReader()->isWhitespace(next)) {
                 takeSpaces(spaces);
             } else {
                 emitError(XMLErrs::InvalidDocumentStructure);
-                if (!next && fReaderMgr.atEOF())
+                if (!next && fReaderMgr.atEOF()) {
+                    prologEnded();
                     return;
+                }
                 skipPastChar(chCloseAngle);
             }
         }
     } catch (const EndOfEntityException&) {
         emitError(XMLErrs::UnexpectedEndEntity, gInProlog);
     }
+}
+
+// A grammar the document type declaration did not check yet is checked
+// before content is validated against it.
+void XMLScanner::prologEnded()
+{
+    if (fValidate && fGrammar && fValidator && !fGrammar->isValidated())
+        fValidator->preContentValidation(fUseCachedGrammar, true);
 }
 
 void XMLScanner::scanMiscellaneous()
