@@ -368,7 +368,11 @@ private:
     void traverseKey(const DOMElement* const icElem, SchemaElementDecl* const elemDecl);
     void traverseKeyRef(const DOMElement* const icElem, SchemaElementDecl* const elemDecl,
         const unsigned int namespaceDepth);
-    bool traverseIdentityConstraint(IdentityConstraint* const ic, const DOMElement* const icElem);
+    // namespaceDepth: the namespace-scope level whose prefixes the
+    // expressions use; -1 for the current document's.
+    bool traverseIdentityConstraint(
+        IdentityConstraint* const ic, const DOMElement* const icElem, const int namespaceDepth = -1);
+    void traverseUniqueOrKey(const DOMElement* const icElem, SchemaElementDecl* const elemDecl, const short icType);
     bool isIdentityConstraintName(const XMLCh* const constraintName);
     const DOMElement* checkIdentityConstraintContent(const DOMElement* const content);
 
@@ -437,6 +441,7 @@ private:
 
     friend class GeneralAttributeCheck;
     friend class TraverseSchemaTestAccess;
+    friend class TraverseSchemaIdentityTestAccess;
     friend class NestingGuard;
 };
 
