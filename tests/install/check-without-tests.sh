@@ -6,9 +6,12 @@ source_dir=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cmake -S "$source_dir" -B "$work" -G Ninja -DBUILD_TESTING=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON >/dev/null
-if ninja -C "$work" -t targets all | grep -q 'tolvar-util-tests'; then
+# The list is kept whole: grep -q would stop reading early, and under
+# pipefail the writer's broken pipe would fail the check.
+targets=$(ninja -C "$work" -t targets all)
+if grep -q 'tolvar-util-tests' <<<"$targets"; then
     echo "tests are configured although BUILD_TESTING is off"
     exit 1
 fi
-ninja -C "$work" -t targets all | grep -q '^count-elements:' || { echo "the samples are not configured"; exit 1; }
+grep -q '^count-elements:' <<<"$targets" || { echo "the samples are not configured"; exit 1; }
 echo "configured without tests"

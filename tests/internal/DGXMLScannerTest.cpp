@@ -35,6 +35,7 @@ public:
     InputSource* resolveEntity(const XMLCh* const, const XMLCh* const systemId) override
     {
         ++calls;
+        asked.push_back(narrow(systemId));
         static const char given[] = "given";
         const std::string id = narrow(systemId);
         if (id.size() >= 9 && id.compare(id.size() - 9, 9, "given.ent") == 0)
@@ -42,6 +43,7 @@ public:
         return 0;
     }
     int calls = 0;
+    std::vector<std::string> asked;
 };
 
 class DGXMLScannerTest : public LibraryFixture, public ::testing::WithParamInterface<const XMLCh*> {
@@ -134,6 +136,8 @@ TEST_P(DGXMLScannerTest, ReferencesThatFailAreReported)
             { "fatalError \"Unparsed entity references, 'u', not valid here\"" } },
         { "<!DOCTYPE a [<!ENTITY e SYSTEM 'part.ent'>]><a x='&e;'/>", false,
             { "fatalError \"External entities cannot be referred to from attribute values\"" } },
+        { "<!DOCTYPE a [<!ENTITY e SYSTEM ''>]><a x='&e;'/>", false,
+            { "fatalError \"External entities cannot be referred to from attribute values\"" } },
         { "<!DOCTYPE a [<!ENTITY e '&e;'>]><a>&e;</a>", false, { "fatalError \"Recursive entity expansion" } },
         // With an external subset, an undeclared entity is a validity error.
         { "<!DOCTYPE a SYSTEM 'ext.dtd'><a>&u;&ext;</a>", true, { "error \"Entity 'u' was not found\"" } },
@@ -154,6 +158,79 @@ TEST_P(DGXMLScannerTest, ReferencesThatFailAreReported)
             EXPECT_EQ(resolver.calls, 0) << "an external entity in an attribute value is not opened";
         }
     }
+}
+
+// An empty system id is a reference to the entity that declares it: the
+// resolver is asked for "", then the id stands for the document's own.
+TEST_P(DGXMLScannerTest, AnEmptySystemIdIsTheDeclaringEntity)
+{
+    RecordingDTDHandler dtd(&log);
+    reader->setDTDHandler(&dtd);
+    resolver.asked.clear();
+    const Records events = parse("<!DOCTYPE a [<!NOTATION n SYSTEM ''><!ENTITY u SYSTEM '' NDATA n>"
+                                 "<!ENTITY e SYSTEM ''>]><a>&e;</a>");
+    EXPECT_EQ(log.only({ "notationDecl", "unparsedEntityDecl" }),
+        (Records { "notationDecl n system=\"\"", "unparsedEntityDecl u system=\"\" notation=n" }));
+    EXPECT_EQ(resolver.asked, (std::vector<std::string> { "" }));
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back(), "fatalError \"An exception occurred! Type:RuntimeException, Message:Could not open "
+                             "external entity '" + kData + "doc.xml'\"");
+    reader->setDTDHandler(0);
+
+    // The same for an external subset.
+    const Records subset = parse("<!DOCTYPE a SYSTEM ''><a/>");
+    ASSERT_EQ(subset.size(), 2u);
+    EXPECT_EQ(subset[0], "startDTD a system=\"\"");
+    EXPECT_EQ(subset[1], "fatalError \"An exception occurred! Type:RuntimeException, Message:Could not open DTD "
+                         "file '" + kData + "doc.xml'\"");
+}
+
+// Only file: URLs are opened: an id with any other scheme fails as a URL,
+// also when it does not parse as one, and is never read as a local path
+// ("https://../part.ent" would name the file beside the document).
+TEST_P(DGXMLScannerTest, SystemIdsWithAnotherSchemeAreNeverLocalPaths)
+{
+    const std::string fileURL = "file://" + kData + "part.ent";
+    const struct {
+        const char* id;
+        const char* outcome;
+    } cases[] = {
+        { fileURL.c_str(), "characters \"x\"" },
+        { "https://../part.ent", "fatalError \"An exception occurred! Type:MalformedURLException, Message:Unsupported "
+                                 "URL protocol: 'https://../part.ent'\"" },
+        { "HTTPS:part.ent", "fatalError \"An exception occurred! Type:MalformedURLException, Message:Unsupported URL "
+                            "protocol: 'HTTPS:part.ent'\"" },
+        { "gopher:part.ent", "fatalError \"An exception occurred! Type:MalformedURLException, Message:Unsupported "
+                             "URL protocol: 'gopher:part.ent'\"" },
+        { "x-y.z+w:../dgscanner/part.ent", "fatalError \"An exception occurred! Type:MalformedURLException, "
+                                           "Message:Unsupported URL protocol: 'x-y.z+w:../dgscanner/part.ent'\"" },
+        { "http://host/part.ent", "fatalError \"An exception occurred! Type:MalformedURLException, Message:The URL "
+                                  "used an unsupported protocol\"" },
+        // Paths, relative references and file: URLs as before.
+        { "part.ent", "characters \"x\"" },
+        { "./part.ent", "characters \"x\"" },
+        { "1x:part.ent", "fatalError \"An exception occurred! Type:RuntimeException, Message:Could not open external "
+                         "entity" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        resolver.asked.clear();
+        Records outcome;
+        for (const std::string& record : parse(std::string("<!DOCTYPE a [<!ENTITY e SYSTEM '") + c.id + "'>]><a>&e;</a>")) {
+            if (record.rfind("characters", 0) == 0 || record.rfind("fatalError", 0) == 0)
+                outcome.push_back(record);
+        }
+        ASSERT_FALSE(outcome.empty());
+        EXPECT_EQ(outcome[0].rfind(c.outcome, 0), 0u) << outcome[0];
+        EXPECT_EQ(resolver.asked, (std::vector<std::string> { c.id }));
+    }
+
+    // The same for the document's own id.
+    log.clear();
+    reader->parse("gopher://../dgscanner/part.ent");
+    EXPECT_EQ(log.only({ "fatalError" }),
+        (Records { "fatalError 0:0 \"An exception occurred! Type:MalformedURLException, Message:Unsupported URL "
+                   "protocol: 'gopher://../dgscanner/part.ent'\"" }));
 }
 
 TEST_P(DGXMLScannerTest, TheExternalSubsetIsReadAndItsEntitiesExpand)

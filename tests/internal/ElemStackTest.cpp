@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace tolvar::test {
@@ -156,6 +157,50 @@ TYPED_TEST(ElemStacksPrefixTest, BindingsFarBelowAreFoundAcrossLevelsThatBindNot
     this->push();
     EXPECT_EQ(this->map(u"r"), "12");
     EXPECT_EQ(this->map(u"p"), "10");
+}
+
+// Within one level the full stack keeps the first binding of a prefix and
+// the light stack the last; an inner level hides either until it ends.
+TYPED_TEST(ElemStacksPrefixTest, APrefixBoundTwiceOnOneLevel)
+{
+    this->push();
+    this->stack->addPrefix(XStr(u"p"), 10);
+    this->stack->addPrefix(XStr(u"p"), 11);
+    const std::string onLevel = std::is_same_v<TypeParam, FullStack> ? "10" : "11";
+    EXPECT_EQ(this->map(u"p"), onLevel);
+    this->push();
+    this->stack->addPrefix(XStr(u"p"), 12);
+    this->stack->addPrefix(XStr(u"p"), 13);
+    EXPECT_EQ(this->map(u"p"), (std::is_same_v<TypeParam, FullStack> ? "12" : "13"));
+    this->stack->popTop();
+    EXPECT_EQ(this->map(u"p"), onLevel);
+    this->stack->popTop();
+    EXPECT_EQ(this->map(u"p"), "2?");
+}
+
+// Every level binds a prefix of its own: each is found at once below all
+// the later ones, and each goes with its level.
+TYPED_TEST(ElemStacksPrefixTest, ThousandsOfLevelsEachBindingAPrefix)
+{
+    const int depth = 5000;
+    const auto prefix = [](const int level) { return "p" + std::to_string(level % 1000); };
+    for (int level = 0; level < depth; ++level) {
+        this->push();
+        this->stack->addPrefix(XStr(prefix(level).c_str()), 100 + level);
+    }
+    bool unknown = true;
+    for (int level = depth; level > 0; --level) {
+        // The innermost binding of each of the thousand prefixes.
+        for (int n = 0; n < 1000 && n < level; n += 97) {
+            const int innermost = level - 1 - (level - 1 - n) % 1000;
+            EXPECT_EQ(this->stack->mapPrefixToURI(
+                          XStr(prefix(n).c_str()), TypeParam::Stack::Mode_Element, unknown),
+                100u + innermost);
+            EXPECT_FALSE(unknown);
+        }
+        this->stack->popTop();
+    }
+    EXPECT_EQ(this->map(u"p0"), "2?");
 }
 
 TYPED_TEST(ElemStacksPrefixTest, The33rdLevelGrowsTheLevelArrayTo40)

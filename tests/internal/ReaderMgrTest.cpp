@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +31,20 @@ namespace {
 class ReaderMgrTest : public LibraryFixture {
 protected:
     // The document's reader, pushed with no entity on an emptied stack.
+    // A document of length characters, all of them read, under a guard
+    // woken at activation characters that refuses more than factor times
+    // the input.
+    void guardedDocument(SecurityManager& security, const std::uint64_t activation, const unsigned int factor,
+        const std::size_t length)
+    {
+        security.setAmplificationActivation(activation);
+        security.setMaxAmplification(factor);
+        fMgr->setSecurityManager(&security);
+        pushDocument(std::string(length, 'd'));
+        EXPECT_EQ(fMgr->peekNextChar(), u'd');
+        EXPECT_EQ(fMgr->getInputChars(), length);
+    }
+
     void pushDocument(const std::string& bytes, const char* systemId = "file:///work/doc.xml")
     {
         fMgr->reset();
@@ -484,24 +500,20 @@ TEST_F(ReaderMgrTest, PlainRunAndNextCharUnlessStayInTheCurrentReader)
 TEST_F(ReaderMgrTest, InternalTextFarBeyondTheInputIsRefused)
 {
     SecurityManager security;
-    security.setAmplificationActivation(100);
-    security.setMaxAmplification(10);
-    fMgr->setSecurityManager(&security);
-    pushDocument(std::string(12, 'd'));
-    EXPECT_EQ(fMgr->peekNextChar(), u'd');
-    EXPECT_EQ(fMgr->getInputChars(), 12u);
+    guardedDocument(security, 100, 10, 25);
 
-    // 60 characters at a time: 120 passes the activation but is not more
-    // than 10 x 12; 180 is.
-    TestEntityDecl& a = entity(u"a", std::u16string(60, u'a'));
-    TestEntityDecl& b = entity(u"b", std::u16string(60, u'b'));
-    TestEntityDecl& c = entity(u"c", std::u16string(60, u'c'));
+    // Each expansion weighs its characters and 64 more: 61 characters at
+    // a time weigh 125 and 250, past the activation but not more than
+    // 10 x 25; 375 is.
+    TestEntityDecl& a = entity(u"a", std::u16string(61, u'a'));
+    TestEntityDecl& b = entity(u"b", std::u16string(61, u'b'));
+    TestEntityDecl& c = entity(u"c", std::u16string(61, u'c'));
     ASSERT_TRUE(push(a));
     ASSERT_TRUE(push(b));
     EXPECT_FALSE(push(c));
     EXPECT_EQ(fMgr->getLastRefusal(), ReaderMgr::Refused_Amplification);
     EXPECT_EQ(fMgr->getExpansionCount(), 2u);
-    EXPECT_EQ(fMgr->getExpandedChars(), 120u);
+    EXPECT_EQ(fMgr->getExpandedChars(), 122u);
 
     // From then on every internal push is refused; external ones are not.
     EXPECT_FALSE(push(entity(u"tiny", u"t")));
@@ -514,8 +526,28 @@ TEST_F(ReaderMgrTest, InternalTextFarBeyondTheInputIsRefused)
 
     fMgr->reset();
     EXPECT_EQ(fMgr->getExpansionCount(), 0u);
-    pushDocument(std::string(12, 'd'));
+    pushDocument(std::string(25, 'd'));
+    EXPECT_EQ(fMgr->peekNextChar(), u'd');
     EXPECT_TRUE(push(c));
+    fMgr->setSecurityManager(0);
+}
+
+// Expansions of one character weigh 65 each: past the activation, a run of
+// tiny references is a runaway once they weigh more than the factor times
+// the input, though their characters alone stay far below it.
+TEST_F(ReaderMgrTest, EveryExpansionWeighsMoreThanItsCharacters)
+{
+    SecurityManager security;
+    guardedDocument(security, 1000, 10, 200);
+    // 30 weigh 1950, not more than 10 x 200; the 31st weighs 2015.
+    for (int n = 0; n < 30; ++n) {
+        const std::u16string name = u"t" + std::u16string(1, static_cast<char16_t>(u'a' + n));
+        ASSERT_TRUE(push(entity(name.c_str(), u"t"))) << n;
+        EXPECT_EQ(fMgr->getNextChar(), u't');
+    }
+    EXPECT_FALSE(push(entity(u"last", u"t")));
+    EXPECT_EQ(fMgr->getLastRefusal(), ReaderMgr::Refused_Amplification);
+    EXPECT_EQ(fMgr->getExpandedChars(), 30u);
     fMgr->setSecurityManager(0);
 }
 

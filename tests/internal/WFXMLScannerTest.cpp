@@ -155,6 +155,13 @@ TEST_F(WFXMLScannerTest, XMLDeclarations)
                 "error fatal XMLErrors 292 1:42 \"An exception occurred! Type:TranscodingException, "
                 "Message:Could "
                 "not create a converter for encoding: BAD NAME\"" } },
+        // A NUL does not end a value early.
+        { "a NUL in the version", std::string("<?xml version='1.0") + '\0' + "x'?><a/>", kPlain,
+            { "error fatal XMLErrors 189 1:21 \"Unsupported XML version, '1.0\\uFFFDx'\"" } },
+        { "a NUL in the encoding", std::string("<?xml version='1.0' encoding='UTF-8") + '\0' + "'?><a/>", kPlain,
+            { "error fatal XMLErrors 191 1:37 \"Bad XML encoding declaration, 'UTF-8\\uFFFD'\"" } },
+        { "a NUL in standalone", std::string("<?xml version='1.0' standalone='yes") + '\0' + "'?><a/>", kPlain,
+            { "error fatal XMLErrors 192 1:37 \"Bad standalone declaration\"" } },
         { "processing instruction named like it", "<?xml-stylesheet href=\"x\"?><a/>", kPlain,
             { "docPI xml-stylesheet \"href=\\\"x\\\"\"", "startElement a uri=1 empty root", "endDocument" } },
         { "a document type declaration is skipped", "<!DOCTYPE a [<!ENTITY e 'x'>]><a/>", kPlain,
@@ -744,6 +751,64 @@ TEST_F(WFXMLScannerTest, AttributesAreComparedByNamespaceAndLocalName)
             { "startElement e uri=1 root xmlns:p{4}=\"u\" xmlns:q{4}=\"v\" p:a{5}=\"1\" q:a{6}=\"2\"",
                 "endElement e uri=1 root", "endDocument" } },
     });
+}
+
+// A tag with many attributes checks them through a hash set, a tag with a
+// few one by one: with filler attributes around them, the same attributes
+// give the same reports, in the same order, either way.
+TEST_F(WFXMLScannerTest, ManyAttributesGiveTheReportsOfFew)
+{
+    struct DuplicateCase {
+        const char* name;
+        // Attributes before and after the fillers.
+        std::string head;
+        std::string tail;
+        bool namespaces;
+        Records errors;
+    };
+    const auto used = [](const char* attr) {
+        return std::string("XMLErrors 247 \"The attribute '") + attr + "' is already used in element 'e'\"";
+    };
+    const std::vector<DuplicateCase> cases = {
+        { "spelt alike, far apart", "a='1'", "a='2'", false, { used("a") } },
+        { "three times", "a='1' a='2'", "a='3'", false, { used("a"), used("a") } },
+        { "two prefixes of one namespace", "xmlns:p='u' xmlns:q='u' p:x='1'", "q:x='2'", true, { used("q:x") } },
+        // The third is spelt as the first: the second is its witness.
+        { "the first spelling again", "xmlns:p='u' xmlns:q='u' p:x='1' q:x='2'", "p:x='3'", true,
+            { used("p:x"), used("q:x"), used("p:x") } },
+        { "two namespaces", "xmlns:p='u' xmlns:q='v' p:x='1'", "q:x='2'", true, {} },
+        { "an unbound prefix", "z:x='1'", "z:x='2'", true,
+            { used("z:x"), "XMLErrors 277 \"The prefix 'z' has not been mapped to any URI\"",
+                "XMLErrors 277 \"The prefix 'z' has not been mapped to any URI\"" } },
+        { "a name the colon rules drop", "d:='1'", "f3='2' d:='3'", true,
+            { "XMLErrors 289 \"When namespaces are enabled, the colon cannot be the first or last character\"",
+                used("f3"),
+                "XMLErrors 289 \"When namespaces are enabled, the colon cannot be the first or last character\"" } },
+    };
+    for (const DuplicateCase& c : cases) {
+        for (const int fillers : { 4, 40 }) {
+            SCOPED_TRACE(std::string(c.name) + ", fillers " + std::to_string(fillers));
+            std::string doc = "<e " + c.head;
+            for (int n = 0; n < fillers; ++n)
+                doc += (c.namespaces && c.head.find("xmlns:p") != std::string::npos ? " p:f" : " f")
+                    + std::to_string(n) + "=''";
+            doc += " " + c.tail + "/>";
+            ScannerRig rig;
+            rig.scan(doc, c.namespaces ? kNSGoOn : kPlainGoOn);
+            Records errors;
+            for (const std::string& record : rig.records()) {
+                if (record.rfind("error fatal ", 0) != 0)
+                    continue;
+                // Domain and code, then the text without the position: the
+                // columns move with the fillers.
+                const std::size_t code = record.find(' ', 12);
+                const std::size_t position = record.find(' ', code + 1);
+                const std::size_t text = record.find(' ', position + 1);
+                errors.push_back(record.substr(12, position - 12) + record.substr(text));
+            }
+            EXPECT_EQ(errors, c.errors);
+        }
+    }
 }
 
 // A name dropped by the colon rules must not stay among the first count

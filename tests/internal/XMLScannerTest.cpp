@@ -407,7 +407,8 @@ TEST_F(XMLScannerTest, RecursiveEntityIsReportedAsRecursive)
             "endEntityReference self", "docCharacters \">\"", "endEntityReference self", "docCharacters \"]\"" }));
 }
 
-// A document of 200 bytes whose references each expand 1 MiB of text.
+// A document of 200 bytes whose references each expand 1 MiB of text (an
+// expansion weighs its characters and 64 more).
 std::string amplifyingDocument(int references, const std::string& tail = "")
 {
     std::string doc;
@@ -419,7 +420,7 @@ std::string amplifyingDocument(int references, const std::string& tail = "")
 
 TEST_F(XMLScannerTest, RunawayExpansionEndsWithTheLimitError)
 {
-    const std::u16string mebibyte(1 << 20, u'x');
+    const std::u16string mebibyte((1 << 20) - 64, u'x');
     const Doc nine(amplifyingDocument(9));
     for (const bool withManager : { false, true }) {
         SCOPED_TRACE(withManager ? "security manager" : "defaults");

@@ -280,6 +280,73 @@ TEST_P(DOMParserDTDTest, DefaultAttributesTakeTheirNamespaces)
     EXPECT_EQ(text(root->getAttributeNS(XMLUni::fgXMLURIName, XStr("lang"))), "en");
 }
 
+// Every attribute of an element in map order, with its namespace.
+std::string attributesOf(const DOMNode* elem)
+{
+    std::string out;
+    const DOMNamedNodeMap* const attrs = elem->getAttributes();
+    for (unsigned long i = 0; i < attrs->getLength(); ++i) {
+        const DOMAttr* const a = static_cast<const DOMAttr*>(attrs->item(i));
+        out += text(a->getName()) + "|" + text(a->getNamespaceURI()) + "=" + text(a->getValue())
+            + (a->getSpecified() ? " " : "~ ");
+    }
+    return out;
+}
+
+// The defaults of an element declared over several attribute-list
+// declarations are those of one list holding their definitions (the first
+// of a name counting), in the tree, in the document type's element map and
+// on elements the application makes later; a prefix bound by a later list
+// gives its namespace to the defaults of the earlier ones.
+TEST_P(DOMParserDTDTest, DefaultsDeclaredOverSeveralListsAreThoseOfOne)
+{
+    struct SplitCase {
+        const char* name;
+        const char* split;
+        const char* joined;
+    };
+    const SplitCase cases[] = {
+        { "a prefix bound later", "<!ATTLIST r p:a CDATA 'v'><!ATTLIST r xmlns:p CDATA 'urn:p'>",
+            "<!ATTLIST r p:a CDATA 'v' xmlns:p CDATA 'urn:p'>" },
+        { "a repeat keeps the first", "<!ATTLIST r a CDATA '1'><!ATTLIST r a CDATA '2' b CDATA '3'>",
+            "<!ATTLIST r a CDATA '1' b CDATA '3'>" },
+        { "lists without defaults between", "<!ATTLIST r a CDATA '1'><!ATTLIST r b CDATA #IMPLIED>"
+                                             "<!ATTLIST r c CDATA #FIXED '3'><!ATTLIST r d CDATA #REQUIRED>",
+            "<!ATTLIST r a CDATA '1' b CDATA #IMPLIED c CDATA #FIXED '3' d CDATA #REQUIRED>" },
+        { "another element between", "<!ATTLIST r a CDATA '1'><!ATTLIST s x CDATA '9'>"
+                                     "<!ATTLIST r q:b CDATA '2' xmlns:q CDATA 'urn:q' q:c CDATA '4'>",
+            "<!ATTLIST r a CDATA '1' q:b CDATA '2' xmlns:q CDATA 'urn:q' q:c CDATA '4'><!ATTLIST s x CDATA '9'>" },
+        { "many lists", "<!ATTLIST r a0 CDATA '0'><!ATTLIST r a1 CDATA '1'><!ATTLIST r a2 CDATA '2'>"
+                        "<!ATTLIST r a3 CDATA '3'><!ATTLIST r xmlns:z CDATA 'urn:z'><!ATTLIST r z:a CDATA 'z'>",
+            "<!ATTLIST r a0 CDATA '0' a1 CDATA '1' a2 CDATA '2' a3 CDATA '3' xmlns:z CDATA 'urn:z' z:a CDATA 'z'>" },
+    };
+    for (const SplitCase& c : cases) {
+        for (const bool namespaces : { true, false }) {
+            SCOPED_TRACE(std::string(c.name) + (namespaces ? ", namespaces" : ""));
+            Settings settings;
+            settings.namespaces = namespaces;
+            std::string seen[2];
+            for (int joined = 0; joined < 2; ++joined) {
+                DOMParserRun run(api(), settings);
+                DOMDocument* const doc = run.parse(
+                    std::string("<!DOCTYPE r [") + (joined ? c.joined : c.split) + "]><r><s/></r>", steps());
+                // A repeated definition is reported with a warning.
+                if (joined) {
+                    ASSERT_EQ(run.reports, "");
+                }
+                const DOMNamedNodeMap* const elements
+                    = static_cast<DOMDocumentTypeImpl*>(doc->getDoctype())->getElements();
+                std::string& out = seen[joined];
+                for (unsigned long i = 0; i < elements->getLength(); ++i)
+                    out += "map " + attributesOf(elements->item(i)) + "\n";
+                out += "tree " + attributesOf(doc->getDocumentElement()) + attributesOf(doc->getDocumentElement()->getFirstChild()) + "\n";
+                out += "made " + attributesOf(doc->createElement(XStr("r"))) + "\n";
+            }
+            EXPECT_EQ(seen[0], seen[1]);
+        }
+    }
+}
+
 // The element's defaults stay known to it: an attribute removed comes
 // back with its default value, unspecified.
 TEST_P(DOMParserDTDTest, RemovedAttributesComeBackWithTheirDefaults)
@@ -420,6 +487,54 @@ TEST_P(DOMParserDTDTest, TheDocumentTypeKeepsItsDeclarations)
     EXPECT_TRUE(castToNodeImpl(e)->isReadOnly());
     DOMParserRun plain(api(), Settings().noNamespaces());
     EXPECT_FALSE(castToNodeImpl(plain.parse(document, steps(), docId.c_str())->getDoctype())->isReadOnly());
+}
+
+// Declarations in any order fill the document type's maps, sorted, the
+// latest of a name winning, by the time anything reads them: a reference
+// in content, the application between steps, or after a fatal error that
+// ends the parse inside the subset.
+TEST_P(DOMParserDTDTest, DeclarationsInAnyOrderFillTheMapsBeforeAnyoneReadsThem)
+{
+    const std::string subset = "<!ENTITY z SYSTEM 'z'><!ENTITY b SYSTEM 'first'><!NOTATION y SYSTEM 'y'>"
+                               "<!ENTITY a 'text'><!NOTATION x SYSTEM 'x'><!ENTITY b SYSTEM 'second'>"
+                               "<!ATTLIST s d CDATA 'sd'><!ATTLIST r d CDATA 'rd'><!ATTLIST s e CDATA 'se'>";
+    const auto names = [](const DOMNamedNodeMap* map) {
+        std::string out;
+        for (unsigned long i = 0; i < map->getLength(); ++i)
+            out += text(map->item(i)->getNodeName()) + " ";
+        return out;
+    };
+    DOMParserRun run(api(), Settings().expanding());
+    DOMDocument* doc = run.parse("<!DOCTYPE r [" + subset + "]><r>&a;<s/></r>", steps());
+    EXPECT_EQ(run.reports, "");
+    DOMDocumentType* type = doc->getDoctype();
+    EXPECT_EQ(names(type->getEntities()), "a b z ");
+    EXPECT_EQ(text(static_cast<DOMEntity*>(type->getEntities()->getNamedItem(XStr("b")))->getSystemId()), "second");
+    EXPECT_EQ(names(type->getNotations()), "x y ");
+    EXPECT_EQ(names(static_cast<DOMDocumentTypeImpl*>(type)->getElements()), "r s ");
+    EXPECT_EQ(shapeOf(doc->getDocumentElement()), "r{d=rd~}['text',s{d=sd~,e=se~}]");
+
+    // Step by step: whole once the step that read them is done.
+    if (steps() == Steps::Progressive) {
+        const std::string text = "<!DOCTYPE r [" + subset + "]><r/>";
+        MemBufInputSource source(reinterpret_cast<const XMLByte*>(text.data()),
+            static_cast<unsigned int>(text.size()), "steps");
+        XMLPScanToken token;
+        ASSERT_TRUE(run.parser().parseFirst(source, token));
+        type = run.parser().getDocument()->getDoctype();
+        ASSERT_NE(type, nullptr);
+        EXPECT_EQ(names(type->getEntities()), "a b z ");
+        EXPECT_EQ(names(type->getNotations()), "x y ");
+        run.parser().parseReset(token);
+    }
+
+    // Ended by a fatal error inside the subset: what was declared before it.
+    run.parse("<!DOCTYPE r [" + subset + "<!ENTITY>]><r/>", steps());
+    EXPECT_NE(run.reports.find("2 "), std::string::npos) << run.reports;
+    type = run.parser().getDocument()->getDoctype();
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(names(type->getEntities()), "a b z ");
+    EXPECT_EQ(names(type->getNotations()), "x y ");
 }
 
 TEST_P(DOMParserDTDTest, TheInternalSubsetReadsBackAsTheSameDeclarations)

@@ -13,6 +13,7 @@
 
 #include "DOMParserRun.hpp"
 #include "support/LibraryFixture.hpp"
+#include "support/LimitedMemoryManager.hpp"
 #include "support/SmallStackThread.hpp"
 #include "support/TestStrings.hpp"
 
@@ -27,36 +28,6 @@
 namespace tolvar::test {
 namespace {
 
-// Counts the bytes the library holds and the most it held at once.
-class PeakMemoryManager : public MemoryManager {
-public:
-    void* allocate(const std::size_t size) override
-    {
-        std::size_t* const block = static_cast<std::size_t*>(::operator new(size + kHeader));
-        *block = size;
-        fNow += size;
-        if (fNow > fPeak)
-            fPeak = fNow;
-        return reinterpret_cast<char*>(block) + kHeader;
-    }
-    void deallocate(void* const p) override
-    {
-        if (!p)
-            return;
-        std::size_t* const block = reinterpret_cast<std::size_t*>(static_cast<char*>(p) - kHeader);
-        fNow -= *block;
-        ::operator delete(block);
-    }
-    std::size_t now() const { return fNow; }
-    std::size_t peak() const { return fPeak; }
-    void resetPeak() { fPeak = fNow; }
-
-private:
-    static constexpr std::size_t kHeader = 16;
-    std::size_t fNow = 0;
-    std::size_t fPeak = 0;
-};
-
 // The library started on a counting manager for the test's length.
 class DOMParserLimitsTest : public ProcessStateFixture {
 protected:
@@ -66,7 +37,7 @@ protected:
         XMLPlatformUtils::Terminate();
         ProcessStateFixture::TearDown();
     }
-    PeakMemoryManager fMemory;
+    LimitedMemoryManager fMemory;
 };
 
 const Api kApis[] = { Api::Tolvar, Api::Builder };
@@ -102,7 +73,7 @@ TEST_F(DOMParserLimitsTest, EntityAmplificationEndsWithItsFatalErrorInBoundedTim
             Settings settings;
             settings.entityNodes = entityNodes;
             fMemory.resetPeak();
-            const std::size_t before = fMemory.now();
+            const std::size_t before = fMemory.live();
             const double start = cpuSeconds();
             {
                 DOMParserRun run(api, settings);

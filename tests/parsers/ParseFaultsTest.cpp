@@ -174,7 +174,7 @@ TEST_F(ParseFaultsTest, BillionLaughsStopsAtTheExpansionLimit)
     // early here, so that the test is quick under the sanitizers too).
     SecurityManager going;
     going.setEntityExpansionLimit(5000);
-    going.setAmplificationActivation(262144);
+    going.setAmplificationActivation(1048576);
     for (const XMLCh* scanner : { XMLUni::fgDGXMLScanner, XMLUni::fgIGXMLScanner }) {
         const auto start = std::chrono::steady_clock::now();
         const Records records = parse(scanner, doc, std::string(), &going, true);

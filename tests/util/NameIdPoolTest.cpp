@@ -106,6 +106,33 @@ TYPED_TEST(NameIdPoolTest, TheIdArrayGrowsByHalfWhenTheNextIdWouldNotFit)
     }
 }
 
+// The buckets double and one when three in four hold an element, so a DTD
+// of many declarations keeps its chains short; ids and their order stay.
+TYPED_TEST(NameIdPoolTest, TheBucketsGrowWithThePoolAndTheIdsStay)
+{
+    NameIdPool<TypeParam> pool(109, 128, &this->mm);
+    const int count = 20000;
+    for (int i = 0; i < count; ++i) {
+        if (i == 81)
+            this->mm.clearSizes();
+        pool.put(this->elem("e" + std::to_string(i), i));
+        if (i == 81)
+            EXPECT_TRUE(this->mm.asked(219 * sizeof(void*)));
+    }
+    for (int i = 0; i < count; ++i) {
+        ASSERT_EQ(pool.getByKey(XStr(("e" + std::to_string(i)).c_str()))->logId(), i);
+        ASSERT_EQ(pool.getById(static_cast<unsigned int>(i + 1))->logId(), i);
+    }
+    EXPECT_EQ(pool.getByKey(XStr("e20000")), nullptr);
+    NameIdPoolEnumerator<TypeParam> walker(&pool);
+    for (int i = 0; i < count; ++i)
+        ASSERT_EQ(walker.nextElement().logId(), i);
+    EXPECT_FALSE(walker.hasMoreElements());
+    pool.removeAll();
+    EXPECT_EQ(pool.put(this->elem("e5", 5)), 1u);
+    EXPECT_EQ(pool.getByKey(XStr("e5"))->logId(), 5);
+}
+
 TYPED_TEST(NameIdPoolTest, RemoveAllDeletesEveryElementOnceAndRestartsTheIds)
 {
     {

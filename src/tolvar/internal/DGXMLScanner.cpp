@@ -753,11 +753,12 @@ void DGXMLScanner::readDocTypeDecl()
     XMLBuffer& sysId = sysBid.buffer();
     bool hasIntSubset = false;
     bool hasExtSubset = false;
+    bool systemGiven = false;
     if (fReaderMgr.peekNextChar() == chOpenSquare) {
         hasIntSubset = true;
     } else {
         fNoExternalDTD = false;
-        if (!dtdScanner.scanId(pubId, sysId, DTDScanner::FullExternalId)) {
+        if (!dtdScanner.scanId(pubId, sysId, DTDScanner::FullExternalId, &systemGiven)) {
             skipPastChar(chCloseAngle);
             return;
         }
@@ -766,7 +767,7 @@ void DGXMLScanner::readDocTypeDecl()
         hasIntSubset = fReaderMgr.peekNextChar() == chOpenSquare;
     }
     const XMLCh* const publicText = hasExtSubset && !pubId.empty() ? pubId.terminatedText() : 0;
-    const XMLCh* const systemText = hasExtSubset && !sysId.empty() ? sysId.terminatedText() : 0;
+    const XMLCh* const systemText = hasExtSubset && systemGiven ? sysId.terminatedText() : 0;
 
     if (fDocTypeHandler)
         fDocTypeHandler->doctypeDecl(*rootDecl, publicText, systemText, hasIntSubset, hasExtSubset);

@@ -8,6 +8,7 @@ namespace tolvar {
 
 ElemStack::ElemStack(MemoryManager* const manager)
     : fPrefixPool(109, manager)
+    , fInForce(manager)
     , fLevels(detail::allocateZeroed<StackElem*>(manager, 32))
     , fLevelCapacity(32)
     , fLevelCount(0)
@@ -84,26 +85,13 @@ void ElemStack::addPrefix(const XMLCh* const prefixToAdd, const unsigned int uri
     level->fBindings[level->fBindingCount].fURIId = uriId;
     ++level->fBindingCount;
     ++fBindingsVersion;
+    fInForce.bind(prefId, uriId, fLevelCount, true);
 }
 
 unsigned int ElemStack::mapPrefixToURI(const XMLCh* const prefixToMap, const MapModes mode, bool& unknown) const
 {
-    // Innermost level first; within a level, the first binding made. Only
-    // levels with bindings are visited.
-    auto findBinding = [this](const unsigned int prefId, unsigned int& uriId) {
-        unsigned int depth = fLevelCount;
-        while (depth) {
-            const StackElem* const level = fLevels[depth - 1];
-            for (unsigned int index = 0; index < level->fBindingCount; ++index) {
-                if (level->fBindings[index].fPrefId == prefId) {
-                    uriId = level->fBindings[index].fURIId;
-                    return true;
-                }
-            }
-            depth = level->fPrevBoundLevel;
-        }
-        return false;
-    };
+    // Innermost level first; within a level, the first binding made.
+    auto findBinding = [this](const unsigned int prefId, unsigned int& uriId) { return fInForce.find(prefId, uriId); };
     return fIds.map(fPrefixPool, prefixToMap, mode == Mode_Attribute, findBinding, unknown);
 }
 
@@ -112,6 +100,7 @@ void ElemStack::reset(const unsigned int emptyId, const unsigned int unknownId, 
 {
     fLevelCount = 0;
     ++fBindingsVersion;
+    fInForce.reset();
     fIds.reset(fPrefixPool, emptyId, unknownId, xmlId, xmlNSId);
 }
 

@@ -8,6 +8,7 @@
 #define TOLVAR_INTERNAL_ELEMSTACK_HPP
 
 #include <tolvar/internal/ElemStackSupport.hpp>
+#include <tolvar/internal/PrefixBindings.hpp>
 #include <tolvar/util/PlatformUtils.hpp>
 #include <tolvar/util/StringPool.hpp>
 #include <tolvar/util/TolvarDefs.hpp>
@@ -44,10 +45,6 @@ public:
         int fScope;
         Grammar* fLevelGrammar;
         unsigned int fElementURIId;
-        // The nearest level below that has bindings, counted from 1; 0 for
-        // none. The prefix lookup hops from level to level by it, so deep
-        // documents without declarations cost nothing per level.
-        unsigned int fPrevBoundLevel;
     };
 
     // In attribute mode an empty prefix means no namespace; in element mode
@@ -82,8 +79,10 @@ public:
         if (!fLevelCount)
             throwPopEmpty();
         const StackElem* const level = fLevels[--fLevelCount];
-        if (level->fBindingCount)
+        if (level->fBindingCount) {
             ++fBindingsVersion;
+            fInForce.popAbove(fLevelCount);
+        }
         return level;
     }
 
@@ -139,11 +138,6 @@ private:
         level->fScope = -1;
         level->fLevelGrammar = 0;
         level->fElementURIId = fIds.fUnknownNamespaceId;
-        level->fPrevBoundLevel = 0;
-        if (fLevelCount) {
-            const StackElem* const below = fLevels[fLevelCount - 1];
-            level->fPrevBoundLevel = below->fBindingCount ? fLevelCount : below->fPrevBoundLevel;
-        }
         return fLevelCount++;
     }
 
@@ -156,6 +150,8 @@ private:
     // The prefix and URI ids the lookup answers with.
     detail::ElemStackIds fIds;
     XMLStringPool fPrefixPool;
+    // What the levels' bindings make of each prefix, for the lookup.
+    PrefixBindings fInForce;
     StackElem** fLevels;
     unsigned int fLevelCapacity;
     unsigned int fLevelCount;

@@ -6,6 +6,7 @@
 #include <tolvar/framework/XMLEntityDecl.hpp>
 #include <tolvar/framework/XMLEntityHandler.hpp>
 #include <tolvar/internal/EndOfEntityException.hpp>
+#include <tolvar/internal/ScannerSupport.hpp>
 #include <tolvar/sax/InputSource.hpp>
 #include <tolvar/util/BinInputStream.hpp>
 #include <tolvar/util/MalformedURLException.hpp>
@@ -111,8 +112,10 @@ InputSource* ReaderMgr::resolveEntitySource(const XMLCh* const baseURI, const XM
     getLastExtEntityInfo(lastInfo);
     const XMLCh* const lastSysId = lastInfo.systemId ? lastInfo.systemId : XMLUni::fgZeroLenString;
     // Relative to where the entity was declared, when that is known, both
-    // as a URL and as a local path.
+    // as a URL and as a local path. An empty reference is the base itself.
     const XMLCh* const base = (baseURI && *baseURI) ? baseURI : lastSysId;
+    if (expSysId.empty())
+        expSysId.set(base);
     try {
         XMLURL urlTmp(base, expSysId.terminatedText(), fMemoryManager);
         if (urlTmp.isRelative())
@@ -123,6 +126,8 @@ InputSource* ReaderMgr::resolveEntitySource(const XMLCh* const baseURI, const XM
     } catch (const MalformedURLException&) {
         if (fStandardUriConformant)
             throw;
+        if (detail::namesForeignScheme(expSysId.terminatedText()))
+            ThrowXML1(MalformedURLException, XMLExcepts::UnsupportedURLProtocol, expSysId.terminatedText());
         return new (fMemoryManager) LocalFileInputSource(base, expSysId.terminatedText(), fMemoryManager);
     }
 }
@@ -172,18 +177,22 @@ std::uint64_t ReaderMgr::getInputChars() const
 
 // Past the activation count, expanded text more than the factor times the
 // input is a runaway. The input is only summed once the count is passed.
-bool ReaderMgr::isRunaway(const std::uint64_t expandedChars) const
+// Each expansion weighs its characters and kExpansionWeight more (the
+// caller adds them): what a reference costs a tree builder, its nodes,
+// does not shrink with its text, so many tiny references reach the guard
+// as early as their tree's size warrants.
+bool ReaderMgr::isRunaway(const std::uint64_t expanded) const
 {
     const std::uint64_t activation = fSecurityManager ? fSecurityManager->getAmplificationActivation()
                                                       : SecurityManager::AMPLIFICATION_ACTIVATION;
-    if (expandedChars <= activation)
+    if (expanded <= activation)
         return false;
     const std::uint64_t factor = fSecurityManager ? fSecurityManager->getMaxAmplification()
                                                   : SecurityManager::MAX_AMPLIFICATION;
     const std::uint64_t input = getInputChars();
     if (factor && input > std::numeric_limits<std::uint64_t>::max() / factor)
         return false;
-    return expandedChars > factor * input;
+    return expanded > factor * input;
 }
 
 bool ReaderMgr::pushReader(XMLReader* const reader, XMLEntityDecl* const entity)
@@ -209,7 +218,7 @@ bool ReaderMgr::pushReader(XMLReader* const reader, XMLEntityDecl* const entity)
     std::uint64_t expanded = fExpandedChars;
     if (internal) {
         expanded += reader->getCharsDecoded();
-        if (isRunaway(expanded)) {
+        if (isRunaway(expanded + (static_cast<std::uint64_t>(fExpansionCount) + 1) * kExpansionWeight)) {
             fAmplificationTripped = true;
             return refuse(reader, Refused_Amplification);
         }

@@ -215,7 +215,12 @@ private:
     const XMLReader* nearestExternalReader() const;
     void deleteReader(XMLReader* const reader);
     bool refuse(XMLReader* const reader, const RefusalReasons reason);
-    bool isRunaway(const std::uint64_t expandedChars) const;
+    // What the amplification guard counts for an expansion beyond its
+    // characters.
+    static constexpr std::uint64_t kExpansionWeight = 64;
+    // Whether expanded (the characters of the expansions so far, with
+    // their weights) is a runaway.
+    bool isRunaway(const std::uint64_t expanded) const;
 
     XMLEntityDecl* fCurEntity;
     XMLReader* fCurReader;

@@ -1,11 +1,14 @@
 // What the scanners share beyond their base class: the markup characters
-// and keywords they look for, and a guard that has the reader manager
-// throw at entity ends for the length of a scope.
+// and keywords they look for, a guard that has the reader manager throw at
+// entity ends for the length of a scope, how a declaration's value shows a
+// NUL, and which system ids may be opened as local paths.
 #ifndef TOLVAR_INTERNAL_SCANNERSUPPORT_HPP
 #define TOLVAR_INTERNAL_SCANNERSUPPORT_HPP
 
+#include <tolvar/framework/XMLBuffer.hpp>
 #include <tolvar/internal/ReaderMgr.hpp>
 #include <tolvar/util/TolvarDefs.hpp>
+#include <tolvar/util/XMLString.hpp>
 
 namespace tolvar {
 namespace detail {
@@ -64,6 +67,49 @@ private:
     ReaderMgr& fReaderMgr;
     const bool fOld;
 };
+
+// A NUL in a value of an XML or text declaration would end its text early
+// and let the value before it pass its rule ("1.0\0x" for "1.0"): each one
+// becomes U+FFFD, which no rule of those values allows, so the value's own
+// error reports it. scratch is any other buffer.
+inline void showNuls(XMLBuffer& value, XMLBuffer& scratch)
+{
+    const unsigned int length = value.length();
+    const XMLCh* const text = value.terminatedText();
+    if (XMLString::stringLen(text) == length)
+        return;
+    scratch.clear();
+    for (unsigned int index = 0; index < length; ++index)
+        scratch.append(text[index] ? text[index] : XMLCh(0xFFFD));
+    value.set(scratch.terminatedText(), scratch.length());
+}
+
+// Whether a system id begins with a URI scheme other than file (a letter,
+// then letters, digits, '+', '-' or '.', then ':'). Only file: URLs are
+// opened here; any other such id fails as a URL and is never read as a
+// local path, whatever follows its scheme.
+inline bool namesForeignScheme(const XMLCh* const id)
+{
+    if (!id)
+        return false;
+    const auto isLetter = [](const XMLCh ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'); };
+    if (!isLetter(id[0]))
+        return false;
+    unsigned int length = 1;
+    for (; id[length] != ':'; ++length) {
+        const XMLCh ch = id[length];
+        if (!isLetter(ch) && !(ch >= '0' && ch <= '9') && ch != '+' && ch != '-' && ch != '.')
+            return false;
+    }
+    static const XMLCh file[] = { 'f', 'i', 'l', 'e' };
+    if (length != 4)
+        return true;
+    for (unsigned int index = 0; index < 4; ++index) {
+        if ((id[index] | 0x20) != file[index])
+            return true;
+    }
+    return false;
+}
 
 } // namespace detail
 } // namespace tolvar

@@ -15,6 +15,7 @@ WFElemStack::WFElemStack(MemoryManager* const manager)
     , fBindings(0)
     , fLevels(detail::allocateZeroed<StackElem*>(manager, 32))
     , fPrefixPool(109, manager)
+    , fInForce(manager)
     , fMemoryManager(manager)
 {
 }
@@ -101,22 +102,13 @@ void WFElemStack::addPrefix(const XMLCh* const prefixToAdd, const unsigned int u
     fBindings[index].fPrefId = prefId;
     fBindings[index].fURIId = uriId;
     level->fLastBinding = static_cast<int>(index);
+    fInForce.bind(prefId, uriId, fLevelCount, false);
 }
 
 unsigned int WFElemStack::mapPrefixToURI(const XMLCh* const prefixToMap, const MapModes mode, bool& unknown) const
 {
-    // From the top level's last binding down: the innermost one counts.
-    auto findBinding = [this](const unsigned int prefId, unsigned int& uriId) {
-        if (!fLevelCount)
-            return false;
-        for (int index = fLevels[fLevelCount - 1]->fLastBinding; index >= 0; --index) {
-            if (fBindings[index].fPrefId == prefId) {
-                uriId = fBindings[index].fURIId;
-                return true;
-            }
-        }
-        return false;
-    };
+    // The innermost binding counts; within a level, the last one made.
+    auto findBinding = [this](const unsigned int prefId, unsigned int& uriId) { return fInForce.find(prefId, uriId); };
     return fIds.map(fPrefixPool, prefixToMap, mode == Mode_Attribute, findBinding, unknown);
 }
 
@@ -124,6 +116,7 @@ void WFElemStack::reset(const unsigned int emptyId, const unsigned int unknownId
     const unsigned int xmlNSId)
 {
     fLevelCount = 0;
+    fInForce.reset();
     fIds.reset(fPrefixPool, emptyId, unknownId, xmlId, xmlNSId);
 }
 

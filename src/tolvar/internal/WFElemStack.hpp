@@ -6,6 +6,7 @@
 #define TOLVAR_INTERNAL_WFELEMSTACK_HPP
 
 #include <tolvar/internal/ElemStackSupport.hpp>
+#include <tolvar/internal/PrefixBindings.hpp>
 #include <tolvar/util/PlatformUtils.hpp>
 #include <tolvar/util/StringPool.hpp>
 #include <tolvar/util/TolvarDefs.hpp>
@@ -57,7 +58,8 @@ public:
     {
         if (!fLevelCount)
             throwPopEmpty();
-        return fLevels[--fLevelCount];
+        fInForce.popAbove(--fLevelCount);
+        return fLevels[fLevelCount];
     }
 
     void addPrefix(const XMLCh* const prefixToAdd, const unsigned int uriId);
@@ -97,6 +99,8 @@ private:
     PrefMapElem* fBindings;
     StackElem** fLevels;
     XMLStringPool fPrefixPool;
+    // What the shared bindings make of each prefix, for the lookup.
+    PrefixBindings fInForce;
     MemoryManager* fMemoryManager;
 };
 

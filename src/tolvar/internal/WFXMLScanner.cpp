@@ -83,6 +83,8 @@ WFXMLScanner::WFXMLScanner(XMLDocumentHandler* const docHandler, DocTypeHandler*
     , fAttrNameHashes(0)
     , fPendingPrefixedAttrs(0)
     , fElementLookup(0)
+    , fAttrNames(manager)
+    , fAttrNamesFilled(0)
     , fRecentDecls()
     , fLastRecent(0)
 {
@@ -1115,13 +1117,8 @@ bool WFXMLScanner::scanAttributes(
         }
 
         const unsigned int hash = quickNameHash(attName, fAttNameBuffer.length());
-        for (unsigned int index = 0; index < count; ++index) {
-            if (fAttrNameHashes->elementAt(index) == hash
-                && XMLString::equals(fAttrList->elementAt(index)->getQName(), attName)) {
-                emitError(XMLErrs::AttributeAlreadyUsedElement, attName, elemName);
-                break;
-            }
-        }
+        if (rawNameUsed(attName, fAttNameBuffer.length(), hash, count))
+            emitError(XMLErrs::AttributeAlreadyUsedElement, attName, elemName);
 
         fReaderMgr.skipPastSpaces();
         if (!scanAttValue(attName, fAttValueBuffer)) {
@@ -1147,6 +1144,36 @@ bool WFXMLScanner::scanAttributes(
         }
         ++count;
     }
+}
+
+// A tag's attributes go into the set once it has more than a few, and
+// each from then on when the next one is checked: an attribute that the
+// colon rules drop is overwritten before it would be added.
+bool WFXMLScanner::rawNameUsed(
+    const XMLCh* const name, const unsigned int length, const unsigned int quickHash, const unsigned int count)
+{
+    if (count < kLinearAttrChecks) {
+        for (unsigned int index = 0; index < count; ++index) {
+            if (fAttrNameHashes->elementAt(index) == quickHash
+                && XMLString::equals(fAttrList->elementAt(index)->getQName(), name))
+                return true;
+        }
+        return false;
+    }
+    if (count == kLinearAttrChecks) {
+        fAttrNames.clear();
+        fAttrNamesFilled = 0;
+    }
+    for (; fAttrNamesFilled < count; ++fAttrNamesFilled) {
+        const XMLCh* const stored = fAttrList->elementAt(fAttrNamesFilled)->getQName();
+        fAttrNames.findOrAdd(fAttrNames.hashOf(stored, XMLString::stringLen(stored)), fAttrNamesFilled,
+            [this, stored](const unsigned int other) {
+                return XMLString::equals(fAttrList->elementAt(other)->getQName(), stored);
+            });
+    }
+    return fAttrNames.find(fAttrNames.hashOf(name, length), [this, name](const unsigned int other) {
+        return XMLString::equals(fAttrList->elementAt(other)->getQName(), name);
+    }) != 0;
 }
 
 namespace {
@@ -1289,6 +1316,34 @@ void WFXMLScanner::bindPrefix(const XMLCh* const prefix, const XMLCh* const uri,
 void WFXMLScanner::checkResolvedDuplicates(const XMLCh* const elemName)
 {
     const unsigned int pendingCount = fPendingPrefixedAttrs->size();
+    if (pendingCount > kLinearAttrChecks) {
+        // By (URI id, local part): an entry keeps the first attribute of
+        // its expanded name and the first after it spelt otherwise, so that
+        // an attribute spelt like the first still has its witness.
+        fAttrNames.clear();
+        for (unsigned int later = 0; later < pendingCount; ++later) {
+            const XMLAttr* const attr = fPendingPrefixedAttrs->elementAt(later);
+            const unsigned int uriId = attr->getURIId();
+            if (uriId == fUnknownURIId)
+                continue;
+            const XMLCh* const localPart = attr->getName();
+            AttrNameSet::Entry* const entry = fAttrNames.findOrAdd(
+                fAttrNames.hashOf(localPart, XMLString::stringLen(localPart), uriId), later,
+                [this, uriId, localPart](const unsigned int other) {
+                    const XMLAttr* const earlier = fPendingPrefixedAttrs->elementAt(other);
+                    return earlier->getURIId() == uriId && XMLString::equals(earlier->getName(), localPart);
+                });
+            if (!entry)
+                continue;
+            const bool spelledAsFirst
+                = XMLString::equals(fPendingPrefixedAttrs->elementAt(entry->first)->getQName(), attr->getQName());
+            if (!spelledAsFirst || entry->second != AttrNameSet::kNone)
+                emitError(XMLErrs::AttributeAlreadyUsedElement, attr->getQName(), elemName);
+            if (!spelledAsFirst && entry->second == AttrNameSet::kNone)
+                entry->second = later;
+        }
+        return;
+    }
     for (unsigned int later = 1; later < pendingCount; ++later) {
         const XMLAttr* const attr = fPendingPrefixedAttrs->elementAt(later);
         if (attr->getURIId() == fUnknownURIId)

@@ -7,6 +7,7 @@
 #ifndef TOLVAR_INTERNAL_WFXMLSCANNER_HPP
 #define TOLVAR_INTERNAL_WFXMLSCANNER_HPP
 
+#include <tolvar/internal/AttrNameSet.hpp>
 #include <tolvar/internal/ElemStack.hpp>
 #include <tolvar/internal/XMLScanner.hpp>
 #include <tolvar/util/RefHashTableOf.hpp>
@@ -168,6 +169,10 @@ private:
     bool checkColons(const XMLCh* const name, const unsigned int length);
     // Attributes whose prefixes name one namespace and share a local part.
     void checkResolvedDuplicates(const XMLCh* const elemName);
+    // Whether one of the tag's first count attributes has the raw name;
+    // quickHash is the name's quickNameHash.
+    bool rawNameUsed(const XMLCh* const name, const unsigned int length, const unsigned int quickHash,
+        const unsigned int count);
     // The surrogate rules of content; false for a character the reader's
     // table does not allow, which the caller reports.
     bool checkContentChar(const XMLCh ch, bool& gotLeadingSurrogate);
@@ -178,6 +183,13 @@ private:
     ValueVectorOf<unsigned int>* fAttrNameHashes;
     ValueVectorOf<XMLAttr*>* fPendingPrefixedAttrs;
     RefHashTableOf<XMLElementDecl>* fElementLookup;
+
+    // Up to this many attributes a tag's duplicate checks compare names
+    // one by one; past it they go through fAttrNames, which then holds the
+    // first fAttrNamesFilled attributes of the tag.
+    static constexpr unsigned int kLinearAttrChecks = 16;
+    AttrNameSet fAttrNames;
+    unsigned int fAttrNamesFilled;
 
     // The declarations found last, with their names, by a cheap hash of
     // the names, which spares most tags the lookup table; emptied with it.

@@ -319,7 +319,8 @@ unsigned int XMLScanner::getSrcOffset() const
 // ---------------------------------------------------------------------------
 
 // A relative id is a local file, an absolute one a URL; with strict URI
-// conformance a relative or malformed id is refused as an exception report.
+// conformance a relative or malformed id is refused as an exception report,
+// and so is always a malformed one with a scheme other than file.
 InputSource* XMLScanner::resolveSystemId(const XMLCh* const systemId)
 {
     try {
@@ -334,6 +335,8 @@ InputSource* XMLScanner::resolveSystemId(const XMLCh* const systemId)
                 ThrowXML(MalformedURLException, XMLExcepts::URLNotCorrectlyFormed);
             return new (fMemoryManager) URLInputSource(tmpURL, fMemoryManager);
         } catch (const MalformedURLException& e) {
+            if (!fStandardUriConformant && namesForeignScheme(systemId))
+                ThrowXML1(MalformedURLException, XMLExcepts::UnsupportedURLProtocol, systemId);
             if (!fStandardUriConformant)
                 return new (fMemoryManager) LocalFileInputSource(systemId, fMemoryManager);
             fReportingException = true;
@@ -685,6 +688,10 @@ void XMLScanner::scanXMLDecl(const DeclTypes type)
 // a 1.1 document.
 void XMLScanner::checkDeclValue(const DeclTypes type, const unsigned int index, XMLBuffer& value)
 {
+    if (index != Decl_Unknown) {
+        ScopedBufferBid scratch(&fBufferPool);
+        showNuls(value, scratch.buffer());
+    }
     const XMLCh* const text = value.terminatedText();
     switch (index) {
     case Decl_Version:

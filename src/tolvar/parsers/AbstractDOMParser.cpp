@@ -24,11 +24,13 @@
 #include <tolvar/framework/XMLBuffer.hpp>
 #include <tolvar/framework/XMLNotationDecl.hpp>
 #include <tolvar/framework/XMLValidator.hpp>
+#include <tolvar/internal/AttrNameSet.hpp>
 #include <tolvar/internal/ElemStack.hpp>
 #include <tolvar/internal/ReaderMgr.hpp>
 #include <tolvar/internal/XMLScanner.hpp>
 #include <tolvar/parsers/DOMBuilderCache.hpp>
 #include <tolvar/parsers/SAXParserSupport.hpp>
+#include <tolvar/util/ArrayJanitor.hpp>
 #include <tolvar/util/FlagJanitor.hpp>
 #include <tolvar/util/StringPool.hpp>
 #include <tolvar/util/XMLString.hpp>
@@ -44,6 +46,7 @@ namespace tolvar {
 namespace {
 
 const XMLCh kColon = 0x3A;
+const XMLCh kXMLNSColon[] = { 'x', 'm', 'l', 'n', 's', ':', 0 };
 const XMLCh kSpace = 0x20;
 const XMLCh kQuote = 0x22;
 const XMLCh kApos = 0x27;
@@ -307,17 +310,26 @@ void AbstractDOMParser::resetPool()
 
 void AbstractDOMParser::parse(const InputSource& source)
 {
-    detail::runParse(fParseInProgress, [&] { fScanner->scanDocument(source); });
+    detail::runParse(fParseInProgress, [&] {
+        fScanner->scanDocument(source);
+        flushDocTypeMaps();
+    });
 }
 
 void AbstractDOMParser::parse(const XMLCh* const systemId)
 {
-    detail::runParse(fParseInProgress, [&] { fScanner->scanDocument(systemId); });
+    detail::runParse(fParseInProgress, [&] {
+        fScanner->scanDocument(systemId);
+        flushDocTypeMaps();
+    });
 }
 
 void AbstractDOMParser::parse(const char* const systemId)
 {
-    detail::runParse(fParseInProgress, [&] { fScanner->scanDocument(systemId); });
+    detail::runParse(fParseInProgress, [&] {
+        fScanner->scanDocument(systemId);
+        flushDocTypeMaps();
+    });
 }
 
 // While the scanner runs a step, its handlers may not start another parse
@@ -331,6 +343,7 @@ bool AbstractDOMParser::runFirst(TScan&& scan)
     {
         FlagJanitor<bool> inProgress(&fParseInProgress, true);
         started = scan();
+        flushDocTypeMaps();
     }
     fProgressive = started;
     return started;
@@ -361,6 +374,7 @@ bool AbstractDOMParser::parseNext(XMLPScanToken& token)
             FlagJanitor<bool> inProgress(&fParseInProgress, true);
             more = fScanner->scanNext(token);
         }
+        flushDocTypeMaps();
     } catch (...) {
         fProgressive = false;
         throw;
@@ -487,6 +501,7 @@ void AbstractDOMParser::endDocument()
     if (!fDocument)
         return;
     fDocument->setStrictErrorChecking(true);
+    flushDocTypeMaps();
     if (fDocumentType && fScanner->getDoNamespaces())
         fDocumentType->setReadOnly(true, true);
 }
@@ -583,6 +598,8 @@ void AbstractDOMParser::addAttributesNS(DOMElement* elem, const RefVectorOf<XMLA
 {
     DOMBuilderCache::NodeName* const slot = static_cast<DOMBuilderCache::NodeName*>(elementSlot);
     DOMElementImpl* const elemImpl = elementImplOf(elem);
+    // Made whole first, then put in the element's map together.
+    ValueVectorOf<DOMNode*>& made = fBuilderCache->newNodes();
     for (unsigned int index = 0; index < attrCount; ++index) {
         const XMLAttr* const att = attrList.elementAt(index);
         unsigned int uriId = att->getURIId();
@@ -595,8 +612,7 @@ void AbstractDOMParser::addAttributesNS(DOMElement* elem, const RefVectorOf<XMLA
             attrImpl->setValueByParser(value, XMLString::stringLen(value));
         else
             attr->setValue(value);
-        if (DOMNode* const displaced = elemImpl->getAttrMap()->setAttrNSByParser(attr, attrCount))
-            displaced->release();
+        made.addElement(attr);
         if (att->getType() == XMLAttDef::ID)
             registerId(attr);
         attrImpl->setSpecified(att->getSpecified());
@@ -620,18 +636,19 @@ void AbstractDOMParser::addAttributesNS(DOMElement* elem, const RefVectorOf<XMLA
                 fBuilderCache->typeInfo(SchemaSymbols::fgDT_ANYURI, SchemaSymbols::fgURI_SCHEMAFORSCHEMA));
         }
     }
+    elemImpl->getAttrMap()->setNamedItemsByParser(made.rawData(), made.size());
 }
 
 void AbstractDOMParser::addAttributes(DOMElement* elem, const RefVectorOf<XMLAttr>& attrList,
     const unsigned int attrCount, XMLAttDefList* defs)
 {
     DOMElementImpl* const elemImpl = elementImplOf(elem);
+    ValueVectorOf<DOMNode*>& made = fBuilderCache->newNodes();
     for (unsigned int index = 0; index < attrCount; ++index) {
         const XMLAttr* const att = attrList.elementAt(index);
         DOMAttr* const attr = fDocument->createAttribute(att->getQName());
         attr->setValue(att->getValue());
-        if (DOMAttr* const displaced = elemImpl->setAttributeNode(attr))
-            displaced->release();
+        made.addElement(attr);
         DOMAttrImpl* const attrImpl = attrImplOf(attr);
         attrImpl->setSpecified(att->getSpecified());
         if (att->getType() == XMLAttDef::ID)
@@ -641,12 +658,14 @@ void AbstractDOMParser::addAttributes(DOMElement* elem, const RefVectorOf<XMLAtt
             def->reset();
         }
     }
+    elemImpl->getAttrMap()->setNamedItemsByParser(made.rawData(), made.size());
 }
 
 void AbstractDOMParser::addDefaultAttributes(DOMElement* elem, XMLAttDefList& defs)
 {
     DOMElementImpl* const elemImpl = elementImplOf(elem);
     const bool namespaces = fScanner->getDoNamespaces();
+    ValueVectorOf<DOMNode*>& made = fBuilderCache->newNodes();
     defs.Reset();
     while (defs.hasMoreElements()) {
         XMLAttDef& def = defs.nextElement();
@@ -664,13 +683,10 @@ void AbstractDOMParser::addDefaultAttributes(DOMElement* elem, XMLAttDefList& de
                         colonPos);
                 }
                 attr = makeAttributeNS(fDocument->getPooledString(def.getFullName()), uriId);
-                if (DOMAttr* const displaced = elemImpl->setDefaultAttributeNodeNS(attr))
-                    displaced->release();
             } else {
                 attr = fDocument->createAttribute(def.getFullName());
-                if (DOMAttr* const displaced = elemImpl->setDefaultAttributeNode(attr))
-                    displaced->release();
             }
+            made.addElement(attr);
             DOMAttrImpl* const attrImpl = attrImplOf(attr);
             if (const XMLCh* const value = def.getValue()) {
                 attrImpl->setValueByParser(value, XMLString::stringLen(value));
@@ -680,6 +696,10 @@ void AbstractDOMParser::addDefaultAttributes(DOMElement* elem, XMLAttDefList& de
         }
         def.reset();
     }
+    if (!made.size())
+        return;
+    elemImpl->getDefaultAttributes()->setNamedItemsByParser(made.rawData(), made.size());
+    elemImpl->getAttrMap()->setDefaultsAttached(true);
 }
 
 void AbstractDOMParser::startElement(const XMLElementDecl& elemDecl, const unsigned int urlId,
@@ -804,10 +824,11 @@ void AbstractDOMParser::startEntityReference(const XMLEntityDecl& entDecl)
         entity->setEntityRef(ref);
 }
 
-DOMEntityImpl* AbstractDOMParser::entityNodeOf(const XMLEntityDecl& entDecl) const
+DOMEntityImpl* AbstractDOMParser::entityNodeOf(const XMLEntityDecl& entDecl)
 {
     if (!fDocumentType)
         return 0;
+    flushDocTypeMaps();
     DOMNode* const found = fDocumentType->getEntities()->getNamedItem(entDecl.getName());
     if (!found || found->getNodeType() != DOMNode::ENTITY_NODE)
         return 0;
@@ -894,7 +915,45 @@ void AbstractDOMParser::TextDecl(const XMLCh* const versionStr, const XMLCh* con
 
 void AbstractDOMParser::resetDocType()
 {
+    flushDocTypeMaps();
+    fBuilderCache->resetDocType();
     fDocumentType = 0;
+}
+
+// A node that sorts after every node of its map goes in at once, moving
+// none; any other waits with those after it until the map is filled
+// (flushDocTypeMaps), so that declarations in any order cost each map one
+// sort, the latest of a name winning.
+void AbstractDOMParser::putDocTypeNode(const unsigned int which, DOMNamedNodeMap* const map, DOMNode* const node)
+{
+    ValueVectorOf<DOMNode*>& pending = fBuilderCache->pendingNodes(static_cast<DOMBuilderCache::DocTypeMap>(which));
+    if (!pending.size()) {
+        const unsigned long length = map->getLength();
+        if (!length || XMLString::compareString(map->item(length - 1)->getNodeName(), node->getNodeName()) < 0) {
+            map->setNamedItem(node);
+            return;
+        }
+    }
+    pending.addElement(node);
+}
+
+// The nodes waiting for the document type's maps go in together, each map
+// sorted once: by the end of each subset, before a map is read and before
+// the parser returns, so that no one sees a map without them.
+void AbstractDOMParser::flushDocTypeMaps()
+{
+    if (!fDocumentType)
+        return;
+    DOMNamedNodeMap* const maps[3]
+        = { fDocumentType->getEntities(), fDocumentType->getNotations(), fDocumentType->getElements() };
+    for (unsigned int index = 0; index < 3; ++index) {
+        ValueVectorOf<DOMNode*>& pending
+            = fBuilderCache->pendingNodes(static_cast<DOMBuilderCache::DocTypeMap>(index));
+        if (!pending.size())
+            continue;
+        static_cast<DOMNamedNodeMapImpl*>(maps[index])->setNamedItemsByParser(pending.rawData(), pending.size());
+        pending.removeAllElements();
+    }
 }
 
 void AbstractDOMParser::doctypeDecl(const DTDElementDecl& elemDecl, const XMLCh* const publicId,
@@ -919,6 +978,7 @@ void AbstractDOMParser::endIntSubset()
         return;
     fDocumentType->setInternalSubset(fInternalSubset.terminatedText());
     fDocumentType->setIntSubsetReading(false);
+    flushDocTypeMaps();
 }
 
 void AbstractDOMParser::startExtSubset()
@@ -927,6 +987,7 @@ void AbstractDOMParser::startExtSubset()
 
 void AbstractDOMParser::endExtSubset()
 {
+    flushDocTypeMaps();
 }
 
 void AbstractDOMParser::elementDecl(const DTDElementDecl& decl, const bool)
@@ -945,6 +1006,7 @@ void AbstractDOMParser::elementDecl(const DTDElementDecl& decl, const bool)
 
 void AbstractDOMParser::startAttList(const DTDElementDecl& elemDecl)
 {
+    fBuilderCache->addedDefinitions().removeAllElements();
     if (!fDocumentType || !fDocumentType->isIntSubsetReading())
         return;
     fInternalSubset.append(kAttListOpen);
@@ -952,8 +1014,11 @@ void AbstractDOMParser::startAttList(const DTDElementDecl& elemDecl)
     fInternalSubset.append(elemDecl.getFullName());
 }
 
-void AbstractDOMParser::attDef(const DTDElementDecl& elemDecl, const DTDAttDef& attDef, const bool)
+void AbstractDOMParser::attDef(const DTDElementDecl& elemDecl, const DTDAttDef& attDef, const bool ignored)
 {
+    // A repeated definition is not the element's: it changes nothing.
+    if (fDocumentType && !ignored)
+        fBuilderCache->addedDefinitions().addElement(&attDef);
     if (!fDocumentType || !fDocumentType->isIntSubsetReading() || !elemDecl.hasAttDefs())
         return;
     XMLBuffer& out = fInternalSubset;
@@ -1030,6 +1095,11 @@ const XMLCh* AbstractDOMParser::defaultAttURI(const DTDElementDecl& elemDecl, co
     return 0;
 }
 
+// One element of the elements map per declared element carries all its
+// defaults: made by the first attribute-list declaration with definitions,
+// it takes those of each later one as they come. A later declaration that
+// gives a prefix its namespace (a default for xmlns:p) moves the element's
+// defaults with that prefix into it, as if both lists had been one.
 void AbstractDOMParser::endAttList(const DTDElementDecl& elemDecl)
 {
     if (!fDocumentType)
@@ -1038,32 +1108,86 @@ void AbstractDOMParser::endAttList(const DTDElementDecl& elemDecl)
         fInternalSubset.append(0x3E);
     if (!elemDecl.hasAttDefs())
         return;
-    const bool namespaces = fScanner->getDoNamespaces();
+    if (DOMElementImpl* const known = fBuilderCache->definitionOf(elemDecl.getFullName())) {
+        addDefinitionDefaults(known, elemDecl, fBuilderCache->addedDefinitions());
+        return;
+    }
+
     DOMElement* const elem = fDocument->createElement(elemDecl.getFullName());
-    DOMElementImpl* const elemImpl = elementImplOf(elem);
+    ValueVectorOf<const XMLAttDef*>& all = fBuilderCache->addedDefinitions();
+    all.removeAllElements();
     XMLAttDefList& defs = elemDecl.getAttDefList();
     defs.Reset();
-    while (defs.hasMoreElements()) {
-        XMLAttDef& def = defs.nextElement();
+    while (defs.hasMoreElements())
+        all.addElement(&defs.nextElement());
+    DOMElementImpl* const definition = elementImplOf(elem);
+    addDefinitionDefaults(definition, elemDecl, all);
+    putDocTypeNode(DOMBuilderCache::Definitions, fDocumentType->getElements(), elem);
+    fBuilderCache->addDefinition(definition->getTagName(), definition);
+}
+
+// The default of each definition, as an unspecified attribute of the
+// element; with namespace processing, the namespace is the one the
+// element's declaration gives its prefix.
+void AbstractDOMParser::addDefinitionDefaults(
+    DOMElementImpl* const definition, const DTDElementDecl& elemDecl, const ValueVectorOf<const XMLAttDef*>& defs)
+{
+    const bool namespaces = fScanner->getDoNamespaces();
+    DOMAttrMapImpl* const map = definition->getAttrMap();
+    ValueVectorOf<DOMNode*>& made = fBuilderCache->newNodes();
+    // Prefixes that a definition of this list binds, when the element's
+    // defaults may already use them.
+    AttrNameSet bound(fMemoryManager);
+    bool anyBound = false;
+    const unsigned int count = defs.size();
+    for (unsigned int index = 0; index < count; ++index) {
+        const XMLAttDef& def = *defs.elementAt(index);
         if (!def.getValue())
             continue;
-        DOMAttr* attr = 0;
-        DOMAttr* displaced = 0;
-        const XMLCh* const uri = namespaces ? defaultAttURI(elemDecl, def.getFullName()) : 0;
-        if (namespaces && uri) {
-            attr = fDocument->createAttributeNS(uri, def.getFullName());
-            displaced = elemImpl->setAttributeNodeNS(attr);
-        } else {
-            attr = fDocument->createAttribute(def.getFullName());
-            displaced = elemImpl->setAttributeNode(attr);
+        const XMLCh* const name = def.getFullName();
+        made.addElement(makeDefault(elemDecl, name, def.getValue(), namespaces));
+        if (namespaces && map->getLength() && XMLString::startsWith(name, kXMLNSColon) && name[6]
+            && (def.getDefType() == XMLAttDef::Default || def.getDefType() == XMLAttDef::Fixed)) {
+            const XMLCh* const prefix = name + 6;
+            bound.findOrAdd(bound.hashOf(prefix, XMLString::stringLen(prefix)), index,
+                [&defs, prefix](unsigned int other) { return XMLString::equals(defs.elementAt(other)->getFullName() + 6, prefix); });
+            anyBound = true;
         }
-        if (displaced)
-            displaced->release();
-        attr->setValue(def.getValue());
-        attrImplOf(attr)->setSpecified(false);
     }
-    if (DOMNode* const old = fDocumentType->getElements()->setNamedItem(elem))
-        old->release();
+    if (anyBound) {
+        // Those made without a namespace while the prefix had none.
+        const unsigned long listed = map->getLength();
+        bool* const moved = static_cast<bool*>(fMemoryManager->allocate(listed * sizeof(bool)));
+        ArrayJanitor<bool> janMoved(moved, fMemoryManager);
+        for (unsigned long index = 0; index < listed; ++index) {
+            moved[index] = false;
+            const DOMNode* const attr = map->item(index);
+            const XMLCh* const name = attr->getNodeName();
+            const int colon = DOMDocumentImpl::indexofQualifiedName(name);
+            if (attr->getLocalName() || colon <= 0)
+                continue;
+            const unsigned int length = static_cast<unsigned int>(colon);
+            if (!bound.find(bound.hashOf(name, length), [&defs, name, length](unsigned int other) {
+                    const XMLCh* const prefix = defs.elementAt(other)->getFullName() + 6;
+                    return XMLString::stringLen(prefix) == length && XMLString::startsWith(name, prefix);
+                }))
+                continue;
+            moved[index] = true;
+            made.addElement(makeDefault(elemDecl, name, elemDecl.getAttDef(name)->getValue(), namespaces));
+        }
+        map->releaseMarkedByParser(moved);
+    }
+    map->setNamedItemsByParser(made.rawData(), made.size());
+}
+
+DOMAttr* AbstractDOMParser::makeDefault(
+    const DTDElementDecl& elemDecl, const XMLCh* const name, const XMLCh* const value, const bool namespaces)
+{
+    const XMLCh* const uri = namespaces ? defaultAttURI(elemDecl, name) : 0;
+    DOMAttr* const attr = uri ? fDocument->createAttributeNS(uri, name) : fDocument->createAttribute(name);
+    attr->setValue(value);
+    attrImplOf(attr)->setSpecified(false);
+    return attr;
 }
 
 void AbstractDOMParser::entityDecl(const DTDEntityDecl& entityDecl, const bool isPEDecl, const bool)
@@ -1075,8 +1199,7 @@ void AbstractDOMParser::entityDecl(const DTDEntityDecl& entityDecl, const bool i
     entity->setSystemId(entityDecl.getSystemId());
     entity->setNotationName(entityDecl.getNotationName());
     entity->setBaseURI(entityDecl.getBaseURI());
-    if (DOMNode* const old = fDocumentType->getEntities()->setNamedItem(entity))
-        old->release();
+    putDocTypeNode(DOMBuilderCache::Entities, fDocumentType->getEntities(), entity);
 
     if (!fDocumentType->isIntSubsetReading())
         return;
@@ -1110,8 +1233,7 @@ void AbstractDOMParser::notationDecl(const XMLNotationDecl& notDecl, const bool)
     notation->setPublicId(notDecl.getPublicId());
     notation->setSystemId(notDecl.getSystemId());
     notation->setBaseURI(notDecl.getBaseURI());
-    if (DOMNode* const old = fDocumentType->getNotations()->setNamedItem(notation))
-        old->release();
+    putDocTypeNode(DOMBuilderCache::Notations, fDocumentType->getNotations(), notation);
 
     if (!fDocumentType->isIntSubsetReading())
         return;

@@ -13,6 +13,7 @@
 #include <tolvar/util/PlatformUtils.hpp>
 #include <tolvar/util/RefVectorOf.hpp>
 #include <tolvar/util/ValueStackOf.hpp>
+#include <tolvar/util/ValueVectorOf.hpp>
 #include <tolvar/util/XMemory.hpp>
 
 namespace tolvar {
@@ -23,11 +24,14 @@ class DOMDocument;
 class DOMDocumentImpl;
 class DOMDocumentTypeImpl;
 class DOMElement;
+class DOMElementImpl;
+class DOMNamedNodeMap;
 class DOMEntityImpl;
 class DOMNode;
 class GrammarResolver;
 class InputSource;
 class SecurityManager;
+class XMLAttDef;
 class XMLAttDefList;
 class XMLBuffer;
 class XMLPScanToken;
@@ -212,9 +216,20 @@ private:
     void registerId(DOMNode* attr);
     void copyEntityContent(DOMNode* refNode, bool move);
     // The document type's node of the entity, or null.
-    DOMEntityImpl* entityNodeOf(const XMLEntityDecl& entDecl) const;
+    DOMEntityImpl* entityNodeOf(const XMLEntityDecl& entDecl);
+    // The document type's entity, notation and defaults nodes go into its
+    // maps by these two (which: a DOMBuilderCache::DocTypeMap).
+    void putDocTypeNode(const unsigned int which, DOMNamedNodeMap* const map, DOMNode* const node);
+    void flushDocTypeMaps();
     const XMLCh* uriTextOf(const unsigned int uriId) const;
     const XMLCh* defaultAttURI(const DTDElementDecl& elemDecl, const XMLCh* fullName);
+    // The defaults of defs (definitions of elemDecl) into the element that
+    // carries the element's defaults in the document type.
+    void addDefinitionDefaults(
+        DOMElementImpl* const definition, const DTDElementDecl& elemDecl, const ValueVectorOf<const XMLAttDef*>& defs);
+    // An unspecified attribute with the value, in its default namespace.
+    DOMAttr* makeDefault(const DTDElementDecl& elemDecl, const XMLCh* const name, const XMLCh* const value,
+        const bool namespaces);
 
     // Names and type records of the document being built.
     DOMBuilderCache* fBuilderCache;

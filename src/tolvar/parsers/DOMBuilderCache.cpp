@@ -2,6 +2,7 @@
 
 #include <tolvar/dom/DOMNode.hpp>
 #include <tolvar/dom/impl/DOMDocumentImpl.hpp>
+#include <tolvar/dom/impl/DOMElementImpl.hpp>
 #include <tolvar/dom/impl/DOMTypeInfoImpl.hpp>
 #include <tolvar/util/MemoryManager.hpp>
 #include <tolvar/util/XMLString.hpp>
@@ -18,6 +19,12 @@ DOMBuilderCache::DOMBuilderCache(MemoryManager* const manager)
     , fElements(0)
     , fAttributes(0)
     , fTypes(0)
+    , fNewNodes(16, manager)
+    , fAddedDefinitions(16, manager)
+    , fPendingEntities(16, manager)
+    , fPendingNotations(16, manager)
+    , fPendingDefinitions(16, manager)
+    , fDefinitions(29, false, manager)
 {
     fElements = static_cast<NodeName*>(fMemoryManager->allocate(2 * kNameSlots * sizeof(NodeName)));
     fAttributes = fElements + kNameSlots;
@@ -34,6 +41,13 @@ DOMBuilderCache::~DOMBuilderCache()
 {
     fMemoryManager->deallocate(fTypes);
     fMemoryManager->deallocate(fElements);
+}
+
+void DOMBuilderCache::resetDocType()
+{
+    for (ValueVectorOf<DOMNode*>* const pending : fPending)
+        pending->removeAllElements();
+    fDefinitions.removeAll();
 }
 
 void DOMBuilderCache::reset(DOMDocumentImpl* document)

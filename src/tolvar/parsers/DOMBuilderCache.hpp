@@ -10,6 +10,8 @@
 #define TOLVAR_PARSERS_DOMBUILDERCACHE_HPP
 
 #include <tolvar/util/PlatformUtils.hpp>
+#include <tolvar/util/RefHashTableOf.hpp>
+#include <tolvar/util/ValueVectorOf.hpp>
 #include <tolvar/util/XMLString.hpp>
 #include <tolvar/util/XMemory.hpp>
 
@@ -18,7 +20,9 @@
 namespace tolvar {
 
 class DOMDocumentImpl;
+class DOMElementImpl;
 class DOMNode;
+class XMLAttDef;
 class DOMTypeInfoImpl;
 class MemoryManager;
 
@@ -95,6 +99,33 @@ public:
         return makeType(slot, name, namespaceURI);
     }
 
+    // The builder's scratch, kept from use to use: the nodes made for one
+    // map before they go into it together (emptied here), and the
+    // attribute definitions that the current attribute-list declaration
+    // added to its element.
+    ValueVectorOf<DOMNode*>& newNodes()
+    {
+        fNewNodes.removeAllElements();
+        return fNewNodes;
+    }
+    ValueVectorOf<const XMLAttDef*>& addedDefinitions() { return fAddedDefinitions; }
+
+    // The document type's maps are filled while its declarations are read
+    // from the nodes made for them, put in together: entities, notations
+    // and the elements that carry defaults.
+    enum DocTypeMap { Entities = 0, Notations = 1, Definitions = 2 };
+    ValueVectorOf<DOMNode*>& pendingNodes(const DocTypeMap map) { return *fPending[map]; }
+    // The element of the defaults of an element name, pending or put.
+    DOMElementImpl* definitionOf(const XMLCh* const name) { return fDefinitions.get(name); }
+    // name must live as long as the document type.
+    void addDefinition(const XMLCh* const name, DOMElementImpl* const definition)
+    {
+        fDefinitions.put(const_cast<XMLCh*>(name), definition);
+    }
+    // Forgets the definitions and any node still pending, for another
+    // document type.
+    void resetDocType();
+
 private:
     static constexpr unsigned int kNameSlots = 512;
     static constexpr unsigned int kTypeSlots = 64;
@@ -136,6 +167,13 @@ private:
     NodeName* fElements;
     NodeName* fAttributes;
     TypeSlot* fTypes;
+    ValueVectorOf<DOMNode*> fNewNodes;
+    ValueVectorOf<const XMLAttDef*> fAddedDefinitions;
+    ValueVectorOf<DOMNode*> fPendingEntities;
+    ValueVectorOf<DOMNode*> fPendingNotations;
+    ValueVectorOf<DOMNode*> fPendingDefinitions;
+    ValueVectorOf<DOMNode*>* const fPending[3] = { &fPendingEntities, &fPendingNotations, &fPendingDefinitions };
+    RefHashTableOf<DOMElementImpl> fDefinitions;
 };
 
 } // namespace tolvar

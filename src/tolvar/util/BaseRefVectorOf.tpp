@@ -178,7 +178,10 @@ inline void BaseRefVectorOf<TElem>::ensureExtraCapacity(const unsigned int lengt
     if (wanted < fMaxCount)
         return;
 
-    std::size_t newMax = static_cast<std::size_t>(fMaxCount) + 32;
+    // 32 slots more, or half as many again once the list is long: a list
+    // that a document fills one by one (attributes, released nodes) must
+    // not copy itself once per 32 entries.
+    std::size_t newMax = static_cast<std::size_t>(fMaxCount) + (fMaxCount > 64 ? fMaxCount / 2 : 32);
     if (newMax < wanted)
         newMax = wanted;
     detail::narrowCount(wanted);

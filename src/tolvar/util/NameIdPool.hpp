@@ -1,7 +1,8 @@
 // A pool of named objects that carry their own key (getKey) and take an id
 // (setId). It refuses a second element of a name, numbers elements from 1
 // in the order they arrive, finds them by name or id, and owns them: they
-// are deleted with the pool. Names are hashed with the string hash itself.
+// are deleted with the pool. Names are hashed with the string hash itself,
+// into buckets that grow with the pool.
 #ifndef TOLVAR_UTIL_NAMEIDPOOL_HPP
 #define TOLVAR_UTIL_NAMEIDPOOL_HPP
 
@@ -64,6 +65,7 @@ private:
 
     // The entry of key, or null; hashVal receives its bucket either way.
     Elem* findBucketElem(const XMLCh* const key, unsigned int& hashVal) const;
+    void rehash();
 
     MemoryManager* fMemoryManager;
     Elem** fBucketList;

@@ -94,9 +94,38 @@ inline const TElem* NameIdPool<TElem>::getById(const unsigned int elemId) const
     return fIdPtrs[elemId];
 }
 
+// A pool filled past three entries in four of its buckets moves its
+// entries to twice as many buckets and one more (an odd count suits the
+// string hash), so that chains stay short however many names a DTD
+// declares. The ids, and with them the enumeration, do not change.
+template <class TElem>
+void NameIdPool<TElem>::rehash()
+{
+    const std::size_t grown = static_cast<std::size_t>(fHashModulus) * 2 + 1;
+    if (grown > UINT_MAX)
+        return;
+    const unsigned int newModulus = static_cast<unsigned int>(grown);
+    Elem** const newList = detail::allocateZeroed<Elem*>(fMemoryManager, newModulus);
+    for (unsigned int index = 0; index < fHashModulus; ++index) {
+        Elem* entry = fBucketList[index];
+        while (entry) {
+            Elem* const next = entry->fNext;
+            const unsigned int hashVal = XMLString::hash(entry->fData->getKey(), newModulus);
+            entry->fNext = newList[hashVal];
+            newList[hashVal] = entry;
+            entry = next;
+        }
+    }
+    fMemoryManager->deallocate(fBucketList);
+    fBucketList = newList;
+    fHashModulus = newModulus;
+}
+
 template <class TElem>
 unsigned int NameIdPool<TElem>::put(TElem* const valueToAdopt)
 {
+    if (fIdCounter >= (static_cast<std::size_t>(fHashModulus) * 3) >> 2)
+        rehash();
     unsigned int hashVal;
     if (findBucketElem(valueToAdopt->getKey(), hashVal))
         ThrowXML1(IllegalArgumentException, XMLExcepts::ElementAlreadyExists, valueToAdopt->getKey());

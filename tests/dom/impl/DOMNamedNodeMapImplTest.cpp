@@ -15,7 +15,9 @@
 
 #include <functional>
 #include <new>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace tolvar::test {
 namespace {
@@ -295,6 +297,82 @@ TEST_F(DOMNamedNodeMapImplTest, TheFirstAttributeTakesAVectorOfTenSlots)
     next->setAttributeNode(a);
     char* const after = static_cast<char*>(doc->allocate(0));
     EXPECT_EQ(after - before, 96);
+}
+
+// The DOM parser puts many attributes at once; the map must end as the
+// puts one after another leave it (order, which node won, what went),
+// whatever names, prefixes and namespaces meet. Random batches over small
+// pools of names make every kind of meeting.
+TEST_F(DOMNamedNodeMapImplTest, PuttingManyAtOnceEndsAsPuttingThemOneByOne)
+{
+    std::mt19937 random(4242);
+    const char* const prefixes[] = { "", "p", "q" };
+    const auto pick = [&random](const unsigned int count) { return static_cast<unsigned int>(random() % count); };
+    struct Spec {
+        std::string name;
+        // 0 urn:u, 1 urn:v, 2 the empty URI; -1 made without namespaces.
+        int uri;
+    };
+    const auto make = [this](const Spec& spec, const std::string& value) {
+        DOMAttr* const a = spec.uri < 0
+            ? doc->createAttribute(XStr(spec.name.c_str()))
+            : doc->createAttributeNS(XStr(spec.uri == 2 ? "" : spec.uri == 0 ? "urn:u" : "urn:v"), XStr(spec.name.c_str()));
+        a->setValue(XStr(value.c_str()));
+        return a;
+    };
+    const auto shape = [](const DOMNamedNodeMap* m) {
+        std::string out;
+        for (unsigned long i = 0; i < m->getLength(); ++i) {
+            const DOMNode* const n = m->item(i);
+            out += narrow(n->getNodeName()) + "|" + (n->getNamespaceURI() ? narrow(n->getNamespaceURI()) : "-") + "="
+                + narrow(n->getNodeValue()) + (castToNodeImpl(n)->isOwned() ? "" : "!") + " ";
+        }
+        return out;
+    };
+    for (int round = 0; round < 400; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        // Few local names make many meetings; many make long maps.
+        const unsigned int locals = round % 4 == 0 ? 4 : round % 4 == 1 ? 12 : 60;
+        const auto spec = [&](const bool namespaced) {
+            const unsigned int prefix = pick(3);
+            Spec out;
+            out.name = std::string(prefixes[prefix]) + (prefix ? ":" : "") + "a" + std::to_string(pick(locals));
+            out.uri = namespaced ? static_cast<int>(prefix ? pick(2) : pick(3)) : -1;
+            return out;
+        };
+        // Listed first: namespaced or not, at random, put one by one.
+        std::vector<Spec> listed;
+        for (unsigned int n = pick(30); n > 0; --n)
+            listed.push_back(spec(round % 3 != 0 || pick(2)));
+        std::vector<Spec> added;
+        const bool mixed = round % 5 == 0;
+        const bool namespaced = round % 2 == 0;
+        for (unsigned int n = 17 + pick(50); n > 0; --n)
+            added.push_back(spec(mixed ? pick(2) == 0 : namespaced));
+
+        DOMElementImpl* const one = static_cast<DOMElementImpl*>(doc->createElement(XStr("one")));
+        DOMElementImpl* const all = static_cast<DOMElementImpl*>(doc->createElement(XStr("all")));
+        for (DOMElementImpl* const target : { one, all }) {
+            for (std::size_t i = 0; i < listed.size(); ++i) {
+                DOMAttr* const a = make(listed[i], "l" + std::to_string(i));
+                DOMNode* const out = listed[i].uri < 0 ? target->getAttributes()->setNamedItem(a)
+                                                       : target->getAttributes()->setNamedItemNS(a);
+                if (out)
+                    out->release();
+            }
+        }
+        std::vector<DOMNode*> batch;
+        for (std::size_t i = 0; i < added.size(); ++i) {
+            DOMAttr* const a = make(added[i], "n" + std::to_string(i));
+            DOMNode* const out
+                = added[i].uri < 0 ? one->getAttributes()->setNamedItem(a) : one->getAttributes()->setNamedItemNS(a);
+            if (out)
+                out->release();
+            batch.push_back(make(added[i], "n" + std::to_string(i)));
+        }
+        static_cast<DOMAttrMapImpl*>(all->getAttributes())->setNamedItemsByParser(batch.data(), batch.size());
+        ASSERT_EQ(shape(all->getAttributes()), shape(one->getAttributes()));
+    }
 }
 
 } // namespace

@@ -401,11 +401,15 @@ TEST_F(DTDScannerTest, UnterminatedCommentOrPIThrowsUnexpectedEnd)
 TEST_F(DTDScannerTest, TextDeclarationsOfAnExternalSubset)
 {
     struct Row {
-        const char* decl;
+        std::string decl;
         Events events;
     };
     const Row rows[] = {
         { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>", { "TextDecl version=\"1.0\" encoding=\"UTF-8\"" } },
+        // A NUL does not end a value early.
+        { std::string("<?xml version='1.0") + '\0' + "' encoding='UTF-8'?>",
+            { "fatal 189", "TextDecl version=\"1.0\\uFFFD\" encoding=\"UTF-8\"" } },
+        { std::string("<?xml encoding='UTF-8") + '\0' + "'?>", { "fatal 191" } },
         { "<?xml encoding='UTF-8'?>", { "TextDecl version=\"\" encoding=\"UTF-8\"" } },
         { "<?xml version='1.0'?>", { "fatal 287" } },
         { "<?xml version='2.0' encoding='UTF-8'?>", { "fatal 189", "TextDecl version=\"2.0\" encoding=\"UTF-8\"" } },
@@ -417,7 +421,7 @@ TEST_F(DTDScannerTest, TextDeclarationsOfAnExternalSubset)
         { "<?xml encoding='UTF-16'?>", { "TextDecl version=\"\" encoding=\"UTF-16\"", "warning 4" } },
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.decl);
+        SCOPED_TRACE(row.decl.c_str());
         scanner().scanExternal(row.decl, goOn());
         Events events = scanner().events();
         events.erase(events.begin());

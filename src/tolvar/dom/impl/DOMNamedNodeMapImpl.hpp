@@ -1,6 +1,6 @@
 // The nodes of a named node map in a vector of the document's arena, sorted
 // by node name so that a lookup by name halves its range at every step
-// (lookups by namespace scan). The map owns its nodes in the DOM sense: it
+// (lookups by namespace scan); the DOM parser puts many at once. The map owns its nodes in the DOM sense: it
 // marks them owned and points them at its owner node, and is read-only
 // exactly when its owner is. It never releases them.
 #ifndef TOLVAR_DOM_IMPL_DOMNAMEDNODEMAPIMPL_HPP
@@ -44,6 +44,17 @@ public:
     virtual DOMNode* removeNamedItemAt(unsigned long index);
     virtual void setReadOnly(bool readOnly, bool deep);
 
+    // For the DOM parser: puts count new nodes of this document, not owned
+    // by any node, on a map it may write, each as setNamedItemNS (a node
+    // with a local name) or setNamedItem (one without) would, one after
+    // another and without the checks; the nodes they displace are released
+    // (an ID attribute leaving the ID map). Many nodes are put in one pass
+    // in time n log n rather than one by one.
+    void setNamedItemsByParser(DOMNode* const* nodes, unsigned long count);
+    // For the DOM parser: takes the nodes marked (by index, one mark per
+    // listed node) out of the map in one pass and releases them.
+    void releaseMarkedByParser(const bool* marked);
+
     bool readOnly() const;
     // The index of this very node, or -1.
     long indexOf(const DOMNode* node) const;
@@ -75,6 +86,11 @@ protected:
     DOMNode* fMapOwner;
 
 private:
+    // setNamedItemsByParser in one pass; false, with nothing changed, for
+    // the puts whose outcome hangs on their order (nodes of one name listed
+    // twice, or meeting under two names).
+    bool putAllInOnePass(DOMNode* const* nodes, unsigned long count);
+
     DOMNamedNodeMapImpl(const DOMNamedNodeMapImpl&) = delete;
     DOMNamedNodeMapImpl& operator=(const DOMNamedNodeMapImpl&) = delete;
 };

@@ -1604,10 +1604,11 @@ bool DTDScanner::scanEntityDef(DTDEntityDecl& decl, const bool isPEDecl)
     ScopedBufferBid sysBid(fBufMgr);
     XMLBuffer& publicId = pubBid.buffer();
     XMLBuffer& systemId = sysBid.buffer();
-    if (!scanId(publicId, systemId, FullExternalId))
+    bool systemGiven;
+    if (!scanId(publicId, systemId, FullExternalId, &systemGiven))
         return false;
     decl.setPublicId(publicId.empty() ? 0 : publicId.terminatedText());
-    decl.setSystemId(systemId.empty() ? 0 : systemId.terminatedText());
+    decl.setSystemId(systemGiven ? systemId.terminatedText() : 0);
     decl.setBaseURI(nearestBaseURI());
 
     const bool gotSpaces = checkForPERef(false, false, true);
@@ -1761,7 +1762,8 @@ void DTDScanner::scanNotationDecl()
     ScopedBufferBid sysBid(fBufMgr);
     XMLBuffer& publicId = pubBid.buffer();
     XMLBuffer& systemId = sysBid.buffer();
-    if (!scanId(publicId, systemId, SystemIdOptional)) {
+    bool systemGiven;
+    if (!scanId(publicId, systemId, SystemIdOptional, &systemGiven)) {
         skipPastChar(chCloseAngle);
         return;
     }
@@ -1773,7 +1775,7 @@ void DTDScanner::scanNotationDecl()
         fScanner->emitError(XMLErrs::NotationAlreadyDeclared, name.terminatedText());
     } else {
         decl = new (fMemoryManager) XMLNotationDecl(name.terminatedText(),
-            publicId.empty() ? 0 : publicId.terminatedText(), systemId.empty() ? 0 : systemId.terminatedText(),
+            publicId.empty() ? 0 : publicId.terminatedText(), systemGiven ? systemId.terminatedText() : 0,
             nearestBaseURI(), fMemoryManager);
         fGrammar->putNotationDecl(decl);
     }
@@ -1786,10 +1788,13 @@ void DTDScanner::scanNotationDecl()
         fScanner->emitError(XMLErrs::UnterminatedNotationDeclaration);
 }
 
-bool DTDScanner::scanId(XMLBuffer& pubIdToFill, XMLBuffer& sysIdToFill, const IDTypes whatKind)
+bool DTDScanner::scanId(XMLBuffer& pubIdToFill, XMLBuffer& sysIdToFill, const IDTypes whatKind, bool* const systemGiven)
 {
     pubIdToFill.clear();
     sysIdToFill.clear();
+    bool unasked;
+    bool& given = systemGiven ? *systemGiven : unasked;
+    given = false;
 
     if (skippedString(XMLUni::fgSysIDString)) {
         if (whatKind == PublicIdOnly) {
@@ -1800,7 +1805,7 @@ bool DTDScanner::scanId(XMLBuffer& pubIdToFill, XMLBuffer& sysIdToFill, const ID
             fScanner->emitError(XMLErrs::ExpectedWhitespace);
             return false;
         }
-        return scanSystemLiteral(sysIdToFill);
+        return given = scanSystemLiteral(sysIdToFill);
     }
 
     if (!skippedString(XMLUni::fgPubIDString)) {
@@ -1835,7 +1840,7 @@ bool DTDScanner::scanId(XMLBuffer& pubIdToFill, XMLBuffer& sysIdToFill, const ID
     }
 
     if (gotQuote)
-        return scanSystemLiteral(sysIdToFill);
+        return given = scanSystemLiteral(sysIdToFill);
     if (whatKind == FullExternalId)
         fScanner->emitError(XMLErrs::ExpectedQuotedString);
     return true;
@@ -2005,6 +2010,8 @@ void DTDScanner::scanTextDecl()
             skipDecl(XMLErrs::BadXMLVersionString);
             return;
         }
+        ScopedBufferBid scratch(fBufMgr);
+        showNuls(version, scratch.buffer());
         const XMLCh* const text = version.terminatedText();
         const bool is11 = XMLString::equals(text, XMLUni::fgVersion1_1);
         if ((is11 && fScanner->getXMLVersion() != XMLReader::XMLVersion1_1)
@@ -2024,6 +2031,10 @@ void DTDScanner::scanTextDecl()
         return;
     }
     getQuotedString(encoding);
+    {
+        ScopedBufferBid scratch(fBufMgr);
+        showNuls(encoding, scratch.buffer());
+    }
     if (encoding.empty() || !XMLString::isValidEncName(encoding.terminatedText())) {
         skipDecl(XMLErrs::BadXMLEncodingDeclaration, encoding.terminatedText());
         return;

@@ -46,7 +46,9 @@ public:
     // An external subset (isDTD), an external parameter entity, or the
     // body of an INCLUDE section; returns once its entity has ended.
     void scanExtSubsetDecl(const bool inIncludeSect, const bool isDTD);
-    bool scanId(XMLBuffer& pubIdToFill, XMLBuffer& sysIdToFill, const IDTypes whatKind);
+    // systemGiven, when given, tells whether a system literal was read (an
+    // empty one is a system id too: the entity's own base).
+    bool scanId(XMLBuffer& pubIdToFill, XMLBuffer& sysIdToFill, const IDTypes whatKind, bool* const systemGiven = 0);
 
 private:
     struct OpenSection;

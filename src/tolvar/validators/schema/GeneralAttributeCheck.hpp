@@ -166,7 +166,8 @@ private:
     static Tables* mapElements();
     static Tables* fgTables;
 
-    MemoryManager* fMemoryManager;
+    // Kept for the checks that allocate; none does yet.
+    [[maybe_unused]] MemoryManager* fMemoryManager;
     RefHashTableOf<XMLRefInfo>* fIDRefList;
     IDDatatypeValidator fIDValidator;
     const Tables* fTables;
