@@ -5,8 +5,9 @@
 //   tolvar-parse [options] FILE...     (tolvar-parse --help lists them)
 //
 // FILE is a path, a file: URL, or - for standard input. Exit status, the
-// highest over all files: 0 no error, 1 only validity errors, 2 a fatal
-// error or a file that could not be read, 64 a usage error.
+// highest over all files and the schemas --load-grammar reads: 0 no error,
+// 1 only validity (or schema) errors, 2 a fatal error or a file that could
+// not be read, 64 a usage error.
 
 #include <tolvar/framework/LocalFileInputSource.hpp>
 #include <tolvar/framework/StdInInputSource.hpp>
@@ -31,6 +32,7 @@
 #include <tolvar/util/XMLString.hpp>
 #include <tolvar/util/XMLURL.hpp>
 #include <tolvar/util/XMLUni.hpp>
+#include <tolvar/validators/common/Grammar.hpp>
 
 #include <chrono>
 #include <clocale>
@@ -56,6 +58,8 @@ struct Options {
     std::string scanner;
     bool noExternal = false;
     bool quiet = false;
+    // Schemas to read and cache before the files, in order.
+    std::vector<std::string> grammars;
     std::vector<std::string> files;
 };
 
@@ -230,6 +234,15 @@ const OptionSpec kOptions[] = {
             problem = "unknown scanner '" + v + "'";
             return Refused;
         } },
+    { "--load-grammar", "FILE", "read FILE as an XML Schema, cached for the files that follow (repeatable)",
+        [](Options& o, const std::string& v, std::string& problem) {
+            if (v.empty()) {
+                problem = "no schema file named";
+                return Refused;
+            }
+            o.grammars.push_back(v);
+            return Go;
+        } },
     { "--no-external", "", "read no external DTD subset or entity: each one named is a fatal error",
         [](Options& o, const std::string&, std::string&) {
             o.noExternal = true;
@@ -260,8 +273,9 @@ void printHelp()
             name += std::string("=") + spec.values;
         std::printf("  %-30s %s\n", name.c_str(), spec.help);
     }
-    std::printf("\nexit status, the highest over all files: 0 no error, 1 only validity errors,\n"
-                "2 a fatal error or a file that could not be read, 64 a usage error.\n");
+    std::printf("\nexit status, the highest over all files and schemas: 0 no error, 1 only\n"
+                "validity or schema errors, 2 a fatal error or a file that could not be\n"
+                "read, 64 a usage error. With --load-grammar, FILE may be left out.\n");
 }
 
 int usage(const std::string& problem)
@@ -301,7 +315,7 @@ OptionAction readOptions(int argc, char** argv, Options& options, std::string& p
         if (action != Go)
             return action;
     }
-    if (options.files.empty()) {
+    if (options.files.empty() && options.grammars.empty()) {
         problem = "no file to parse";
         return Refused;
     }
@@ -321,6 +335,7 @@ void configure(SAX2XMLReaderImpl& reader, const Options& options, Counter& count
     reader.setFeature(XMLUni::fgTolvarSchemaFullChecking, options.fullCheck);
     reader.setFeature(XMLUni::fgSAX2CoreValidation, options.validate != Options::Never);
     reader.setFeature(XMLUni::fgTolvarDynamic, options.validate == Options::Auto);
+    reader.setFeature(XMLUni::fgTolvarUseCachedGrammarInParse, !options.grammars.empty());
     if (!options.scanner.empty()) {
         XMLCh* name = XMLString::transcode(options.scanner.c_str());
         reader.setProperty(XMLUni::fgTolvarScannerName, name);
@@ -342,6 +357,7 @@ void configure(SAXParser& parser, const Options& options, Counter& counter, Refu
     parser.setValidationScheme(options.validate == Options::Never ? SAXParser::Val_Never
             : options.validate == Options::Always                 ? SAXParser::Val_Always
                                                                   : SAXParser::Val_Auto);
+    parser.useCachedGrammarInParse(!options.grammars.empty());
     if (!options.scanner.empty()) {
         XMLCh* name = XMLString::transcode(options.scanner.c_str());
         parser.useScanner(name);
@@ -368,6 +384,7 @@ public:
         fParser.setValidationScheme(options.validate == Options::Never ? AbstractDOMParser::Val_Never
                 : options.validate == Options::Always                 ? AbstractDOMParser::Val_Always
                                                                       : AbstractDOMParser::Val_Auto);
+        fParser.useCachedGrammarInParse(!options.grammars.empty());
         if (!options.scanner.empty()) {
             XMLCh* name = XMLString::transcode(options.scanner.c_str());
             fParser.useScanner(name);
@@ -381,6 +398,10 @@ public:
         if (const DOMNode* const top = fParser.getDocument())
             count(top);
         fParser.resetDocumentPool();
+    }
+    Grammar* loadGrammar(const InputSource& source, const short grammarType, const bool toCache)
+    {
+        return fParser.loadGrammar(source, grammarType, toCache);
     }
 
 private:
@@ -438,10 +459,43 @@ std::unique_ptr<InputSource> makeSource(const std::string& file)
     return source;
 }
 
+// Reads each schema of --load-grammar and caches it; the worst outcome. A
+// schema nothing could be read from (the file cannot be opened, or holds
+// no element) counts as a fatal error.
+template <class TParser>
+ExitStatus loadGrammars(TParser& parser, const Options& options, Counter& counter)
+{
+    ExitStatus worst = Clean;
+    for (const std::string& file : options.grammars) {
+        counter.restart();
+        try {
+            counter.given = file;
+            std::unique_ptr<InputSource> source = makeSource(file);
+            if (!source) {
+                std::fprintf(
+                    stderr, "%s:0:0: fatal: the file name cannot be read in this locale\n", file.c_str());
+                counter.worst = Fatal;
+            } else {
+                counter.document = local(source->getSystemId());
+                if (!parser.loadGrammar(*source, Grammar::SchemaGrammarType, true) && counter.worst == Clean) {
+                    std::fprintf(stderr, "%s:0:0: fatal: no schema could be read from the file\n", file.c_str());
+                    counter.worst = Fatal;
+                }
+            }
+        } catch (const XMLException& e) {
+            std::fprintf(stderr, "%s:0:0: fatal: %s\n", file.c_str(), local(e.getMessage()).c_str());
+            counter.worst = Fatal;
+        }
+        if (counter.worst > worst)
+            worst = counter.worst;
+    }
+    return worst;
+}
+
 template <class TParser>
 ExitStatus parseAll(TParser& parser, const Options& options, Counter& counter)
 {
-    ExitStatus worst = Clean;
+    ExitStatus worst = loadGrammars(parser, options, counter);
     for (const std::string& file : options.files) {
         counter.restart();
         const auto start = std::chrono::steady_clock::now();

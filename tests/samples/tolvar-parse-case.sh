@@ -55,7 +55,7 @@ help)
     expect_status 0
     expect_out "^usage: tolvar-parse \[options\] FILE\.\.\.$"
     for option in --api= --validate= --ns --no-ns --schema --no-schema --full-check --scanner= \
-        --no-external --quiet --help --version; do
+        --load-grammar= --no-external --quiet --help --version; do
         expect_out "^  $option"
     done
     [ ! -s err.txt ] || fail "output on standard error"
@@ -134,7 +134,8 @@ noexternal)
     done
     ;;
 usage)
-    for args in "--bogus good.xml" "--scanner=Nope good.xml" "--validate=sometimes good.xml" ""; do
+    for args in "--bogus good.xml" "--scanner=Nope good.xml" "--validate=sometimes good.xml" "" \
+        "--load-grammar good.xml" "--load-grammar= good.xml"; do
         # shellcheck disable=SC2086
         run $args
         expect_status 64
