@@ -157,7 +157,7 @@ TEST_F(XMLScannerResolverTest, AValidatorOfTheWrongKindIsRefused)
 // Without validation the three scan content as the well-formedness scanner
 // does; the schema scanner always with namespaces. The DTD reading scanners
 // also report the document type declaration, and an empty element as its
-// start and end.
+// start and end (the default scanner only with namespaces).
 TEST_F(XMLScannerResolverTest, TheValidatingScannersScanAsTheWellFormednessScanner)
 {
     const std::vector<std::pair<std::string, ScanSettings>> docs = {
@@ -174,8 +174,9 @@ TEST_F(XMLScannerResolverTest, TheValidatingScannersScanAsTheWellFormednessScann
         if (doc.rfind("<!DOCTYPE", 0) == 0)
             withDTD.insert(withDTD.begin(), { "resetDocType", "doctypeDecl a intSubset", "startIntSubset",
                 "elementDecl a model=\"ANY\"", "endIntSubset" });
-        // They report an empty element as a start and an end, also without
-        // namespaces.
+        const std::vector<std::string> oneEvent = withDTD;
+        // The DTD scanner reports an empty element as a start and an end,
+        // also without namespaces.
         for (std::size_t index = 0; index < withDTD.size(); ++index) {
             const std::string& record = withDTD[index];
             const std::size_t empty = record.find(" empty");
@@ -185,10 +186,10 @@ TEST_F(XMLScannerResolverTest, TheValidatingScannersScanAsTheWellFormednessScann
                 withDTD.insert(withDTD.begin() + static_cast<std::ptrdiff_t>(index) + 1, end);
             }
         }
-        for (const char* const name : { "IGXMLScanner", "DGXMLScanner" }) {
-            ScannerRig rig(name);
-            EXPECT_EQ(rig.scan(doc, settings), withDTD) << name;
-        }
+        ScannerRig dg("DGXMLScanner");
+        EXPECT_EQ(dg.scan(doc, settings), withDTD);
+        ScannerRig ig("IGXMLScanner");
+        EXPECT_EQ(ig.scan(doc, settings), settings.namespaces ? withDTD : oneEvent);
         ScannerRig sg("SGXMLScanner");
         EXPECT_EQ(
             sg.scan(doc, { false, settings.exitOnFatal }), wf.scan(doc, { true, settings.exitOnFatal }));

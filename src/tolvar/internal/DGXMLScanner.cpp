@@ -398,24 +398,6 @@ bool isNamespaceAttr(const XMLCh* const qName)
         && (!qName[5] || qName[5] == chColon);
 }
 
-// The value as a tokenized type normalises it, after the spaces that white
-// space became: no leading or trailing spaces, one between tokens.
-void collapseSpaces(const XMLCh* const value, XMLBuffer& toFill)
-{
-    toFill.clear();
-    bool pending = false;
-    for (const XMLCh* cur = value; *cur; ++cur) {
-        if (*cur == chSpace) {
-            pending = !toFill.empty();
-            continue;
-        }
-        if (pending)
-            toFill.append(chSpace);
-        pending = false;
-        toFill.append(*cur);
-    }
-}
-
 } // namespace
 
 // A report that throws leaves no attribute of the element marked as given:
@@ -425,7 +407,8 @@ unsigned int DGXMLScanner::tagAttributesRead(
 {
     const XMLCh* const elemName = tagDecl->getFullName();
     DTDElementDecl* const decl = declaredElement(tagDecl);
-    const bool isRoot = fOpenDecls.size() == 0;
+    // The tag's level is on the stack already.
+    const bool isRoot = fElemStack.getLevel() == 1;
     fOpenDecls.addElement(decl);
     fEmptyContent = EmptyContent_None;
     if (!isRoot && fValidate)
@@ -542,35 +525,26 @@ const XMLCh* DGXMLScanner::declaredURI(const XMLAttr& attr, XMLBuffer& buffer)
 
 // An empty-element tag that the model does not allow names the element;
 // an end tag names what is missing or the first child that does not fit.
-void DGXMLScanner::elementEnded(const ElemStack::StackElem* const top, const bool emptyTag)
+XMLElementDecl* DGXMLScanner::elementEnded(const ElemStack::StackElem* const top, const bool emptyTag)
 {
     const unsigned int depth = fOpenDecls.size();
     if (!depth)
-        return;
+        return top->fElementDecl;
     DTDElementDecl* const decl = fOpenDecls.elementAt(depth - 1);
     fOpenDecls.removeElementAt(depth - 1);
     const EmptyContent emptyContent = fEmptyContent;
     fEmptyContent = EmptyContent_None;
-    if (!fValidate)
-        return;
-    if (decl && decl->getOrigin() == XMLElementDecl::Declared) {
+    if (fValidate && decl && decl->getOrigin() == XMLElementDecl::Declared) {
         const int result = fValidator->checkContent(decl, top->fChildren, top->fChildCount);
-        if (result < 0 && emptyContent == EmptyContent_Seen) {
+        if (result < 0 && emptyContent == EmptyContent_Seen)
             fValidator->emitError(
                 XMLValid::ElementNotValidContentModel, decl->getFullName(), decl->getFormattedContentModel());
-        } else if (result >= 0) {
-            if (emptyTag)
-                fValidator->emitError(XMLValid::ElementNotValidContentModel, decl->getFullName(),
-                    decl->getFormattedContentModel());
-            else if (top->fChildCount == 0)
-                fValidator->emitError(XMLValid::EmptyContentNotValidContentModel, decl->getFormattedContentModel());
-            else if (static_cast<unsigned int>(result) >= top->fChildCount)
-                fValidator->emitError(XMLValid::NotEnoughElementsMatchContentModel, decl->getFormattedContentModel());
-            else
-                fValidator->emitError(XMLValid::ElementNotValidContentModel,
-                    top->fChildren[result]->getRawName(), decl->getFormattedContentModel());
-        }
+        else
+            reportContentMismatch(*fValidator, result, *decl, *top, emptyTag);
     }
+    if (decl)
+        return decl;
+    return top->fElementDecl;
 }
 
 // The references are checked once the content is over, after the root's

@@ -49,12 +49,16 @@ protected:
         XMLEntityHandler* const entityHandler, XMLErrorReporter* const errReporter,
         XMLValidator* const valToAdopt, MemoryManager* const manager, AnyValidator);
     DTDValidator* ownDTDValidator() { return fOwnDTDValidator.get(); }
+    // The document's DTD grammar, and the root name its declaration gave.
+    DTDGrammar* docDTDGrammar() const { return fDocDTDGrammar; }
+    const XMLCh* rootElemName() const { return fRootElemName; }
     // The body of a DTD load, after the resets every load does.
     virtual Grammar* loadDTDGrammar(const InputSource& src, const bool toCache);
     // Defaults, normalisation by type and the checks of the start tag.
     unsigned int tagAttributesRead(XMLElementDecl* const decl, const unsigned int count, const bool namespaceForm) override;
-    // The content check of the element.
-    void elementEnded(const ElemStack::StackElem* const top, const bool emptyTag) override;
+    // The content check of the element; its end carries the grammar's
+    // declaration when there is one.
+    XMLElementDecl* elementEnded(const ElemStack::StackElem* const top, const bool emptyTag) override;
     void contentEnded() override;
     // No section may stand in element content, not even an empty one.
     void sendCDSection(XMLBuffer& section) override;

@@ -3,6 +3,7 @@
 #include <tolvar/framework/XMLValidator.hpp>
 #include <tolvar/util/RuntimeException.hpp>
 #include <tolvar/util/XMLUni.hpp>
+#include <tolvar/validators/schema/SchemaGrammar.hpp>
 #include <tolvar/validators/schema/SchemaValidator.hpp>
 
 namespace tolvar {
@@ -17,12 +18,17 @@ SGXMLScanner::SGXMLScanner(XMLDocumentHandler* const docHandler, DocTypeHandler*
     XMLValidator* const valToAdopt, MemoryManager* const manager)
     : WFXMLScanner(docHandler, docTypeHandler, entityHandler, errReporter, valToAdopt, manager)
     , fOwnSchemaValidator(new (manager) SchemaValidator(0, manager))
+    , fFallbackSchemaGrammar(new (manager) SchemaGrammar(manager))
+    , fSchemaDriver(*this, fOwnSchemaValidator.get(), 0, false, manager)
 {
     if (valToAdopt && !valToAdopt->handlesSchema())
         ThrowXML(RuntimeException, XMLExcepts::SchemaSeenButInstalledValidatorDoes);
     initValidator(fOwnSchemaValidator.get());
     if (!valToAdopt)
         fValidator = fOwnSchemaValidator.get();
+    fSchemaDriver.setFallbackGrammar(fFallbackSchemaGrammar.get());
+    // An end tag that names another element still ends the open one.
+    fMismatchedEndTagEnds = true;
 }
 
 SGXMLScanner::~SGXMLScanner() { }
@@ -36,14 +42,77 @@ void SGXMLScanner::scanReset(const InputSource& src)
 {
     fDoNamespaces = true;
     fDoSchema = true;
+    fSchemaDriver.reset();
     startGrammarResolver(fToCacheGrammar, fUseCachedGrammar);
+    fGrammar = fFallbackSchemaGrammar.get();
+    fRootGrammar = 0;
+    fValidator->setGrammar(fGrammar);
+    fIdRefTable->removeAll();
     WFXMLScanner::scanReset(src);
 }
 
 Grammar* SGXMLScanner::loadGrammar(const InputSource&, const short, const bool)
 {
-    startGrammarResolver(false, false);
+    fSchemaDriver.contentEnded();
+    fReaderMgr.reset();
+    runGuarded(
+        [&] {
+            startGrammarResolver(false, false);
+            fRootGrammar = 0;
+            if (fValidationScheme == Val_Auto)
+                fValidate = true;
+            fReportingException = false;
+            fStandalone = false;
+            fErrorCount = 0;
+            fNoExternalDTD = true;
+            fSchemaDriver.clearXsiSeen();
+            fReaderMgr.reset();
+        },
+        true);
     return 0;
+}
+
+void SGXMLScanner::cachedGrammarsDeleted()
+{
+    fSchemaDriver.forgetEnded();
+    WFXMLScanner::cachedGrammarsDeleted();
+}
+
+unsigned int SGXMLScanner::tagAttributesRead(XMLElementDecl* const, const unsigned int count, const bool)
+{
+    fSchemaDriver.tagStarted(count);
+    return count;
+}
+
+unsigned int SGXMLScanner::tagNamesResolved(XMLElementDecl* const decl, const unsigned int uriId, const unsigned int count)
+{
+    unsigned int newCount = count;
+    fSchemaDriver.startTag(*decl, uriId, count, newCount);
+    return newCount;
+}
+
+XMLElementDecl* SGXMLScanner::elementEnded(const ElemStack::StackElem* const top, const bool emptyTag)
+{
+    return fSchemaDriver.elementEnded(top, emptyTag);
+}
+
+void SGXMLScanner::contentEnded()
+{
+    fSchemaDriver.contentEnded();
+    if (fValidate)
+        checkIDRefs();
+}
+
+void SGXMLScanner::sendCharData(XMLBuffer& toSend)
+{
+    fCharDataHasRefChar = false;
+    fSchemaDriver.sendCharData(toSend);
+}
+
+void SGXMLScanner::sendCDSection(XMLBuffer& section)
+{
+    if (!fElemStack.isEmpty())
+        fSchemaDriver.sendCDSection(section);
 }
 
 } // namespace tolvar

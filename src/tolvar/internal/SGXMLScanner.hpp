@@ -1,16 +1,20 @@
 // The scanner that validates against XML Schema only, always with
 // namespaces: a schema validator of its own, or the one it is given, which
-// must handle schemas. It scans, for now, as the well-formedness scanner
-// does (the document type declaration skipped): its scanning lives in the
-// base class.
+// must handle schemas. It skips the document type declaration and knows no
+// entities but the predefined ones; every element goes to its schema half,
+// with an empty schema grammar of its own for the namespaces the grammar
+// resolver has none for. Schemas are not read yet: the grammars the
+// grammar resolver holds serve.
 #ifndef TOLVAR_INTERNAL_SGXMLSCANNER_HPP
 #define TOLVAR_INTERNAL_SGXMLSCANNER_HPP
 
+#include <tolvar/internal/SchemaValidationDriver.hpp>
 #include <tolvar/internal/WFXMLScanner.hpp>
 #include <tolvar/util/Janitor.hpp>
 
 namespace tolvar {
 
+class SchemaGrammar;
 class SchemaValidator;
 
 class SGXMLScanner : public WFXMLScanner {
@@ -28,15 +32,35 @@ public:
     Grammar* loadGrammar(
         const InputSource& src, const short grammarType, const bool toCache = false) override;
     using WFXMLScanner::loadGrammar;
-    // Every document is scanned with namespaces and schemas on.
+    // Every document is scanned with namespaces and schemas on, the
+    // fallback grammar current.
     void scanReset(const InputSource& src) override;
     using WFXMLScanner::scanReset;
+    void cachedGrammarsDeleted() override;
+    void sendCharData(XMLBuffer& toSend) override;
+
+    // As IGXMLScanner's.
+    bool getXsiSeen() const { return fSchemaDriver.getXsiSeen(); }
+    Grammar::GrammarTypes getGrammarKind() const { return fSchemaDriver.getGrammarKind(); }
+    unsigned int getContentStatesCapacity() const { return fSchemaDriver.getContentStatesCapacity(); }
+    const unsigned int* getContentStates() const { return fSchemaDriver.getContentStates(); }
+    void resizeElemState() { fSchemaDriver.resizeElemState(); }
+
+protected:
+    unsigned int tagAttributesRead(XMLElementDecl* const decl, const unsigned int count, const bool namespaceForm) override;
+    unsigned int tagNamesResolved(XMLElementDecl* const decl, const unsigned int uriId, const unsigned int count) override;
+    XMLElementDecl* elementEnded(const ElemStack::StackElem* const top, const bool emptyTag) override;
+    void contentEnded() override;
+    // A section before the root element is read and dropped.
+    void sendCDSection(XMLBuffer& section) override;
 
 private:
     SGXMLScanner(const SGXMLScanner&) = delete;
     SGXMLScanner& operator=(const SGXMLScanner&) = delete;
 
     Janitor<SchemaValidator> fOwnSchemaValidator;
+    Janitor<SchemaGrammar> fFallbackSchemaGrammar;
+    SchemaValidationDriver fSchemaDriver;
 };
 
 } // namespace tolvar

@@ -6,7 +6,11 @@
 #define TOLVAR_INTERNAL_SCANNERSUPPORT_HPP
 
 #include <tolvar/framework/XMLBuffer.hpp>
+#include <tolvar/framework/XMLElementDecl.hpp>
+#include <tolvar/framework/XMLValidator.hpp>
+#include <tolvar/internal/ElemStack.hpp>
 #include <tolvar/internal/ReaderMgr.hpp>
+#include <tolvar/util/QName.hpp>
 #include <tolvar/util/TolvarDefs.hpp>
 #include <tolvar/util/XMLString.hpp>
 
@@ -109,6 +113,44 @@ inline bool namesForeignScheme(const XMLCh* const id)
             return true;
     }
     return false;
+}
+
+// The value as a tokenized type normalises it, after the spaces that white
+// space became: no leading or trailing spaces, one between tokens. White
+// space other than a space came from a character reference and stays.
+inline void collapseSpaces(const XMLCh* const value, XMLBuffer& toFill)
+{
+    toFill.clear();
+    bool pending = false;
+    for (const XMLCh* cur = value; *cur; ++cur) {
+        if (*cur == chSpace) {
+            pending = !toFill.empty();
+            continue;
+        }
+        if (pending)
+            toFill.append(chSpace);
+        pending = false;
+        toFill.append(*cur);
+    }
+}
+
+// Reports what a content check found wrong with the ended element (result
+// as checkContent gives it, -1 for nothing): an empty-element tag names the
+// element, an end tag what is missing or the first child that does not fit.
+inline void reportContentMismatch(XMLValidator& validator, const int result, const XMLElementDecl& decl,
+    const ElemStack::StackElem& top, const bool emptyTag)
+{
+    if (result < 0)
+        return;
+    if (emptyTag)
+        validator.emitError(XMLValid::ElementNotValidContentModel, decl.getFullName(), decl.getFormattedContentModel());
+    else if (top.fChildCount == 0)
+        validator.emitError(XMLValid::EmptyContentNotValidContentModel, decl.getFormattedContentModel());
+    else if (static_cast<unsigned int>(result) >= top.fChildCount)
+        validator.emitError(XMLValid::NotEnoughElementsMatchContentModel, decl.getFormattedContentModel());
+    else
+        validator.emitError(XMLValid::ElementNotValidContentModel, top.fChildren[result]->getRawName(),
+            decl.getFormattedContentModel());
 }
 
 } // namespace detail

@@ -343,10 +343,10 @@ void WFXMLScanner::scanEndTag(bool& gotData)
     const unsigned int uriId = fDoNamespaces ? fElemStack.getElementURIId() : fEmptyNamespaceId;
     const ElemStack::StackElem* const top = fElemStack.popTop();
     const bool isRoot = fElemStack.isEmpty();
-    elementEnded(top, false);
-    XMLElementDecl* const decl = top->fElementDecl;
+    XMLElementDecl* const decl = elementEnded(top, false);
+    const XMLCh* const prefix = top->fElementDecl->getElementName()->getPrefix();
     XMLReader* const reader = fReaderMgr.getCurrentReader();
-    const XMLCh* const name = decl->getFullName();
+    const XMLCh* const name = top->fElementDecl->getFullName();
 
     // Most end tags are the name and '>' right after it, in the buffer.
     unsigned int avail;
@@ -365,7 +365,7 @@ void WFXMLScanner::scanEndTag(bool& gotData)
             if (!fMismatchedEndTagEnds)
                 return;
             if (fDocHandler)
-                fDocHandler->endElement(*decl, uriId, isRoot, decl->getElementName()->getPrefix());
+                fDocHandler->endElement(*decl, uriId, isRoot, prefix);
             gotData = !isRoot;
             return;
         }
@@ -376,7 +376,7 @@ void WFXMLScanner::scanEndTag(bool& gotData)
             emitError(XMLErrs::UnterminatedEndTag);
     }
     if (fDocHandler)
-        fDocHandler->endElement(*decl, uriId, isRoot, decl->getElementName()->getPrefix());
+        fDocHandler->endElement(*decl, uriId, isRoot, prefix);
     gotData = !isRoot;
 }
 
@@ -814,9 +814,9 @@ bool WFXMLScanner::scanStartTag(bool& gotData)
         // The checks of the element's end come after its start.
         if (fDocHandler)
             fDocHandler->startElement(*fReportedDecl, fEmptyNamespaceId, 0, *fAttrList, count, false, isRoot);
-        elementEnded(fElemStack.popTop(), true);
+        XMLElementDecl* const ended = elementEnded(fElemStack.popTop(), true);
         if (fDocHandler)
-            fDocHandler->endElement(*fReportedDecl, fEmptyNamespaceId, isRoot, XMLUni::fgZeroLenString);
+            fDocHandler->endElement(*ended, fEmptyNamespaceId, isRoot, XMLUni::fgZeroLenString);
         if (isRoot)
             gotData = false;
         return complete;
@@ -866,13 +866,14 @@ bool WFXMLScanner::scanStartTagNS(bool& gotData)
         }
     }
     fElemStack.setElementURIId(uriId);
+    count = tagNamesResolved(decl, uriId, count);
 
     if (fDocHandler)
         fDocHandler->startElement(*fReportedDecl, uriId, prefix, *fAttrList, count, false, isRoot);
     if (isEmpty) {
-        elementEnded(fElemStack.popTop(), true);
+        XMLElementDecl* const ended = elementEnded(fElemStack.popTop(), true);
         if (fDocHandler)
-            fDocHandler->endElement(*fReportedDecl, uriId, isRoot, prefix);
+            fDocHandler->endElement(*ended, uriId, isRoot, prefix);
         if (isRoot)
             gotData = false;
     }

@@ -94,12 +94,24 @@ protected:
     // The namespace a declaration of the current start tag binds: its value
     // as its declared type normalises it (buffer may receive it).
     virtual const XMLCh* declaredURI(const XMLAttr& attr, XMLBuffer& buffer);
-    // The element whose level was just popped has ended, at its end tag or
-    // as an empty-element tag.
-    virtual void elementEnded(const ElemStack::StackElem* const top, const bool emptyTag)
+    // A start tag's element and prefixed attributes are bound to their
+    // namespaces (uriId is the element's), and its start is to be sent: a
+    // scanner that validates against schemas checks the tag here, and may
+    // set fReportedDecl. The result is the new count of attributes.
+    virtual unsigned int tagNamesResolved(
+        XMLElementDecl* const decl, const unsigned int uriId, const unsigned int count)
     {
-        (void)top;
+        (void)decl;
+        (void)uriId;
+        return count;
+    }
+    // The element whose level was just popped has ended, at its end tag or
+    // as an empty-element tag. The result is the declaration its end event
+    // carries.
+    virtual XMLElementDecl* elementEnded(const ElemStack::StackElem* const top, const bool emptyTag)
+    {
         (void)emptyTag;
+        return top->fElementDecl;
     }
     XMLAttr* storeAttribute(const unsigned int index, const XMLCh* const name, const unsigned int nameLength,
         const int colon, const XMLCh* const value, const unsigned int valueLength, const unsigned int hash,
@@ -130,6 +142,9 @@ protected:
     bool fCharDataHasRefChar;
 
 private:
+    // The schema half of the scanners that validate against schemas.
+    friend class SchemaValidationDriver;
+
     WFXMLScanner(const WFXMLScanner&) = delete;
     WFXMLScanner& operator=(const WFXMLScanner&) = delete;
 

@@ -28,6 +28,7 @@
 #include <tolvar/util/XMLURL.hpp>
 #include <tolvar/util/XMLUni.hpp>
 #include <tolvar/util/XMLValid.hpp>
+#include <tolvar/validators/common/Grammar.hpp>
 #include <tolvar/validators/common/GrammarResolver.hpp>
 
 namespace tolvar {
@@ -763,20 +764,31 @@ void XMLScanner::scanProlog()
                     sawDocType = true;
                     scanDocTypeDecl();
                 } else {
+                    prologEnded();
                     return;
                 }
             } else if (next && fReaderMgr.getCurrentReader()->isWhitespace(next)) {
                 takeSpaces(spaces);
             } else {
                 emitError(XMLErrs::InvalidDocumentStructure);
-                if (!next && fReaderMgr.atEOF())
+                if (!next && fReaderMgr.atEOF()) {
+                    prologEnded();
                     return;
+                }
                 skipPastChar(chCloseAngle);
             }
         }
     } catch (const EndOfEntityException&) {
         emitError(XMLErrs::UnexpectedEndEntity, gInProlog);
     }
+}
+
+// A grammar the document type declaration did not check yet is checked
+// before content is validated against it.
+void XMLScanner::prologEnded()
+{
+    if (fValidate && fGrammar && fValidator && !fGrammar->isValidated())
+        fValidator->preContentValidation(fUseCachedGrammar, true);
 }
 
 void XMLScanner::scanMiscellaneous()

@@ -385,6 +385,8 @@ private:
     void checkDeclValue(const DeclTypes type, const unsigned int index, XMLBuffer& value);
     // White space before or after the root element.
     void takeSpaces(XMLBuffer& spaces);
+    // At the end of the prolog.
+    void prologEnded();
     // The character checks of comments and processing instructions; false
     // when the character was reported as invalid.
     bool checkMarkupChar(const XMLCh ch, bool& gotLeadingSurrogate);

@@ -459,6 +459,17 @@ void SchemaValidator::normalizeWhiteSpace(DatatypeValidator* const dv, const XML
     }
 }
 
+void SchemaValidator::normalizeValue(DatatypeValidator* const dv, const XMLCh* const value, XMLBuffer& toFill)
+{
+    const bool pendingSpace = fPendingSpace;
+    const bool seenText = fSeenText;
+    fPendingSpace = false;
+    fSeenText = false;
+    normalizeWhiteSpace(dv, value, toFill);
+    fPendingSpace = pendingSpace;
+    fSeenText = seenText;
+}
+
 // ---------------------------------------------------------------------------
 //  End tags
 // ---------------------------------------------------------------------------

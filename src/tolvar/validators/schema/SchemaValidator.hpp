@@ -66,6 +66,9 @@ public:
     // Collapsing the chunks of one element one by one gives what collapsing
     // their joined text gives.
     void normalizeWhiteSpace(DatatypeValidator* const dv, const XMLCh* const value, XMLBuffer& toFill);
+    // The same for a whole value on its own, such as an attribute's: what
+    // the element's text left pending is neither used nor changed.
+    void normalizeValue(DatatypeValidator* const dv, const XMLCh* const value, XMLBuffer& toFill);
 
     void setResolver(GrammarResolver* const grammarResolver) { fGrammarResolver = grammarResolver; }
     // The reporter of validity and of schema errors.
