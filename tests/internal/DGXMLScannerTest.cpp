@@ -11,7 +11,6 @@
 #include <tolvar/parsers/SAXParser.hpp>
 
 #include "support/LibraryFixture.hpp"
-#include "support/MemoryEntityResolver.hpp"
 #include "support/RecordingSAXHandlers.hpp"
 #include "support/ScannerRig.hpp"
 #include "support/TestStrings.hpp"
@@ -29,6 +28,23 @@ namespace {
 using Records = std::vector<std::string>;
 
 const std::string kData = std::string(TOLVAR_TEST_DATA_DIR) + "/dgscanner/";
+
+// Counts what it is asked and resolves only given.ent, from memory.
+class CountingResolver : public EntityResolver {
+public:
+    InputSource* resolveEntity(const XMLCh* const, const XMLCh* const systemId) override
+    {
+        ++calls;
+        asked.push_back(narrow(systemId));
+        static const char given[] = "given";
+        const std::string id = narrow(systemId);
+        if (id.size() >= 9 && id.compare(id.size() - 9, 9, "given.ent") == 0)
+            return new MemBufInputSource(reinterpret_cast<const XMLByte*>(given), 5, systemId);
+        return 0;
+    }
+    int calls = 0;
+    std::vector<std::string> asked;
+};
 
 class DGXMLScannerTest : public LibraryFixture, public ::testing::WithParamInterface<const XMLCh*> {
 protected:
@@ -83,8 +99,7 @@ protected:
     RecordingContentHandler content { &log };
     RecordingLexicalHandler lexical { &log };
     RecordingErrorHandler errors { &log };
-    // Counts what it is asked and resolves only given.ent.
-    MemoryEntityResolver resolver { { { "given.ent", "given" } } };
+    CountingResolver resolver;
     std::unique_ptr<SAX2XMLReaderImpl> reader;
     std::string document;
 };
@@ -130,7 +145,7 @@ TEST_P(DGXMLScannerTest, ReferencesThatFailAreReported)
     };
     for (const auto& c : cases) {
         reader->setFeature(XMLUni::fgSAX2CoreValidation, c.validate);
-        resolver.clearAsked();
+        resolver.calls = 0;
         Records reports;
         for (const std::string& record : parse(c.text)) {
             if (record.rfind("error", 0) == 0 || record.rfind("fatalError", 0) == 0)
@@ -140,7 +155,7 @@ TEST_P(DGXMLScannerTest, ReferencesThatFailAreReported)
         for (std::size_t index = 0; index < reports.size(); ++index)
             EXPECT_EQ(reports[index].rfind(c.reports[index], 0), 0u) << c.text << ": " << reports[index];
         if (std::string(c.text).find("x='&e;'") != std::string::npos) {
-            EXPECT_TRUE(resolver.asked().empty()) << "an external entity in an attribute value is not opened";
+            EXPECT_EQ(resolver.calls, 0) << "an external entity in an attribute value is not opened";
         }
     }
 }
