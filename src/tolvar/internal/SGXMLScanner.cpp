@@ -51,10 +51,11 @@ void SGXMLScanner::scanReset(const InputSource& src)
     WFXMLScanner::scanReset(src);
 }
 
-Grammar* SGXMLScanner::loadGrammar(const InputSource&, const short, const bool)
+Grammar* SGXMLScanner::loadGrammar(const InputSource& src, const short grammarType, const bool toCache)
 {
     fSchemaDriver.contentEnded();
     fReaderMgr.reset();
+    Grammar* loaded = 0;
     runGuarded(
         [&] {
             startGrammarResolver(false, false);
@@ -66,10 +67,12 @@ Grammar* SGXMLScanner::loadGrammar(const InputSource&, const short, const bool)
             fErrorCount = 0;
             fNoExternalDTD = true;
             fSchemaDriver.clearXsiSeen();
+            if (grammarType == Grammar::SchemaGrammarType)
+                loaded = fSchemaDriver.loadXMLSchemaGrammar(src, toCache);
             fReaderMgr.reset();
         },
         true);
-    return 0;
+    return loaded;
 }
 
 void SGXMLScanner::cachedGrammarsDeleted()

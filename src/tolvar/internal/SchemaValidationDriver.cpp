@@ -1,6 +1,11 @@
 #include <tolvar/internal/SchemaValidationDriver.hpp>
 
+#include <tolvar/dom/DOMDocument.hpp>
+#include <tolvar/dom/DOMElement.hpp>
+#include <tolvar/framework/LocalFileInputSource.hpp>
 #include <tolvar/framework/ScopedBufferBid.hpp>
+#include <tolvar/framework/URLInputSource.hpp>
+#include <tolvar/framework/XMLEntityHandler.hpp>
 #include <tolvar/framework/XMLAttDefList.hpp>
 #include <tolvar/framework/XMLAttr.hpp>
 #include <tolvar/framework/XMLDocumentHandler.hpp>
@@ -8,6 +13,8 @@
 #include <tolvar/internal/ScannerSupport.hpp>
 #include <tolvar/internal/WFXMLScanner.hpp>
 #include <tolvar/util/Janitor.hpp>
+#include <tolvar/util/MalformedURLException.hpp>
+#include <tolvar/util/XMLURL.hpp>
 #include <tolvar/util/RuntimeException.hpp>
 #include <tolvar/util/StringPool.hpp>
 #include <tolvar/util/XMLString.hpp>
@@ -23,6 +30,8 @@
 #include <tolvar/validators/schema/SchemaSymbols.hpp>
 #include <tolvar/validators/schema/SchemaValidator.hpp>
 #include <tolvar/validators/schema/SubstitutionGroupComparator.hpp>
+#include <tolvar/validators/schema/TraverseSchema.hpp>
+#include <tolvar/validators/schema/XSDDOMParser.hpp>
 #include <tolvar/validators/schema/identity/FieldActivator.hpp>
 #include <tolvar/validators/schema/identity/IC_Selector.hpp>
 #include <tolvar/validators/schema/identity/IdentityConstraint.hpp>
@@ -64,6 +73,21 @@ int modelOf(const SchemaElementDecl& decl)
     if (const ComplexTypeInfo* const type = decl.getComplexTypeInfo())
         return type->getContentType();
     return decl.getModelType();
+}
+
+// A schema location as it is opened: "%20" is a space, and the markers of
+// characters that came from references go.
+void normalizeURI(const XMLCh* const value, XMLBuffer& toFill)
+{
+    toFill.clear();
+    for (const XMLCh* cur = value; cur && *cur; ++cur) {
+        if (cur[0] == '%' && cur[1] == '2' && cur[2] == '0') {
+            toFill.append(chSpace);
+            cur += 2;
+        } else if (*cur != 0xFFFF) {
+            toFill.append(*cur);
+        }
+    }
 }
 
 } // namespace
@@ -336,24 +360,145 @@ void SchemaValidationDriver::parseSchemaLocation(const XMLCh* const value)
     }
 }
 
-// A grammar the resolver holds for the namespace serves; nothing is read
-// from the location.
-void SchemaValidationDriver::resolveSchemaGrammar(const XMLCh* const, const XMLCh* const uri)
+void SchemaValidationDriver::takeSchemaValidator()
 {
-    Grammar* const grammar = fScanner.fGrammarResolver ? fScanner.fGrammarResolver->getGrammar(uri) : 0;
-    if (!grammar || grammar->getGrammarType() != Grammar::SchemaGrammarType)
+    if (!fWithDTD || fScanner.fValidator->handlesSchema())
         return;
+    if (userValidatorInForce())
+        ThrowXML(RuntimeException, XMLExcepts::SchemaSeenButInstalledValidatorDoes);
+    fScanner.fValidator = fOwnSchemaValidator;
+}
+
+InputSource* SchemaValidationDriver::schemaSource(XMLBuffer& location)
+{
+    if (XMLEntityHandler* const handler = fScanner.fEntityHandler) {
+        ScopedBufferBid expandedBid(&fScanner.fBufferPool);
+        XMLBuffer& expanded = expandedBid.buffer();
+        if (handler->expandSystemId(location.terminatedText(), expanded))
+            location.set(expanded.terminatedText());
+        if (InputSource* const source = handler->resolveEntity(XMLUni::fgZeroLenString, location.terminatedText(), 0))
+            return source;
+    }
+
+    ReaderMgr::LastExtEntityInfo lastInfo;
+    fScanner.fReaderMgr.getLastExtEntityInfo(lastInfo);
+    const XMLCh* const base = lastInfo.systemId;
+    const XMLCh* const text = location.terminatedText();
+    const bool conformant = fScanner.fStandardUriConformant;
+    try {
+        XMLURL url(base, text, XMLPlatformUtils::fgMemoryManager);
+        if (url.isRelative())
+            ThrowXML(MalformedURLException, XMLExcepts::NoProtocolPrefixPresent);
+        if (conformant && url.hasInvalidChar())
+            ThrowXML(MalformedURLException, XMLExcepts::URLNotCorrectlyFormed);
+        return new (fMemoryManager) URLInputSource(url, fMemoryManager);
+    } catch (const MalformedURLException&) {
+        if (conformant)
+            throw;
+        // A location naming another scheme is never a local file.
+        if (namesForeignScheme(text))
+            ThrowXML1(MalformedURLException, XMLExcepts::UnsupportedURLProtocol, text);
+    }
+    return new (fMemoryManager) LocalFileInputSource(base, text, fMemoryManager);
+}
+
+void SchemaValidationDriver::resolveSchemaGrammar(const XMLCh* const location, const XMLCh* const uri)
+{
+    GrammarResolver* const resolver = fScanner.fGrammarResolver;
+    if (!resolver)
+        return;
+    Grammar* const held = resolver->getGrammar(uri);
+    if (held && held->getGrammarType() == Grammar::SchemaGrammarType) {
+        if (fScanner.fValidationScheme == XMLScanner::Val_Auto && !fScanner.fValidate) {
+            fScanner.fValidate = true;
+            fScanner.fElemStack.setValidating(true);
+        }
+        takeSchemaValidator();
+        if (fGrammarKind == Grammar::DTDGrammarType)
+            useGrammar(held);
+        return;
+    }
+
+    XSDDOMParser parser(0, fMemoryManager);
+    parser.useLoadingScanner(fScanner);
+    ScopedBufferBid locationBid(&fScanner.fBufferPool);
+    XMLBuffer& normalized = locationBid.buffer();
+    normalizeURI(location, normalized);
+    Janitor<InputSource> source(schemaSource(normalized));
+    if (parser.parseSchemaDocument(*source) && fScanner.fExitOnFirstFatal)
+        fScanner.emitError(XMLErrs::FatalErrorEncounteredDuringSchemaScan);
+
+    const DOMDocument* const document = parser.getDocument();
+    DOMElement* const root = document ? document->getDocumentElement() : 0;
+    if (!root)
+        return;
+
+    const XMLCh* const targetNamespace = root->getAttribute(SchemaSymbols::fgATT_TARGETNAMESPACE);
+    if (!XMLString::equals(targetNamespace, uri)) {
+        if (fScanner.fValidate || fScanner.fValidationScheme == XMLScanner::Val_Auto)
+            fScanner.fValidator->emitError(XMLValid::SchemaDifferentTargetNamespaceFromOne, location, uri);
+        Grammar* const own = resolver->getGrammar(targetNamespace);
+        if (own && own->getGrammarType() == Grammar::SchemaGrammarType)
+            return;
+    }
+
     if (fScanner.fValidationScheme == XMLScanner::Val_Auto && !fScanner.fValidate) {
         fScanner.fValidate = true;
         fScanner.fElemStack.setValidating(true);
     }
-    if (fWithDTD && !fScanner.fValidator->handlesSchema()) {
-        if (userValidatorInForce())
-            ThrowXML(RuntimeException, XMLExcepts::SchemaSeenButInstalledValidatorDoes);
-        fScanner.fValidator = fOwnSchemaValidator;
+    takeSchemaValidator();
+    SchemaGrammar* const grammar = new (fMemoryManager) SchemaGrammar(fMemoryManager);
+    // The grammar is the resolver's as soon as the traversal registers it.
+    {
+        Janitor<SchemaGrammar> unregistered(grammar);
+        TraverseSchema traversal(root, fScanner.fURIStringPool, grammar, resolver, &fScanner, source->getSystemId(),
+            fScanner.fEntityHandler, fScanner.fErrorReporter, fMemoryManager);
+        unregistered.release();
     }
     if (fGrammarKind == Grammar::DTDGrammarType)
         useGrammar(grammar);
+    if (fScanner.fValidate)
+        fScanner.fValidator->preContentValidation(false, false);
+}
+
+Grammar* SchemaValidationDriver::loadXMLSchemaGrammar(const InputSource& src, const bool toCache)
+{
+    GrammarResolver* const resolver = fScanner.fGrammarResolver;
+    fOwnSchemaValidator->reset();
+    fOwnSchemaValidator->setReporter(fScanner.fErrorReporter);
+    fOwnSchemaValidator->setExitOnFatal(fScanner.fExitOnFirstFatal);
+    fOwnSchemaValidator->setResolver(resolver);
+    if (fScanner.fOutsideValidator && fScanner.fValidator != fOwnSchemaValidator)
+        fScanner.fValidator->reset();
+    if (fWithDTD && !fScanner.fValidator->handlesSchema()) {
+        if (fScanner.fOutsideValidator && fScanner.fValidate)
+            ThrowXML(RuntimeException, XMLExcepts::SchemaSeenButInstalledValidatorDoes);
+        fScanner.fValidator = fOwnSchemaValidator;
+    }
+
+    XSDDOMParser parser(0, fMemoryManager);
+    parser.useLoadingScanner(fScanner);
+    if (parser.parseSchemaDocument(const_cast<InputSource&>(src)) && fScanner.fExitOnFirstFatal)
+        fScanner.emitError(XMLErrs::FatalErrorEncounteredDuringSchemaScan);
+    const DOMDocument* const document = parser.getDocument();
+    DOMElement* const root = document ? document->getDocumentElement() : 0;
+    if (!root || !resolver)
+        return 0;
+
+    SchemaGrammar* const grammar = new (fMemoryManager) SchemaGrammar(fMemoryManager);
+    {
+        Janitor<SchemaGrammar> unregistered(grammar);
+        TraverseSchema traversal(root, fScanner.fURIStringPool, grammar, resolver, &fScanner, src.getSystemId(),
+            fScanner.fEntityHandler, fScanner.fErrorReporter, fMemoryManager);
+        unregistered.release();
+    }
+    if (fScanner.fValidate) {
+        fScanner.fValidator->setGrammar(grammar);
+        fScanner.fValidator->preContentValidation(false, true);
+    }
+    if (toCache)
+        resolver->cacheGrammars();
+    return grammar;
 }
 
 // The prefixes of the attributes are not resolved yet: those of the tag's

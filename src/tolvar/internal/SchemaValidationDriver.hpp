@@ -27,6 +27,7 @@ class ComplexTypeInfo;
 class ContentLeafNameTypeVector;
 class FieldActivator;
 class IdentityConstraint;
+class InputSource;
 class SchemaElementDecl;
 class SchemaValidator;
 class ValueStoreCache;
@@ -101,6 +102,12 @@ public:
     // The content ended.
     void contentEnded() { flush(); }
 
+    // Compiles the schema document of the source into a new grammar, checked
+    // and, with toCache, moved to the cached pool with the other grammars
+    // of the load; null when the document has no root element. The grammar
+    // in force does not change.
+    Grammar* loadXMLSchemaGrammar(const InputSource& src, const bool toCache);
+
     // Character data and a CDATA section in an element of a schema grammar.
     void sendCharData(XMLBuffer& toSend);
     void sendCDSection(XMLBuffer& section);
@@ -135,6 +142,13 @@ private:
     void useGrammar(Grammar* const grammar);
     void parseSchemaLocation(const XMLCh* const value);
     void resolveSchemaGrammar(const XMLCh* const location, const XMLCh* const uri);
+    // The validator in force must handle schemas: the own schema validator
+    // takes over from the own DTD one; one given by the application that
+    // does not is refused (RuntimeException 151).
+    void takeSchemaValidator();
+    // The source of a schema location: the entity handler's, else a URL or
+    // a local file relative to the entity being read.
+    InputSource* schemaSource(XMLBuffer& location);
     void readXsiAttributes(const unsigned int count);
 
     // Start tags.
