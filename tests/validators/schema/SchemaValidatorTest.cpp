@@ -359,6 +359,48 @@ TEST_F(SchemaValidatorTest, BlockingARestrictionBlocksEverySimpleXsiType)
     }
 }
 
+TEST_F(SchemaValidatorTest, EveryDerivationStepIsCheckedAgainstWhatTheElementAndItsTypeBlock)
+{
+    // top <- (restriction) middle <- (extension) extendedMiddle, and
+    // middle <- (restriction) restrictedMiddle <- (extension)
+    // extendedRestriction; elements of middle.
+    ComplexTypeInfo& top = fBuilder->complexType(u"top", SchemaElementDecl::Children, "(a?)");
+    ComplexTypeInfo& middle = derive(u"middle", top, kRestriction);
+    derive(u"extendedMiddle", middle, kExtension);
+    derive(u"extendedRestriction", derive(u"restrictedMiddle", middle, kRestriction), kExtension);
+    SchemaElementDecl& plain = fBuilder->element(u"plain", middle);
+    SchemaElementDecl& blocking = fBuilder->element(u"blocking", middle);
+    blocking.setBlockSet(kRestriction);
+
+    const struct {
+        const char* what;
+        int typeBlock;
+        SchemaElementDecl* element;
+        const char16_t* xsiType;
+        bool blocked;
+    } cases[] = {
+        { "the type blocks extension", kExtension, &plain, u"extendedMiddle", true },
+        { "the type blocks extension, a restriction", kExtension, &plain, u"restrictedMiddle", false },
+        { "the type blocks restriction", kRestriction, &plain, u"restrictedMiddle", true },
+        { "the element and the type together", kExtension, &blocking, u"restrictedMiddle", true },
+        { "a step further up", kRestriction, &plain, u"extendedRestriction", true },
+        { "only the first step blocked", kExtension, &plain, u"extendedRestriction", true },
+        // The declared type itself is no derivation, whatever it derives by.
+        { "the declared type named", kRestriction, &blocking, u"middle", false },
+        { "the declared type named, the type blocking", kRestriction, &plain, u"middle", false },
+        { "nothing blocked", 0, &plain, u"extendedMiddle", false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        middle.setBlockSet(c.typeBlock);
+        xsiType(u"urn:x", c.xsiType);
+        element(*c.element);
+        // The scanner resets the instance's xsi:type at its end.
+        c.element->setXsiComplexTypeInfo(0);
+        EXPECT_EQ(codes(), c.blocked ? std::vector<unsigned int> { 94 } : std::vector<unsigned int> {});
+    }
+}
+
 TEST_F(SchemaValidatorTest, AttributeValuesAreCheckedByTheirDeclarations)
 {
     SchemaGrammarBuilder& b = *fBuilder;

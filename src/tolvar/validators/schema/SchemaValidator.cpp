@@ -234,13 +234,19 @@ bool SchemaValidator::checkXsiType(SchemaElementDecl* const decl)
     }
     const ComplexTypeInfo* const declared = decl->getEffectiveTypeInfo();
     if (declared) {
+        // Each derivation step from the xsi:type up to the declared type is
+        // checked against what the element and the declared type block.
+        const int blocked = decl->getBlockSet() | declared->getBlockSet();
+        bool isBlocked = false;
         const ComplexTypeInfo* walk = xsiType;
-        while (walk && !XMLString::equals(walk->getTypeName(), declared->getTypeName()))
+        while (walk && !XMLString::equals(walk->getTypeName(), declared->getTypeName())) {
+            isBlocked = isBlocked || (walk->getDerivedBy() & blocked) != 0;
             walk = walk->getBaseComplexTypeInfo();
+        }
         if (!walk) {
             emitError(XMLValid::TypeUsedXsiTypeNotDerived, fXsiTypeName->getRawName(), rawNameOf(decl));
             failed = true;
-        } else if (xsiType->getDerivedBy() & decl->getBlockSet()) {
+        } else if (isBlocked) {
             emitError(XMLValid::ElementBlockingConstraintDoesNotPermit, fXsiTypeName->getRawName(), rawNameOf(decl));
             failed = true;
         }
