@@ -12,6 +12,8 @@
 #include <tolvar/framework/LocalFileInputSource.hpp>
 #include <tolvar/framework/StdInInputSource.hpp>
 #include <tolvar/framework/URLInputSource.hpp>
+#include <tolvar/framework/XMLPScanToken.hpp>
+#include <tolvar/internal/XMLScanner.hpp>
 #include <tolvar/parsers/SAX2XMLReaderImpl.hpp>
 #include <tolvar/dom/DOMDocument.hpp>
 #include <tolvar/dom/DOMNamedNodeMap.hpp>
@@ -33,6 +35,7 @@
 #include <tolvar/util/XMLURL.hpp>
 #include <tolvar/util/XMLUni.hpp>
 #include <tolvar/validators/common/Grammar.hpp>
+#include <tolvar/validators/common/GrammarResolver.hpp>
 
 #include <chrono>
 #include <clocale>
@@ -234,7 +237,9 @@ const OptionSpec kOptions[] = {
             problem = "unknown scanner '" + v + "'";
             return Refused;
         } },
-    { "--load-grammar", "FILE", "read FILE as an XML Schema, cached for the files that follow (repeatable)",
+    { "--load-grammar", "FILE",
+        "read FILE as an XML Schema, cached for the files that follow (repeatable;\n"
+        "                                 not read when its namespace is loaded already)",
         [](Options& o, const std::string& v, std::string& problem) {
             if (v.empty()) {
                 problem = "no schema file named";
@@ -431,8 +436,16 @@ private:
         }
     }
 
-    TolvarDOMParser fParser;
+    // The DOM parser with its grammar resolver in reach.
+    class Parser : public TolvarDOMParser {
+    public:
+        using AbstractDOMParser::getGrammarResolver;
+    };
+
+    Parser fParser;
     Counter& fCounter;
+
+    friend GrammarResolver* resolverOf(const DOMCounting& counting) { return counting.fParser.getGrammarResolver(); }
 };
 
 // "-" as standard input (system id "stdin", so relative references resolve
@@ -459,9 +472,79 @@ std::unique_ptr<InputSource> makeSource(const std::string& file)
     return source;
 }
 
+// The targetNamespace attribute of a document's root element (empty when
+// it has none), read without the rest; false when the document does not get
+// that far.
+class RootAttributes : public ContentHandler {
+public:
+    bool seen = false;
+    std::basic_string<XMLCh> targetNamespace;
+
+    void startElement(const XMLCh* const, const XMLCh* const, const XMLCh* const, const Attributes& attrs) override
+    {
+        static const XMLCh kTargetNamespace[] = { 't', 'a', 'r', 'g', 'e', 't', 'N', 'a', 'm', 'e', 's', 'p', 'a',
+            'c', 'e', 0 };
+        if (seen)
+            return;
+        seen = true;
+        const XMLCh* const value = attrs.getValue(kTargetNamespace);
+        targetNamespace = value ? value : XMLUni::fgZeroLenString;
+    }
+    void characters(const XMLCh* const, const unsigned int) override { }
+    void endDocument() override { }
+    void endElement(const XMLCh* const, const XMLCh* const, const XMLCh* const) override { }
+    void ignorableWhitespace(const XMLCh* const, const unsigned int) override { }
+    void processingInstruction(const XMLCh* const, const XMLCh* const) override { }
+    void setDocumentLocator(const Locator* const) override { }
+    void startDocument() override { }
+    void startPrefixMapping(const XMLCh* const, const XMLCh* const) override { }
+    void endPrefixMapping(const XMLCh* const) override { }
+};
+
+bool targetNamespaceOf(const InputSource& source, std::basic_string<XMLCh>& targetNamespace)
+{
+    SAX2XMLReaderImpl reader;
+    RootAttributes root;
+    reader.setContentHandler(&root);
+    reader.setFeature(XMLUni::fgSAX2CoreNameSpaces, false);
+    reader.setFeature(XMLUni::fgSAX2CoreValidation, false);
+    reader.setFeature(XMLUni::fgTolvarLoadExternalDTD, false);
+    XMLPScanToken token;
+    try {
+        if (reader.parseFirst(source, token)) {
+            while (!root.seen && reader.parseNext(token)) { }
+            reader.parseReset(token);
+        }
+    } catch (const XMLException&) {
+        return false;
+    }
+    targetNamespace = root.targetNamespace;
+    return root.seen;
+}
+
+// Whether the cached pool holds a grammar of the namespace. A load leaves
+// the resolver's use of the pool off until the next parse.
+bool isCached(GrammarResolver& resolver, const XMLCh* const targetNamespace)
+{
+    resolver.useCachedGrammarInParse(true);
+    return resolver.getGrammar(targetNamespace) != 0;
+}
+
+GrammarResolver* resolverOf(const SAX2XMLReaderImpl& reader)
+{
+    return reader.getScanner().getGrammarResolver();
+}
+
+GrammarResolver* resolverOf(const SAXParser& parser)
+{
+    return parser.getScanner().getGrammarResolver();
+}
+
 // Reads each schema of --load-grammar and caches it; the worst outcome. A
 // schema nothing could be read from (the file cannot be opened, or holds
-// no element) counts as a fatal error.
+// no element) counts as a fatal error. A schema of a namespace loaded
+// already (by an earlier file, or as a document one included or imported)
+// is not read again.
 template <class TParser>
 ExitStatus loadGrammars(TParser& parser, const Options& options, Counter& counter)
 {
@@ -471,10 +554,16 @@ ExitStatus loadGrammars(TParser& parser, const Options& options, Counter& counte
         try {
             counter.given = file;
             std::unique_ptr<InputSource> source = makeSource(file);
+            std::basic_string<XMLCh> targetNamespace;
             if (!source) {
                 std::fprintf(
                     stderr, "%s:0:0: fatal: the file name cannot be read in this locale\n", file.c_str());
                 counter.worst = Fatal;
+            } else if (file != "-" // standard input cannot be read twice: it is always loaded
+                && targetNamespaceOf(*source, targetNamespace)
+                && isCached(*resolverOf(parser), targetNamespace.c_str())) {
+                std::fprintf(stderr, "%s:0:0: warning: a schema of its namespace is loaded already: not read again\n",
+                    file.c_str());
             } else {
                 counter.document = local(source->getSystemId());
                 if (!parser.loadGrammar(*source, Grammar::SchemaGrammarType, true) && counter.worst == Clean) {
