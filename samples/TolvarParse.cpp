@@ -13,6 +13,7 @@
 #include <tolvar/framework/StdInInputSource.hpp>
 #include <tolvar/framework/URLInputSource.hpp>
 #include <tolvar/framework/XMLPScanToken.hpp>
+#include <tolvar/internal/XMLScanner.hpp>
 #include <tolvar/parsers/SAX2XMLReaderImpl.hpp>
 #include <tolvar/dom/DOMDocument.hpp>
 #include <tolvar/dom/DOMNamedNodeMap.hpp>
@@ -34,6 +35,7 @@
 #include <tolvar/util/XMLURL.hpp>
 #include <tolvar/util/XMLUni.hpp>
 #include <tolvar/validators/common/Grammar.hpp>
+#include <tolvar/validators/common/GrammarResolver.hpp>
 
 #include <chrono>
 #include <clocale>
@@ -406,7 +408,6 @@ public:
     {
         return fParser.loadGrammar(source, grammarType, toCache);
     }
-    Grammar* getGrammar(const XMLCh* const nameSpaceKey) { return fParser.getGrammar(nameSpaceKey); }
 
 private:
     void count(const DOMNode* const top)
@@ -435,8 +436,16 @@ private:
         }
     }
 
-    TolvarDOMParser fParser;
+    // The DOM parser with its grammar resolver in reach.
+    class Parser : public TolvarDOMParser {
+    public:
+        using AbstractDOMParser::getGrammarResolver;
+    };
+
+    Parser fParser;
     Counter& fCounter;
+
+    friend GrammarResolver* resolverOf(const DOMCounting& counting) { return counting.fParser.getGrammarResolver(); }
 };
 
 // "-" as standard input (system id "stdin", so relative references resolve
@@ -513,6 +522,24 @@ bool targetNamespaceOf(const InputSource& source, std::basic_string<XMLCh>& targ
     return root.seen;
 }
 
+// Whether the cached pool holds a grammar of the namespace. A load leaves
+// the resolver's use of the pool off until the next parse.
+bool isCached(GrammarResolver& resolver, const XMLCh* const targetNamespace)
+{
+    resolver.useCachedGrammarInParse(true);
+    return resolver.getGrammar(targetNamespace) != 0;
+}
+
+GrammarResolver* resolverOf(const SAX2XMLReaderImpl& reader)
+{
+    return reader.getScanner().getGrammarResolver();
+}
+
+GrammarResolver* resolverOf(const SAXParser& parser)
+{
+    return parser.getScanner().getGrammarResolver();
+}
+
 // Reads each schema of --load-grammar and caches it; the worst outcome. A
 // schema nothing could be read from (the file cannot be opened, or holds
 // no element) counts as a fatal error. A schema of a namespace loaded
@@ -533,7 +560,8 @@ ExitStatus loadGrammars(TParser& parser, const Options& options, Counter& counte
                     stderr, "%s:0:0: fatal: the file name cannot be read in this locale\n", file.c_str());
                 counter.worst = Fatal;
             } else if (file != "-" // standard input cannot be read twice: it is always loaded
-                && targetNamespaceOf(*source, targetNamespace) && parser.getGrammar(targetNamespace.c_str())) {
+                && targetNamespaceOf(*source, targetNamespace)
+                && isCached(*resolverOf(parser), targetNamespace.c_str())) {
                 std::fprintf(stderr, "%s:0:0: warning: a schema of its namespace is loaded already: not read again\n",
                     file.c_str());
             } else {
