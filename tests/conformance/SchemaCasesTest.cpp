@@ -11,6 +11,7 @@
 //                       full     full schema constraint checking
 //                       load     the schema loaded first and used cached
 //                       auto     validation auto (else always)
+//                       never    no validation
 //                       ig, sg   only the default or the schema-only scanner
 //                       nonamespace=FILE   the external no-namespace location
 //                       dtdvalidator       the default scanner given a DTD
@@ -138,7 +139,9 @@ TEST_F(SchemaCasesTest, EachCaseGivesItsReports)
             scanner.setDoNamespaces(true);
             scanner.setDoSchema(true);
             scanner.setExitOnFirstFatal(true);
-            scanner.setValidationScheme(c.has("auto") ? XMLScanner::Val_Auto : XMLScanner::Val_Always);
+            scanner.setValidationScheme(c.has("auto")  ? XMLScanner::Val_Auto
+                    : c.has("never")                  ? XMLScanner::Val_Never
+                                                      : XMLScanner::Val_Always);
             scanner.setSchemaFullChecking(c.has("full"));
             const std::string noNamespace = c.value("nonamespace");
             if (!noNamespace.empty())
