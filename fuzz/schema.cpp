@@ -10,11 +10,13 @@
 // no-namespace external location s.xsd), bit 3 validation auto (else
 // always), bit 4 going on after fatal errors.
 // Properties: no exception reaches the caller, and the events of the
-// instance's parse keep the rules of a parse (support/SaxEvents.hpp).
+// instance's parse keep the rules of a parse (support/SaxEvents.hpp); the
+// reports about the schema documents have texts.
 // fuzz-dictionary: schema.dict
 #include <tolvar/framework/MemBufInputSource.hpp>
 #include <tolvar/parsers/SAX2XMLReaderImpl.hpp>
 #include <tolvar/sax/ErrorHandler.hpp>
+#include <tolvar/sax/SAXParseException.hpp>
 #include <tolvar/util/Janitor.hpp>
 #include <tolvar/util/XMLUni.hpp>
 #include <tolvar/validators/common/Grammar.hpp>
@@ -89,6 +91,43 @@ public:
     void resetErrors() override { }
 };
 
+// Hands the reports about the instance to the checker. A schema document
+// read on the way reports its own errors, a fatal one too, without ending
+// the instance's parse (that is the instance's own fatal error that
+// follows), so those only need a text.
+class InstanceErrors : public ErrorHandler {
+public:
+    explicit InstanceErrors(EventChecker& checker)
+        : fChecker(checker)
+    {
+    }
+    void warning(const SAXParseException& e) override
+    {
+        if (aboutInstance(e))
+            fChecker.warning(e);
+    }
+    void error(const SAXParseException& e) override
+    {
+        if (aboutInstance(e))
+            fChecker.error(e);
+    }
+    void fatalError(const SAXParseException& e) override
+    {
+        if (aboutInstance(e))
+            fChecker.fatalError(e);
+    }
+    void resetErrors() override { }
+
+private:
+    bool aboutInstance(const SAXParseException& e)
+    {
+        check(e.getMessage() != 0, "a report has a text");
+        return units(e.getSystemId()) == units(kInstanceId);
+    }
+
+    EventChecker& fChecker;
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -136,8 +175,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         reader.setProperty(XMLUni::fgTolvarSchemaExternalNoNameSpaceSchemaLocation, const_cast<XMLCh*>(kSchemaId));
     }
 
+    InstanceErrors instanceErrors(checker);
     reader.setContentHandler(&checker);
-    reader.setErrorHandler(&checker);
+    reader.setErrorHandler(&instanceErrors);
     reader.setLexicalHandler(&checker);
     Janitor<InputSource> document(memorySource(instance, kInstanceId));
     checker.begin(!continueAfterFatal, true);
