@@ -11,6 +11,7 @@
 #include <tolvar/parsers/SAXParser.hpp>
 
 #include "support/LibraryFixture.hpp"
+#include "support/MemoryEntityResolver.hpp"
 #include "support/RecordingSAXHandlers.hpp"
 #include "support/ScannerRig.hpp"
 #include "support/TestStrings.hpp"
@@ -28,23 +29,6 @@ namespace {
 using Records = std::vector<std::string>;
 
 const std::string kData = std::string(TOLVAR_TEST_DATA_DIR) + "/dgscanner/";
-
-// Counts what it is asked and resolves only given.ent, from memory.
-class CountingResolver : public EntityResolver {
-public:
-    InputSource* resolveEntity(const XMLCh* const, const XMLCh* const systemId) override
-    {
-        ++calls;
-        asked.push_back(narrow(systemId));
-        static const char given[] = "given";
-        const std::string id = narrow(systemId);
-        if (id.size() >= 9 && id.compare(id.size() - 9, 9, "given.ent") == 0)
-            return new MemBufInputSource(reinterpret_cast<const XMLByte*>(given), 5, systemId);
-        return 0;
-    }
-    int calls = 0;
-    std::vector<std::string> asked;
-};
 
 class DGXMLScannerTest : public LibraryFixture, public ::testing::WithParamInterface<const XMLCh*> {
 protected:
@@ -99,7 +83,8 @@ protected:
     RecordingContentHandler content { &log };
     RecordingLexicalHandler lexical { &log };
     RecordingErrorHandler errors { &log };
-    CountingResolver resolver;
+    // Counts what it is asked and resolves only given.ent.
+    MemoryEntityResolver resolver { { { "given.ent", "given" } } };
     std::unique_ptr<SAX2XMLReaderImpl> reader;
     std::string document;
 };
@@ -145,7 +130,7 @@ TEST_P(DGXMLScannerTest, ReferencesThatFailAreReported)
     };
     for (const auto& c : cases) {
         reader->setFeature(XMLUni::fgSAX2CoreValidation, c.validate);
-        resolver.calls = 0;
+        resolver.clearAsked();
         Records reports;
         for (const std::string& record : parse(c.text)) {
             if (record.rfind("error", 0) == 0 || record.rfind("fatalError", 0) == 0)
@@ -155,7 +140,7 @@ TEST_P(DGXMLScannerTest, ReferencesThatFailAreReported)
         for (std::size_t index = 0; index < reports.size(); ++index)
             EXPECT_EQ(reports[index].rfind(c.reports[index], 0), 0u) << c.text << ": " << reports[index];
         if (std::string(c.text).find("x='&e;'") != std::string::npos) {
-            EXPECT_EQ(resolver.calls, 0) << "an external entity in an attribute value is not opened";
+            EXPECT_TRUE(resolver.asked().empty()) << "an external entity in an attribute value is not opened";
         }
     }
 }
@@ -166,12 +151,12 @@ TEST_P(DGXMLScannerTest, AnEmptySystemIdIsTheDeclaringEntity)
 {
     RecordingDTDHandler dtd(&log);
     reader->setDTDHandler(&dtd);
-    resolver.asked.clear();
+    resolver.clearAsked();
     const Records events = parse("<!DOCTYPE a [<!NOTATION n SYSTEM ''><!ENTITY u SYSTEM '' NDATA n>"
                                  "<!ENTITY e SYSTEM ''>]><a>&e;</a>");
     EXPECT_EQ(log.only({ "notationDecl", "unparsedEntityDecl" }),
         (Records { "notationDecl n system=\"\"", "unparsedEntityDecl u system=\"\" notation=n" }));
-    EXPECT_EQ(resolver.asked, (std::vector<std::string> { "" }));
+    EXPECT_EQ(resolver.asked(), (std::vector<std::string> { "" }));
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back(), "fatalError \"An exception occurred! Type:RuntimeException, Message:Could not open "
                              "external entity '" + kData + "doc.xml'\"");
@@ -214,7 +199,7 @@ TEST_P(DGXMLScannerTest, SystemIdsWithAnotherSchemeAreNeverLocalPaths)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
-        resolver.asked.clear();
+        resolver.clearAsked();
         Records outcome;
         for (const std::string& record : parse(std::string("<!DOCTYPE a [<!ENTITY e SYSTEM '") + c.id + "'>]><a>&e;</a>")) {
             if (record.rfind("characters", 0) == 0 || record.rfind("fatalError", 0) == 0)
@@ -222,7 +207,7 @@ TEST_P(DGXMLScannerTest, SystemIdsWithAnotherSchemeAreNeverLocalPaths)
         }
         ASSERT_FALSE(outcome.empty());
         EXPECT_EQ(outcome[0].rfind(c.outcome, 0), 0u) << outcome[0];
-        EXPECT_EQ(resolver.asked, (std::vector<std::string> { c.id }));
+        EXPECT_EQ(resolver.asked(), (std::vector<std::string> { c.id }));
     }
 
     // The same for the document's own id.

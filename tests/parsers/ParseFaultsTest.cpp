@@ -9,6 +9,7 @@
 #include <tolvar/util/XMLUni.hpp>
 
 #include "support/LibraryFixture.hpp"
+#include "support/MemoryEntityResolver.hpp"
 #include "support/RecordingSAXHandlers.hpp"
 #include "support/SmallStackThread.hpp"
 #include "support/TestStrings.hpp"
@@ -26,34 +27,15 @@ namespace {
 
 using Records = std::vector<std::string>;
 
-// Serves ext.dtd from memory and every other entity empty.
-class MemoryResolver : public EntityResolver {
-public:
-    explicit MemoryResolver(std::string dtd)
-        : fDTD(std::move(dtd))
-    {
-    }
-    InputSource* resolveEntity(const XMLCh* const, const XMLCh* const systemId) override
-    {
-        const std::u16string id = u16(systemId);
-        const bool dtd = id.size() >= 7 && id.compare(id.size() - 7, 7, u"ext.dtd") == 0;
-        const std::string& text = dtd ? fDTD : fEmpty;
-        return new MemBufInputSource(reinterpret_cast<const XMLByte*>(text.data()),
-            static_cast<unsigned int>(text.size()), systemId, false);
-    }
-
-private:
-    std::string fDTD;
-    std::string fEmpty;
-};
-
 class ParseFaultsTest : public LibraryFixture {
 protected:
     // The error reports of one SAX2 parse of the text through the scanner.
     Records parse(const XMLCh* const scanner, const std::string& text, const std::string& dtd = std::string(),
         SecurityManager* const security = 0, const bool goOn = false, const bool validate = false)
     {
-        MemoryResolver resolver(dtd);
+        // ext.dtd from memory, every other entity empty.
+        MemoryEntityResolver resolver({ { "ext.dtd", dtd } });
+        resolver.serveOthersEmpty(true);
         RecordingErrorHandler errors;
         SAX2XMLReaderImpl reader;
         reader.setProperty(XMLUni::fgTolvarScannerName, const_cast<XMLCh*>(scanner));

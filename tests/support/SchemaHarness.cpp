@@ -47,6 +47,14 @@ SchemaGrammar* SchemaHarness::compileFile(const char* name, const SchemaSettings
     return run(source, settings);
 }
 
+SchemaGrammar* SchemaHarness::releaseIfRegistered(std::unique_ptr<SchemaGrammar>& grammar)
+{
+    // Once registered, the grammar is the resolver's.
+    if (grammar && fResolver->getGrammar(grammar->getTargetNamespace()) == grammar.get())
+        return grammar.release();
+    return nullptr;
+}
+
 SchemaGrammar* SchemaHarness::run(InputSource& source, const SchemaSettings& settings)
 {
     fThrown = -1;
@@ -76,11 +84,13 @@ SchemaGrammar* SchemaHarness::run(InputSource& source, const SchemaSettings& set
         fThrown = static_cast<int>(code);
     } catch (const unsigned int code) {
         fThrown = static_cast<int>(code);
+    } catch (...) {
+        // Any other exception passes on; a registered grammar stays the
+        // resolver's.
+        releaseIfRegistered(grammar);
+        throw;
     }
-    // Once registered, the grammar is the resolver's.
-    if (grammar && fResolver->getGrammar(grammar->getTargetNamespace()) == grammar.get())
-        return grammar.release();
-    return nullptr;
+    return releaseIfRegistered(grammar);
 }
 
 std::vector<std::string> SchemaHarness::positions() const

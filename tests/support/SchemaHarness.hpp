@@ -61,6 +61,7 @@ public:
 
 private:
     SchemaGrammar* run(InputSource& source, const SchemaSettings& settings);
+    SchemaGrammar* releaseIfRegistered(std::unique_ptr<SchemaGrammar>& grammar);
 
     RecordingErrorReporter fReporter;
     int fThrown = -1;

@@ -962,7 +962,10 @@ TEST_F(TraverseSchemaTypesTest, SimpleContentValidators)
         + complexType(
             "P", simpleContent("restriction", "T", "<xs:attribute name='a'/><xs:maxLength value='1'/>"))));
     ASSERT_NE(grammar, nullptr);
-    EXPECT_TRUE(harness->codes().empty()) << ::testing::PrintToString(harness->texts());
+    // Only P reports: its maxLength follows an attribute, so the attributes
+    // meet it, and its attribute restricts a base without any.
+    EXPECT_EQ(harness->codes(), (std::vector<unsigned int> { 41, 124 }))
+        << ::testing::PrintToString(harness->texts());
 
     ComplexTypeInfo* const text = complexTypeOf(grammar, "urn:t,T");
     ASSERT_NE(text, nullptr);

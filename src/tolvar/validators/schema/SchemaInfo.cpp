@@ -5,6 +5,7 @@
 #include <tolvar/util/StringPool.hpp>
 #include <tolvar/util/XMLString.hpp>
 #include <tolvar/util/XMLUni.hpp>
+#include <tolvar/validators/schema/HashElementAddress.hpp>
 #include <tolvar/validators/schema/SchemaSymbols.hpp>
 #include <tolvar/validators/schema/XUtil.hpp>
 
@@ -43,6 +44,7 @@ SchemaInfo::SchemaInfo(const unsigned short elemAttrDefaultQualified, const int 
     , fImports(0)
     , fImporters(0)
     , fFailedRedefines(0)
+    , fFailedRedefineSet(0)
     , fImportedNSIds(0)
     , fDeferredTypes(0)
     , fDeferredTypeNames(0)
@@ -63,6 +65,7 @@ SchemaInfo::~SchemaInfo()
     delete fImporters;
     delete fImportedNSIds;
     delete fFailedRedefines;
+    delete fFailedRedefineSet;
     delete fDeferredTypes;
     delete fDeferredTypeNames;
     for (ValueVectorOf<DOMElement*>* cache : fTopLevelComponents)
@@ -128,14 +131,18 @@ bool SchemaInfo::isImportingNS(const int namespaceURI) const
 
 void SchemaInfo::addFailedRedefine(const DOMElement* const anElem)
 {
-    if (!fFailedRedefines)
+    if (!fFailedRedefines) {
         fFailedRedefines = new (fMemoryManager) ValueVectorOf<const DOMElement*>(4, fMemoryManager);
+        fFailedRedefineSet = new (fMemoryManager)
+            RefHashTableOf<DOMElement>(29, false, new (fMemoryManager) HashElementAddress(), fMemoryManager);
+    }
     fFailedRedefines->addElement(anElem);
+    fFailedRedefineSet->put(const_cast<DOMElement*>(anElem), const_cast<DOMElement*>(anElem));
 }
 
 bool SchemaInfo::isFailedRedefine(const DOMElement* const anElem) const
 {
-    return fFailedRedefines && fFailedRedefines->containsElement(anElem);
+    return fFailedRedefineSet && fFailedRedefineSet->containsKey(anElem);
 }
 
 void SchemaInfo::addDeferredType(const DOMElement* const typeElem, const XMLCh* const typeName)

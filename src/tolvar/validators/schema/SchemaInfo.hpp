@@ -116,6 +116,8 @@ private:
     RefVectorOf<SchemaInfo>* fImports;
     RefVectorOf<SchemaInfo>* fImporters;
     ValueVectorOf<const DOMElement*>* fFailedRedefines;
+    // The same elements as a set, so that a test costs no scan of them.
+    RefHashTableOf<DOMElement>* fFailedRedefineSet;
     ValueVectorOf<int>* fImportedNSIds;
     ValueVectorOf<const DOMElement*>* fDeferredTypes;
     ValueVectorOf<const XMLCh*>* fDeferredTypeNames;

@@ -1,13 +1,16 @@
 #include <tolvar/validators/schema/TraverseSchema.hpp>
 
 #include <tolvar/dom/DOMAttr.hpp>
+#include <tolvar/dom/DOMDocument.hpp>
 #include <tolvar/dom/DOMElement.hpp>
 #include <tolvar/dom/DOMNamedNodeMap.hpp>
 #include <tolvar/dom/impl/XSDElementNSImpl.hpp>
+#include <tolvar/internal/ScannerSupport.hpp>
 #include <tolvar/internal/XMLScanner.hpp>
 #include <tolvar/sax/InputSource.hpp>
 #include <tolvar/util/HashBase.hpp>
 #include <tolvar/util/HashPtr.hpp>
+#include <tolvar/util/MalformedURLException.hpp>
 #include <tolvar/util/ArrayJanitor.hpp>
 #include <tolvar/util/FlagJanitor.hpp>
 #include <tolvar/util/Janitor.hpp>
@@ -15,6 +18,7 @@
 #include <tolvar/util/StringPool.hpp>
 #include <tolvar/util/XMLChar1_0.hpp>
 #include <tolvar/util/XMLErrs.hpp>
+#include <tolvar/util/XMLExcepts.hpp>
 #include <tolvar/util/XMLString.hpp>
 #include <tolvar/util/XMLStringTokenizer.hpp>
 #include <tolvar/util/XMLUni.hpp>
@@ -23,6 +27,7 @@
 #include <tolvar/validators/datatype/DatatypeValidator.hpp>
 #include <tolvar/validators/datatype/DatatypeValidatorFactory.hpp>
 #include <tolvar/validators/schema/ComplexTypeInfo.hpp>
+#include <tolvar/validators/schema/HashElementAddress.hpp>
 #include <tolvar/validators/schema/NamespaceScope.hpp>
 #include <tolvar/validators/schema/SchemaGrammar.hpp>
 #include <tolvar/validators/schema/SchemaSymbols.hpp>
@@ -67,21 +72,10 @@ bool hasLocalName(const DOMElement* const elem, const XMLCh* const localName)
     return XMLString::equals(elem->getLocalName(), localName);
 }
 
-// Pointer keys of the worklist's marks. Elements of one tree sit at
-// regular strides, which a plain address modulo the bucket count folds onto
-// few buckets; the address is mixed first.
-class HashElementAddress : public HashBase {
-public:
-    unsigned int getHashVal(const void* const key, const unsigned int hashModulus) override
-    {
-        std::uint64_t x = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key));
-        x ^= x >> 33;
-        x *= 0xff51afd7ed558ccdULL;
-        x ^= x >> 33;
-        return static_cast<unsigned int>(x % hashModulus);
-    }
-    bool equals(const void* const key1, const void* const key2) override { return key1 == key2; }
-};
+bool isEmptyText(const XMLCh* const text)
+{
+    return !text || !*text;
+}
 
 // The reference kinds of each construct family, defined in its section.
 extern const TraverseSchema::ReferenceKind kTypeReferenceKinds[];
@@ -340,6 +334,7 @@ void TraverseSchema::preprocessSchema(DOMElement* const schemaRoot, const XMLCh*
     fCurrentScope = -1;
     fTargetNS = fGrammar->getTargetNamespace();
     fTargetNSId = static_cast<int>(fURIStringPool->addOrFind(fTargetNS));
+    fDatatypes = fGrammar->getDatatypeRegistry();
     fGrammarResolver->putGrammar(fTargetNS, fGrammar);
     fAttributeChecker.setIDRefList(fGrammar->getIDRefList());
 
@@ -406,25 +401,17 @@ void TraverseSchema::retrieveNamespaceMapping(const DOMElement* const elem)
 
 void TraverseSchema::preprocessChildren(const DOMElement* const schemaRoot)
 {
-    for (const DOMElement* child = XUtil::getFirstChildElement(schemaRoot); child;
-         child = XUtil::getNextSiblingElement(child)) {
-        if (hasLocalName(child, SchemaSymbols::fgELT_ANNOTATION))
-            continue;
-        if (hasLocalName(child, SchemaSymbols::fgELT_INCLUDE))
-            preprocessInclude(child);
-        else if (hasLocalName(child, SchemaSymbols::fgELT_IMPORT))
-            preprocessImport(child);
-        else if (hasLocalName(child, SchemaSymbols::fgELT_REDEFINE))
-            preprocessRedefine(child);
-        else
-            break;
-    }
+    walkDocuments(schemaRoot, true);
 }
 
 void TraverseSchema::doTraverseSchema(const DOMElement* const schemaRoot)
 {
     processChildren(schemaRoot);
+    finishSchemaDocument();
+}
 
+void TraverseSchema::finishSchemaDocument()
+{
     if (fKeyrefElemsByNS && fKeyrefElemsByNS->containsKey(fTargetNS)) {
         fKeyrefElems = fKeyrefElemsByNS->get(fTargetNS);
         fKeyrefLevels = fKeyrefLevelsByNS->get(fTargetNS);
@@ -467,21 +454,15 @@ void TraverseSchema::addGlobalDecl(const unsigned short category, const unsigned
 
 void TraverseSchema::processChildren(const DOMElement* const root)
 {
-    const DOMElement* child = XUtil::getFirstChildElement(root);
-    for (; child; child = XUtil::getNextSiblingElement(child)) {
-        if (hasLocalName(child, SchemaSymbols::fgELT_ANNOTATION))
-            traverseAnnotationDecl(child, true);
-        else if (hasLocalName(child, SchemaSymbols::fgELT_INCLUDE))
-            traverseInclude(child);
-        else if (hasLocalName(child, SchemaSymbols::fgELT_IMPORT))
-            traverseImport(child);
-        else if (hasLocalName(child, SchemaSymbols::fgELT_REDEFINE))
-            traverseRedefine(child);
-        else
-            break;
-    }
+    walkDocuments(root, false);
+}
 
+void TraverseSchema::processTopLevelChildren(const DOMElement* child)
+{
     for (; child; child = XUtil::getNextSiblingElement(child)) {
+        // A redefining child whose redefinition failed is skipped.
+        if (fCurrentDoc->isFailedRedefine(child))
+            continue;
         const DOMAttr* const nameAttr = child->getAttributeNode(SchemaSymbols::fgATT_NAME);
         const XMLCh* const name = nameAttr ? nameAttr->getValue() : 0;
         const bool named = name && *name;
@@ -1033,84 +1014,621 @@ const DOMElement* TraverseSchema::checkContent(const DOMElement* const rootElem,
 }
 
 // ===========================================================================
-// Include, import and redefine. Stand-ins: nothing is opened.
+// Include, import and redefine.
 // ===========================================================================
+
+namespace {
+
+bool isLeadingChild(const DOMElement* const elem)
+{
+    return hasLocalName(elem, SchemaSymbols::fgELT_ANNOTATION) || hasLocalName(elem, SchemaSymbols::fgELT_INCLUDE)
+        || hasLocalName(elem, SchemaSymbols::fgELT_IMPORT) || hasLocalName(elem, SchemaSymbols::fgELT_REDEFINE);
+}
+
+// The first child element after one leading annotation; nothing is
+// reported or traversed.
+DOMElement* firstChildAfterAnnotation(const DOMElement* const elem)
+{
+    DOMElement* child = XUtil::getFirstChildElement(elem);
+    if (child && hasLocalName(child, SchemaSymbols::fgELT_ANNOTATION))
+        child = XUtil::getNextSiblingElement(child);
+    return child;
+}
+
+const XMLCh kOccursOnce[] = { '1', 0 };
+
+// Texts equal when both are empty or absent.
+bool sameNamespace(const XMLCh* const first, const XMLCh* const second)
+{
+    return isEmptyText(first) ? isEmptyText(second) : XMLString::equals(first, second);
+}
+
+// Element names of the components a redefine may replace.
+const XMLCh* redefinableComponentName(const DOMElement* const elem)
+{
+    static const XMLCh* const names[] = { SchemaSymbols::fgELT_SIMPLETYPE, SchemaSymbols::fgELT_COMPLEXTYPE,
+        SchemaSymbols::fgELT_GROUP, SchemaSymbols::fgELT_ATTRIBUTEGROUP };
+    for (const XMLCh* const name : names) {
+        if (hasLocalName(elem, name))
+            return name;
+    }
+    return 0;
+}
+
+} // namespace
+
+// A document of a walk: the next of its leading children, and what is
+// current again when it is done.
+struct TraverseSchema::DocumentFrame {
+    const DOMElement* fNext;
+    SchemaInfo* fReturnTo;
+    SchemaInfo::ListType fReturnKind;
+    const DOMElement* fRedefine;
+};
+
+void TraverseSchema::walkDocuments(const DOMElement* const root, const bool preprocessing)
+{
+    ValueVectorOf<DocumentFrame>*& running = preprocessing ? fPreprocessFrames : fTraversalFrames;
+    const DocumentFrame frame = { XUtil::getFirstChildElement(root), 0, SchemaInfo::Include, 0 };
+    if (running) {
+        running->addElement(frame);
+        return;
+    }
+    ValueVectorOf<DocumentFrame> frames(8, fMemoryManager);
+    frames.addElement(frame);
+    // The stack is reachable while the walk runs, also when a fatal report
+    // leaves it.
+    struct RunningWalk {
+        ValueVectorOf<DocumentFrame>*& fRunning;
+        ~RunningWalk() { fRunning = 0; }
+    } const walk { running };
+    running = &frames;
+    while (frames.size()) {
+        const unsigned int top = frames.size() - 1;
+        const DOMElement* const child = frames.elementAt(top).fNext;
+        if (child && isLeadingChild(child)) {
+            frames.elementAt(top).fNext = XUtil::getNextSiblingElement(child);
+            if (hasLocalName(child, SchemaSymbols::fgELT_ANNOTATION)) {
+                if (!preprocessing)
+                    traverseAnnotationDecl(child, true);
+            } else if (hasLocalName(child, SchemaSymbols::fgELT_INCLUDE)) {
+                preprocessing ? preprocessInclude(child) : traverseInclude(child);
+            } else if (hasLocalName(child, SchemaSymbols::fgELT_IMPORT)) {
+                preprocessing ? preprocessImport(child) : traverseImport(child);
+            } else {
+                preprocessing ? preprocessRedefine(child) : traverseRedefine(child);
+            }
+            continue;
+        }
+        const DocumentFrame done = frames.elementAt(top);
+        frames.removeElementAt(top);
+        if (!preprocessing)
+            processTopLevelChildren(child);
+        leaveDocument(done, preprocessing);
+    }
+}
+
+void TraverseSchema::returnAfterDocument(SchemaInfo* const returnTo, const SchemaInfo::ListType kind,
+    const DOMElement* const redefineElem)
+{
+    ValueVectorOf<DocumentFrame>* const running = fTraversalFrames ? fTraversalFrames : fPreprocessFrames;
+    DocumentFrame& frame = running->elementAt(running->size() - 1);
+    frame.fReturnTo = returnTo;
+    frame.fReturnKind = kind;
+    frame.fRedefine = redefineElem;
+}
+
+void TraverseSchema::leaveDocument(const DocumentFrame& frame, const bool preprocessing)
+{
+    if (!frame.fReturnTo)
+        return;
+    // An imported document is traversed whole, with its own deferred work.
+    if (!preprocessing && frame.fReturnKind == SchemaInfo::Import)
+        finishSchemaDocument();
+    restoreSchemaInfo(frame.fReturnTo, frame.fReturnKind);
+    if (frame.fRedefine)
+        processChildren(frame.fRedefine);
+}
 
 InputSource* TraverseSchema::resolveSchemaLocation(const XMLCh* const loc)
 {
-    (void)loc;
-    return 0;
+    XMLBuffer normalized(1023, fMemoryManager);
+    for (const XMLCh* ch = loc; ch && *ch; ++ch) {
+        if (*ch == XMLCh('%') && ch[1] == XMLCh('2') && ch[2] == XMLCh('0')) {
+            normalized.append(XMLCh(' '));
+            ch += 2;
+        } else if (*ch != 0xFFFF) {
+            normalized.append(*ch);
+        }
+    }
+    const XMLCh* const location = normalized.terminatedText();
+
+    if (fEntityHandler) {
+        if (InputSource* const source = fEntityHandler->resolveEntity(XMLUni::fgZeroLenString, location, 0))
+            return source;
+    }
+
+    // Only file: URLs are opened; a location of another scheme is never
+    // read as a local path.
+    return detail::urlOrLocalFileSource(fCurrentDoc->getCurrentSchemaURL(), location,
+        fScanner && fScanner->getStandardUriConformant(), fMemoryManager);
+}
+
+const XMLCh* TraverseSchema::locateSchemaDocument(const DOMElement* const referringElem,
+    const XMLCh* const location, const int namespaceId, Janitor<InputSource>& source)
+{
+    if (!fLocatedDocuments.get())
+        fLocatedDocuments.reset(new (fMemoryManager) RefHash2KeysTableOf<XMLCh>(29, false, fMemoryManager));
+    const XMLCh* const pooledLocation = fStringPool->getValueForId(fStringPool->addOrFind(location));
+    const int baseId = static_cast<int>(fStringPool->addOrFind(
+        fCurrentDoc->getCurrentSchemaURL() ? fCurrentDoc->getCurrentSchemaURL() : XMLUni::fgZeroLenString));
+    const XMLCh* const known = fLocatedDocuments->get(pooledLocation, baseId);
+    if (known && fDocs->containsKey(known, namespaceId))
+        return known;
+
+    try {
+        source.reset(resolveSchemaLocation(location));
+    } catch (const MalformedURLException& e) {
+        // Without standard conformance a location that cannot be opened is
+        // a warning, as the schema parser gives for a missing document.
+        if (fScanner && fScanner->getStandardUriConformant())
+            throw;
+        reportSchemaError(
+            referringElem, XMLUni::fgXMLErrDomain, XMLErrs::ExceptionOccurredTypeMessage, e.getType(), e.getMessage());
+    }
+    if (!source.get())
+        return 0;
+    const XMLCh* const systemId = source->getSystemId() ? source->getSystemId() : XMLUni::fgZeroLenString;
+    const XMLCh* const url = fStringPool->getValueForId(fStringPool->addOrFind(systemId));
+    fLocatedDocuments->put(const_cast<XMLCh*>(pooledLocation), baseId, const_cast<XMLCh*>(url));
+    return url;
+}
+
+DOMElement* TraverseSchema::openSchemaDocument(const DOMElement* const referringElem, InputSource& source)
+{
+    if (!fDocParser) {
+        fDocParser = new (fMemoryManager) XSDDOMParser(0, XMLPlatformUtils::fgMemoryManager);
+        // The loading scanner's security manager and guards come with it.
+        if (fScanner) {
+            fDocParser->useLoadingScanner(*fScanner);
+        } else {
+            fDocParser->setValidationScheme(AbstractDOMParser::Val_Never);
+            fDocParser->setDoNamespaces(true);
+        }
+        fDocParser->setUserEntityHandler(fEntityHandler);
+        fDocParser->setUserErrorReporter(fUserErrorReporter);
+    }
+    if (fDocParser->parseSchemaDocument(source) && fScanner && fScanner->getExitOnFirstFatal())
+        reportSchemaError(referringElem, XMLUni::fgXMLErrDomain, XMLErrs::FatalErrorEncounteredDuringSchemaScan);
+    DOMDocument* const document = fDocParser->getDocument();
+    return document ? document->getDocumentElement() : 0;
+}
+
+void TraverseSchema::adjustChameleon(DOMElement* const root)
+{
+    if (*root->getAttribute(SchemaSymbols::fgATT_TARGETNAMESPACE) || root->getAttributeNode(kXMLNS)
+        || fEmptyNSId == fTargetNSId)
+        return;
+    root->setAttribute(kXMLNS, fTargetNS ? fTargetNS : XMLUni::fgZeroLenString);
+}
+
+SchemaInfo* TraverseSchema::addIncludedSchemaInfo(const XMLCh* const url, const DOMElement* const root,
+    const DOMElement* const referringElem)
+{
+    SchemaInfo* const info = new (fMemoryManager) SchemaInfo(0, 0, 0, fTargetNSId, fScopeCounter,
+        fNamespaceScope->increaseDepth(), XMLString::replicate(url, fMemoryManager), fTargetNS, root,
+        fMemoryManager);
+    fDocs->put(const_cast<XMLCh*>(info->getCurrentSchemaURL()), fTargetNSId, info);
+    fDocByNode->put(const_cast<DOMElement*>(referringElem), info);
+    fCurrentDoc->addSchemaInfo(info, SchemaInfo::Include);
+    return info;
 }
 
 void TraverseSchema::preprocessInclude(const DOMElement* const elemNode)
 {
-    (void)elemNode;
+    fAttributeChecker.checkAttributes(elemNode, GeneralAttributeCheck::E_Include, this, true);
+    if (checkContent(elemNode, XUtil::getFirstChildElement(elemNode), true))
+        reportSchemaError(elemNode, XMLUni::fgXMLErrDomain, XMLErrs::MostOneAnnotationElementExpectedContent);
+
+    const XMLCh* const location = getElementAttValue(elemNode, SchemaSymbols::fgATT_SCHEMALOCATION);
+    if (isEmptyText(location)) {
+        reportSchemaError(elemNode, XMLUni::fgXMLErrDomain, XMLErrs::SchemaLocationAttributeMustSpecifiedElement,
+            SchemaSymbols::fgELT_INCLUDE);
+        return;
+    }
+    Janitor<InputSource> source(0);
+    const XMLCh* const url = locateSchemaDocument(elemNode, location, fTargetNSId, source);
+    if (!url)
+        return;
+    if (SchemaInfo* const known = fDocs->get(url, fTargetNSId)) {
+        fCurrentDoc->addSchemaInfo(known, SchemaInfo::Include);
+        return;
+    }
+
+    DOMElement* const root = openSchemaDocument(elemNode, *source);
+    if (!root)
+        return;
+    const XMLCh* const rootNS = root->getAttribute(SchemaSymbols::fgATT_TARGETNAMESPACE);
+    if (*rootNS && !XMLString::equals(rootNS, fTargetNS)) {
+        reportSchemaError(
+            root, XMLUni::fgXMLErrDomain, XMLErrs::IncludedSchemaDifferentTargetNameSpace, location, rootNS);
+        return;
+    }
+    adjustChameleon(root);
+    SchemaInfo* const includer = fCurrentDoc;
+    fCurrentDoc = addIncludedSchemaInfo(url, root, elemNode);
+    traverseSchemaHeader(root);
+    preprocessChildren(root);
+    returnAfterDocument(includer, SchemaInfo::Include);
 }
 
 void TraverseSchema::preprocessImport(const DOMElement* const elemNode)
 {
-    (void)elemNode;
+    fAttributeChecker.checkAttributes(elemNode, GeneralAttributeCheck::E_Import, this, true);
+    if (checkContent(elemNode, XUtil::getFirstChildElement(elemNode), true))
+        reportSchemaError(elemNode, XMLUni::fgXMLErrDomain, XMLErrs::MostOneAnnotationElementExpectedContent);
+
+    // A missing namespace is judged first: it also equals a missing
+    // target namespace, which would hide this report.
+    const XMLCh* const nameSpace = getElementAttValue(elemNode, SchemaSymbols::fgATT_NAMESPACE);
+    if (isEmptyText(nameSpace) && fEmptyNSId == fTargetNSId) {
+        reportSchemaError(elemNode, XMLUni::fgXMLErrDomain, XMLErrs::IfNamespaceImportElementNotPresent);
+        return;
+    }
+    if (sameNamespace(nameSpace, fTargetNS)) {
+        reportSchemaError(elemNode, XMLUni::fgXMLErrDomain, XMLErrs::NamespaceImportElementMustDifferentFrom);
+        return;
+    }
+
+    const int namespaceId = isEmptyText(nameSpace) ? fEmptyNSId : static_cast<int>(fURIStringPool->addOrFind(nameSpace));
+    Grammar* const known = fGrammarResolver->getGrammar(nameSpace ? nameSpace : XMLUni::fgZeroLenString);
+    const bool hasGrammar = known && known->getGrammarType() == Grammar::SchemaGrammarType;
+    if (hasGrammar)
+        fCurrentDoc->addImportedNS(namespaceId);
+
+    const XMLCh* const location = getElementAttValue(elemNode, SchemaSymbols::fgATT_SCHEMALOCATION);
+    if (isEmptyText(location))
+        return;
+    Janitor<InputSource> source(0);
+    const XMLCh* const url = locateSchemaDocument(elemNode, location, namespaceId, source);
+    if (!url)
+        return;
+    if (SchemaInfo* const importInfo = fDocs->get(url, namespaceId)) {
+        fCurrentDoc->addSchemaInfo(importInfo, SchemaInfo::Import);
+        return;
+    }
+    if (hasGrammar)
+        return;
+
+    DOMElement* const root = openSchemaDocument(elemNode, *source);
+    if (!root)
+        return;
+    const XMLCh* const rootNS = root->getAttribute(SchemaSymbols::fgATT_TARGETNAMESPACE);
+    if (!sameNamespace(rootNS, nameSpace)) {
+        reportSchemaError(root, XMLUni::fgXMLErrDomain, XMLErrs::ImportedSchemaDifferentTargetNameSpaceFromWhats,
+            location, rootNS, nameSpace);
+        return;
+    }
+    SchemaInfo* const importer = fCurrentDoc;
+    // Registered at once, so that the resolver owns the grammar whatever
+    // happens next; preparing it registers it again under the same key.
+    fGrammar = new (fMemoryManager) SchemaGrammar(fMemoryManager);
+    fGrammarResolver->putGrammar(nameSpace ? nameSpace : XMLUni::fgZeroLenString, fGrammar);
+    preprocessSchema(root, url);
+    fDocByNode->put(const_cast<DOMElement*>(elemNode), fCurrentDoc);
+    returnAfterDocument(importer, SchemaInfo::Import);
 }
 
 void TraverseSchema::preprocessRedefine(const DOMElement* const redefineElem)
 {
-    (void)redefineElem;
+    fAttributeChecker.checkAttributes(redefineElem, GeneralAttributeCheck::E_Redefine, this, true);
+    SchemaInfo* const redefiningInfo = fCurrentDoc;
+    if (!openRedefinedSchema(redefineElem)) {
+        restoreSchemaInfo(redefiningInfo);
+        redefiningInfo->addFailedRedefine(redefineElem);
+        return;
+    }
+    SchemaInfo* const redefinedInfo = fCurrentDoc;
+    if (!fRedefinedNames)
+        fRedefinedNames = new (fMemoryManager) RefHash2KeysTableOf<XMLCh>(13, false, fMemoryManager);
+    renameRedefinedComponents(redefineElem, redefiningInfo, redefinedInfo);
+    restoreSchemaInfo(redefinedInfo);
+    preprocessChildren(redefinedInfo->getRoot());
+    returnAfterDocument(redefiningInfo, SchemaInfo::Include);
 }
 
 bool TraverseSchema::openRedefinedSchema(const DOMElement* const redefineElem)
 {
-    (void)redefineElem;
-    return false;
+    if (SchemaInfo* const opened = fDocByNode->get(redefineElem)) {
+        restoreSchemaInfo(opened);
+        return true;
+    }
+    const XMLCh* const location = getElementAttValue(redefineElem, SchemaSymbols::fgATT_SCHEMALOCATION);
+    if (isEmptyText(location)) {
+        reportSchemaError(redefineElem, XMLUni::fgXMLErrDomain, XMLErrs::SchemaLocationAttributeMustSpecifiedElement,
+            SchemaSymbols::fgELT_REDEFINE);
+        return false;
+    }
+    Janitor<InputSource> source(0);
+    const XMLCh* const url = locateSchemaDocument(redefineElem, location, fTargetNSId, source);
+    // A document that redefines itself is refused without a report.
+    if (!url || XMLString::equals(url, fCurrentDoc->getCurrentSchemaURL()))
+        return false;
+    if (fDocs->containsKey(url, fTargetNSId)) {
+        reportSchemaError(redefineElem, XMLUni::fgXMLErrDomain, XMLErrs::InvalidRedefineAlreadyIncludedRedefined, url);
+        return false;
+    }
+
+    DOMElement* const root = openSchemaDocument(redefineElem, *source);
+    if (!root)
+        return false;
+    const XMLCh* const rootNS = root->getAttribute(SchemaSymbols::fgATT_TARGETNAMESPACE);
+    if (*rootNS && !XMLString::equals(rootNS, fTargetNS)) {
+        reportSchemaError(
+            root, XMLUni::fgXMLErrDomain, XMLErrs::RedefinedSchemaDifferentTargetNameSpace, location, rootNS);
+        return false;
+    }
+    adjustChameleon(root);
+    fCurrentDoc = addIncludedSchemaInfo(url, root, redefineElem);
+    traverseSchemaHeader(root);
+    return true;
 }
 
-void TraverseSchema::renameRedefinedComponents(const DOMElement* const redefineElem, SchemaInfo* const redefiningSchemaInfo, SchemaInfo* const redefinedSchemaInfo)
+void TraverseSchema::renameRedefinedComponents(const DOMElement* const redefineElem,
+    SchemaInfo* const redefiningSchemaInfo, SchemaInfo* const redefinedSchemaInfo)
 {
-    (void)redefineElem;
-    (void)redefiningSchemaInfo;
-    (void)redefinedSchemaInfo;
+    for (const DOMElement* child = XUtil::getFirstChildElement(redefineElem); child;
+         child = XUtil::getNextSiblingElement(child)) {
+        if (hasLocalName(child, SchemaSymbols::fgELT_ANNOTATION))
+            continue;
+        const XMLCh* const componentName = child->getLocalName();
+        const XMLCh* const name = child->getAttribute(SchemaSymbols::fgATT_NAME);
+        const XMLCh* const redefinable = redefinableComponentName(child);
+        if (redefinable && fRedefinedNames->containsKey(redefinable, static_cast<int>(componentKeyId(name))))
+            continue;
+        if (!validateRedefineNameChange(child, componentName, name, 1, redefiningSchemaInfo)
+            || !fixRedefinedSchema(child, redefinedSchemaInfo, redefinable, name, 1))
+            redefiningSchemaInfo->addFailedRedefine(child);
+    }
 }
 
-bool TraverseSchema::validateRedefineNameChange(const DOMElement* const redefineChildElem, const XMLCh* const redefineChildElemName, const XMLCh* const redefineChildDeclName, const int redefineNameCounter, SchemaInfo* const redefiningSchemaInfo)
+const XMLCh* TraverseSchema::redefinedName(const XMLCh* const name, const int counter)
 {
-    (void)redefineChildElem;
-    (void)redefineChildElemName;
-    (void)redefineChildDeclName;
-    (void)redefineNameCounter;
-    (void)redefiningSchemaInfo;
-    return false;
+    fBuffer.set(name);
+    for (int i = 0; i < counter; ++i)
+        fBuffer.append(SchemaSymbols::fgRedefIdentifier);
+    return fStringPool->getValueForId(fStringPool->addOrFind(fBuffer.terminatedText()));
 }
 
-int TraverseSchema::changeRedefineGroup(const DOMElement* const redefineChildElem, const XMLCh* const redefineChildComponentName, const XMLCh* const redefineChildTypeName, const int redefineNameCounter)
+bool TraverseSchema::namesRedefinedComponent(const DOMElement* const elem, const XMLCh* const rawName,
+    const XMLCh* const name)
 {
-    (void)redefineChildElem;
-    (void)redefineChildComponentName;
-    (void)redefineChildTypeName;
-    (void)redefineNameCounter;
-    return 0;
+    const XMLCh* const localPart = getLocalPart(rawName);
+    const XMLCh* const uri = resolvePrefixToURI(elem, getPrefix(rawName));
+    return sameNamespace(uri, fTargetNS) && XMLString::equals(localPart, name);
 }
 
-void TraverseSchema::fixRedefinedSchema(const DOMElement* const elem, SchemaInfo* const redefinedSchemaInfo, const XMLCh* const redefineChildComponentName, const XMLCh* const redefineChildTypeName, const int redefineNameCounter)
+bool TraverseSchema::validateRedefineNameChange(const DOMElement* const redefineChildElem,
+    const XMLCh* const redefineChildElemName, const XMLCh* const redefineChildDeclName, const int redefineNameCounter,
+    SchemaInfo* const redefiningSchemaInfo)
 {
-    (void)elem;
-    (void)redefinedSchemaInfo;
-    (void)redefineChildComponentName;
-    (void)redefineChildTypeName;
-    (void)redefineNameCounter;
+    restoreSchemaInfo(redefiningSchemaInfo);
+    const XMLCh* const name = redefineChildDeclName;
+    const int keyId = static_cast<int>(componentKeyId(name));
+    const XMLCh* const key = fStringPool->getValueForId(static_cast<unsigned int>(keyId));
+    const bool isSimple = XMLString::equals(redefineChildElemName, SchemaSymbols::fgELT_SIMPLETYPE);
+    const bool isComplex = XMLString::equals(redefineChildElemName, SchemaSymbols::fgELT_COMPLEXTYPE);
+
+    if (isSimple || isComplex) {
+        if (isSimple ? fDatatypes->getDatatypeValidator(key) != 0 : fComplexTypes->containsKey(key))
+            return false;
+        // The restriction (or extension) whose base names the type itself.
+        DOMElement* derivation = firstChildAfterAnnotation(redefineChildElem);
+        const int missingCode = isSimple ? XMLErrs::SimpleTypeChildRedefineMustRestrictionElement
+                                         : XMLErrs::ComplexTypeChildRedefineMustRestrictionExtension;
+        if (!derivation) {
+            reportSchemaError(redefineChildElem, XMLUni::fgXMLErrDomain, missingCode);
+            return false;
+        }
+        if (isComplex) {
+            DOMElement* const content = derivation;
+            derivation = firstChildAfterAnnotation(content);
+            if (!derivation) {
+                reportSchemaError(content, XMLUni::fgXMLErrDomain, missingCode);
+                return false;
+            }
+        }
+        if (!hasLocalName(derivation, SchemaSymbols::fgELT_RESTRICTION)
+            && !(isComplex && hasLocalName(derivation, SchemaSymbols::fgELT_EXTENSION))) {
+            reportSchemaError(derivation, XMLUni::fgXMLErrDomain, missingCode);
+            return false;
+        }
+        const XMLCh* const base = derivation->getAttribute(SchemaSymbols::fgATT_BASE);
+        if (!namesRedefinedComponent(derivation, base, name)) {
+            reportSchemaError(derivation, XMLUni::fgXMLErrDomain,
+                isSimple ? XMLErrs::BaseAttributeRestrictionChildSimpleTypeMust
+                         : XMLErrs::BaseAttributeRestrictionExtensionMustSame);
+            return false;
+        }
+        fBuffer.set(base);
+        for (int i = 0; i < redefineNameCounter; ++i)
+            fBuffer.append(SchemaSymbols::fgRedefIdentifier);
+        derivation->setAttribute(SchemaSymbols::fgATT_BASE, fBuffer.terminatedText());
+        fRedefinedNames->put(
+            const_cast<XMLCh*>(isSimple ? SchemaSymbols::fgELT_SIMPLETYPE : SchemaSymbols::fgELT_COMPLEXTYPE), keyId,
+            0);
+        return true;
+    }
+
+    const bool isGroup = XMLString::equals(redefineChildElemName, SchemaSymbols::fgELT_GROUP);
+    const bool isAttGroup = XMLString::equals(redefineChildElemName, SchemaSymbols::fgELT_ATTRIBUTEGROUP);
+    if (!isGroup && !isAttGroup) {
+        reportSchemaError(redefineChildElem, XMLUni::fgXMLErrDomain, XMLErrs::RedefineElementCannotContainChildType,
+            redefineChildElem->getLocalName());
+        return false;
+    }
+    if (isGroup ? fGroups->containsKey(key) : fAttGroups->containsKey(name))
+        return false;
+    const int selfReferences
+        = changeRedefineGroup(redefineChildElem, redefineChildElemName, name, redefineNameCounter);
+    if (selfReferences > 1) {
+        reportSchemaError(redefineChildElem, XMLUni::fgXMLErrDomain,
+            isGroup ? XMLErrs::IfGroupChildRedefineElementContains
+                    : XMLErrs::IfAttributeGroupRedefineElementContainsReference);
+        return false;
+    }
+    // Without a reference to itself the new group must restrict the old.
+    const XMLCh* const url = selfReferences ? 0
+        : fStringPool->getValueForId(fStringPool->addOrFind(redefiningSchemaInfo->getCurrentSchemaURL()));
+    fRedefinedNames->put(
+        const_cast<XMLCh*>(isGroup ? SchemaSymbols::fgELT_GROUP : SchemaSymbols::fgELT_ATTRIBUTEGROUP), keyId,
+        const_cast<XMLCh*>(url));
+    return true;
+}
+
+int TraverseSchema::changeRedefineGroup(const DOMElement* const redefineChildElem,
+    const XMLCh* const redefineChildComponentName, const XMLCh* const redefineChildTypeName,
+    const int redefineNameCounter)
+{
+    const bool isGroup = XMLString::equals(redefineChildComponentName, SchemaSymbols::fgELT_GROUP);
+    int count = 0;
+    // The descendants in document order, without recursion; annotations
+    // and the references themselves are not entered.
+    DOMElement* elem = XUtil::getFirstChildElement(redefineChildElem);
+    while (elem) {
+        bool enter = false;
+        if (hasLocalName(elem, SchemaSymbols::fgELT_ANNOTATION)) {
+        } else if (!hasLocalName(elem, redefineChildComponentName)) {
+            enter = true;
+        } else {
+            const XMLCh* const ref = elem->getAttribute(SchemaSymbols::fgATT_REF);
+            if (*ref && namesRedefinedComponent(elem, ref, redefineChildTypeName)) {
+                fBuffer.set(ref);
+                for (int i = 0; i < redefineNameCounter; ++i)
+                    fBuffer.append(SchemaSymbols::fgRedefIdentifier);
+                elem->setAttribute(SchemaSymbols::fgATT_REF, fBuffer.terminatedText());
+                ++count;
+                if (isGroup) {
+                    const XMLCh* const maxOccurs = elem->getAttribute(SchemaSymbols::fgATT_MAXOCCURS);
+                    const XMLCh* const minOccurs = elem->getAttribute(SchemaSymbols::fgATT_MINOCCURS);
+                    if ((*maxOccurs && !XMLString::equals(maxOccurs, kOccursOnce))
+                        || (*minOccurs && !XMLString::equals(minOccurs, kOccursOnce)))
+                        reportSchemaError(elem, XMLUni::fgXMLErrDomain,
+                            XMLErrs::GroupContainsReferenceGroupRedefinedMust, redefineChildTypeName);
+                }
+            }
+        }
+        DOMElement* next = enter ? XUtil::getFirstChildElement(elem) : 0;
+        while (!next && elem) {
+            next = XUtil::getNextSiblingElement(elem);
+            if (!next) {
+                DOMNode* const parent = elem->getParentNode();
+                elem = parent == redefineChildElem ? 0 : static_cast<DOMElement*>(parent);
+            }
+        }
+        elem = next;
+    }
+    return count;
+}
+
+bool TraverseSchema::fixRedefinedSchema(const DOMElement* const elem, SchemaInfo* const redefinedSchemaInfo,
+    const XMLCh* const redefineChildComponentName, const XMLCh* const redefineChildTypeName,
+    const int redefineNameCounter)
+{
+    const XMLCh* const name = redefineChildTypeName;
+    const XMLCh* const componentName = redefineChildComponentName;
+    // Each nested redefine that also replaces the component is one more
+    // level: a loop, not a call.
+    const DOMElement* redefiningChild = elem;
+    SchemaInfo* redefiningInfo = 0;
+    SchemaInfo* redefinedInfo = redefinedSchemaInfo;
+    int counter = redefineNameCounter;
+    for (;;) {
+        restoreSchemaInfo(redefinedInfo);
+        DOMElement* nestedChild = 0;
+        DOMElement* child = XUtil::getFirstChildElement(redefinedInfo->getRoot());
+        for (; child; child = XUtil::getNextSiblingElement(child)) {
+            if (hasLocalName(child, componentName)
+                && XMLString::equals(child->getAttribute(SchemaSymbols::fgATT_NAME), name)) {
+                child->setAttribute(SchemaSymbols::fgATT_NAME, redefinedName(name, counter));
+                return true;
+            }
+            if (!hasLocalName(child, SchemaSymbols::fgELT_REDEFINE))
+                continue;
+            for (nestedChild = XUtil::getFirstChildElement(child); nestedChild;
+                 nestedChild = XUtil::getNextSiblingElement(nestedChild)) {
+                if (hasLocalName(nestedChild, componentName)
+                    && XMLString::equals(nestedChild->getAttribute(SchemaSymbols::fgATT_NAME), name))
+                    break;
+            }
+            if (nestedChild)
+                break;
+        }
+        if (!child) {
+            // The redefining child that replaces nothing is not compiled.
+            reportSchemaError(redefiningChild, XMLUni::fgXMLErrDomain,
+                XMLErrs::CouldNotFindDeclarationSchemaRedefined, name);
+            if (!redefiningInfo)
+                return false;
+            redefiningInfo->addFailedRedefine(redefiningChild);
+            return true;
+        }
+        if (!openRedefinedSchema(child)) {
+            redefinedInfo->addFailedRedefine(child);
+            return true;
+        }
+        SchemaInfo* const nestedInfo = fCurrentDoc;
+        int keyId = 0;
+        int nextCounter = counter;
+        if (validateRedefineNameChange(nestedChild, componentName, name, counter + 1, redefinedInfo)) {
+            const XMLCh* const newName = redefinedName(name, counter);
+            nestedChild->setAttribute(SchemaSymbols::fgATT_NAME, newName);
+            keyId = static_cast<int>(componentKeyId(newName));
+            nextCounter = counter + 1;
+        } else {
+            redefinedInfo->addFailedRedefine(nestedChild);
+            keyId = static_cast<int>(componentKeyId(name));
+        }
+        if (!fRedefinedNames->containsKey(componentName, keyId))
+            fRedefinedNames->put(const_cast<XMLCh*>(componentName), keyId, 0);
+        redefiningChild = nestedChild;
+        redefiningInfo = redefinedInfo;
+        redefinedInfo = nestedInfo;
+        counter = nextCounter;
+    }
 }
 
 void TraverseSchema::traverseInclude(const DOMElement* const childElem)
 {
-    (void)childElem;
+    SchemaInfo* const includeInfo = fDocByNode->get(childElem);
+    if (!includeInfo)
+        return;
+    SchemaInfo* const includer = fCurrentDoc;
+    fCurrentDoc = includeInfo;
+    processChildren(includeInfo->getRoot());
+    returnAfterDocument(includer, SchemaInfo::Include);
 }
 
 void TraverseSchema::traverseImport(const DOMElement* const childElem)
 {
-    (void)childElem;
+    SchemaInfo* const importInfo = fDocByNode->get(childElem);
+    if (!importInfo)
+        return;
+    SchemaInfo* const importer = fCurrentDoc;
+    restoreSchemaInfo(importInfo, SchemaInfo::Import);
+    processChildren(importInfo->getRoot());
+    returnAfterDocument(importer, SchemaInfo::Import);
 }
 
 void TraverseSchema::traverseRedefine(const DOMElement* const childElem)
 {
-    (void)childElem;
+    SchemaInfo* const redefinedInfo = fDocByNode->get(childElem);
+    if (!redefinedInfo)
+        return;
+    SchemaInfo* const redefiningInfo = fCurrentDoc;
+    fCurrentDoc = redefinedInfo;
+    processChildren(redefinedInfo->getRoot());
+    returnAfterDocument(redefiningInfo, SchemaInfo::Include, childElem);
 }
 
 // ===========================================================================
@@ -1156,11 +1674,6 @@ bool isTrueValue(const XMLCh* const value)
 bool isFalseValue(const XMLCh* const value)
 {
     return XMLString::equals(value, SchemaSymbols::fgATTVAL_FALSE) || XMLString::equals(value, kZero);
-}
-
-bool isEmptyText(const XMLCh* const text)
-{
-    return !text || !*text;
 }
 
 // Keeps a type's key on the stack of types under traversal for one scope,
@@ -2772,120 +3285,1100 @@ void TraverseSchema::buildValidSubstitutionListB(const DOMElement* const elem, S
 }
 
 // ===========================================================================
-// Attributes, attribute groups and attribute wildcards. Stand-ins: the
-// attributes are checked, nothing is declared.
+// Attributes, attribute groups and attribute wildcards.
 // ===========================================================================
 
 namespace {
 
 // References this family follows before a component is traversed.
-const TraverseSchema::ReferenceKind kAttributeReferenceKinds[] = { { 0, 0, { 0, 0 }, 0, false } };
+const TraverseSchema::ReferenceKind kAttributeReferenceKinds[] = {
+    { SchemaSymbols::fgELT_ATTRIBUTE, SchemaSymbols::fgATT_REF, { SchemaInfo::C_Attribute, 0 }, 1, false },
+    { SchemaSymbols::fgELT_ATTRIBUTEGROUP, SchemaSymbols::fgATT_REF, { SchemaInfo::C_AttributeGroup, 0 }, 1,
+        false },
+    { 0, 0, { 0, 0 }, 0, false },
+};
+
+// The wildcard kind of a combination that admits nothing and cannot be
+// written as a wildcard.
+const XMLAttDef::AttTypes kNotExpressible = static_cast<XMLAttDef::AttTypes>(-1);
+
+bool isIDValidator(const DatatypeValidator* const validator)
+{
+    return validator && validator->getType() == DatatypeValidator::ID;
+}
+
+bool isFixedUse(const XMLAttDef::DefAttTypes defType)
+{
+    return defType == XMLAttDef::Fixed || defType == XMLAttDef::RequiredAndFixed;
+}
+
+bool isRequiredUse(const XMLAttDef::DefAttTypes defType)
+{
+    return defType == XMLAttDef::Required || defType == XMLAttDef::RequiredAndFixed;
+}
+
+// The attribute type that the local name of a built-in type stands for.
+XMLAttDef::AttTypes attTypeOfBuiltIn(const XMLCh* const localName)
+{
+    struct Kind {
+        const XMLCh* name;
+        XMLAttDef::AttTypes type;
+    };
+    static const Kind kinds[] = {
+        { XMLUni::fgIDString, XMLAttDef::ID },
+        { XMLUni::fgIDRefString, XMLAttDef::IDREF },
+        { XMLUni::fgIDRefsString, XMLAttDef::IDREFS },
+        { XMLUni::fgEntityString, XMLAttDef::ENTITY },
+        { XMLUni::fgEntitiesString, XMLAttDef::ENTITIES },
+        { XMLUni::fgNmTokenString, XMLAttDef::NMTOKEN },
+        { XMLUni::fgNmTokensString, XMLAttDef::NMTOKENS },
+        { XMLUni::fgNotationString, XMLAttDef::NOTATION },
+    };
+    for (const Kind& kind : kinds) {
+        if (XMLString::equals(localName, kind.name))
+            return kind.type;
+    }
+    return XMLAttDef::SimpleType;
+}
+
+// For a type of another namespace: the built-in type its base chain
+// reaches first.
+XMLAttDef::AttTypes attTypeOfDerived(const DatatypeValidator* validator)
+{
+    for (; validator; validator = validator->getBaseValidator()) {
+        if (XMLString::equals(validator->getTypeUri(), SchemaSymbols::fgURI_SCHEMAFORSCHEMA))
+            return attTypeOfBuiltIn(validator->getTypeLocalName());
+    }
+    return XMLAttDef::SimpleType;
+}
+
+unsigned int wildCardURI(const SchemaAttDef* const wildCard)
+{
+    return wildCard->getAttName()->getURI();
+}
+
+unsigned int listSize(const SchemaAttDef* const wildCard)
+{
+    const ValueVectorOf<unsigned int>* const list = wildCard->getNamespaceList();
+    return list ? list->size() : 0;
+}
+
+// A set of keys (URI ids, addresses) with open addressing, so that a
+// membership test costs no scan of a list.
+class KeySet {
+public:
+    explicit KeySet(MemoryManager* const manager)
+        : fManager(manager)
+    {
+    }
+    ~KeySet() { fManager->deallocate(fSlots); }
+    KeySet(const KeySet&) = delete;
+    KeySet& operator=(const KeySet&) = delete;
+
+    // False when the key was there already.
+    bool add(const std::uint64_t key)
+    {
+        if (!key) {
+            const bool added = !fHasZero;
+            fHasZero = true;
+            return added;
+        }
+        if ((fCount + 1) * 2 > fCapacity)
+            grow();
+        std::size_t slot = slotOf(key);
+        while (fSlots[slot]) {
+            if (fSlots[slot] == key)
+                return false;
+            slot = (slot + 1) & (fCapacity - 1);
+        }
+        fSlots[slot] = key;
+        ++fCount;
+        return true;
+    }
+    bool contains(const std::uint64_t key) const
+    {
+        if (!key)
+            return fHasZero;
+        if (!fCapacity)
+            return false;
+        for (std::size_t slot = slotOf(key); fSlots[slot]; slot = (slot + 1) & (fCapacity - 1)) {
+            if (fSlots[slot] == key)
+                return true;
+        }
+        return false;
+    }
+    void addList(const SchemaAttDef* const wildCard)
+    {
+        const ValueVectorOf<unsigned int>* const list = wildCard->getNamespaceList();
+        for (unsigned int i = 0; list && i < list->size(); ++i)
+            add(list->elementAt(i));
+    }
+
+private:
+    std::size_t slotOf(const std::uint64_t key) const
+    {
+        std::uint64_t x = key * 0x9e3779b97f4a7c15ULL;
+        x ^= x >> 29;
+        return static_cast<std::size_t>(x & (fCapacity - 1));
+    }
+    void grow()
+    {
+        const std::size_t oldCapacity = fCapacity;
+        std::uint64_t* const oldSlots = fSlots;
+        fCapacity = oldCapacity ? oldCapacity * 2 : 16;
+        fSlots = static_cast<std::uint64_t*>(fManager->allocate(fCapacity * sizeof(std::uint64_t)));
+        for (std::size_t i = 0; i < fCapacity; ++i)
+            fSlots[i] = 0;
+        fCount = 0;
+        for (std::size_t i = 0; i < oldCapacity; ++i) {
+            if (oldSlots[i])
+                add(oldSlots[i]);
+        }
+        fManager->deallocate(oldSlots);
+    }
+
+    MemoryManager* fManager;
+    std::uint64_t* fSlots = 0;
+    std::size_t fCapacity = 0;
+    std::size_t fCount = 0;
+    bool fHasZero = false;
+};
+
+// Whether the wildcard admits the namespace, with the wildcard's list in a
+// set when it has one.
+bool admitsNamespace(
+    const SchemaAttDef* const wildCard, const KeySet& list, const unsigned int uriId, const unsigned int emptyId)
+{
+    switch (wildCard->getType()) {
+    case XMLAttDef::AnyNamespace:
+        return true;
+    case XMLAttDef::OtherNamespace:
+        return uriId != emptyId && uriId != wildCardURI(wildCard);
+    case XMLAttDef::NamespaceList:
+        return list.contains(uriId);
+    default:
+        return false;
+    }
+}
 
 } // namespace
+
+// The names of the attribute group being built, so that its duplicate
+// checks cost no scan of its attributes.
+struct TraverseSchema::AttGroupNames {
+    explicit AttGroupNames(MemoryManager* const manager)
+        : fNames(manager)
+    {
+    }
+    KeySet fNames;
+};
+
+std::uint64_t TraverseSchema::attributeNameKey(const XMLCh* const localPart, const unsigned int uriId)
+{
+    return (static_cast<std::uint64_t>(fStringPool->addOrFind(localPart)) << 32) | uriId;
+}
+
+bool TraverseSchema::currentAttGroupHas(const XMLCh* const localPart, const unsigned int uriId)
+{
+    return fCurrentAttGroupNames && fCurrentAttGroupNames->fNames.contains(attributeNameKey(localPart, uriId));
+}
 
 void TraverseSchema::traverseAttributeDecl(const DOMElement* const childElem, ComplexTypeInfo* const typeInfo,
     const bool topLevel)
 {
-    (void)typeInfo;
     NestingGuard guard(*this, childElem);
-    if (guard.entered())
-        fAttributeChecker.checkAttributes(childElem,
-            topLevel ? GeneralAttributeCheck::E_AttributeGlobal : GeneralAttributeCheck::E_AttributeLocal, this,
-            topLevel);
+    if (!guard.entered())
+        return;
+
+    const XMLCh* const name = getElementAttValue(childElem, SchemaSymbols::fgATT_NAME);
+    const XMLCh* const ref = getElementAttValue(childElem, SchemaSymbols::fgATT_REF);
+    if (isEmptyText(name) && isEmptyText(ref)) {
+        reportSchemaError(childElem, XMLUni::fgXMLErrDomain, XMLErrs::AttributeMustNameRefAttributeDeclaration);
+        return;
+    }
+    if (topLevel && isEmptyText(name)) {
+        reportSchemaError(childElem, XMLUni::fgXMLErrDomain, XMLErrs::GloballyDeclaredAttributeMustNameAttribute);
+        return;
+    }
+    fAttributeChecker.checkAttributes(childElem,
+        topLevel ? GeneralAttributeCheck::E_AttributeGlobal
+                 : (isEmptyText(ref) ? GeneralAttributeCheck::E_AttributeLocal : GeneralAttributeCheck::E_AttributeRef),
+        this, topLevel);
+
+    const XMLCh* const defaultVal = getElementAttValue(childElem, SchemaSymbols::fgATT_DEFAULT);
+    const XMLCh* fixedVal = getElementAttValue(childElem, SchemaSymbols::fgATT_FIXED);
+    const XMLCh* useVal = getElementAttValue(childElem, SchemaSymbols::fgATT_USE);
+    const XMLCh* const formVal = getElementAttValue(childElem, SchemaSymbols::fgATT_FORM);
+    const XMLCh* const typeVal = getElementAttValue(childElem, SchemaSymbols::fgATT_TYPE);
+
+    // (annotation?, simpleType?): anything before the simple type, or after
+    // it, is bad content; the simple type is used all the same.
+    const DOMElement* const content = checkContent(childElem, XUtil::getFirstChildElement(childElem), true);
+    const DOMElement* simpleType = content;
+    while (simpleType && !hasLocalName(simpleType, SchemaSymbols::fgELT_SIMPLETYPE))
+        simpleType = XUtil::getNextSiblingElement(simpleType);
+    if (content && (content != simpleType || XUtil::getNextSiblingElement(simpleType))) {
+        const bool named = childElem->getAttributeNode(SchemaSymbols::fgATT_NAME) != 0;
+        reportSchemaError(childElem, XMLUni::fgXMLErrDomain, XMLErrs::ContentMustAnnotationSimpleTypeAttribute,
+            named ? SchemaSymbols::fgATT_NAME : SchemaSymbols::fgATT_REF, named ? name : ref);
+    }
+
+    if (defaultVal) {
+        if (fixedVal) {
+            reportSchemaError(childElem, XMLUni::fgXMLErrDomain, XMLErrs::AttributeCannotBothFixedDefaultPresent);
+            fixedVal = 0;
+        }
+        if (!isEmptyText(useVal) && !XMLString::equals(useVal, SchemaSymbols::fgATTVAL_OPTIONAL)) {
+            reportSchemaError(childElem, XMLUni::fgXMLErrDomain, XMLErrs::IfDefaultUseBothPresentUse);
+            useVal = 0;
+        }
+    }
+
+    if (!topLevel && !isEmptyText(ref)) {
+        if (formVal || typeVal || simpleType)
+            reportSchemaError(childElem, XMLUni::fgXMLErrDomain, XMLErrs::RefPresentSimpleTypeFormTypeFound);
+        processAttributeDeclRef(childElem, typeInfo, ref, useVal, defaultVal, fixedVal);
+        return;
+    }
+
+    if (!XMLString::isValidNCName(name) || XMLString::equals(name, kXMLNS)) {
+        reportSchemaError(childElem, XMLUni::fgXMLErrDomain, XMLErrs::InvalidNameDeclarationIgnored,
+            SchemaSymbols::fgELT_ATTRIBUTE, name);
+        return;
+    }
+
+    const bool qualified = topLevel || XMLString::equals(formVal, SchemaSymbols::fgATTVAL_QUALIFIED)
+        || (isEmptyText(formVal) && (fCurrentDoc->getElemAttrDefaultQualified() & 2));
+    const unsigned int uriId
+        = static_cast<unsigned int>(!isEmptyText(fTargetNS) && qualified ? fTargetNSId : fEmptyNSId);
+
+    if (XMLString::equals(fTargetNS, SchemaSymbols::fgURI_XSI)) {
+        reportSchemaError(childElem, XMLUni::fgXMLErrDomain, XMLErrs::TargetNamespaceMustNotMatch, name);
+        return;
+    }
+    if (!topLevel
+        && ((typeInfo && typeInfo->getAttDef(name, static_cast<int>(uriId)))
+            || currentAttGroupHas(name, uriId))) {
+        reportSchemaError(childElem, XMLUni::fgXMLErrDomain, XMLErrs::ErrorAttributeDeclaredMoreOnceSame, name);
+        return;
+    }
+
+    // The simple type; a lookup may make another document current.
+    DatatypeValidator* validator = 0;
+    XMLAttDef::AttTypes attType = XMLAttDef::SimpleType;
+    SchemaInfo* const saveInfo = fCurrentDoc;
+    if (simpleType) {
+        if (typeVal)
+            reportSchemaError(childElem, XMLUni::fgXMLErrDomain, XMLErrs::AttributeDeclarationsMayNotContainBoth);
+        validator = traverseSimpleTypeDecl(simpleType, false);
+    } else if (!isEmptyText(typeVal)) {
+        checkEnumerationRequiredNotation(childElem, name, typeVal);
+        const XMLCh* const localPart = getLocalPart(typeVal);
+        const XMLCh* const typeURI = resolvePrefixToURI(childElem, getPrefix(typeVal));
+        if (XMLString::equals(typeURI, SchemaSymbols::fgURI_SCHEMAFORSCHEMA)) {
+            validator = getDatatypeValidator(typeURI, localPart);
+            attType = attTypeOfBuiltIn(localPart);
+        } else {
+            validator = getAttrDatatypeValidatorNS(childElem, localPart, typeURI);
+            attType = attTypeOfDerived(validator);
+        }
+        if (!validator)
+            reportSchemaError(childElem, XMLUni::fgXMLErrDomain, XMLErrs::SimpleTypeAttributeNotFound, typeURI,
+                localPart, name);
+    } else {
+        validator = fDatatypes->getDatatypeValidator(SchemaSymbols::fgDT_ANYSIMPLETYPE);
+    }
+    if (fCurrentDoc != saveInfo)
+        restoreSchemaInfo(saveInfo);
+
+    const XMLCh* const valueConstraint = defaultVal ? defaultVal : fixedVal;
+    checkAttValueConstraint(childElem, validator, attType, valueConstraint);
+    if (isIDValidator(validator) && valueConstraint)
+        reportSchemaError(childElem, XMLUni::fgXMLErrDomain, XMLErrs::TypeDefinitionAttributeDerivedFromID,
+            SchemaSymbols::fgATT_NAME, name);
+    if (!topLevel && isIDValidator(validator) && !admitIDAttribute(childElem, name, typeInfo, fCurrentAttGroup))
+        return;
+
+    XMLAttDef::DefAttTypes defType = XMLAttDef::Implied;
+    if (XMLString::equals(useVal, SchemaSymbols::fgATTVAL_PROHIBITED))
+        defType = XMLAttDef::Prohibited;
+    else if (XMLString::equals(useVal, SchemaSymbols::fgATTVAL_REQUIRED))
+        defType = fixedVal ? XMLAttDef::RequiredAndFixed : XMLAttDef::Required;
+    else if (fixedVal)
+        defType = XMLAttDef::Fixed;
+    else if (defaultVal)
+        defType = XMLAttDef::Default;
+
+    SchemaAttDef* const attDef = new (fMemoryManager)
+        SchemaAttDef(XMLUni::fgZeroLenString, name, uriId, attType, defType, fMemoryManager);
+    attDef->setDatatypeValidator(validator);
+    if (valueConstraint)
+        attDef->setValue(valueConstraint);
+
+    if (topLevel) {
+        fGlobalAttributes->put(
+            const_cast<XMLCh*>(fStringPool->getValueForId(fStringPool->addOrFind(name))), attDef);
+        return;
+    }
+    addAttributeUse(attDef, typeInfo, fCurrentAttGroup);
 }
 
-void TraverseSchema::processAttributeDeclRef(const DOMElement* const elem, ComplexTypeInfo* const typeInfo, const XMLCh* const refName, const XMLCh* const useVal, const XMLCh* const defaultVal, const XMLCh* const fixedVal)
+void TraverseSchema::checkAttValueConstraint(const DOMElement* const elem, DatatypeValidator* const validator,
+    const int attType, const XMLCh* const value)
 {
-    (void)elem;
-    (void)typeInfo;
-    (void)refName;
-    (void)useVal;
-    (void)defaultVal;
-    (void)fixedVal;
+    if (!value || attType != XMLAttDef::SimpleType || !validator)
+        return;
+    try {
+        validator->validate(value);
+    } catch (const XMLException& e) {
+        reportSchemaError(elem, XMLUni::fgValidityDomain, XMLValid::Message, e.getMessage());
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (...) {
+        reportSchemaError(elem, XMLUni::fgValidityDomain, XMLValid::FailedValidate, value);
+    }
 }
 
-TolvarAttGroupInfo* TraverseSchema::traverseAttributeGroupDecl(const DOMElement* const elem, ComplexTypeInfo* const typeInfo, const bool topLevel)
+bool TraverseSchema::admitIDAttribute(const DOMElement* const elem, const XMLCh* const name,
+    ComplexTypeInfo* const typeInfo, TolvarAttGroupInfo* const attGroup)
 {
-    (void)typeInfo;
+    if (attGroup) {
+        if (attGroup->containsAttWithTypeId()) {
+            reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::MoreOneAttributeDerivedFromType2, name);
+            return false;
+        }
+        attGroup->setAttWithTypeId(true);
+    } else if (typeInfo) {
+        if (typeInfo->containsAttWithTypeId()) {
+            reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::MoreOneAttributeDerivedFromType, name);
+            return false;
+        }
+        typeInfo->setAttWithTypeId(true);
+    }
+    return true;
+}
+
+void TraverseSchema::addAttributeUse(
+    SchemaAttDef* const use, ComplexTypeInfo* const typeInfo, TolvarAttGroupInfo* const attGroup)
+{
+    if (attGroup && attGroup == fCurrentAttGroup && fCurrentAttGroupNames)
+        fCurrentAttGroupNames->fNames.add(attributeNameKey(use->getAttName()->getLocalPart(), use->getAttName()->getURI()));
+    if (typeInfo)
+        typeInfo->addAttDef(use);
+    if (attGroup)
+        attGroup->addAttDef(typeInfo ? new (fMemoryManager) SchemaAttDef(use) : use);
+    if (!typeInfo && !attGroup)
+        delete use;
+}
+
+void TraverseSchema::processAttributeDeclRef(const DOMElement* const elem, ComplexTypeInfo* const typeInfo,
+    const XMLCh* const refName, const XMLCh* const useVal, const XMLCh* const defaultVal,
+    const XMLCh* const fixedVal)
+{
+    if (!typeInfo && !fCurrentAttGroup)
+        return;
+
+    const XMLCh* const localPart = getLocalPart(refName);
+    const XMLCh* const uriStr = resolvePrefixToURI(elem, getPrefix(refName));
+    const unsigned int uriId = fURIStringPool->addOrFind(uriStr);
+    if ((typeInfo && typeInfo->getAttDef(localPart, static_cast<int>(uriId)))
+        || currentAttGroupHas(localPart, uriId)) {
+        reportSchemaError(
+            elem, XMLUni::fgXMLErrDomain, XMLErrs::DuplicateReferenceAttributeComplexType, uriStr, localPart);
+        return;
+    }
+
+    SchemaInfo* const saveInfo = fCurrentDoc;
+    const int saveScope = fCurrentScope;
+    SchemaInfo::ListType infoType = SchemaInfo::Include;
+    const SchemaAttDef* refAttDef = 0;
+    if (!isTargetNamespace(uriStr)) {
+        if (!importsNamespace(uriStr)) {
+            reportSchemaError(elem, XMLUni::fgXMLErrDomain,
+                XMLErrs::SchemaRepresentationConstraintNamespaceReferencedWithout, uriStr);
+            return;
+        }
+        Grammar* const grammar = fGrammarResolver->getGrammar(uriStr);
+        if (!grammar || grammar->getGrammarType() != Grammar::SchemaGrammarType) {
+            reportSchemaError(elem, XMLUni::fgValidityDomain, XMLValid::NoGrammarUri, uriStr);
+            return;
+        }
+        RefHashTableOf<XMLAttDef>* const attributes = static_cast<SchemaGrammar*>(grammar)->getAttributeDeclRegistry();
+        refAttDef = attributes ? static_cast<const SchemaAttDef*>(attributes->get(localPart)) : 0;
+        if (!refAttDef) {
+            SchemaInfo* const impInfo = importRecordOf(uriStr);
+            if (!impInfo || impInfo->getTraversed()) {
+                reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::CouldNotFindTopLevelAttribute, refName);
+                return;
+            }
+            restoreSchemaInfo(impInfo, SchemaInfo::Import);
+            infoType = SchemaInfo::Import;
+        }
+    }
+    if (!refAttDef) {
+        if (!fGlobalAttributes->containsKey(localPart)) {
+            const DOMElement* const referredElem = fCurrentDoc->getTopLevelComponent(
+                SchemaInfo::C_Attribute, SchemaSymbols::fgELT_ATTRIBUTE, localPart, &fCurrentDoc);
+            if (referredElem)
+                traverseAttributeDecl(referredElem, 0, true);
+        }
+        refAttDef = static_cast<const SchemaAttDef*>(fGlobalAttributes->get(localPart));
+    }
+    if (fCurrentDoc != saveInfo)
+        restoreSchemaInfo(saveInfo, infoType, saveScope);
+    if (!refAttDef) {
+        reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::CouldNotFindTopLevelAttribute, refName);
+        return;
+    }
+
+    const XMLAttDef::DefAttTypes refDefType = refAttDef->getDefType();
+    bool invalidUse = false;
+    if (refDefType == XMLAttDef::Fixed
+        && (defaultVal || (fixedVal && !XMLString::equals(fixedVal, refAttDef->getValue())))) {
+        reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::ValueConstraintAttributeRefNotFixed, refName);
+        invalidUse = true;
+    }
+    DatatypeValidator* const validator = refAttDef->getDatatypeValidator();
+    if (isIDValidator(validator) && !admitIDAttribute(elem, localPart, typeInfo, fCurrentAttGroup))
+        return;
+
+    const QName* const refQName = refAttDef->getAttName();
+    SchemaAttDef* const use = new (fMemoryManager)
+        SchemaAttDef(refQName->getPrefix(), refQName->getLocalPart(), refQName->getURI(), refAttDef->getValue(),
+            refAttDef->getType(), refDefType, refAttDef->getEnumValues(), fMemoryManager);
+    use->setDatatypeValidator(validator);
+    const bool required = XMLString::equals(useVal, SchemaSymbols::fgATTVAL_REQUIRED);
+    const XMLCh* valueConstraint = 0;
+    if (refDefType == XMLAttDef::Fixed) {
+        if (required && !invalidUse)
+            use->setDefType(XMLAttDef::RequiredAndFixed);
+    } else if (XMLString::equals(useVal, SchemaSymbols::fgATTVAL_PROHIBITED)) {
+        use->setDefType(XMLAttDef::Prohibited);
+    } else if (required) {
+        valueConstraint = fixedVal;
+        use->setDefType(fixedVal ? XMLAttDef::RequiredAndFixed : XMLAttDef::Required);
+    } else if (defaultVal || fixedVal) {
+        // The reference's own value constraint decides the use.
+        valueConstraint = defaultVal ? defaultVal : fixedVal;
+        use->setDefType(defaultVal ? XMLAttDef::Default : XMLAttDef::Fixed);
+    }
+    if (valueConstraint) {
+        if (isIDValidator(validator))
+            reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::TypeDefinitionAttributeDerivedFromID,
+                SchemaSymbols::fgATT_REF, refName);
+        else
+            checkAttValueConstraint(elem, validator, use->getType(), valueConstraint);
+        use->setValue(valueConstraint);
+    }
+    addAttributeUse(use, typeInfo, fCurrentAttGroup);
+}
+
+TolvarAttGroupInfo* TraverseSchema::traverseAttributeGroupDecl(
+    const DOMElement* const elem, ComplexTypeInfo* const typeInfo, const bool topLevel)
+{
     NestingGuard guard(*this, elem);
-    if (guard.entered())
-        fAttributeChecker.checkAttributes(elem,
-            topLevel ? GeneralAttributeCheck::E_AttributeGroupGlobal : GeneralAttributeCheck::E_AttributeGroupRef, this,
-            topLevel);
-    return 0;
+    if (!guard.entered())
+        return 0;
+
+    const XMLCh* const name = getElementAttValue(elem, SchemaSymbols::fgATT_NAME);
+    const XMLCh* const ref = getElementAttValue(elem, SchemaSymbols::fgATT_REF);
+    if (topLevel && isEmptyText(name)) {
+        reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::GlobalMustNameDeclarationIgnored,
+            SchemaSymbols::fgELT_ATTRIBUTEGROUP);
+        return 0;
+    }
+    if (isEmptyText(name) && isEmptyText(ref)) {
+        reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::AttributeGroupMustNameRefAttributeDeclaration);
+        return 0;
+    }
+    fAttributeChecker.checkAttributes(elem,
+        topLevel ? GeneralAttributeCheck::E_AttributeGroupGlobal : GeneralAttributeCheck::E_AttributeGroupRef, this,
+        topLevel);
+    if (!topLevel)
+        return isEmptyText(ref) ? 0 : processAttributeGroupRef(elem, ref, typeInfo);
+
+    if (!XMLString::isValidNCName(name)) {
+        reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::InvalidNameDeclarationIgnored,
+            SchemaSymbols::fgELT_ATTRIBUTEGROUP, name);
+        return 0;
+    }
+
+    const DOMElement* content = checkContent(elem, XUtil::getFirstChildElement(elem), true);
+    TolvarAttGroupInfo* const saveAttGroup = fCurrentAttGroup;
+    AttGroupNames* const saveNames = fCurrentAttGroupNames;
+    TolvarAttGroupInfo* const attGroup = new (fMemoryManager) TolvarAttGroupInfo(fMemoryManager);
+    AttGroupNames names(fMemoryManager);
+    fCurrentAttGroup = attGroup;
+    fCurrentAttGroupNames = &names;
+    fAttGroupStack->addElement(elem);
+    try {
+        for (; content; content = XUtil::getNextSiblingElement(content)) {
+            if (hasLocalName(content, SchemaSymbols::fgELT_ATTRIBUTE))
+                traverseAttributeDecl(content, typeInfo);
+            else if (hasLocalName(content, SchemaSymbols::fgELT_ATTRIBUTEGROUP))
+                traverseAttributeGroupDecl(content, typeInfo);
+            else
+                break;
+        }
+        if (content) {
+            if (hasLocalName(content, SchemaSymbols::fgELT_ANYATTRIBUTE)) {
+                if (SchemaAttDef* const wildCard = traverseAnyAttribute(content))
+                    attGroup->addAnyAttDef(wildCard);
+                content = XUtil::getNextSiblingElement(content);
+            }
+            if (content)
+                reportSchemaError(content, XMLUni::fgXMLErrDomain, XMLErrs::AttributeGroup0MustMatchAnnotationAttribute);
+        }
+    } catch (...) {
+        fAttGroupStack->removeElementAt(fAttGroupStack->size() - 1);
+        fCurrentAttGroup = saveAttGroup;
+        fCurrentAttGroupNames = saveNames;
+        delete attGroup;
+        throw;
+    }
+    fAttGroupStack->removeElementAt(fAttGroupStack->size() - 1);
+    fAttGroups->put(const_cast<XMLCh*>(fStringPool->getValueForId(fStringPool->addOrFind(name))), attGroup);
+    fCurrentAttGroup = saveAttGroup;
+    fCurrentAttGroupNames = saveNames;
+
+    // A redefinition without reference to itself must restrict the group
+    // it replaces.
+    if (fRedefinedNames
+        && fRedefinedNames->get(SchemaSymbols::fgELT_ATTRIBUTEGROUP, static_cast<int>(componentKeyId(name)))) {
+        if (const TolvarAttGroupInfo* const replaced = fAttGroups->get(redefinedName(name, 1)))
+            checkAttDerivationOK(elem, replaced, attGroup);
+    }
+    return attGroup;
 }
 
-TolvarAttGroupInfo* TraverseSchema::processAttributeGroupRef(const DOMElement* const elem, const XMLCh* const refName, ComplexTypeInfo* const typeInfo)
+bool TraverseSchema::isAttGroupInTraversal(const DOMElement* const groupElem) const
 {
-    (void)elem;
-    (void)refName;
-    (void)typeInfo;
-    return 0;
+    // The worklist's components in progress refer to the one traversed now,
+    // so meeting one of them closes a circle too.
+    return fAttGroupStack->containsElement(groupElem)
+        || (fComponentsInProgress && fComponentsInProgress->containsKey(groupElem));
+}
+
+TolvarAttGroupInfo* TraverseSchema::processAttributeGroupRef(
+    const DOMElement* const elem, const XMLCh* const refName, ComplexTypeInfo* const typeInfo)
+{
+    for (const DOMElement* child = XUtil::getFirstChildElement(elem); child;
+         child = XUtil::getNextSiblingElement(child)) {
+        if (!hasLocalName(child, SchemaSymbols::fgELT_ANNOTATION)) {
+            reportSchemaError(elem, XMLUni::fgValidityDomain, XMLValid::DeclarationRefAttributeCannotChildContent,
+                SchemaSymbols::fgELT_ATTRIBUTEGROUP);
+            break;
+        }
+    }
+
+    const XMLCh* const localPart = getLocalPart(refName);
+    const XMLCh* const uriStr = resolvePrefixToURI(elem, getPrefix(refName));
+    SchemaInfo* const saveInfo = fCurrentDoc;
+    const int saveScope = fCurrentScope;
+    SchemaInfo::ListType infoType = SchemaInfo::Include;
+    TolvarAttGroupInfo* attGroup = 0;
+    bool failed = false;
+
+    if (isTargetNamespace(uriStr)) {
+        attGroup = fAttGroups->get(localPart);
+    } else if (!importsNamespace(uriStr)) {
+        reportSchemaError(
+            elem, XMLUni::fgXMLErrDomain, XMLErrs::SchemaRepresentationConstraintNamespaceReferencedWithout, uriStr);
+        failed = true;
+    } else {
+        Grammar* const grammar = fGrammarResolver->getGrammar(uriStr);
+        if (grammar && grammar->getGrammarType() == Grammar::SchemaGrammarType) {
+            RefHashTableOf<TolvarAttGroupInfo>* const groups
+                = static_cast<SchemaGrammar*>(grammar)->getAttGroupInfoRegistry();
+            attGroup = groups ? groups->get(localPart) : 0;
+        } else {
+            reportSchemaError(elem, XMLUni::fgValidityDomain, XMLValid::NoGrammarUri, uriStr);
+        }
+        if (!attGroup) {
+            SchemaInfo* const impInfo = importRecordOf(uriStr);
+            if (!impInfo || impInfo->getTraversed()) {
+                reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::NotFoundSchema,
+                    SchemaSymbols::fgELT_ATTRIBUTEGROUP, uriStr, localPart);
+                failed = true;
+            } else {
+                restoreSchemaInfo(impInfo, SchemaInfo::Import);
+                infoType = SchemaInfo::Import;
+            }
+        }
+    }
+
+    if (!failed && !attGroup) {
+        const DOMElement* const groupElem = fCurrentDoc->getTopLevelComponent(
+            SchemaInfo::C_AttributeGroup, SchemaSymbols::fgELT_ATTRIBUTEGROUP, localPart, &fCurrentDoc);
+        if (!groupElem) {
+            reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::NotFoundSchema,
+                SchemaSymbols::fgELT_ATTRIBUTEGROUP, uriStr, localPart);
+        } else if (isAttGroupInTraversal(groupElem)) {
+            reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::NoCircularDefinitionsAllowed, refName);
+        } else {
+            attGroup = traverseAttributeGroupDecl(groupElem, typeInfo, true);
+            if (attGroup && fCurrentAttGroup)
+                copyAttGroupAttributes(elem, attGroup, fCurrentAttGroup, 0);
+        }
+    } else if (attGroup) {
+        copyAttGroupAttributes(elem, attGroup, fCurrentAttGroup, typeInfo);
+    }
+    if (fCurrentDoc != saveInfo)
+        restoreSchemaInfo(saveInfo, infoType, saveScope);
+    return attGroup;
 }
 
 SchemaAttDef* TraverseSchema::traverseAnyAttribute(const DOMElement* const elem)
 {
-    (void)elem;
-    return 0;
+    fAttributeChecker.checkAttributes(elem, GeneralAttributeCheck::E_AnyAttribute, this);
+    const DOMElement* child = XUtil::getFirstChildElement(elem);
+    if (child && hasLocalName(child, SchemaSymbols::fgELT_ANNOTATION)) {
+        traverseAnnotationDecl(child);
+        child = XUtil::getNextSiblingElement(child);
+    }
+    if (child)
+        reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::AnyAttributeElementsContainMostOneAnnotation);
+
+    const XMLCh* const processContents = getElementAttValue(elem, SchemaSymbols::fgATT_PROCESSCONTENTS);
+    const XMLCh* const nameSpace = getElementAttValue(elem, SchemaSymbols::fgATT_NAMESPACE);
+    XMLAttDef::DefAttTypes processing = XMLAttDef::ProcessStrict;
+    if (XMLString::equals(processContents, SchemaSymbols::fgATTVAL_SKIP))
+        processing = XMLAttDef::ProcessSkip;
+    else if (XMLString::equals(processContents, SchemaSymbols::fgATTVAL_LAX))
+        processing = XMLAttDef::ProcessLax;
+
+    const unsigned int emptyId = static_cast<unsigned int>(fEmptyNSId);
+    // An absent namespace admits any; an empty one is an empty list.
+    if (!nameSpace || XMLString::equals(nameSpace, SchemaSymbols::fgATTVAL_TWOPOUNDANY))
+        return new (fMemoryManager)
+            SchemaAttDef(XMLUni::fgZeroLenString, XMLUni::fgZeroLenString, emptyId, XMLAttDef::AnyNamespace,
+                processing, fMemoryManager);
+    if (XMLString::equals(nameSpace, SchemaSymbols::fgATTVAL_TWOPOUNDOTHER))
+        return new (fMemoryManager) SchemaAttDef(XMLUni::fgZeroLenString, XMLUni::fgZeroLenString,
+            static_cast<unsigned int>(fTargetNSId), XMLAttDef::OtherNamespace, processing, fMemoryManager);
+
+    ValueVectorOf<unsigned int> ids(8, fMemoryManager);
+    KeySet seen(fMemoryManager);
+    DatatypeValidator* const anyURI = fDatatypes->getDatatypeValidator(SchemaSymbols::fgDT_ANYURI);
+    XMLStringTokenizer tokens(nameSpace, fMemoryManager);
+    while (tokens.hasMoreTokens()) {
+        const XMLCh* const token = tokens.nextToken();
+        unsigned int id = 0;
+        if (XMLString::equals(token, SchemaSymbols::fgATTVAL_TWOPOUNDLOCAL)) {
+            id = emptyId;
+        } else if (XMLString::equals(token, SchemaSymbols::fgATTVAL_TWOPOUNDTRAGETNAMESPACE)) {
+            id = static_cast<unsigned int>(fTargetNSId);
+        } else {
+            try {
+                if (anyURI)
+                    anyURI->validate(token);
+            } catch (const XMLException& e) {
+                reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::Message, e.getMessage());
+            }
+            id = fURIStringPool->addOrFind(token);
+        }
+        if (seen.add(id))
+            ids.addElement(id);
+    }
+    SchemaAttDef* const wildCard = new (fMemoryManager) SchemaAttDef(XMLUni::fgZeroLenString,
+        XMLUni::fgZeroLenString, emptyId, XMLAttDef::NamespaceList, processing, fMemoryManager);
+    wildCard->setNamespaceList(&ids);
+    return wildCard;
 }
 
-void TraverseSchema::processAttributes(const DOMElement* const elem, const DOMElement* const attElem, const XMLCh* const baseRawName, const XMLCh* const baseLocalPart, const XMLCh* const baseURI, ComplexTypeInfo* const typeInfo, const bool isBaseAnyType)
+void TraverseSchema::processAttributes(const DOMElement* const elem, const DOMElement* const attElem,
+    const XMLCh* const baseRawName, const XMLCh* const baseLocalPart, const XMLCh* const baseURI,
+    ComplexTypeInfo* const typeInfo, const bool isBaseAnyType)
 {
-    (void)elem;
-    (void)attElem;
     (void)baseRawName;
     (void)baseLocalPart;
     (void)baseURI;
-    (void)typeInfo;
-    (void)isBaseAnyType;
+    if (!typeInfo)
+        return;
+
+    Janitor<SchemaAttDef> ownWildCard(0);
+    ValueVectorOf<TolvarAttGroupInfo*> groups(4, fMemoryManager);
+    KeySet seenGroups(fMemoryManager);
+    for (const DOMElement* child = attElem; child; child = XUtil::getNextSiblingElement(child)) {
+        if (hasLocalName(child, SchemaSymbols::fgELT_ATTRIBUTE)) {
+            traverseAttributeDecl(child, typeInfo);
+        } else if (hasLocalName(child, SchemaSymbols::fgELT_ATTRIBUTEGROUP)) {
+            TolvarAttGroupInfo* const group = traverseAttributeGroupDecl(child, typeInfo);
+            if (group && seenGroups.add(reinterpret_cast<std::uintptr_t>(group)))
+                groups.addElement(group);
+        } else if (hasLocalName(child, SchemaSymbols::fgELT_ANYATTRIBUTE)) {
+            ownWildCard.reset(traverseAnyAttribute(child));
+        } else {
+            reportSchemaError(child, XMLUni::fgXMLErrDomain, XMLErrs::InvalidChildComplexType, child->getLocalName());
+        }
+    }
+
+    // The wildcards of the groups: their intersection, with the processing
+    // of the type's own wildcard, else of the first group's.
+    Janitor<SchemaAttDef> groupsWildCard(0);
+    XMLAttDef::DefAttTypes processing = XMLAttDef::ProcessStrict;
+    for (unsigned int i = 0; i < groups.size(); ++i) {
+        TolvarAttGroupInfo* const group = groups.elementAt(i);
+        if (!group->anyAttributeCount())
+            continue;
+        if (!group->getCompleteWildcard()) {
+            SchemaAttDef* const complete = new (fMemoryManager) SchemaAttDef(group->anyAttributeAt(0));
+            group->setCompleteWildcard(complete);
+            for (unsigned int j = 1; j < group->anyAttributeCount(); ++j)
+                attWildCardIntersection(complete, group->anyAttributeAt(j));
+        }
+        if (!groupsWildCard.get()) {
+            processing = ownWildCard.get() ? ownWildCard->getDefType() : group->anyAttributeAt(0)->getDefType();
+            groupsWildCard.reset(new (fMemoryManager) SchemaAttDef(group->getCompleteWildcard()));
+        } else {
+            attWildCardIntersection(groupsWildCard.get(), group->getCompleteWildcard());
+        }
+    }
+    if (groupsWildCard.get()) {
+        if (ownWildCard.get())
+            attWildCardIntersection(ownWildCard.get(), groupsWildCard.get());
+        else
+            ownWildCard.reset(groupsWildCard.release());
+        ownWildCard->setDefType(processing);
+    }
+
+    ComplexTypeInfo* const baseTypeInfo = typeInfo->getBaseComplexTypeInfo();
+    const int derivedBy = typeInfo->getDerivedBy();
+    const SchemaAttDef* baseWildCard = baseTypeInfo ? baseTypeInfo->getAttWildCard() : 0;
+    Janitor<SchemaAttDef> anyTypeWildCard(0);
+    if (derivedBy == D_Extension) {
+        if (isBaseAnyType) {
+            anyTypeWildCard.reset(new (fMemoryManager) SchemaAttDef(XMLUni::fgZeroLenString, XMLUni::fgZeroLenString,
+                static_cast<unsigned int>(fEmptyNSId), XMLAttDef::AnyNamespace, XMLAttDef::ProcessLax,
+                fMemoryManager));
+            baseWildCard = anyTypeWildCard.get();
+        }
+        if (baseWildCard && ownWildCard.get()) {
+            const XMLAttDef::DefAttTypes ownProcessing = ownWildCard->getDefType();
+            attWildCardUnion(ownWildCard.get(), baseWildCard);
+            ownWildCard->setDefType(ownProcessing);
+        }
+    }
+
+    if (ownWildCard.get()) {
+        const bool expressible = ownWildCard->getType() != kNotExpressible;
+        typeInfo->setAttWildCard(ownWildCard.release());
+        if (!expressible)
+            reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::IntensionalIntersectionAttributesWildcardSMust);
+    } else if (baseWildCard && derivedBy == D_Extension) {
+        typeInfo->setAttWildCard(
+            anyTypeWildCard.get() ? anyTypeWildCard.release() : new (fMemoryManager) SchemaAttDef(baseWildCard));
+    }
+
+    if (derivedBy == D_Restriction && (typeInfo->hasAttDefs() || typeInfo->getAttWildCard())) {
+        if (baseTypeInfo && (baseTypeInfo->hasAttDefs() || baseTypeInfo->getAttWildCard()))
+            checkAttDerivationOK(elem, baseTypeInfo, typeInfo);
+        else
+            reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::BaseTypeDefinitionDoesNotAny);
+    }
+
+    // What the base declares, the type inherits, prohibited uses excepted.
+    if (!baseTypeInfo || baseTypeInfo == typeInfo || !baseTypeInfo->hasAttDefs())
+        return;
+    RefHash2KeysTableOfEnumerator<SchemaAttDef> baseUses(baseTypeInfo->getAttDefs());
+    while (baseUses.hasMoreElements()) {
+        const SchemaAttDef& baseUse = baseUses.nextElement();
+        const QName* const baseName = baseUse.getAttName();
+        if (typeInfo->getAttDef(baseName->getLocalPart(), static_cast<int>(baseName->getURI()))) {
+            if (derivedBy == D_Extension)
+                reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::AttributeAlreadyDefinedBaseShouldNot,
+                    baseName->getLocalPart());
+            continue;
+        }
+        if (baseUse.getDefType() == XMLAttDef::Prohibited)
+            continue;
+        SchemaAttDef* const inherited = new (fMemoryManager)
+            SchemaAttDef(baseName->getPrefix(), baseName->getLocalPart(), baseName->getURI(), baseUse.getValue(),
+                baseUse.getType(), baseUse.getDefType(), baseUse.getEnumValues(), fMemoryManager);
+        inherited->setDatatypeValidator(baseUse.getDatatypeValidator());
+        typeInfo->addAttDef(inherited);
+    }
 }
 
 void TraverseSchema::attWildCardUnion(SchemaAttDef* const resultWildCard, const SchemaAttDef* const compareWildCard)
 {
-    (void)resultWildCard;
-    (void)compareWildCard;
+    const XMLAttDef::AttTypes resultType = resultWildCard->getType();
+    const XMLAttDef::AttTypes otherType = compareWildCard->getType();
+    const unsigned int emptyId = static_cast<unsigned int>(fEmptyNSId);
+    if (resultType == XMLAttDef::AnyNamespace || resultType == kNotExpressible)
+        return;
+    if (otherType == XMLAttDef::AnyNamespace || otherType == kNotExpressible) {
+        resultWildCard->setType(otherType);
+        resultWildCard->getAttName()->setURI(wildCardURI(compareWildCard));
+        resultWildCard->setDefType(compareWildCard->getDefType());
+        resultWildCard->setNamespaceList(0);
+        return;
+    }
+    if (resultType == XMLAttDef::NamespaceList && otherType == XMLAttDef::NamespaceList) {
+        if (!listSize(compareWildCard))
+            return;
+        // Its own ids, then the other's it lacks, in the other's order.
+        ValueVectorOf<unsigned int> merged(listSize(resultWildCard) + listSize(compareWildCard), fMemoryManager);
+        KeySet have(fMemoryManager);
+        const auto addNew = [&](const ValueVectorOf<unsigned int>* const list) {
+            for (unsigned int i = 0; list && i < list->size(); ++i) {
+                if (have.add(list->elementAt(i)))
+                    merged.addElement(list->elementAt(i));
+            }
+        };
+        addNew(resultWildCard->getNamespaceList());
+        addNew(compareWildCard->getNamespaceList());
+        resultWildCard->setNamespaceList(&merged);
+        return;
+    }
+    if (resultType == XMLAttDef::OtherNamespace && otherType == XMLAttDef::OtherNamespace) {
+        if (wildCardURI(resultWildCard) != wildCardURI(compareWildCard))
+            resultWildCard->getAttName()->setURI(emptyId);
+        return;
+    }
+    if (!((resultType == XMLAttDef::OtherNamespace && otherType == XMLAttDef::NamespaceList)
+            || (resultType == XMLAttDef::NamespaceList && otherType == XMLAttDef::OtherNamespace)))
+        return;
+
+    // Not N together with the list L. A wildcard without list holds an
+    // empty one.
+    const SchemaAttDef* const excluding = resultType == XMLAttDef::OtherNamespace ? resultWildCard : compareWildCard;
+    const SchemaAttDef* const listing = excluding == resultWildCard ? compareWildCard : resultWildCard;
+    const unsigned int excluded = wildCardURI(excluding);
+    KeySet listed(fMemoryManager);
+    listed.addList(listing);
+    const bool hasEmpty = listed.contains(emptyId);
+    XMLAttDef::AttTypes type = XMLAttDef::OtherNamespace;
+    unsigned int uriId = emptyId;
+    if (excluded == emptyId) {
+        if (hasEmpty)
+            type = XMLAttDef::AnyNamespace;
+    } else {
+        const bool hasExcluded = listed.contains(excluded);
+        if (hasEmpty && hasExcluded)
+            type = XMLAttDef::AnyNamespace;
+        else if (hasEmpty)
+            type = kNotExpressible;
+        else if (!hasExcluded)
+            uriId = excluded;
+    }
+    resultWildCard->setType(type);
+    resultWildCard->getAttName()->setURI(uriId);
+    resultWildCard->setNamespaceList(0);
 }
 
-void TraverseSchema::attWildCardIntersection(SchemaAttDef* const resultWildCard, const SchemaAttDef* const toCompareWildCard)
+void TraverseSchema::attWildCardIntersection(
+    SchemaAttDef* const resultWildCard, const SchemaAttDef* const toCompareWildCard)
 {
-    (void)resultWildCard;
-    (void)toCompareWildCard;
+    const XMLAttDef::AttTypes resultType = resultWildCard->getType();
+    const XMLAttDef::AttTypes otherType = toCompareWildCard->getType();
+    const unsigned int emptyId = static_cast<unsigned int>(fEmptyNSId);
+    if (otherType == XMLAttDef::AnyNamespace || resultType == kNotExpressible)
+        return;
+    if (resultType == XMLAttDef::AnyNamespace || otherType == kNotExpressible) {
+        resultWildCard->setType(otherType);
+        resultWildCard->getAttName()->setURI(wildCardURI(toCompareWildCard));
+        resultWildCard->setDefType(toCompareWildCard->getDefType());
+        resultWildCard->setNamespaceList(toCompareWildCard->getNamespaceList());
+        return;
+    }
+    if ((resultType == XMLAttDef::OtherNamespace && otherType == XMLAttDef::NamespaceList)
+        || (resultType == XMLAttDef::NamespaceList && otherType == XMLAttDef::OtherNamespace)) {
+        // The list without the excluded and the empty namespace.
+        const bool otherIsList = otherType == XMLAttDef::NamespaceList;
+        const SchemaAttDef* const listing = otherIsList ? toCompareWildCard : resultWildCard;
+        const unsigned int excluded = wildCardURI(otherIsList ? resultWildCard : toCompareWildCard);
+        const ValueVectorOf<unsigned int>* const list = listing->getNamespaceList();
+        ValueVectorOf<unsigned int> kept(listSize(listing) + 1, fMemoryManager);
+        for (unsigned int i = 0; list && i < list->size(); ++i) {
+            const unsigned int id = list->elementAt(i);
+            if (id != excluded && id != emptyId)
+                kept.addElement(id);
+        }
+        if (otherIsList) {
+            resultWildCard->setType(XMLAttDef::NamespaceList);
+            resultWildCard->getAttName()->setURI(wildCardURI(toCompareWildCard));
+            resultWildCard->setDefType(toCompareWildCard->getDefType());
+            resultWildCard->setNamespaceList(&kept);
+        } else if (kept.size() != listSize(listing)) {
+            resultWildCard->setNamespaceList(&kept);
+        }
+        return;
+    }
+    if (resultType == XMLAttDef::NamespaceList && otherType == XMLAttDef::NamespaceList) {
+        KeySet own(fMemoryManager);
+        own.addList(resultWildCard);
+        const ValueVectorOf<unsigned int>* const list = toCompareWildCard->getNamespaceList();
+        ValueVectorOf<unsigned int> common(listSize(toCompareWildCard) + 1, fMemoryManager);
+        for (unsigned int i = 0; list && i < list->size(); ++i) {
+            if (own.contains(list->elementAt(i)))
+                common.addElement(list->elementAt(i));
+        }
+        resultWildCard->setNamespaceList(&common);
+        return;
+    }
+    if (resultType == XMLAttDef::OtherNamespace && otherType == XMLAttDef::OtherNamespace) {
+        const unsigned int resultURI = wildCardURI(resultWildCard);
+        const unsigned int otherURI = wildCardURI(toCompareWildCard);
+        if (resultURI == otherURI || otherURI == emptyId)
+            return;
+        if (resultURI == emptyId) {
+            resultWildCard->getAttName()->setURI(otherURI);
+            return;
+        }
+        resultWildCard->setType(kNotExpressible);
+        resultWildCard->getAttName()->setURI(emptyId);
+    }
 }
 
-bool TraverseSchema::isWildCardSubset(const SchemaAttDef* const baseAttWildCard, const SchemaAttDef* const childAttWildCard)
+bool TraverseSchema::isWildCardSubset(const SchemaAttDef* const baseAttWildCard,
+    const SchemaAttDef* const childAttWildCard)
 {
-    (void)baseAttWildCard;
-    (void)childAttWildCard;
-    return false;
+    const XMLAttDef::AttTypes baseType = baseAttWildCard->getType();
+    const XMLAttDef::AttTypes childType = childAttWildCard->getType();
+    if (baseType == kNotExpressible || childType == kNotExpressible)
+        return false;
+    if (baseType == XMLAttDef::AnyNamespace)
+        return true;
+    if (baseType == XMLAttDef::OtherNamespace && childType == XMLAttDef::OtherNamespace)
+        return wildCardURI(baseAttWildCard) == wildCardURI(childAttWildCard);
+    if (childType != XMLAttDef::NamespaceList
+        || (baseType != XMLAttDef::NamespaceList && baseType != XMLAttDef::OtherNamespace))
+        return false;
+    // Every namespace of the list must be one the base admits.
+    KeySet baseList(fMemoryManager);
+    baseList.addList(baseAttWildCard);
+    const ValueVectorOf<unsigned int>* const list = childAttWildCard->getNamespaceList();
+    for (unsigned int i = 0; list && i < list->size(); ++i) {
+        if (!admitsNamespace(baseAttWildCard, baseList, list->elementAt(i), static_cast<unsigned int>(fEmptyNSId)))
+            return false;
+    }
+    return true;
 }
 
 bool TraverseSchema::wildcardAllowsNamespace(const SchemaAttDef* const wildCard, const unsigned int nameURI)
 {
-    (void)wildCard;
-    (void)nameURI;
-    return false;
+    KeySet list(fMemoryManager);
+    list.addList(wildCard);
+    return admitsNamespace(wildCard, list, nameURI, static_cast<unsigned int>(fEmptyNSId));
 }
 
-void TraverseSchema::checkAttDerivationOK(const DOMElement* const elem, const ComplexTypeInfo* const baseTypeInfo, const ComplexTypeInfo* const childTypeInfo)
+void TraverseSchema::checkAttUseRestriction(const DOMElement* const elem, const SchemaAttDef* const baseUse,
+    const SchemaAttDef* const derivedUse, const bool admittedByBaseWildCard)
 {
-    (void)elem;
-    (void)baseTypeInfo;
-    (void)childTypeInfo;
+    const XMLCh* const localPart = derivedUse->getAttName()->getLocalPart();
+    if (!baseUse) {
+        if (!admittedByBaseWildCard)
+            reportSchemaError(
+                elem, XMLUni::fgXMLErrDomain, XMLErrs::AttributeInvalidTargetNamespaceRespectBase, localPart);
+        return;
+    }
+    const XMLAttDef::DefAttTypes baseDefType = baseUse->getDefType();
+    const XMLAttDef::DefAttTypes derivedDefType = derivedUse->getDefType();
+    if (baseDefType == XMLAttDef::Prohibited && derivedDefType != XMLAttDef::Prohibited)
+        reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::AttributeCannotModifyUseAttributeDerived, localPart);
+    if (isRequiredUse(baseDefType) && !isRequiredUse(derivedDefType))
+        reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::AttributeInconsistentREQUIREDSettingBase, localPart);
+    DatatypeValidator* const baseValidator = baseUse->getDatatypeValidator();
+    if (!baseValidator || !baseValidator->isSubstitutableBy(derivedUse->getDatatypeValidator()))
+        reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::TypeAttributeMustValidlyDerivedFrom, localPart);
+    if (isFixedUse(baseDefType)
+        && (!isFixedUse(derivedDefType) || !XMLString::equals(baseUse->getValue(), derivedUse->getValue())))
+        reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::AttributeEitherNotFixedDifferentValue, localPart);
 }
 
-void TraverseSchema::checkAttDerivationOK(const DOMElement* const elem, const TolvarAttGroupInfo* const baseAttGrpInfo, const TolvarAttGroupInfo* const childAttGrpInfo)
+void TraverseSchema::checkAttDerivationOK(const DOMElement* const elem, const ComplexTypeInfo* const baseTypeInfo,
+    const ComplexTypeInfo* const childTypeInfo)
 {
-    (void)elem;
-    (void)baseAttGrpInfo;
-    (void)childAttGrpInfo;
+    const SchemaAttDef* const baseWildCard = baseTypeInfo->getAttWildCard();
+    const unsigned int emptyId = static_cast<unsigned int>(fEmptyNSId);
+    KeySet baseList(fMemoryManager);
+    if (baseWildCard)
+        baseList.addList(baseWildCard);
+    if (childTypeInfo->hasAttDefs()) {
+        RefHash2KeysTableOfEnumerator<SchemaAttDef> uses(childTypeInfo->getAttDefs());
+        while (uses.hasMoreElements()) {
+            const SchemaAttDef& use = uses.nextElement();
+            const QName* const useName = use.getAttName();
+            checkAttUseRestriction(elem,
+                baseTypeInfo->getAttDef(useName->getLocalPart(), static_cast<int>(useName->getURI())), &use,
+                baseWildCard && admitsNamespace(baseWildCard, baseList, useName->getURI(), emptyId));
+        }
+    }
+
+    const SchemaAttDef* const childWildCard = childTypeInfo->getAttWildCard();
+    if (!childWildCard)
+        return;
+    if (!baseWildCard) {
+        reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::AttributeWildcardPresentDerivedTypeBut);
+        return;
+    }
+    if (!isWildCardSubset(baseWildCard, childWildCard))
+        reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::AttributeWildcardDerivedTypeNotValid);
+    if (childWildCard->getDefType() < baseWildCard->getDefType())
+        reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::WildcardAttributeDerivedTypeMustIdentical);
 }
 
-void TraverseSchema::copyAttGroupAttributes(const DOMElement* const elem, TolvarAttGroupInfo* const attGroup, TolvarAttGroupInfo* const enclosingAttGroup, ComplexTypeInfo* const typeInfo)
+void TraverseSchema::checkAttDerivationOK(const DOMElement* const elem,
+    const TolvarAttGroupInfo* const baseAttGrpInfo, const TolvarAttGroupInfo* const childAttGrpInfo)
 {
-    (void)elem;
-    (void)attGroup;
-    (void)enclosingAttGroup;
-    (void)typeInfo;
+    const unsigned int baseCount = baseAttGrpInfo->attributeCount();
+    const unsigned int baseAnyCount = baseAttGrpInfo->anyAttributeCount();
+    const unsigned int childCount = childAttGrpInfo->attributeCount();
+    const unsigned int childAnyCount = childAttGrpInfo->anyAttributeCount();
+    if ((childCount || childAnyCount) && !baseCount && !baseAnyCount) {
+        reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::BaseTypeDefinitionDoesNotAny);
+        return;
+    }
+    const SchemaAttDef* const baseWildCard = baseAnyCount ? baseAttGrpInfo->anyAttributeAt(0) : 0;
+    const SchemaAttDef* const childWildCard = childAnyCount ? childAttGrpInfo->anyAttributeAt(0) : 0;
+    const unsigned int emptyId = static_cast<unsigned int>(fEmptyNSId);
+    KeySet baseList(fMemoryManager);
+    if (baseWildCard)
+        baseList.addList(baseWildCard);
+    for (unsigned int i = 0; i < childCount; ++i) {
+        const SchemaAttDef* const use = childAttGrpInfo->attributeAt(i);
+        const QName* const useName = use->getAttName();
+        checkAttUseRestriction(elem,
+            baseAttGrpInfo->getAttDef(useName->getLocalPart(), static_cast<int>(useName->getURI())), use,
+            baseWildCard && admitsNamespace(baseWildCard, baseList, useName->getURI(), emptyId));
+    }
+    if (!childWildCard)
+        return;
+    if (baseWildCard && isWildCardSubset(baseWildCard, childWildCard)) {
+        if (childWildCard->getDefType() < baseWildCard->getDefType())
+            reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::WildcardAttributeDerivedTypeMustIdentical);
+        return;
+    }
+    reportSchemaError(elem, XMLUni::fgXMLErrDomain,
+        baseWildCard ? XMLErrs::AttributeWildcardDerivedTypeNotValid : XMLErrs::AttributeWildcardPresentDerivedTypeBut);
+}
+
+void TraverseSchema::copyAttGroupAttributes(const DOMElement* const elem, TolvarAttGroupInfo* const attGroup,
+    TolvarAttGroupInfo* const enclosingAttGroup, ComplexTypeInfo* const typeInfo)
+{
+    const unsigned int count = attGroup->attributeCount();
+    for (unsigned int i = 0; i < count; ++i) {
+        const SchemaAttDef* const attDef = attGroup->attributeAt(i);
+        const QName* const attName = attDef->getAttName();
+        const XMLCh* const localPart = attName->getLocalPart();
+        // The enclosing group is the one being built.
+        const bool present = typeInfo ? typeInfo->getAttDef(localPart, static_cast<int>(attName->getURI())) != 0
+                                      : currentAttGroupHas(localPart, attName->getURI());
+        if (present) {
+            reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::ErrorAttributeDeclaredMoreOnceSame, localPart);
+            continue;
+        }
+        if (isIDValidator(attDef->getDatatypeValidator())
+            && !admitIDAttribute(elem, localPart, typeInfo, typeInfo ? 0 : enclosingAttGroup))
+            continue;
+        addAttributeUse(new (fMemoryManager) SchemaAttDef(attDef), typeInfo, enclosingAttGroup);
+    }
+    if (!enclosingAttGroup)
+        return;
+    const unsigned int anyCount = attGroup->anyAttributeCount();
+    for (unsigned int i = 0; i < anyCount; ++i)
+        enclosingAttGroup->addAnyAttDef(new (fMemoryManager) SchemaAttDef(attGroup->anyAttributeAt(i)));
 }
 
 // ===========================================================================

@@ -18,6 +18,8 @@
 #include <tolvar/validators/schema/SchemaInfo.hpp>
 #include <tolvar/validators/schema/XSDErrorReporter.hpp>
 
+#include <cstdint>
+
 namespace tolvar {
 
 class ComplexTypeInfo;
@@ -158,7 +160,12 @@ private:
     void retrieveNamespaceMapping(const DOMElement* const elem);
     void preprocessChildren(const DOMElement* const schemaRoot);
     void doTraverseSchema(const DOMElement* const schemaRoot);
+    // The keyrefs of the current namespace, then the document is traversed.
+    void finishSchemaDocument();
     void processChildren(const DOMElement* const root);
+    // The top-level children from child on, after the leading include,
+    // import and redefine children, then the deferred anonymous types.
+    void processTopLevelChildren(const DOMElement* child);
     // Interns the component key of name (target namespace, comma, name).
     unsigned int componentKeyId(const XMLCh* const name);
     bool isGlobalDecl(const unsigned short category, const unsigned int keyId) const;
@@ -208,12 +215,49 @@ private:
         SchemaInfo* const redefiningSchemaInfo);
     int changeRedefineGroup(const DOMElement* const redefineChildElem, const XMLCh* const redefineChildComponentName,
         const XMLCh* const redefineChildTypeName, const int redefineNameCounter);
-    void fixRedefinedSchema(const DOMElement* const elem, SchemaInfo* const redefinedSchemaInfo,
+    // False when the component named is not in the redefined document.
+    bool fixRedefinedSchema(const DOMElement* const elem, SchemaInfo* const redefinedSchemaInfo,
         const XMLCh* const redefineChildComponentName, const XMLCh* const redefineChildTypeName,
         const int redefineNameCounter);
     void traverseInclude(const DOMElement* const childElem);
     void traverseImport(const DOMElement* const childElem);
     void traverseRedefine(const DOMElement* const childElem);
+    struct DocumentFrame;
+    // The leading children of root and of every document they reach, in
+    // either pass, from a stack of documents: a document reached is done
+    // whole before the next child of the one that reached it. Called while
+    // a walk of the same pass runs, it only puts root on that walk.
+    void walkDocuments(const DOMElement* const root, const bool preprocessing);
+    // What becomes current again when the document last put on the
+    // running walk is done; after a redefined document, the redefine
+    // element's own children follow.
+    void returnAfterDocument(SchemaInfo* const returnTo, const SchemaInfo::ListType kind,
+        const DOMElement* const redefineElem = 0);
+    void leaveDocument(const DocumentFrame& frame, const bool preprocessing);
+    // The URL of the document a location names, and its source when it had
+    // to be resolved; null when nothing can be read. A location resolved
+    // before from the same document, whose record exists, is not asked
+    // for again.
+    const XMLCh* locateSchemaDocument(const DOMElement* const referringElem, const XMLCh* const location,
+        const int namespaceId, Janitor<InputSource>& source);
+    // The root of the document read from source, or null.
+    DOMElement* openSchemaDocument(const DOMElement* const referringElem, InputSource& source);
+    // Unprefixed names of a document without target namespace resolve to
+    // the including namespace.
+    void adjustChameleon(DOMElement* const root);
+    // A new current record for an included or redefined document.
+    SchemaInfo* addIncludedSchemaInfo(const XMLCh* const url, const DOMElement* const root,
+        const DOMElement* const referringElem);
+    // Whether a qualified name names the component name of the target
+    // namespace.
+    bool namesRedefinedComponent(const DOMElement* const elem, const XMLCh* const rawName, const XMLCh* const name);
+    // The text followed by counter times the redefinition suffix, interned.
+    const XMLCh* redefinedName(const XMLCh* const name, const int counter);
+    ValueVectorOf<DocumentFrame>* fPreprocessFrames = 0;
+    ValueVectorOf<DocumentFrame>* fTraversalFrames = 0;
+    // (location, id of the referring document's URL) -> the URL it resolved
+    // to; pool strings, not owned.
+    Janitor<RefHash2KeysTableOf<XMLCh>> fLocatedDocuments { 0 };
 
     // ---- simple types and type lookup
     DatatypeValidator* traverseSimpleTypeDecl(const DOMElement* const childElem, const bool topLevel = true,
@@ -362,6 +406,27 @@ private:
         const TolvarAttGroupInfo* const childAttGrpInfo);
     void copyAttGroupAttributes(const DOMElement* const elem, TolvarAttGroupInfo* const attGroup,
         TolvarAttGroupInfo* const enclosingAttGroup, ComplexTypeInfo* const typeInfo);
+    // A default or fixed value checked by the attribute's simple type.
+    void checkAttValueConstraint(const DOMElement* const elem, DatatypeValidator* const validator,
+        const int attType, const XMLCh* const value);
+    // One ID attribute per group being built, else per complex type; false
+    // (reported) for a second one.
+    bool admitIDAttribute(const DOMElement* const elem, const XMLCh* const name, ComplexTypeInfo* const typeInfo,
+        TolvarAttGroupInfo* const attGroup);
+    // Adopts use into the type and, a copy when both, into the group.
+    void addAttributeUse(SchemaAttDef* const use, ComplexTypeInfo* const typeInfo, TolvarAttGroupInfo* const attGroup);
+    // A derived attribute use against the base's use of its name (null:
+    // none, then the base wildcard must admit it).
+    void checkAttUseRestriction(const DOMElement* const elem, const SchemaAttDef* const baseUse,
+        const SchemaAttDef* const derivedUse, const bool admittedByBaseWildCard);
+    // An attribute group whose traversal is under way.
+    bool isAttGroupInTraversal(const DOMElement* const groupElem) const;
+    struct AttGroupNames;
+    std::uint64_t attributeNameKey(const XMLCh* const localPart, const unsigned int uriId);
+    // Whether the attribute group being built has an attribute of the name.
+    bool currentAttGroupHas(const XMLCh* const localPart, const unsigned int uriId);
+    AttGroupNames* fCurrentAttGroupNames = 0;
+    friend class TraverseSchemaAttributesTestAccess;
 
     // ---- identity constraints
     void traverseUnique(const DOMElement* const icElem, SchemaElementDecl* const elemDecl);
