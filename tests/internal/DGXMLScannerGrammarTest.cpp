@@ -17,6 +17,7 @@
 #include <tolvar/validators/DTD/DTDGrammar.hpp>
 
 #include "support/LibraryFixture.hpp"
+#include "support/MemoryEntityResolver.hpp"
 #include "support/RecordingSAXHandlers.hpp"
 #include "support/ScopedTempDirectory.hpp"
 #include "support/TestStrings.hpp"
@@ -40,16 +41,6 @@ const char* const kGrammarText = "<!ELEMENT a (b)*>\n"
                                  "<!ELEMENT b EMPTY>\n"
                                  "<!ATTLIST b n CDATA 'dflt' id ID #IMPLIED>\n"
                                  "<!ENTITY ge 'general'>\n";
-
-class AskedResolver : public EntityResolver {
-public:
-    InputSource* resolveEntity(const XMLCh* const, const XMLCh* const systemId) override
-    {
-        asked.push_back(narrow(systemId));
-        return 0;
-    }
-    std::vector<std::string> asked;
-};
 
 class DGXMLScannerGrammarTest : public LibraryFixture, public ::testing::WithParamInterface<const XMLCh*> {
 protected:
@@ -80,7 +71,7 @@ protected:
     Records parse(const std::string& text)
     {
         log.clear();
-        resolver.asked.clear();
+        resolver.clearAsked();
         document = text;
         const std::string systemId = temp->path() + "/doc.xml";
         MemBufInputSource source(reinterpret_cast<const XMLByte*>(document.data()),
@@ -115,7 +106,8 @@ protected:
     RecordingContentHandler content { &log };
     RecordingLexicalHandler lexical { &log };
     RecordingErrorHandler errors { &log };
-    AskedResolver resolver;
+    // Records what it is asked and resolves nothing.
+    MemoryEntityResolver resolver;
     std::unique_ptr<SAX2XMLReaderImpl> reader;
     std::string document;
 };
@@ -180,7 +172,7 @@ TEST_P(DGXMLScannerGrammarTest, ADocumentNamingACachedGrammarValidatesAgainstIt)
             "startElement {}a a", "startElement {}b b id=\"x\" n=\"dflt\"", "endElement {}b b",
             "endElement {}a a" }));
     // The resolver is asked for the subset's source, which is not opened.
-    EXPECT_EQ(resolver.asked, (std::vector<std::string> { "g.dtd" }));
+    EXPECT_EQ(resolver.asked(), (std::vector<std::string> { "g.dtd" }));
 
     EXPECT_EQ(parse(kInvalidDoc),
         (Records { "startDTD a system=\"g.dtd\"", "startEntity [dtd]", "endEntity [dtd]", "endDTD",

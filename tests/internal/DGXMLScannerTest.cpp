@@ -11,6 +11,7 @@
 #include <tolvar/parsers/SAXParser.hpp>
 
 #include "support/LibraryFixture.hpp"
+#include "support/MemoryEntityResolver.hpp"
 #include "support/RecordingSAXHandlers.hpp"
 #include "support/ScannerRig.hpp"
 #include "support/TestStrings.hpp"
@@ -28,23 +29,6 @@ namespace {
 using Records = std::vector<std::string>;
 
 const std::string kData = std::string(TOLVAR_TEST_DATA_DIR) + "/dgscanner/";
-
-// Counts what it is asked and resolves only given.ent, from memory.
-class CountingResolver : public EntityResolver {
-public:
-    InputSource* resolveEntity(const XMLCh* const, const XMLCh* const systemId) override
-    {
-        ++calls;
-        asked.push_back(narrow(systemId));
-        static const char given[] = "given";
-        const std::string id = narrow(systemId);
-        if (id.size() >= 9 && id.compare(id.size() - 9, 9, "given.ent") == 0)
-            return new MemBufInputSource(reinterpret_cast<const XMLByte*>(given), 5, systemId);
-        return 0;
-    }
-    int calls = 0;
-    std::vector<std::string> asked;
-};
 
 class DGXMLScannerTest : public LibraryFixture, public ::testing::WithParamInterface<const XMLCh*> {
 protected:
@@ -99,7 +83,8 @@ protected:
     RecordingContentHandler content { &log };
     RecordingLexicalHandler lexical { &log };
     RecordingErrorHandler errors { &log };
-    CountingResolver resolver;
+    // Counts what it is asked and resolves only given.ent.
+    MemoryEntityResolver resolver { { { "given.ent", "given" } } };
     std::unique_ptr<SAX2XMLReaderImpl> reader;
     std::string document;
 };
@@ -145,7 +130,7 @@ TEST_P(DGXMLScannerTest, ReferencesThatFailAreReported)
     };
     for (const auto& c : cases) {
         reader->setFeature(XMLUni::fgSAX2CoreValidation, c.validate);
-        resolver.calls = 0;
+        resolver.clearAsked();
         Records reports;
         for (const std::string& record : parse(c.text)) {
             if (record.rfind("error", 0) == 0 || record.rfind("fatalError", 0) == 0)
@@ -155,7 +140,7 @@ TEST_P(DGXMLScannerTest, ReferencesThatFailAreReported)
         for (std::size_t index = 0; index < reports.size(); ++index)
             EXPECT_EQ(reports[index].rfind(c.reports[index], 0), 0u) << c.text << ": " << reports[index];
         if (std::string(c.text).find("x='&e;'") != std::string::npos) {
-            EXPECT_EQ(resolver.calls, 0) << "an external entity in an attribute value is not opened";
+            EXPECT_TRUE(resolver.asked().empty()) << "an external entity in an attribute value is not opened";
         }
     }
 }
@@ -166,12 +151,12 @@ TEST_P(DGXMLScannerTest, AnEmptySystemIdIsTheDeclaringEntity)
 {
     RecordingDTDHandler dtd(&log);
     reader->setDTDHandler(&dtd);
-    resolver.asked.clear();
+    resolver.clearAsked();
     const Records events = parse("<!DOCTYPE a [<!NOTATION n SYSTEM ''><!ENTITY u SYSTEM '' NDATA n>"
                                  "<!ENTITY e SYSTEM ''>]><a>&e;</a>");
     EXPECT_EQ(log.only({ "notationDecl", "unparsedEntityDecl" }),
         (Records { "notationDecl n system=\"\"", "unparsedEntityDecl u system=\"\" notation=n" }));
-    EXPECT_EQ(resolver.asked, (std::vector<std::string> { "" }));
+    EXPECT_EQ(resolver.asked(), (std::vector<std::string> { "" }));
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back(), "fatalError \"An exception occurred! Type:RuntimeException, Message:Could not open "
                              "external entity '" + kData + "doc.xml'\"");
@@ -214,7 +199,7 @@ TEST_P(DGXMLScannerTest, SystemIdsWithAnotherSchemeAreNeverLocalPaths)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
-        resolver.asked.clear();
+        resolver.clearAsked();
         Records outcome;
         for (const std::string& record : parse(std::string("<!DOCTYPE a [<!ENTITY e SYSTEM '") + c.id + "'>]><a>&e;</a>")) {
             if (record.rfind("characters", 0) == 0 || record.rfind("fatalError", 0) == 0)
@@ -222,7 +207,7 @@ TEST_P(DGXMLScannerTest, SystemIdsWithAnotherSchemeAreNeverLocalPaths)
         }
         ASSERT_FALSE(outcome.empty());
         EXPECT_EQ(outcome[0].rfind(c.outcome, 0), 0u) << outcome[0];
-        EXPECT_EQ(resolver.asked, (std::vector<std::string> { c.id }));
+        EXPECT_EQ(resolver.asked(), (std::vector<std::string> { c.id }));
     }
 
     // The same for the document's own id.
@@ -549,13 +534,6 @@ protected:
         return compact(progressive ? rig().scanProgressively(text, settings) : rig().scan(text, settings));
     }
 
-    // The default scanner reports an empty element without namespaces as
-    // one start event, its reports before it.
-    bool emptyIsOneEvent(const bool namespaces) const
-    {
-        return !namespaces && std::string(GetParam()) == "IGXMLScanner";
-    }
-
     std::unique_ptr<ScannerRig> owned;
     ScannerRig& rig() { return *owned; }
 };
@@ -563,13 +541,10 @@ protected:
 TEST_P(DGXMLScannerEventsTest, AnEmptyElementIsAStartAndAnEndWithItsReportsBetween)
 {
     const std::string text = "<!DOCTYPE a [<!ELEMENT a (b)><!ELEMENT b (c)><!ELEMENT c EMPTY>]><a><b/></a>";
+    const std::vector<std::string> tail = { "startElement b uri=1",
+        "error 7 \"Element 'b' is not valid for content model: '(c)'\"", "endElement b uri=1",
+        "endElement a uri=1 root", "endDocument" };
     for (const bool namespaces : { false, true }) {
-        const std::string report = "error 7 \"Element 'b' is not valid for content model: '(c)'\"";
-        const std::vector<std::string> tail = emptyIsOneEvent(namespaces)
-            ? std::vector<std::string> { report, "startElement b uri=1 empty", "endElement a uri=1 root",
-                  "endDocument" }
-            : std::vector<std::string> { "startElement b uri=1", report, "endElement b uri=1",
-                  "endElement a uri=1 root", "endDocument" };
         for (const bool progressive : { false, true }) {
             const std::vector<std::string> events = scan(text, { namespaces, true }, progressive);
             ASSERT_GE(events.size(), tail.size());
@@ -611,17 +586,11 @@ TEST_P(DGXMLScannerEventsTest, AnAbandonedStartTagIsFinishedWithWhatWasRead)
             tail.insert(tail.end(), c.reports.begin(), c.reports.end());
             tail.push_back(
                 "startElement b uri=1 r{" + std::string(namespaces ? "1" : "4294967295") + "}=\"1\"");
-            const bool oneEvent = emptyIsOneEvent(namespaces);
-            if (c.child && oneEvent)
-                tail.push_back("startElement c uri=1 empty");
-            else if (c.child)
+            if (c.child)
                 tail.insert(tail.end(), { "startElement c uri=1", "endElement c uri=1" });
-            tail.insert(tail.end(), { "endElement b uri=1", "error 6 \"Required attribute 'r' was not provided\"" });
-            if (oneEvent)
-                tail.push_back("startElement b uri=1 empty");
-            else
-                tail.insert(tail.end(), { "startElement b uri=1", "endElement b uri=1" });
-            tail.insert(tail.end(), { "endElement a uri=1 root", "endDocument" });
+            tail.insert(tail.end(), { "endElement b uri=1", "error 6 \"Required attribute 'r' was not provided\"",
+                                        "startElement b uri=1", "endElement b uri=1", "endElement a uri=1 root",
+                                        "endDocument" });
             ASSERT_GE(events.size(), tail.size());
             EXPECT_EQ(
                 std::vector<std::string>(events.end() - static_cast<std::ptrdiff_t>(tail.size()), events.end()), tail)
@@ -643,8 +612,6 @@ TEST_P(DGXMLScannerEventsTest, PrefixesResolveAfterTheTagsDeclarations)
         { "<!DOCTYPE e [<!ATTLIST e xmlns:p CDATA #FIXED 'u'>]><e p:a='1'><p:c/></e>",
             { "startElement e uri=1 root p:a{5}=\"1\" xmlns:p{4}=\"u\"/default", "startElement p:c uri=5 prefix=p",
                 "endElement p:c uri=5 prefix=p", "endElement e uri=1 root", "endDocument" } },
-        // Reported with the declared prefix; the default scanner names the
-        // attribute (below).
         { "<e xmlns:p=''/>",
             { "fatal 300 \"The value of the attribute 'p' is invalid. Prefixed namespace bindings may not be "
               "empty.\"",
@@ -665,12 +632,7 @@ TEST_P(DGXMLScannerEventsTest, PrefixesResolveAfterTheTagsDeclarations)
         // The document type declaration's own records go before.
         while (!events.empty() && events[0].rfind("startElement", 0) != 0 && events[0].rfind("fatal", 0) != 0)
             events.erase(events.begin());
-        std::vector<std::string> expected = c.events;
-        const std::string prefixOnly = "attribute 'p' is invalid";
-        const std::size_t at = expected.empty() ? std::string::npos : expected[0].find(prefixOnly);
-        if (at != std::string::npos && std::string(GetParam()) == "IGXMLScanner")
-            expected[0].replace(at, prefixOnly.size(), "attribute 'xmlns:p' is invalid");
-        EXPECT_EQ(events, expected) << c.text;
+        EXPECT_EQ(events, c.events) << c.text;
     }
 }
 
@@ -711,7 +673,7 @@ TEST_P(DGXMLScannerEventsTest, BrokenStartTagsRecoverAsInTheWellFormednessScanne
             std::vector<std::string> expected;
             for (const std::string& record : compact(wf.scan(doc, { namespaces, false }))) {
                 const std::size_t empty = record.find(" empty");
-                if (record.rfind("startElement ", 0) != 0 || empty == std::string::npos || emptyIsOneEvent(namespaces)) {
+                if (record.rfind("startElement ", 0) != 0 || empty == std::string::npos) {
                     expected.push_back(record);
                     continue;
                 }

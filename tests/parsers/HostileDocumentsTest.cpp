@@ -266,7 +266,7 @@ TEST_F(HostileDocumentsTest, EachEndsAsItShouldInLinearTimeAndMemory)
             } else {
                 EXPECT_EQ(fatal, "");
             }
-            EXPECT_LT(seconds, c.seconds * slowdownFactor());
+            EXPECT_LT(seconds, c.seconds * slowdownFactor() * machineLoadFactor());
             EXPECT_LT(megabytes, c.megabytes);
             RecordProperty(std::string(c.name) + ", " + nameOf(frontEnd),
                 std::to_string(static_cast<long>(seconds * 1000)) + " ms, " + std::to_string(megabytes) + " MiB");

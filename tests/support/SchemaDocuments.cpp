@@ -14,6 +14,18 @@ std::string schemaText(const std::string& body, const std::string& attributes)
     return "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'" + attributes + ">" + body + "</xs:schema>";
 }
 
+std::string withBillionLaughs(const std::string& schema)
+{
+    std::string laughs = "<!DOCTYPE xs:schema [<!ENTITY l0 'haha'>";
+    for (int i = 1; i <= 9; ++i) {
+        laughs += "<!ENTITY l" + std::to_string(i) + " '";
+        for (int j = 0; j < 10; ++j)
+            laughs += "&l" + std::to_string(i - 1) + ";";
+        laughs += "'>";
+    }
+    return laughs + "]>" + schema;
+}
+
 SchemaDocuments::SchemaDocuments()
 {
     fEntities.setResolver(

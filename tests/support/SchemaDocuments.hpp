@@ -22,6 +22,9 @@ namespace tolvar::test {
 // <xs:schema xmlns:xs='...' attributes>body</xs:schema>, on one line so
 // that columns tell reports apart.
 std::string schemaText(const std::string& body, const std::string& attributes = "");
+// The schema text behind a document type whose entity l9 expands to a
+// billion laughs (ten to the ninth "haha"), for the amplification guard.
+std::string withBillionLaughs(const std::string& schema);
 
 class SchemaDocuments {
 public:

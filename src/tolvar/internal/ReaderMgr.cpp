@@ -116,20 +116,7 @@ InputSource* ReaderMgr::resolveEntitySource(const XMLCh* const baseURI, const XM
     const XMLCh* const base = (baseURI && *baseURI) ? baseURI : lastSysId;
     if (expSysId.empty())
         expSysId.set(base);
-    try {
-        XMLURL urlTmp(base, expSysId.terminatedText(), fMemoryManager);
-        if (urlTmp.isRelative())
-            ThrowXML(MalformedURLException, XMLExcepts::NoProtocolPrefixPresent);
-        if (fStandardUriConformant && urlTmp.hasInvalidChar())
-            ThrowXML(MalformedURLException, XMLExcepts::URLNotCorrectlyFormed);
-        return new (fMemoryManager) URLInputSource(urlTmp, fMemoryManager);
-    } catch (const MalformedURLException&) {
-        if (fStandardUriConformant)
-            throw;
-        if (detail::namesForeignScheme(expSysId.terminatedText()))
-            ThrowXML1(MalformedURLException, XMLExcepts::UnsupportedURLProtocol, expSysId.terminatedText());
-        return new (fMemoryManager) LocalFileInputSource(base, expSysId.terminatedText(), fMemoryManager);
-    }
+    return detail::urlOrLocalFileSource(base, expSysId.terminatedText(), fStandardUriConformant, fMemoryManager);
 }
 
 XMLReader* ReaderMgr::createIntEntReader(const XMLCh* const sysId, const XMLReader::RefFrom refFrom,

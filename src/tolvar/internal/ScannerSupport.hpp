@@ -1,7 +1,8 @@
 // What the scanners share beyond their base class: the markup characters
 // and keywords they look for, a guard that has the reader manager throw at
 // entity ends for the length of a scope, how a declaration's value shows a
-// NUL, and which system ids may be opened as local paths.
+// NUL, which system ids may be opened as local paths, and the source of a
+// system id as a URL or a local file.
 #ifndef TOLVAR_INTERNAL_SCANNERSUPPORT_HPP
 #define TOLVAR_INTERNAL_SCANNERSUPPORT_HPP
 
@@ -15,6 +16,10 @@
 #include <tolvar/util/XMLString.hpp>
 
 namespace tolvar {
+
+class InputSource;
+class MemoryManager;
+
 namespace detail {
 
 constexpr XMLCh chNull = 0x00;
@@ -152,6 +157,12 @@ inline void reportContentMismatch(XMLValidator& validator, const int result, con
         validator.emitError(XMLValid::ElementNotValidContentModel, top.fChildren[result]->getRawName(),
             decl.getFormattedContentModel());
 }
+// The source of id relative to base: a URL, or, when it is none (relative
+// or malformed), a local file beside base. With standard URI conformance
+// a relative or malformed id throws MalformedURLException instead, and so
+// does always a malformed one of another scheme than file.
+InputSource* urlOrLocalFileSource(const XMLCh* const base, const XMLCh* const id, const bool standardUriConformant,
+    MemoryManager* const manager);
 
 } // namespace detail
 } // namespace tolvar

@@ -327,6 +327,7 @@ TEST_F(TraverseSchemaIncludeTest, ABadURLLeavesOnlyUnderStandardConformance)
 {
     const std::string main = tdoc(include("missing.xsd"));
     compile({}, main);
+    EXPECT_EQ(codes(), Codes { 7 }) << ::testing::PrintToString(texts());
     run->harness().scanner().setStandardUriConformant(true);
     bool thrown = false;
     try {
@@ -336,6 +337,18 @@ TEST_F(TraverseSchemaIncludeTest, ABadURLLeavesOnlyUnderStandardConformance)
     }
     run->harness().scanner().setStandardUriConformant(false);
     EXPECT_TRUE(thrown);
+}
+
+// A location of another scheme than file is not read as a local path;
+// without standard conformance that is a warning at the include.
+TEST_F(TraverseSchemaIncludeTest, ALocationOfAnotherSchemeIsNoLocalPath)
+{
+    compile({}, tdoc(include("gopher:b.xsd") + "<xs:import namespace='urn:b' schemaLocation='x-y:b.xsd'/>"));
+    EXPECT_EQ(texts(),
+        (Texts { "An exception occurred! Type:MalformedURLException, Message:Unsupported URL protocol: 'gopher:b.xsd'",
+            "An exception occurred! Type:MalformedURLException, Message:Unsupported URL protocol: 'x-y:b.xsd'" }));
+    EXPECT_EQ(run->harness().reports()[0].severity, XMLErrorReporter::ErrType_Warning);
+    EXPECT_EQ(run->requested(), (Texts { "gopher:b.xsd", "x-y:b.xsd" }));
 }
 
 TEST_F(TraverseSchemaIncludeTest, AnErrorInAnIncludedDocumentNamesThatDocument)
@@ -349,14 +362,8 @@ TEST_F(TraverseSchemaIncludeTest, AnErrorInAnIncludedDocumentNamesThatDocument)
 
 TEST_F(TraverseSchemaIncludeTest, BillionLaughsInAnIncludedDocumentEndsAtTheGuard)
 {
-    std::string laughs = "<!DOCTYPE xs:schema [<!ENTITY l0 'haha'>";
-    for (int i = 1; i <= 9; ++i) {
-        laughs += "<!ENTITY l" + std::to_string(i) + " '";
-        for (int j = 0; j < 10; ++j)
-            laughs += "&l" + std::to_string(i - 1) + ";";
-        laughs += "'>";
-    }
-    laughs += "]>" + tdoc("<xs:annotation><xs:documentation>&l9;</xs:documentation></xs:annotation>");
+    const std::string laughs
+        = withBillionLaughs(tdoc("<xs:annotation><xs:documentation>&l9;</xs:documentation></xs:annotation>"));
     SchemaSettings exitOnFatal;
     exitOnFatal.exitOnFirstFatal = true;
     const double seconds

@@ -15,6 +15,7 @@
 #include <tolvar/validators/schema/XUtil.hpp>
 
 #include "support/LibraryFixture.hpp"
+#include "support/SchemaDocuments.hpp"
 #include "support/SchemaHarness.hpp"
 #include "support/SmallStackThread.hpp"
 #include "support/TestStrings.hpp"
@@ -178,14 +179,8 @@ TEST_F(TraverseSchemaTest, AFatalErrorInTheSchemaDocument)
 
 TEST_F(TraverseSchemaTest, BillionLaughsInASchemaDocumentEndsAtTheGuard)
 {
-    std::string laughs = "<!DOCTYPE xs:schema [<!ENTITY l0 'haha'>";
-    for (int i = 1; i <= 9; ++i) {
-        laughs += "<!ENTITY l" + std::to_string(i) + " '";
-        for (int j = 0; j < 10; ++j)
-            laughs += "&l" + std::to_string(i - 1) + ";";
-        laughs += "'>";
-    }
-    laughs += "]>" + schema("", "<xs:annotation><xs:documentation>&l9;</xs:documentation></xs:annotation>");
+    const std::string laughs
+        = withBillionLaughs(schema("", "<xs:annotation><xs:documentation>&l9;</xs:documentation></xs:annotation>"));
     SchemaSettings exitOnFatal;
     exitOnFatal.exitOnFirstFatal = true;
     const double seconds = runOnSmallStack([&] { harness->compile(laughs, exitOnFatal); }, 1024 * 1024);

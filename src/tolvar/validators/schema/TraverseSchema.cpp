@@ -5,8 +5,7 @@
 #include <tolvar/dom/DOMElement.hpp>
 #include <tolvar/dom/DOMNamedNodeMap.hpp>
 #include <tolvar/dom/impl/XSDElementNSImpl.hpp>
-#include <tolvar/framework/LocalFileInputSource.hpp>
-#include <tolvar/framework/URLInputSource.hpp>
+#include <tolvar/internal/ScannerSupport.hpp>
 #include <tolvar/internal/XMLScanner.hpp>
 #include <tolvar/sax/InputSource.hpp>
 #include <tolvar/util/HashBase.hpp>
@@ -23,7 +22,6 @@
 #include <tolvar/util/XMLExcepts.hpp>
 #include <tolvar/util/XMLString.hpp>
 #include <tolvar/util/XMLStringTokenizer.hpp>
-#include <tolvar/util/XMLURL.hpp>
 #include <tolvar/util/XMLUni.hpp>
 #include <tolvar/util/XMLValid.hpp>
 #include <tolvar/validators/common/GrammarResolver.hpp>
@@ -1152,24 +1150,14 @@ InputSource* TraverseSchema::resolveSchemaLocation(const XMLCh* const loc)
             return source;
     }
 
-    const XMLCh* const base = fCurrentDoc->getCurrentSchemaURL();
-    const bool conformant = fScanner && fScanner->getStandardUriConformant();
-    try {
-        XMLURL url(base, location, XMLPlatformUtils::fgMemoryManager);
-        if (url.isRelative())
-            ThrowXML(MalformedURLException, XMLExcepts::NoProtocolPrefixPresent);
-        if (conformant && url.hasInvalidChar())
-            ThrowXML(MalformedURLException, XMLExcepts::URLNotCorrectlyFormed);
-        return new (fMemoryManager) URLInputSource(url, fMemoryManager);
-    } catch (const MalformedURLException&) {
-        if (conformant)
-            throw;
-    }
-    return new (fMemoryManager) LocalFileInputSource(base, location, fMemoryManager);
+    // Only file: URLs are opened; a location of another scheme is never
+    // read as a local path.
+    return detail::urlOrLocalFileSource(fCurrentDoc->getCurrentSchemaURL(), location,
+        fScanner && fScanner->getStandardUriConformant(), fMemoryManager);
 }
 
-const XMLCh* TraverseSchema::locateSchemaDocument(const XMLCh* const location, const int namespaceId,
-    Janitor<InputSource>& source)
+const XMLCh* TraverseSchema::locateSchemaDocument(const DOMElement* const referringElem,
+    const XMLCh* const location, const int namespaceId, Janitor<InputSource>& source)
 {
     if (!fLocatedDocuments.get())
         fLocatedDocuments.reset(new (fMemoryManager) RefHash2KeysTableOf<XMLCh>(29, false, fMemoryManager));
@@ -1180,7 +1168,16 @@ const XMLCh* TraverseSchema::locateSchemaDocument(const XMLCh* const location, c
     if (known && fDocs->containsKey(known, namespaceId))
         return known;
 
-    source.reset(resolveSchemaLocation(location));
+    try {
+        source.reset(resolveSchemaLocation(location));
+    } catch (const MalformedURLException& e) {
+        // Without standard conformance a location that cannot be opened is
+        // a warning, as the schema parser gives for a missing document.
+        if (fScanner && fScanner->getStandardUriConformant())
+            throw;
+        reportSchemaError(
+            referringElem, XMLUni::fgXMLErrDomain, XMLErrs::ExceptionOccurredTypeMessage, e.getType(), e.getMessage());
+    }
     if (!source.get())
         return 0;
     const XMLCh* const systemId = source->getSystemId() ? source->getSystemId() : XMLUni::fgZeroLenString;
@@ -1242,7 +1239,7 @@ void TraverseSchema::preprocessInclude(const DOMElement* const elemNode)
         return;
     }
     Janitor<InputSource> source(0);
-    const XMLCh* const url = locateSchemaDocument(location, fTargetNSId, source);
+    const XMLCh* const url = locateSchemaDocument(elemNode, location, fTargetNSId, source);
     if (!url)
         return;
     if (SchemaInfo* const known = fDocs->get(url, fTargetNSId)) {
@@ -1295,7 +1292,7 @@ void TraverseSchema::preprocessImport(const DOMElement* const elemNode)
     if (isEmptyText(location))
         return;
     Janitor<InputSource> source(0);
-    const XMLCh* const url = locateSchemaDocument(location, namespaceId, source);
+    const XMLCh* const url = locateSchemaDocument(elemNode, location, namespaceId, source);
     if (!url)
         return;
     if (SchemaInfo* const importInfo = fDocs->get(url, namespaceId)) {
@@ -1355,7 +1352,7 @@ bool TraverseSchema::openRedefinedSchema(const DOMElement* const redefineElem)
         return false;
     }
     Janitor<InputSource> source(0);
-    const XMLCh* const url = locateSchemaDocument(location, fTargetNSId, source);
+    const XMLCh* const url = locateSchemaDocument(redefineElem, location, fTargetNSId, source);
     // A document that redefines itself is refused without a report.
     if (!url || XMLString::equals(url, fCurrentDoc->getCurrentSchemaURL()))
         return false;

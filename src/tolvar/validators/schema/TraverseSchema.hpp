@@ -241,8 +241,8 @@ private:
     // to be resolved; null when nothing can be read. A location resolved
     // before from the same document, whose record exists, is not asked
     // for again.
-    const XMLCh* locateSchemaDocument(const XMLCh* const location, const int namespaceId,
-        Janitor<InputSource>& source);
+    const XMLCh* locateSchemaDocument(const DOMElement* const referringElem, const XMLCh* const location,
+        const int namespaceId, Janitor<InputSource>& source);
     // The root of the document read from source, or null.
     DOMElement* openSchemaDocument(const DOMElement* const referringElem, InputSource& source);
     // Unprefixed names of a document without target namespace resolve to
