@@ -382,24 +382,8 @@ InputSource* SchemaValidationDriver::schemaSource(XMLBuffer& location)
 
     ReaderMgr::LastExtEntityInfo lastInfo;
     fScanner.fReaderMgr.getLastExtEntityInfo(lastInfo);
-    const XMLCh* const base = lastInfo.systemId;
-    const XMLCh* const text = location.terminatedText();
-    const bool conformant = fScanner.fStandardUriConformant;
-    try {
-        XMLURL url(base, text, XMLPlatformUtils::fgMemoryManager);
-        if (url.isRelative())
-            ThrowXML(MalformedURLException, XMLExcepts::NoProtocolPrefixPresent);
-        if (conformant && url.hasInvalidChar())
-            ThrowXML(MalformedURLException, XMLExcepts::URLNotCorrectlyFormed);
-        return new (fMemoryManager) URLInputSource(url, fMemoryManager);
-    } catch (const MalformedURLException&) {
-        if (conformant)
-            throw;
-        // A location naming another scheme is never a local file.
-        if (namesForeignScheme(text))
-            ThrowXML1(MalformedURLException, XMLExcepts::UnsupportedURLProtocol, text);
-    }
-    return new (fMemoryManager) LocalFileInputSource(base, text, fMemoryManager);
+    return urlOrLocalFileSource(
+        lastInfo.systemId, location.terminatedText(), fScanner.fStandardUriConformant, fMemoryManager);
 }
 
 void SchemaValidationDriver::resolveSchemaGrammar(const XMLCh* const location, const XMLCh* const uri)
