@@ -5483,6 +5483,14 @@ void TraverseSchema::checkAttUseRestriction(const DOMElement* const elem, const 
     const SchemaAttDef* const derivedUse, const bool admittedByBaseWildCard)
 {
     const XMLCh* const localPart = derivedUse->getAttName()->getLocalPart();
+    // A prohibited use is none of the derived type's uses: it has no type or
+    // value to compare, and may only not drop a required one.
+    if (derivedUse->getDefType() == XMLAttDef::Prohibited) {
+        if (baseUse && isRequiredUse(baseUse->getDefType()))
+            reportSchemaError(
+                elem, XMLUni::fgXMLErrDomain, XMLErrs::AttributeInconsistentREQUIREDSettingBase, localPart);
+        return;
+    }
     if (!baseUse) {
         if (!admittedByBaseWildCard)
             reportSchemaError(
