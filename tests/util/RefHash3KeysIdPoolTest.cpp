@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <new>
+#include <string>
 #include <vector>
 
 namespace tolvar::test {
@@ -179,6 +180,38 @@ TEST_F(IdPoolTest, AdoptingEnumeratorDeletesItsPool)
     EXPECT_EQ(mm.liveBlocks(), 0u);
     EXPECT_TRUE(throwsXML<NullPointerException>(
         [] { RefHash3KeysIdPoolEnumerator<IdElem> bad(nullptr); }, XMLExcepts::PointerNotSet, kPoolSource));
+}
+
+TEST_F(IdPoolTest, BucketsDoubleAsThePoolFillsAndEveryTripleStaysFound)
+{
+    // One name under many scopes (as local elements of one name in many
+    // complex types) and many names: every triple stays found after the
+    // bucket array has doubled several times, and no chain holds them all.
+    RefHash3KeysIdPool<IdElem> pool(29, true, 0, &mm);
+    std::vector<XStr> names;
+    for (int i = 0; i < 500; ++i)
+        names.emplace_back(("n" + std::to_string(i)).c_str());
+    mm.clearSizes();
+    for (int scope = 0; scope < 500; ++scope)
+        pool.put(name.data(), 0, scope, elem(scope));
+    for (int i = 0; i < 500; ++i)
+        pool.put(names[static_cast<std::size_t>(i)].data(), 3, -1, elem(1000 + i));
+    for (const unsigned int buckets : {58u, 116u, 232u, 464u, 928u, 1856u})
+        EXPECT_TRUE(mm.asked(buckets * sizeof(void*))) << buckets << " buckets";
+
+    for (int scope = 0; scope < 500; ++scope)
+        ASSERT_EQ(pool.getByKey(name, 0, scope)->id(), scope);
+    for (int i = 0; i < 500; ++i) {
+        ASSERT_EQ(pool.getByKey(names[static_cast<std::size_t>(i)], 3, -1)->id(), 1000 + i);
+        ASSERT_EQ(pool.getByKey(names[static_cast<std::size_t>(i)], 3, 0), nullptr);
+    }
+    EXPECT_EQ(pool.getByKey(name, 0, 500), nullptr);
+    EXPECT_EQ(pool.getById(1000)->id(), 1000 + 499);
+
+    pool.removeAll();
+    EXPECT_TRUE(pool.isEmpty());
+    EXPECT_EQ(pool.put(name.data(), 0, 0, elem(7)), 1u);
+    EXPECT_EQ(pool.getByKey(name, 0, 0)->id(), 7);
 }
 
 TEST_F(IdPoolTest, RefusesAZeroModulusAndAHashOutsideTheBuckets)

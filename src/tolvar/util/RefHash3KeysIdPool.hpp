@@ -1,7 +1,9 @@
 // A chained hash table keyed by a pointer (as a rule an XMLCh string) and
 // two ints that also numbers its values: every put hands the value the next
 // id from 1, records it in an id-indexed array and tells the value through
-// its setId. The bucket count is fixed; only the id array grows.
+// its setId. A triple's bucket comes from all three keys, and the bucket
+// count doubles as the pool fills, so that many values under one name (the
+// same local name in many scopes) or many names cost no long chains.
 #ifndef TOLVAR_UTIL_REFHASH3KEYSIDPOOL_HPP
 #define TOLVAR_UTIL_REFHASH3KEYSIDPOOL_HPP
 
@@ -21,12 +23,13 @@ class RefHash3KeysIdPoolEnumerator;
 template <class TVal>
 struct RefHash3KeysTableBucketElem : public XMemory {
     RefHash3KeysTableBucketElem(void* key1, int key2, int key3, TVal* const value,
-        RefHash3KeysTableBucketElem<TVal>* next)
+        RefHash3KeysTableBucketElem<TVal>* next, const unsigned int hashCode)
         : fData(value)
         , fNext(next)
         , fKey1(key1)
         , fKey2(key2)
         , fKey3(key3)
+        , fHashCode(hashCode)
     {
     }
 
@@ -35,6 +38,8 @@ struct RefHash3KeysTableBucketElem : public XMemory {
     const void* fKey1;
     int fKey2;
     int fKey3;
+    // The triple's hash before it is reduced to a bucket.
+    unsigned int fHashCode;
 };
 
 template <class TVal>
@@ -77,14 +82,21 @@ private:
 
     void initialize(const unsigned int modulus);
     void makeIdArray(const unsigned int initSize);
-    // The entry of the triple, or null; hashVal receives its bucket either way.
-    Elem* findBucketElem(const void* const key1, const int key2, const int key3, unsigned int& hashVal) const;
+    // The hash of a triple; the hasher's value of the first key is taken
+    // over a wide modulus, so that only the pool reduces it to a bucket.
+    unsigned int tripleHash(const void* const key1, const int key2, const int key3) const;
+    // The entry of the triple, or null; hashCode receives the triple's hash
+    // either way.
+    Elem* findBucketElem(const void* const key1, const int key2, const int key3, unsigned int& hashCode) const;
     void replaceValue(Elem* const entry, TVal* const value);
+    // Doubles the bucket count once three quarters of it hold entries.
+    void growBuckets();
 
     MemoryManager* fMemoryManager;
     bool fAdoptedElems;
     Elem** fBucketList;
     unsigned int fHashModulus;
+    unsigned int fCount;
     HashBase* fHash;
     TVal** fIdPtrs;
     unsigned int fIdPtrsCount;

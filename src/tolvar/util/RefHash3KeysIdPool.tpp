@@ -7,6 +7,9 @@
 #include <tolvar/util/NullPointerException.hpp>
 #include <tolvar/util/RuntimeException.hpp>
 
+#include <climits>
+#include <cstdint>
+
 namespace tolvar {
 
 template <class TVal>
@@ -16,6 +19,7 @@ RefHash3KeysIdPool<TVal>::RefHash3KeysIdPool(const unsigned int modulus, const b
     , fAdoptedElems(adoptElems)
     , fBucketList(0)
     , fHashModulus(modulus)
+    , fCount(0)
     , fHash(0)
     , fIdPtrs(0)
     , fIdPtrsCount(initSize)
@@ -33,6 +37,7 @@ RefHash3KeysIdPool<TVal>::RefHash3KeysIdPool(const unsigned int modulus, const b
     , fAdoptedElems(adoptElems)
     , fBucketList(0)
     , fHashModulus(modulus)
+    , fCount(0)
     , fHash(0)
     , fIdPtrs(0)
     , fIdPtrsCount(initSize)
@@ -50,6 +55,7 @@ RefHash3KeysIdPool<TVal>::RefHash3KeysIdPool(const unsigned int modulus, const u
     , fAdoptedElems(true)
     , fBucketList(0)
     , fHashModulus(modulus)
+    , fCount(0)
     , fHash(0)
     , fIdPtrs(0)
     , fIdPtrsCount(initSize)
@@ -99,30 +105,57 @@ bool RefHash3KeysIdPool<TVal>::isEmpty() const
     return detail::allChainsEmpty(fBucketList, fHashModulus);
 }
 
+namespace detail {
+
+// The largest prime below 2^31: the modulus over which the first key of a
+// triple is hashed before the pool mixes in the other two.
+constexpr unsigned int kTripleKeyModulus = 0x7FFFFFFF;
+
+inline unsigned int mixTriple(const unsigned int keyHash, const int key2, const int key3)
+{
+    std::uint64_t x = keyHash;
+    x ^= static_cast<std::uint64_t>(static_cast<std::uint32_t>(key2)) << 32;
+    x ^= static_cast<std::uint32_t>(key3) * 0x9E3779B97F4A7C15ULL;
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdULL;
+    x ^= x >> 33;
+    return static_cast<unsigned int>(x);
+}
+
+} // namespace detail
+
+template <class TVal>
+inline unsigned int RefHash3KeysIdPool<TVal>::tripleHash(const void* const key1, const int key2, const int key3) const
+{
+    const unsigned int keyHash = fHash->getHashVal(key1, detail::kTripleKeyModulus);
+    if (keyHash >= detail::kTripleKeyModulus)
+        ThrowXML(RuntimeException, XMLExcepts::HashingKeyReturnedInvalidBadHash);
+    return detail::mixTriple(keyHash, key2, key3);
+}
+
 template <class TVal>
 inline RefHash3KeysTableBucketElem<TVal>* RefHash3KeysIdPool<TVal>::findBucketElem(const void* const key1,
-    const int key2, const int key3, unsigned int& hashVal) const
+    const int key2, const int key3, unsigned int& hashCode) const
 {
-    hashVal = fHash->getHashVal(key1, fHashModulus);
-    if (hashVal >= fHashModulus)
-        ThrowXML(RuntimeException, XMLExcepts::HashingKeyReturnedInvalidBadHash);
-    return detail::findInChain(fBucketList[hashVal], [&](const Elem& entry) {
-        return entry.fKey2 == key2 && entry.fKey3 == key3 && fHash->equals(key1, entry.fKey1);
+    hashCode = tripleHash(key1, key2, key3);
+    return detail::findInChain(fBucketList[hashCode % fHashModulus], [&](const Elem& entry) {
+        return entry.fHashCode == hashCode && entry.fKey2 == key2 && entry.fKey3 == key3
+            && fHash->equals(key1, entry.fKey1);
     });
 }
 
 template <class TVal>
 inline bool RefHash3KeysIdPool<TVal>::containsKey(const void* const key1, const int key2, const int key3) const
 {
-    unsigned int hashVal;
-    return findBucketElem(key1, key2, key3, hashVal) != 0;
+    unsigned int hashCode;
+    return findBucketElem(key1, key2, key3, hashCode) != 0;
 }
 
 template <class TVal>
 inline TVal* RefHash3KeysIdPool<TVal>::getByKey(const void* const key1, const int key2, const int key3)
 {
-    unsigned int hashVal;
-    const Elem* const entry = findBucketElem(key1, key2, key3, hashVal);
+    unsigned int hashCode;
+    const Elem* const entry = findBucketElem(key1, key2, key3, hashCode);
     return entry ? entry->fData : 0;
 }
 
@@ -130,8 +163,8 @@ template <class TVal>
 inline const TVal* RefHash3KeysIdPool<TVal>::getByKey(const void* const key1, const int key2,
     const int key3) const
 {
-    unsigned int hashVal;
-    const Elem* const entry = findBucketElem(key1, key2, key3, hashVal);
+    unsigned int hashCode;
+    const Elem* const entry = findBucketElem(key1, key2, key3, hashCode);
     return entry ? entry->fData : 0;
 }
 
@@ -171,10 +204,11 @@ void RefHash3KeysIdPool<TVal>::replaceValue(Elem* const entry, TVal* const value
 template <class TVal>
 unsigned int RefHash3KeysIdPool<TVal>::put(void* key1, int key2, int key3, TVal* const valueToAdopt)
 {
-    unsigned int hashVal;
-    Elem* const existing = findBucketElem(key1, key2, key3, hashVal);
+    unsigned int hashCode;
+    Elem* const existing = findBucketElem(key1, key2, key3, hashCode);
 
-    // Room for the next id comes first: a failure then changes nothing.
+    // Room for the next id and the entry come first: a failure then
+    // changes nothing.
     if (fIdPtrsCount == fIdCounter + 1)
         detail::growIdSlots(fIdPtrs, fIdPtrsCount, fMemoryManager);
 
@@ -182,12 +216,39 @@ unsigned int RefHash3KeysIdPool<TVal>::put(void* key1, int key2, int key3, TVal*
         replaceValue(existing, valueToAdopt);
         existing->fKey1 = key1;
     } else {
-        fBucketList[hashVal] = new (fMemoryManager) Elem(key1, key2, key3, valueToAdopt, fBucketList[hashVal]);
+        if (fCount >= (static_cast<std::size_t>(fHashModulus) * 3) >> 2)
+            growBuckets();
+        Elem*& head = fBucketList[hashCode % fHashModulus];
+        head = new (fMemoryManager) Elem(key1, key2, key3, valueToAdopt, head, hashCode);
+        ++fCount;
     }
 
     fIdPtrs[++fIdCounter] = valueToAdopt;
     valueToAdopt->setId(fIdCounter);
     return fIdCounter;
+}
+
+template <class TVal>
+void RefHash3KeysIdPool<TVal>::growBuckets()
+{
+    const std::size_t doubled = static_cast<std::size_t>(fHashModulus) * 2;
+    if (doubled > UINT_MAX)
+        return; // no more bucket counts to grow to: the chains grow instead
+    const unsigned int newModulus = static_cast<unsigned int>(doubled);
+    Elem** const newList = detail::allocateZeroed<Elem*>(fMemoryManager, newModulus);
+    for (unsigned int index = 0; index < fHashModulus; ++index) {
+        Elem* entry = fBucketList[index];
+        while (entry) {
+            Elem* const next = entry->fNext;
+            Elem*& head = newList[entry->fHashCode % newModulus];
+            entry->fNext = head;
+            head = entry;
+            entry = next;
+        }
+    }
+    fMemoryManager->deallocate(fBucketList);
+    fBucketList = newList;
+    fHashModulus = newModulus;
 }
 
 template <class TVal>
@@ -198,6 +259,7 @@ void RefHash3KeysIdPool<TVal>::removeAll()
             detail::deleteOwned(entry.fData);
     });
     fIdCounter = 0;
+    fCount = 0;
 }
 
 template <class TVal>

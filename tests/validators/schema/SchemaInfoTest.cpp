@@ -101,6 +101,26 @@ TEST_F(SchemaInfoTest, ASecondLookupResumesAfterTheCachedElements)
     EXPECT_EQ(idOf(lookup(info, SchemaInfo::C_Element, "element", "c")), "-");
 }
 
+TEST_F(SchemaInfoTest, AMissAfterAScanToTheEndIsAnsweredFromTheCache)
+{
+    // Generated names are looked for once per anonymous type: after one
+    // scan has reached the end of the document, a name not cached is
+    // nowhere, without walking the document again.
+    DOMElement* const root = parseRoot("<xs:complexType name='a' id='1'/><xs:element name='e' id='2'/>");
+    SchemaInfo& info = *record(root);
+    EXPECT_EQ(lookup(info, SchemaInfo::C_ComplexType, "complexType", "C0"), nullptr);
+    EXPECT_EQ(lookup(info, SchemaInfo::C_SimpleType, "simpleType", "C0"), nullptr);
+    DOMElement* const added = root->getOwnerDocument()->createElementNS(
+        SchemaSymbols::fgURI_SCHEMAFORSCHEMA, XStr("xs:complexType"));
+    added->setAttribute(XStr("name"), XStr("C1"));
+    root->appendChild(added);
+    EXPECT_EQ(lookup(info, SchemaInfo::C_ComplexType, "complexType", "C1"), nullptr);
+    EXPECT_EQ(lookup(info, SchemaInfo::C_SimpleType, "simpleType", "C1"), nullptr);
+    EXPECT_EQ(idOf(lookup(info, SchemaInfo::C_ComplexType, "complexType", "a")), "1");
+    // Another category is scanned on its own.
+    EXPECT_EQ(idOf(lookup(info, SchemaInfo::C_Element, "element", "e")), "2");
+}
+
 TEST_F(SchemaInfoTest, AResumedScanFinishesTheRedefineItStoppedIn)
 {
     SchemaInfo& info = *record(parseRoot("<xs:redefine><xs:group name='a' id='1'/><xs:group name='b' id='2'/>"

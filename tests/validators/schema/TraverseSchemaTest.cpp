@@ -39,19 +39,7 @@ std::string schema(const std::string& attributes, const std::string& body)
     return kOpen + attributes + ">\n" + body + "\n</xs:schema>";
 }
 
-class TraverseSchemaTest : public LibraryFixture {
-protected:
-    void SetUp() override
-    {
-        LibraryFixture::SetUp();
-        harness = std::make_unique<SchemaHarness>();
-    }
-    void TearDown() override
-    {
-        harness.reset();
-        LibraryFixture::TearDown();
-    }
-    std::unique_ptr<SchemaHarness> harness;
+class TraverseSchemaTest : public SchemaHarnessTest {
 };
 
 struct Case {
@@ -69,13 +57,15 @@ TEST_F(TraverseSchemaTest, ReportsCarryCodeAndPosition)
             { "100 3:27" } },
         { "two global elements", schema("", "<xs:element name='e'/><xs:element name='e'/>"), { "101 2:45" } },
         { "two attributes", schema("", "<xs:attribute name='a'/><xs:attribute name='a'/>"), { "53 2:49" } },
-        { "two groups", schema("", "<xs:group name='g'/><xs:group name='g'/>"), { "101 2:41" } },
+        { "two groups",
+            schema("", "<xs:group name='g'><xs:sequence/></xs:group><xs:group name='g'><xs:sequence/></xs:group>"),
+            { "101 2:64" } },
         { "late include", schema("", "<xs:complexType name='c'/><xs:include schemaLocation='x.xsd'/>"),
             { "33 2:63" } },
         { "unknown top-level child", schema("", "<xs:foo/>"), { "33 2:10" } },
         { "empty target namespace", schema(" targetNamespace=''", ""), { "155 1:75" } },
         { "unnamed elements are not duplicates", schema("", "<xs:element/><xs:element/>"),
-            { "94 2:14", "94 2:27" } },
+            { "14 2:14", "14 2:27" } },
         { "minOccurs on a global element", schema("", "<xs:element name='e' minOccurs='1'/>"), { "95 2:37" } },
         { "unknown attribute", schema("", "<xs:attribute name='a' foo='1'/>"), { "95 2:33" } },
         { "annotation with an element", schema("", "<xs:annotation><xs:element name='x'/></xs:annotation>"),
@@ -251,20 +241,19 @@ TEST_F(TraverseSchemaTest, ReferenceChainsAreTraversedFarEndFirstWithoutRecursio
         body += "<xs:group name='g" + std::to_string(i) + "'";
         if (i + 1 < length)
             body += " next='g" + std::to_string(i + 1) + "'";
-        body += "/>";
+        body += "><xs:sequence/></xs:group>";
     }
     RecordingSeam seam;
     SchemaSettings settings;
     settings.seam = &seam;
     runOnSmallStack([&] { harness->compile(schema("", body), settings); });
-    ASSERT_EQ(seam.order.size(), static_cast<std::size_t>(2 * length - 1));
+    ASSERT_EQ(seam.order.size(), static_cast<std::size_t>(length));
     EXPECT_EQ(seam.order[0], "g299*");
     EXPECT_EQ(seam.order[length - 2], "g1*");
+    // The driver skips the groups traversed already.
     EXPECT_EQ(seam.order[length - 1], "g0");
-    // The stand-in keeps no group, so the driver hands each one on again.
-    EXPECT_EQ(seam.order[length], "g1");
-    // Each next attribute is unknown to the attribute check, at each visit.
-    EXPECT_EQ(harness->codes().size(), static_cast<std::size_t>(2 * (length - 1) - 1));
+    // Each next attribute is unknown to the attribute check, once.
+    EXPECT_EQ(harness->codes(), std::vector<unsigned int>(length - 1, 95));
 }
 
 TEST_F(TraverseSchemaTest, ACycleOfReferencesEnds)
@@ -272,8 +261,10 @@ TEST_F(TraverseSchemaTest, ACycleOfReferencesEnds)
     RecordingSeam seam;
     SchemaSettings settings;
     settings.seam = &seam;
-    harness->compile(schema("", "<xs:group name='a' next='b'/><xs:group name='b' next='a'/>"), settings);
-    EXPECT_EQ(seam.order, (std::vector<std::string> { "b*", "a", "b" }));
+    harness->compile(schema("", "<xs:group name='a' next='b'><xs:sequence/></xs:group>"
+                                "<xs:group name='b' next='a'><xs:sequence/></xs:group>"),
+        settings);
+    EXPECT_EQ(seam.order, (std::vector<std::string> { "b*", "a" }));
 }
 
 TEST_F(TraverseSchemaTest, NestingPastTheLimitIsReportedOnceAndEnds)

@@ -51,6 +51,7 @@ SchemaInfo::SchemaInfo(const unsigned short elemAttrDefaultQualified, const int 
     , fTopLevelComponents()
     , fComponentIndex()
     , fCachedNames(0)
+    , fScannedAll()
     , fMemoryManager(manager)
 {
     fImporters = new (fMemoryManager) RefVectorOf<SchemaInfo>(4, false, fMemoryManager);
@@ -231,6 +232,8 @@ DOMElement* SchemaInfo::getTopLevelComponent(const unsigned short compCategory, 
         return 0;
 
     ValueVectorOf<DOMElement*>*& cache = fTopLevelComponents[compCategory];
+    if (fScannedAll[compCategory])
+        return cache->size() ? findCached(compCategory, name) : 0;
     if (!cache) {
         cache = new (fMemoryManager) ValueVectorOf<DOMElement*>(16, fMemoryManager);
     } else if (cache->size()) {
@@ -262,6 +265,7 @@ DOMElement* SchemaInfo::getTopLevelComponent(const unsigned short compCategory, 
                 return found;
         }
     }
+    fScannedAll[compCategory] = true;
     return 0;
 }
 

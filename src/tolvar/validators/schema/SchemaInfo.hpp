@@ -126,6 +126,9 @@ private:
     // scan of what was cached before; keys live in fCachedNames.
     RefHashTableOf<DOMElement>* fComponentIndex[C_Count];
     XMLStringPool* fCachedNames;
+    // The scan of a category has reached the end of the document: every
+    // element of it is cached, and a name the index lacks is nowhere.
+    bool fScannedAll[C_Count];
     MemoryManager* fMemoryManager;
 };
 

@@ -12,6 +12,7 @@
 #include <tolvar/util/HashPtr.hpp>
 #include <tolvar/util/MalformedURLException.hpp>
 #include <tolvar/util/ArrayJanitor.hpp>
+#include <tolvar/util/BitSet.hpp>
 #include <tolvar/util/FlagJanitor.hpp>
 #include <tolvar/util/Janitor.hpp>
 #include <tolvar/util/QName.hpp>
@@ -44,6 +45,7 @@
 #include <tolvar/validators/schema/identity/IdentityConstraint.hpp>
 #include <tolvar/validators/schema/identity/TolvarXPath.hpp>
 
+#include <climits>
 #include <cstdint>
 #include <new>
 
@@ -708,9 +710,10 @@ void TraverseSchema::collectReferences(const DOMElement* const root, ValueVector
     // without recursion.
     const DOMElement* elem = root;
     while (elem) {
+        const XMLCh* const localName = elem->getLocalName();
         for (const ReferenceKind* const table : tables) {
             for (const ReferenceKind* kind = table; kind && kind->fElementName; ++kind) {
-                if (!hasLocalName(elem, kind->fElementName))
+                if (!XMLString::equals(localName, kind->fElementName))
                     continue;
                 const DOMAttr* const attr = elem->getAttributeNode(kind->fAttributeName);
                 if (attr && *attr->getValue())
@@ -750,28 +753,41 @@ void TraverseSchema::addReferenceTargets(const DOMElement* const elem, const XML
         }
         if (end == start)
             break;
-        fBuffer.set(value + start, end - start);
-        const XMLCh* const rawName = fStringPool->getValueForId(fStringPool->addOrFind(fBuffer.terminatedText()));
+        // A component of the local part first, from the records' indexes;
+        // only then the prefix, whose resolution walks the ancestors.
+        unsigned int colon = start;
+        while (colon < end && value[colon] != chColon)
+            ++colon;
+        const unsigned int localStart = colon < end ? colon + 1 : start;
+        fBuffer.clear();
+        if (end > localStart)
+            fBuffer.set(value + localStart, end - localStart);
+        const DOMElement* target = 0;
+        SchemaInfo* foundIn = fCurrentDoc;
+        unsigned short category = 0;
+        for (unsigned short i = 0; i < kind.fCategoryCount && !target; ++i) {
+            category = kind.fCategories[i];
+            foundIn = fCurrentDoc;
+            target = fCurrentDoc->getTopLevelComponent(
+                category, componentElementName(category), fBuffer.terminatedText(), &foundIn);
+        }
+        const unsigned int prefixStart = start;
         start = end;
+        if (!target)
+            continue;
 
         // Only names of the document's own namespace lead to components
         // of its include chain; the constructs resolve the others.
-        const XMLCh* const uri = resolvePrefixToURIQuietly(elem, getPrefix(rawName));
+        fBuffer.clear();
+        if (colon < end && colon > prefixStart)
+            fBuffer.set(value + prefixStart, colon - prefixStart);
+        const XMLCh* const prefix = fStringPool->getValueForId(fStringPool->addOrFind(fBuffer.terminatedText()));
+        const XMLCh* const uri = resolvePrefixToURIQuietly(elem, prefix);
         if (!uri || !XMLString::equals(uri, fTargetNS))
             continue;
-        const XMLCh* const localPart = getLocalPart(rawName);
-        for (unsigned short i = 0; i < kind.fCategoryCount; ++i) {
-            const unsigned short category = kind.fCategories[i];
-            SchemaInfo* foundIn = fCurrentDoc;
-            const DOMElement* const target =
-                fCurrentDoc->getTopLevelComponent(category, componentElementName(category), localPart, &foundIn);
-            if (!target)
-                continue;
-            targets.addElement(target);
-            targetDocs.addElement(foundIn);
-            targetCategories.addElement(category);
-            break;
-        }
+        targets.addElement(target);
+        targetDocs.addElement(foundIn);
+        targetCategories.addElement(category);
     }
 }
 
@@ -2735,7 +2751,9 @@ void TraverseSchema::processComplexContent(const DOMElement* const elem, const X
     if (childElem) {
         fTypeStackStart = static_cast<int>(fTypeNameStack->size());
         const XMLCh* const childName = childElem->getLocalName();
-        if (XMLString::equals(childName, SchemaSymbols::fgELT_GROUP)) {
+        if (skipAbsentParticle(childElem)) {
+            attrElem = XUtil::getNextSiblingElement(childElem);
+        } else if (XMLString::equals(childName, SchemaSymbols::fgELT_GROUP)) {
             TolvarGroupInfo* const grpInfo = traverseGroupDecl(childElem, false);
             if (grpInfo && grpInfo->getContentSpec()) {
                 specNode = new (fMemoryManager) ContentSpecNode(*grpInfo->getContentSpec());
@@ -3130,71 +3148,671 @@ const DOMElement* TraverseSchema::restrictSimpleContent(const DOMElement* const 
 }
 
 // ===========================================================================
-// Particles and model groups. Stand-ins: the attributes are checked, no particle is made.
+// Particles and model groups.
 // ===========================================================================
 
 namespace {
 
-// References this family follows before a component is traversed.
-const TraverseSchema::ReferenceKind kParticleReferenceKinds[] = { { 0, 0, { 0, 0 }, 0, false } };
+// References this family follows before a component is traversed: named
+// groups.
+const TraverseSchema::ReferenceKind kParticleReferenceKinds[] = {
+    { SchemaSymbols::fgELT_GROUP, SchemaSymbols::fgATT_REF, { SchemaInfo::C_Group, 0 }, 1, false },
+    { 0, 0, { 0, 0 }, 0, false },
+};
+
+// The scope of global declarations, as the grammar's lookups take it.
+const unsigned int kGlobalScope = static_cast<unsigned int>(-1);
+
+const XMLCh kUnbounded[] = { 'u', 'n', 'b', 'o', 'u', 'n', 'd', 'e', 'd', 0 };
+
+// The text between leading and trailing white space.
+void trimmedRange(const XMLCh* const text, const XMLCh*& begin, const XMLCh*& end)
+{
+    begin = text;
+    while (*begin && isSchemaSpace(*begin))
+        ++begin;
+    end = begin + XMLString::stringLen(begin);
+    while (end > begin && isSchemaSpace(end[-1]))
+        --end;
+}
+
+bool trimmedEquals(const XMLCh* const text, const XMLCh* const word)
+{
+    const XMLCh* begin = 0;
+    const XMLCh* end = 0;
+    trimmedRange(text, begin, end);
+    const XMLCh* w = word;
+    for (; begin < end; ++begin, ++w) {
+        if (*begin != *w)
+            return false;
+    }
+    return !*w;
+}
+
+// An occurrence count as written (white space around it dropped): digits
+// with an optional '+', read in 64 bits and saturated at INT_MAX. A sign
+// '-' is only taken before zeros; anything else is not a count.
+bool readCount(const XMLCh* const text, int& count)
+{
+    const XMLCh* begin = 0;
+    const XMLCh* end = 0;
+    trimmedRange(text, begin, end);
+    bool negative = false;
+    if (begin < end && (*begin == '+' || *begin == '-')) {
+        negative = *begin == '-';
+        ++begin;
+    }
+    if (begin == end)
+        return false;
+    std::uint64_t value = 0;
+    for (; begin < end; ++begin) {
+        if (*begin < '0' || *begin > '9')
+            return false;
+        value = value * 10 + static_cast<unsigned int>(*begin - '0');
+        if (value > static_cast<std::uint64_t>(INT_MAX))
+            value = static_cast<std::uint64_t>(INT_MAX) + 1;
+    }
+    if (negative && value)
+        return false;
+    count = value > static_cast<std::uint64_t>(INT_MAX) ? INT_MAX : static_cast<int>(value);
+    return true;
+}
+
+// The bounds of a particle's element, starting from the node's current
+// ones: an absent or empty attribute keeps its bound, a minOccurs that is
+// no count gives 1 and a maxOccurs that is no count the minimum.
+void readBounds(const DOMElement* const elem, int& minOccurs, int& maxOccurs)
+{
+    const DOMAttr* const minAttr = elem->getAttributeNode(SchemaSymbols::fgATT_MINOCCURS);
+    const DOMAttr* const maxAttr = elem->getAttributeNode(SchemaSymbols::fgATT_MAXOCCURS);
+    const XMLCh* const minText = minAttr ? minAttr->getValue() : 0;
+    const XMLCh* const maxText = maxAttr ? maxAttr->getValue() : 0;
+    const XMLCh* begin = 0;
+    const XMLCh* end = 0;
+    if (minText) {
+        trimmedRange(minText, begin, end);
+        if (begin != end && !readCount(minText, minOccurs))
+            minOccurs = 1;
+    }
+    if (maxText) {
+        trimmedRange(maxText, begin, end);
+        if (trimmedEquals(maxText, kUnbounded))
+            maxOccurs = -1;
+        else if (begin != end && !readCount(maxText, maxOccurs))
+            maxOccurs = minOccurs;
+    }
+}
+
+// The particles of one compositor, leaning left as they come: T(p1, none),
+// T(p1, p2), T(T(p1, p2), p3), ... A null particle fills no side, but
+// closes two filled sides into a new left one.
+class LeftDeepTree {
+public:
+    LeftDeepTree(const ContentSpecNode::NodeTypes type, MemoryManager* const manager)
+        : fType(type)
+        , fManager(manager)
+        , fLeft(0)
+        , fRight(0)
+        , fHasParticle(false)
+    {
+    }
+    ~LeftDeepTree()
+    {
+        delete fLeft;
+        delete fRight;
+    }
+    LeftDeepTree(const LeftDeepTree&) = delete;
+    LeftDeepTree& operator=(const LeftDeepTree&) = delete;
+
+    void place(ContentSpecNode* const particle)
+    {
+        Janitor<ContentSpecNode> held(particle);
+        if (particle)
+            fHasParticle = true;
+        if (!fLeft) {
+            fLeft = held.release();
+        } else if (!fRight) {
+            fRight = held.release();
+        } else {
+            fLeft = new (fManager) ContentSpecNode(fType, fLeft, fRight, true, true, fManager);
+            fRight = held.release();
+        }
+    }
+    // The tree, or null when no particle came.
+    ContentSpecNode* finish()
+    {
+        if (!fHasParticle)
+            return 0;
+        ContentSpecNode* const tree = new (fManager) ContentSpecNode(fType, fLeft, fRight, true, true, fManager);
+        fLeft = 0;
+        fRight = 0;
+        return tree;
+    }
+
+private:
+    const ContentSpecNode::NodeTypes fType;
+    MemoryManager* const fManager;
+    ContentSpecNode* fLeft;
+    ContentSpecNode* fRight;
+    bool fHasParticle;
+};
+
+// Whether the element has a child other than one leading annotation.
+bool hasContentBesideAnnotation(const DOMElement* const elem)
+{
+    const DOMElement* child = XUtil::getFirstChildElement(elem);
+    if (child && hasLocalName(child, SchemaSymbols::fgELT_ANNOTATION))
+        child = XUtil::getNextSiblingElement(child);
+    return child != 0;
+}
+
+// The wildcard node of a kind and namespace.
+ContentSpecNode* makeWildcard(
+    const ContentSpecNode::NodeTypes type, const unsigned int uriId, MemoryManager* const manager)
+{
+    ContentSpecNode* const node = new (manager) ContentSpecNode(
+        new (manager) QName(XMLUni::fgZeroLenString, XMLUni::fgZeroLenString, uriId, manager), false, manager);
+    node->setType(type);
+    return node;
+}
+
+// The attribute row of a particle's element.
+unsigned short particleContext(const DOMElement* const elem)
+{
+    const XMLCh* const name = elem->getLocalName();
+    if (XMLString::equals(name, SchemaSymbols::fgELT_ELEMENT)) {
+        const DOMAttr* const ref = elem->getAttributeNode(SchemaSymbols::fgATT_REF);
+        return ref && *ref->getValue() ? GeneralAttributeCheck::E_ElementRef : GeneralAttributeCheck::E_ElementLocal;
+    }
+    if (XMLString::equals(name, SchemaSymbols::fgELT_GROUP))
+        return GeneralAttributeCheck::E_GroupRef;
+    if (XMLString::equals(name, SchemaSymbols::fgELT_CHOICE))
+        return GeneralAttributeCheck::E_Choice;
+    if (XMLString::equals(name, SchemaSymbols::fgELT_SEQUENCE))
+        return GeneralAttributeCheck::E_Sequence;
+    if (XMLString::equals(name, SchemaSymbols::fgELT_ALL))
+        return GeneralAttributeCheck::E_All;
+    if (XMLString::equals(name, SchemaSymbols::fgELT_ANY))
+        return GeneralAttributeCheck::E_Any;
+    return GeneralAttributeCheck::E_Count;
+}
+
+// A list, seen once in full, is indexed in the set: the first question
+// about it enters what it holds already.
+template <class List>
+void indexList(PointerPairSet& index, const void* const owner, const List& list)
+{
+    if (!index.insert(owner, 0))
+        return;
+    const unsigned int count = list.size();
+    for (unsigned int i = 0; i < count; ++i)
+        index.insert(owner, list.elementAt(i));
+}
+
+// A pointer vector grows by a fixed step; a long element list gets room by
+// doubling instead, so that filling it stays linear.
+template <class List>
+void roomForOneMore(List& list)
+{
+    if (list.size() + 1 >= list.curCapacity())
+        list.ensureExtraCapacity(list.size() + 1);
+}
 
 } // namespace
 
+bool TraverseSchema::skipAbsentParticle(const DOMElement* const elem)
+{
+    const unsigned short context = particleContext(elem);
+    if (context == GeneralAttributeCheck::E_Count)
+        return false;
+    int minOccurs = 1;
+    int maxOccurs = 1;
+    readBounds(elem, minOccurs, maxOccurs);
+    if (minOccurs != 0 || maxOccurs != 0)
+        return false;
+    fAttributeChecker.checkAttributes(elem, context, this);
+    return true;
+}
+
+void TraverseSchema::addElementOnce(ComplexTypeInfo* const typeInfo, SchemaElementDecl* const elemDecl)
+{
+    if (typeInfo->getElements())
+        indexList(fListMembers, typeInfo, *typeInfo->getElements());
+    else
+        fListMembers.insert(typeInfo, 0);
+    if (!fListMembers.insert(typeInfo, elemDecl))
+        return;
+    if (typeInfo->getElements())
+        roomForOneMore(*typeInfo->getElements());
+    typeInfo->addElement(elemDecl);
+}
+
+void TraverseSchema::addElementOnce(TolvarGroupInfo* const groupInfo, SchemaElementDecl* const elemDecl)
+{
+    indexList(fListMembers, groupInfo, *groupInfo->getElements());
+    if (!fListMembers.insert(groupInfo, elemDecl))
+        return;
+    roomForOneMore(*groupInfo->getElements());
+    groupInfo->addElement(elemDecl);
+}
+
 ContentSpecNode* TraverseSchema::traverseChoiceSequence(const DOMElement* const elemDecl, const int modelGroupType)
 {
-    (void)elemDecl;
-    (void)modelGroupType;
-    return 0;
+    NestingGuard guard(*this, elemDecl);
+    if (!guard.entered())
+        return 0;
+    fAttributeChecker.checkAttributes(elemDecl,
+        modelGroupType == ContentSpecNode::Choice ? GeneralAttributeCheck::E_Choice
+                                                  : GeneralAttributeCheck::E_Sequence,
+        this);
+
+    LeftDeepTree tree(static_cast<ContentSpecNode::NodeTypes>(modelGroupType), fMemoryManager);
+    for (const DOMElement* child = checkContent(elemDecl, XUtil::getFirstChildElement(elemDecl), true); child;
+         child = XUtil::getNextSiblingElement(child)) {
+        // A particle that may occur no time stands for nothing.
+        if (skipAbsentParticle(child))
+            continue;
+        const XMLCh* const childName = child->getLocalName();
+        ContentSpecNode* particle = 0;
+        bool isParticle = true;
+        if (XMLString::equals(childName, SchemaSymbols::fgELT_ELEMENT)) {
+            Janitor<QName> name(traverseElementDecl(child));
+            if (!name.get())
+                continue;
+            particle = new (fMemoryManager) ContentSpecNode(name.get(), false, fMemoryManager);
+            name.release();
+        } else if (XMLString::equals(childName, SchemaSymbols::fgELT_GROUP)) {
+            TolvarGroupInfo* const groupInfo = traverseGroupDecl(child, false);
+            if (!groupInfo || !groupInfo->getContentSpec())
+                continue;
+            if (isAllParticle(groupInfo->getContentSpec())) {
+                reportSchemaError(child, XMLUni::fgXMLErrDomain, XMLErrs::GroupWhoseContentAllMustOnly);
+                continue;
+            }
+            particle = new (fMemoryManager) ContentSpecNode(*groupInfo->getContentSpec());
+        } else if (XMLString::equals(childName, SchemaSymbols::fgELT_CHOICE)
+            || XMLString::equals(childName, SchemaSymbols::fgELT_SEQUENCE)) {
+            particle = traverseChoiceSequence(child,
+                XMLString::equals(childName, SchemaSymbols::fgELT_CHOICE) ? ContentSpecNode::Choice
+                                                                         : ContentSpecNode::Sequence);
+        } else if (XMLString::equals(childName, SchemaSymbols::fgELT_ANY)) {
+            particle = traverseAny(child);
+        } else {
+            reportSchemaError(child, XMLUni::fgValidityDomain, XMLValid::ErrorContentMustOneElementGroup, childName);
+            isParticle = false;
+        }
+        // The tree owns the particle before its bounds are read.
+        tree.place(particle);
+        if (isParticle)
+            checkMinMax(particle, child);
+    }
+    return tree.finish();
 }
 
 ContentSpecNode* TraverseSchema::traverseAll(const DOMElement* const elemDecl)
 {
-    (void)elemDecl;
-    return 0;
+    NestingGuard guard(*this, elemDecl);
+    if (!guard.entered())
+        return 0;
+    fAttributeChecker.checkAttributes(elemDecl, GeneralAttributeCheck::E_All, this);
+
+    LeftDeepTree tree(ContentSpecNode::All, fMemoryManager);
+    for (const DOMElement* child = checkContent(elemDecl, XUtil::getFirstChildElement(elemDecl), true); child;
+         child = XUtil::getNextSiblingElement(child)) {
+        if (!hasLocalName(child, SchemaSymbols::fgELT_ELEMENT)) {
+            reportSchemaError(child, XMLUni::fgXMLErrDomain, XMLErrs::ContentAllRestrictedElementsOnlyEncountered,
+                child->getLocalName());
+            continue;
+        }
+        if (skipAbsentParticle(child))
+            continue;
+        Janitor<QName> name(traverseElementDecl(child));
+        if (!name.get())
+            continue;
+        ContentSpecNode* const leaf = new (fMemoryManager) ContentSpecNode(name.get(), false, fMemoryManager);
+        name.release();
+        tree.place(leaf);
+        checkMinMax(leaf, child, All_Element);
+    }
+    return tree.finish();
 }
 
 ContentSpecNode* TraverseSchema::traverseAny(const DOMElement* const anyDecl)
 {
-    (void)anyDecl;
-    return 0;
+    fAttributeChecker.checkAttributes(anyDecl, GeneralAttributeCheck::E_Any, this);
+    const DOMElement* const first = XUtil::getFirstChildElement(anyDecl);
+    if (first && hasLocalName(first, SchemaSymbols::fgELT_ANNOTATION))
+        traverseAnnotationDecl(first);
+    if (hasContentBesideAnnotation(anyDecl))
+        reportSchemaError(anyDecl, XMLUni::fgXMLErrDomain, XMLErrs::MostOneAnnotationElementExpectedContent);
+
+    const XMLCh* const process = getElementAttValue(anyDecl, SchemaSymbols::fgATT_PROCESSCONTENTS);
+    int family = 0;
+    if (XMLString::equals(process, SchemaSymbols::fgATTVAL_LAX))
+        family = ContentSpecNode::AnyLax - ContentSpecNode::Any;
+    else if (XMLString::equals(process, SchemaSymbols::fgATTVAL_SKIP))
+        family = ContentSpecNode::AnySkip - ContentSpecNode::Any;
+    const ContentSpecNode::NodeTypes anyType = static_cast<ContentSpecNode::NodeTypes>(ContentSpecNode::Any + family);
+    const ContentSpecNode::NodeTypes otherType
+        = static_cast<ContentSpecNode::NodeTypes>(ContentSpecNode::AnyOther + family);
+    const ContentSpecNode::NodeTypes oneType
+        = static_cast<ContentSpecNode::NodeTypes>(ContentSpecNode::AnyNamespace + family);
+
+    // An absent namespace is any namespace; an empty one, like a list of
+    // white space only, admits none.
+    const XMLCh* const nsList = getElementAttValue(anyDecl, SchemaSymbols::fgATT_NAMESPACE);
+    if (!nsList || XMLString::equals(nsList, SchemaSymbols::fgATTVAL_TWOPOUNDANY))
+        return makeWildcard(anyType, static_cast<unsigned int>(fEmptyNSId), fMemoryManager);
+    if (XMLString::equals(nsList, SchemaSymbols::fgATTVAL_TWOPOUNDOTHER))
+        return makeWildcard(otherType, static_cast<unsigned int>(fTargetNSId), fMemoryManager);
+
+    DatatypeValidator* const anyURI = fDatatypes->getDatatypeValidator(SchemaSymbols::fgDT_ANYURI);
+    BitSet seen(64, fMemoryManager);
+    Janitor<ContentSpecNode> result(0);
+    XMLStringTokenizer tokenizer(nsList, fMemoryManager);
+    while (tokenizer.hasMoreTokens()) {
+        const XMLCh* const token = tokenizer.nextToken();
+        unsigned int uriId = 0;
+        if (XMLString::equals(token, SchemaSymbols::fgATTVAL_TWOPOUNDLOCAL)) {
+            uriId = static_cast<unsigned int>(fEmptyNSId);
+        } else if (XMLString::equals(token, SchemaSymbols::fgATTVAL_TWOPOUNDTRAGETNAMESPACE)) {
+            uriId = static_cast<unsigned int>(fTargetNSId);
+        } else {
+            try {
+                if (anyURI)
+                    anyURI->validate(token);
+            } catch (const XMLException& e) {
+                reportSchemaError(anyDecl, XMLUni::fgXMLErrDomain, XMLErrs::Message, e.getMessage());
+            }
+            uriId = fURIStringPool->addOrFind(token);
+        }
+        seen.ensureCapacity(uriId + 1);
+        if (seen.get(uriId))
+            continue;
+        seen.set(uriId);
+        ContentSpecNode* const node = makeWildcard(oneType, uriId, fMemoryManager);
+        if (!result.get()) {
+            result.reset(node);
+        } else {
+            Janitor<ContentSpecNode> held(node);
+            ContentSpecNode* const choice = new (fMemoryManager)
+                ContentSpecNode(ContentSpecNode::Choice, result.get(), node, true, true, fMemoryManager);
+            result.release();
+            held.release();
+            result.reset(choice);
+        }
+    }
+    return result.release();
 }
 
 void TraverseSchema::checkMinMax(ContentSpecNode* const specNode, const DOMElement* const elem, const int allContext)
 {
-    (void)specNode;
-    (void)elem;
-    (void)allContext;
+    int minOccurs = specNode ? specNode->getMinOccurs() : 1;
+    int maxOccurs = specNode ? specNode->getMaxOccurs() : 1;
+    readBounds(elem, minOccurs, maxOccurs);
+    if (specNode) {
+        specNode->setMinOccurs(minOccurs);
+        specNode->setMaxOccurs(maxOccurs);
+    }
+    // Both 0: the particle stands for nothing, which XML Schema allows.
+    if (minOccurs == 0 && maxOccurs == 0)
+        return;
+
+    if (maxOccurs != -1) {
+        XMLCh minText[16];
+        XMLCh maxText[16];
+        XMLString::binToText(minOccurs, minText, 15, 10);
+        XMLString::binToText(maxOccurs, maxText, 15, 10);
+        if (maxOccurs < 1) {
+            reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::InvalidValueAttribute, maxText,
+                SchemaSymbols::fgATT_MAXOCCURS);
+            maxOccurs = minOccurs;
+        } else if (maxOccurs < minOccurs) {
+            reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::ValueMinOccursMustNotGreaterValue, minText,
+                maxText);
+            maxOccurs = minOccurs;
+        }
+        if (specNode)
+            specNode->setMaxOccurs(maxOccurs);
+    }
+
+    // Inside and around all groups the bounds are judged as they stand now,
+    // so that a minimum above the maximum read is cut back too.
+    if (allContext == Not_All_Context || maxOccurs == 1)
+        return;
+    if (specNode) {
+        specNode->setMaxOccurs(1);
+        if (minOccurs > 1)
+            specNode->setMinOccurs(1);
+    }
+    reportSchemaError(elem, XMLUni::fgXMLErrDomain,
+        allContext == All_Element ? XMLErrs::AllSchemaComponentValueMinOccursMaxOccurs
+                                  : XMLErrs::WhenModelGroupCompositorAllConstitutes);
 }
 
 TolvarGroupInfo* TraverseSchema::traverseGroupDecl(const DOMElement* const childElem, const bool topLevel)
 {
     NestingGuard guard(*this, childElem);
-    if (guard.entered())
-        fAttributeChecker.checkAttributes(childElem,
-            topLevel ? GeneralAttributeCheck::E_GroupGlobal : GeneralAttributeCheck::E_GroupRef, this, topLevel);
-    return 0;
+    if (!guard.entered())
+        return 0;
+
+    const XMLCh* const name = getElementAttValue(childElem, SchemaSymbols::fgATT_NAME);
+    const XMLCh* const ref = getElementAttValue(childElem, SchemaSymbols::fgATT_REF);
+    if (isEmptyText(name)) {
+        if (topLevel) {
+            reportSchemaError(childElem, XMLUni::fgXMLErrDomain, XMLErrs::GlobalMustNameDeclarationIgnored,
+                SchemaSymbols::fgELT_GROUP);
+            return 0;
+        }
+        if (isEmptyText(ref)) {
+            reportSchemaError(childElem, XMLUni::fgXMLErrDomain, XMLErrs::GroupMustNameRefAttributeDeclaration);
+            return 0;
+        }
+    }
+
+    fAttributeChecker.checkAttributes(childElem,
+        topLevel ? GeneralAttributeCheck::E_GroupGlobal : GeneralAttributeCheck::E_GroupRef, this, topLevel);
+    const DOMElement* const content = checkContent(childElem, XUtil::getFirstChildElement(childElem), true);
+
+    if (!topLevel)
+        return isEmptyText(ref) ? 0 : processGroupRef(childElem, ref);
+
+    if (!XMLString::isValidNCName(name)) {
+        reportSchemaError(childElem, XMLUni::fgXMLErrDomain, XMLErrs::InvalidNameDeclarationIgnored,
+            SchemaSymbols::fgELT_GROUP, name);
+        return 0;
+    }
+
+    // A group is traversed once; a reference may have done it on demand.
+    const unsigned int keyId = componentKeyId(name);
+    const XMLCh* const key = fStringPool->getValueForId(keyId);
+    if (TolvarGroupInfo* const done = fGroups->get(key))
+        return done;
+
+    Janitor<TolvarGroupInfo> groupInfo(new (fMemoryManager) TolvarGroupInfo(fMemoryManager));
+    ContentSpecNode* specNode = 0;
+    {
+        // A group met inside a type shares its scope; at the top it gets one.
+        const FlagJanitor<int> scope(&fCurrentScope, fCurrentScope == -1 ? fScopeCounter++ : fCurrentScope);
+        const FlagJanitor<TolvarGroupInfo*> group(&fCurrentGroup, groupInfo.get());
+        const TypeNameOnStack onStack(*fGroupNameStack, keyId);
+        groupInfo->setScope(fCurrentScope);
+
+        if (!content) {
+            reportSchemaError(childElem, XMLUni::fgXMLErrDomain, XMLErrs::Group0MustContainAllChoice);
+        } else {
+            // Bounds belong to the references; the definition keeps (1, 1).
+            if (content->getAttributeNode(SchemaSymbols::fgATT_MINOCCURS)
+                || content->getAttributeNode(SchemaSymbols::fgATT_MAXOCCURS))
+                reportSchemaError(content, XMLUni::fgXMLErrDomain, XMLErrs::ChildModelGroupDefinitionMustNot);
+            bool isCompositor = true;
+            if (hasLocalName(content, SchemaSymbols::fgELT_SEQUENCE))
+                specNode = traverseChoiceSequence(content, ContentSpecNode::Sequence);
+            else if (hasLocalName(content, SchemaSymbols::fgELT_CHOICE))
+                specNode = traverseChoiceSequence(content, ContentSpecNode::Choice);
+            else if (hasLocalName(content, SchemaSymbols::fgELT_ALL))
+                specNode = traverseAll(content);
+            else
+                isCompositor = false;
+            if (!isCompositor || XUtil::getNextSiblingElement(content))
+                reportSchemaError(content, XMLUni::fgXMLErrDomain, XMLErrs::Group0MustContainAllChoice);
+        }
+    }
+
+    groupInfo->setContentSpec(specNode);
+    TolvarGroupInfo* const registered = groupInfo.release();
+    fGroups->put(const_cast<XMLCh*>(key), registered);
+
+    if (fFullChecking) {
+        const XSDElementNSImpl* const position = static_cast<const XSDElementNSImpl*>(childElem);
+        XSDLocator* const locator = new (fMemoryManager) XSDLocator();
+        locator->setValues(fStringPool->getValueForId(fStringPool->addOrFind(fCurrentDoc->getCurrentSchemaURL())),
+            0, position->getStartLine(), position->getStartColumn());
+        registered->setLocator(locator);
+        // A redefined group without a reference to itself must restrict the
+        // group it replaces.
+        if (fRedefinedNames && fRedefinedNames->get(SchemaSymbols::fgELT_GROUP, static_cast<int>(keyId))) {
+            fBuffer.set(key);
+            fBuffer.append(SchemaSymbols::fgRedefIdentifier);
+            registered->setBaseGroup(fGroups->get(fBuffer.terminatedText()));
+        }
+    }
+    return registered;
 }
 
 TolvarGroupInfo* TraverseSchema::processGroupRef(const DOMElement* const elem, const XMLCh* const refName)
 {
-    (void)elem;
-    (void)refName;
-    return 0;
+    if (hasContentBesideAnnotation(elem))
+        reportSchemaError(elem, XMLUni::fgValidityDomain, XMLValid::DeclarationRefAttributeCannotChildContent,
+            SchemaSymbols::fgELT_GROUP);
+
+    const XMLCh* const localPart = getLocalPart(refName);
+    const XMLCh* const uri = resolvePrefixToURI(elem, getPrefix(refName));
+    const unsigned int keyId = typeKeyId(uri, localPart);
+    const XMLCh* const key = fStringPool->getValueForId(keyId);
+    for (unsigned int i = 0; i < fGroupNameStack->size(); ++i) {
+        if (fGroupNameStack->elementAt(i) == keyId) {
+            reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::NoCircularDefinitionsAllowed, localPart);
+            return 0;
+        }
+    }
+
+    SchemaInfo* const saveInfo = fCurrentDoc;
+    const int saveScope = fCurrentScope;
+    SchemaInfo::ListType infoType = SchemaInfo::Include;
+    TolvarGroupInfo* groupInfo = 0;
+    if (isTargetNamespace(uri)) {
+        groupInfo = fGroups->get(key);
+    } else {
+        if (!importsNamespace(uri)) {
+            reportSchemaError(
+                elem, XMLUni::fgXMLErrDomain, XMLErrs::SchemaRepresentationConstraintNamespaceReferencedWithout, uri);
+            return 0;
+        }
+        Grammar* const grammar = fGrammarResolver->getGrammar(uri);
+        if (!grammar || grammar->getGrammarType() != Grammar::SchemaGrammarType) {
+            reportSchemaError(elem, XMLUni::fgValidityDomain, XMLValid::NoGrammarUri, uri);
+            return 0;
+        }
+        RefHashTableOf<TolvarGroupInfo>* const registry = static_cast<SchemaGrammar*>(grammar)->getGroupInfoRegistry();
+        groupInfo = registry ? registry->get(key) : 0;
+        if (!groupInfo) {
+            SchemaInfo* const impInfo = importRecordOf(uri);
+            if (!impInfo || impInfo->getTraversed()) {
+                reportSchemaError(
+                    elem, XMLUni::fgXMLErrDomain, XMLErrs::NotFoundSchema, SchemaSymbols::fgELT_GROUP, uri, localPart);
+                return 0;
+            }
+            restoreSchemaInfo(impInfo, SchemaInfo::Import);
+            infoType = SchemaInfo::Import;
+        }
+    }
+
+    if (groupInfo) {
+        copyGroupElements(elem, groupInfo, fCurrentGroup, fCurrentComplexType);
+        return groupInfo;
+    }
+
+    const DOMElement* const groupElem
+        = fCurrentDoc->getTopLevelComponent(SchemaInfo::C_Group, SchemaSymbols::fgELT_GROUP, localPart, &fCurrentDoc);
+    if (!groupElem) {
+        reportSchemaError(
+            elem, XMLUni::fgXMLErrDomain, XMLErrs::NotFoundSchema, SchemaSymbols::fgELT_GROUP, uri, localPart);
+        if (fCurrentDoc != saveInfo)
+            restoreSchemaInfo(saveInfo, infoType, saveScope);
+        return 0;
+    }
+    groupInfo = traverseGroupDecl(groupElem);
+    if (fCurrentDoc != saveInfo)
+        restoreSchemaInfo(saveInfo, infoType, saveScope);
+    const bool fromImport = infoType == SchemaInfo::Import;
+    if (groupInfo && (fCurrentGroup || fromImport))
+        copyGroupElements(elem, groupInfo, fCurrentGroup, fromImport ? fCurrentComplexType : 0);
+    return groupInfo;
 }
 
-void TraverseSchema::copyGroupElements(const DOMElement* const elem, TolvarGroupInfo* const fromGroup, TolvarGroupInfo* const toGroup, ComplexTypeInfo* const typeInfo)
+void TraverseSchema::copyGroupElements(const DOMElement* const elem, TolvarGroupInfo* const fromGroup,
+    TolvarGroupInfo* const toGroup, ComplexTypeInfo* const typeInfo)
 {
-    (void)elem;
-    (void)fromGroup;
-    (void)toGroup;
-    (void)typeInfo;
+    int newScope = -1;
+    if (typeInfo) {
+        fromGroup->setCheckElementConsistency(false);
+        newScope = typeInfo->getScopeDefined();
+    }
+    const unsigned int count = fromGroup->elementCount();
+    for (unsigned int i = 0; i < count; ++i) {
+        SchemaElementDecl* const elemDecl = fromGroup->elementAt(i);
+        if (typeInfo && elemDecl->getEnclosingScope() != -1
+            && !registerInScope(elem, elemDecl, static_cast<unsigned int>(fCurrentScope), newScope))
+            continue;
+        if (typeInfo)
+            addElementOnce(typeInfo, elemDecl);
+        if (toGroup)
+            addElementOnce(toGroup, elemDecl);
+    }
 }
 
-void TraverseSchema::processElements(const DOMElement* const elem, ComplexTypeInfo* const baseTypeInfo, ComplexTypeInfo* const newTypeInfo)
+bool TraverseSchema::registerInScope(const DOMElement* const elem, SchemaElementDecl* const elemDecl,
+    const unsigned int lookupScope, const int newScope)
 {
-    (void)elem;
-    (void)baseTypeInfo;
-    (void)newTypeInfo;
+    const SchemaElementDecl* const other = static_cast<const SchemaElementDecl*>(
+        fGrammar->getElemDecl(elemDecl->getURI(), elemDecl->getLocalPart(), 0, lookupScope));
+    if (!other) {
+        fGrammar->putGroupElemDecl(elemDecl, static_cast<unsigned int>(newScope));
+        return true;
+    }
+    if (other->getComplexTypeInfo() != elemDecl->getComplexTypeInfo()
+        || other->getDatatypeValidator() != elemDecl->getDatatypeValidator())
+        reportSchemaError(
+            elem, XMLUni::fgXMLErrDomain, XMLErrs::DuplicateElementDeclSameScope, elemDecl->getLocalPart());
+    return false;
+}
+
+void TraverseSchema::processElements(
+    const DOMElement* const elem, ComplexTypeInfo* const baseTypeInfo, ComplexTypeInfo* const newTypeInfo)
+{
+    const unsigned int count = baseTypeInfo->elementCount();
+    if (!count)
+        return;
+    const int newScope = newTypeInfo->getScopeDefined();
+    for (unsigned int i = 0; i < count; ++i) {
+        SchemaElementDecl* const elemDecl = baseTypeInfo->elementAt(i);
+        if (elemDecl->getEnclosingScope() != -1) {
+            // An element of a namespace no grammar of this parse has is
+            // left out.
+            const unsigned int uriId = elemDecl->getURI();
+            if (static_cast<int>(uriId) != fTargetNSId && static_cast<int>(uriId) != fEmptyNSId) {
+                const XMLCh* const uri = fURIStringPool->getValueForId(uriId);
+                if (!XMLString::equals(uri, SchemaSymbols::fgURI_SCHEMAFORSCHEMA)) {
+                    Grammar* const grammar = fGrammarResolver->getGrammar(uri);
+                    if (!grammar || grammar->getGrammarType() != Grammar::SchemaGrammarType)
+                        continue;
+                }
+            }
+            registerInScope(elem, elemDecl, static_cast<unsigned int>(newScope), newScope);
+        }
+        addElementOnce(newTypeInfo, elemDecl);
+    }
 }
 
 bool TraverseSchema::emptiableParticle(const ContentSpecNode* const specNode)
@@ -3207,81 +3825,692 @@ bool TraverseSchema::emptiableParticle(const ContentSpecNode* const specNode)
 }
 
 // ===========================================================================
-// Element declarations and substitution groups. Stand-ins: the attributes
-// are checked, nothing is declared.
+// Element declarations and substitution groups.
 // ===========================================================================
 
 namespace {
 
-// References this family follows before a component is traversed.
-const TraverseSchema::ReferenceKind kElementReferenceKinds[] = { { 0, 0, { 0, 0 }, 0, false } };
+// References this family follows before a component is traversed: element
+// references and the heads of substitution groups.
+const TraverseSchema::ReferenceKind kElementReferenceKinds[] = {
+    { SchemaSymbols::fgELT_ELEMENT, SchemaSymbols::fgATT_REF, { SchemaInfo::C_Element, 0 }, 1, false },
+    { SchemaSymbols::fgELT_ELEMENT, SchemaSymbols::fgATT_SUBSTITUTIONGROUP, { SchemaInfo::C_Element, 0 }, 1,
+        false },
+    { 0, 0, { 0, 0 }, 0, false },
+};
+
+const XMLCh kChainTooLong[] = { 'S', 'u', 'b', 's', 't', 'i', 't', 'u', 't', 'i', 'o', 'n', ' ', 'g', 'r', 'o', 'u',
+    'p', ' ', 'c', 'h', 'a', 'i', 'n', ' ', 'i', 's', ' ', 't', 'o', 'o', ' ', 'l', 'o', 'n', 'g', ' ', '(', 'l', 'i',
+    'm', 'i', 't', ' ', '2', '5', '6', ')', 0 };
+static_assert(TraverseSchema::fgMaxSubstitutionChain == 256, "the message names the limit");
+
+const XMLCh* kIdentityConstraintNames[]
+    = { SchemaSymbols::fgELT_UNIQUE, SchemaSymbols::fgELT_KEY, SchemaSymbols::fgELT_KEYREF };
+
+// The attributes a reference must not carry, in the order they are tested.
+const XMLCh* const kNotWithRef[] = { SchemaSymbols::fgATT_ABSTRACT, SchemaSymbols::fgATT_NILLABLE,
+    SchemaSymbols::fgATT_BLOCK, SchemaSymbols::fgATT_FINAL, SchemaSymbols::fgATT_TYPE, SchemaSymbols::fgATT_DEFAULT,
+    SchemaSymbols::fgATT_FIXED, SchemaSymbols::fgATT_SUBSTITUTIONGROUP };
+
+// A walk up a chain of substitution-group heads that ends at a head met
+// before (a cycle) or after limit steps.
+class HeadWalk {
+public:
+    HeadWalk(const SchemaElementDecl* const first, const unsigned int limit, MemoryManager* const manager)
+        : fCurrent(first)
+        , fSteps(0)
+        , fLimit(limit)
+        , fSeen(manager)
+    {
+        if (fCurrent)
+            fSeen.insert(fCurrent, 0);
+    }
+    const SchemaElementDecl* current() const { return fCurrent; }
+    unsigned int steps() const { return fSteps; }
+    bool done() const { return !fCurrent; }
+    void next()
+    {
+        fCurrent = ++fSteps < fLimit ? fCurrent->getSubstitutionGroupHead() : 0;
+        if (fCurrent && !fSeen.insert(fCurrent, 0))
+            fCurrent = 0;
+    }
+
+private:
+    const SchemaElementDecl* fCurrent;
+    unsigned int fSteps;
+    const unsigned int fLimit;
+    PointerPairSet fSeen;
+};
 
 } // namespace
 
-QName* TraverseSchema::traverseElementDecl(const DOMElement* const childElem, const bool topLevel)
+QName* TraverseSchema::traverseElementDecl(const DOMElement* const elem, const bool topLevel)
 {
-    NestingGuard guard(*this, childElem);
-    if (guard.entered())
-        fAttributeChecker.checkAttributes(childElem,
-            topLevel ? GeneralAttributeCheck::E_ElementGlobal : GeneralAttributeCheck::E_ElementLocal, this, topLevel);
-    return 0;
+    NestingGuard guard(*this, elem);
+    if (!guard.entered())
+        return 0;
+
+    const XMLCh* const name = getElementAttValue(elem, SchemaSymbols::fgATT_NAME);
+    const XMLCh* const ref = getElementAttValue(elem, SchemaSymbols::fgATT_REF);
+    const bool nameEmpty = isEmptyText(name);
+    const bool refEmpty = isEmptyText(ref);
+    if (nameEmpty) {
+        if (topLevel) {
+            reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::GloballyDeclaredElementMustNameElement);
+            return 0;
+        }
+        if (refEmpty) {
+            reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::ElementMustNameRefAttributeElement);
+            return 0;
+        }
+    }
+
+    // A global element is declared once; a reference or a substitution
+    // group may have done it on demand.
+    if (topLevel && fGrammar->getElemDecl(static_cast<unsigned int>(fTargetNSId), name, 0, kGlobalScope))
+        return new (fMemoryManager)
+            QName(XMLUni::fgZeroLenString, name, static_cast<unsigned int>(fTargetNSId), fMemoryManager);
+
+    const bool isRef = !topLevel && !refEmpty;
+    fAttributeChecker.checkAttributes(elem,
+        topLevel ? GeneralAttributeCheck::E_ElementGlobal
+                 : (isRef ? GeneralAttributeCheck::E_ElementRef : GeneralAttributeCheck::E_ElementLocal),
+        this, topLevel);
+
+    const XMLCh* const fixedVal = getElementAttValue(elem, SchemaSymbols::fgATT_FIXED);
+    const XMLCh* const defaultVal = getElementAttValue(elem, SchemaSymbols::fgATT_DEFAULT);
+    if (!isEmptyText(fixedVal) && !isEmptyText(defaultVal))
+        reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::ElementCannotBothFixedDefaultPresent);
+
+    if (nameEmpty || isRef) {
+        if (!nameEmpty)
+            reportSchemaError(
+                elem, XMLUni::fgXMLErrDomain, XMLErrs::AlsoRefDefinedNameIgnored, SchemaSymbols::fgELT_ELEMENT, name);
+        for (const XMLCh* const attName : kNotWithRef) {
+            if (!isEmptyText(getElementAttValue(elem, attName))) {
+                reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::RefCannotAppearAnyTypeAbstract);
+                break;
+            }
+        }
+        return processElementDeclRef(elem, ref);
+    }
+
+    if (!XMLString::isValidNCName(name)) {
+        reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::InvalidNameDeclarationIgnored,
+            SchemaSymbols::fgELT_ELEMENT, name);
+        return 0;
+    }
+
+    bool typeUsable = true;
+    ComplexTypeInfo* typeInfo = 0;
+    DatatypeValidator* validator = 0;
+    const ContentSpecNode* contentSpec = 0;
+    SchemaElementDecl::ModelTypes modelType = SchemaElementDecl::Any;
+    bool anonymousType = false;
+    bool isDuplicate = false;
+    SchemaElementDecl* const elemDecl = createSchemaElementDecl(elem, topLevel, SchemaElementDecl::Any, isDuplicate,
+        elem->getAttributeNode(SchemaSymbols::fgATT_FIXED) != 0);
+    if (!isDuplicate) {
+        fGrammar->putElemDecl(elemDecl);
+        if (fCurrentGroup && fCurrentGroup->getScope() == elemDecl->getEnclosingScope())
+            addElementOnce(fCurrentGroup, elemDecl);
+        if (fCurrentComplexType && fCurrentComplexType->getScopeDefined() == elemDecl->getEnclosingScope())
+            addElementOnce(fCurrentComplexType, elemDecl);
+    }
+
+    // An anonymous type, then identity constraints only.
+    const DOMElement* content = checkContent(elem, XUtil::getFirstChildElement(elem), true);
+    if (content && hasLocalName(content, SchemaSymbols::fgELT_COMPLEXTYPE)) {
+        if (!isEmptyText(getElementAttValue(content, SchemaSymbols::fgATT_NAME))) {
+            reportSchemaError(content, XMLUni::fgXMLErrDomain, XMLErrs::AnonymousComplexTypeElementNameAttribute, name);
+        } else {
+            typeInfo = checkForComplexTypeInfo(content);
+        }
+        if (!typeInfo) {
+            typeUsable = false;
+        } else if (!isDuplicate) {
+            typeInfo->setElementId(elemDecl->getId());
+            // A type whose base was still under traversal is finished after
+            // the document's top-level components.
+            if (typeInfo->getPreprocessed())
+                fCurrentDoc->addDeferredType(content, typeInfo->getTypeLocalName());
+        }
+        anonymousType = true;
+        content = XUtil::getNextSiblingElement(content);
+    } else if (content && hasLocalName(content, SchemaSymbols::fgELT_SIMPLETYPE)) {
+        if (!isEmptyText(getElementAttValue(content, SchemaSymbols::fgATT_NAME))) {
+            reportSchemaError(content, XMLUni::fgXMLErrDomain, XMLErrs::AnonymousSimpleTypeElementNameAttribute, name);
+        } else {
+            validator = checkForSimpleTypeValidator(content);
+        }
+        if (!validator)
+            typeUsable = false;
+        modelType = SchemaElementDecl::Simple;
+        anonymousType = true;
+        content = XUtil::getNextSiblingElement(content);
+    }
+    if (const DOMElement* const stray = content ? checkIdentityConstraintContent(content) : 0)
+        reportSchemaError(stray, XMLUni::fgXMLErrDomain, XMLErrs::ContentElementInformationItemDoesNot);
+
+    const XMLCh* const typeStr = getElementAttValue(elem, SchemaSymbols::fgATT_TYPE);
+    if (!isEmptyText(typeStr)) {
+        if (anonymousType) {
+            typeUsable = false;
+            reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::ElementCannotBothTypeAttributeSimpleType, name);
+        } else {
+            // anyType leaves the element as one without a type. The schema
+            // namespace has no other complex type: its names go to the
+            // simple types at once.
+            const XMLCh* const typeURI = resolvePrefixToURI(elem, getPrefix(typeStr));
+            const bool isSchemaNS = XMLString::equals(typeURI, SchemaSymbols::fgURI_SCHEMAFORSCHEMA);
+            const bool inSchemaNS = isSchemaNS && !isTargetNamespace(typeURI);
+            if (!isSchemaNS || !XMLString::equals(getLocalPart(typeStr), SchemaSymbols::fgATTVAL_ANYTYPE)) {
+                checkEnumerationRequiredNotation(elem, name, typeStr);
+                // The namespace of another schema, as checkTypeFromAnotherSchema gives it.
+                const XMLCh* const otherSchemaURI
+                    = !isEmptyText(typeURI) && !isTargetNamespace(typeURI) && !inSchemaNS ? typeURI : 0;
+                if (!inSchemaNS)
+                    typeInfo = getElementComplexTypeInfo(elem, typeStr, typeUsable, otherSchemaURI);
+                if (!typeInfo)
+                    validator = getElementTypeValidator(elem, typeStr, typeUsable, otherSchemaURI);
+            }
+        }
+    }
+
+    if (!isDuplicate) {
+        elemDecl->setDatatypeValidator(validator);
+        elemDecl->setComplexTypeInfo(typeInfo);
+    }
+
+    const XMLCh* const subsGroupName = topLevel ? getElementAttValue(elem, SchemaSymbols::fgATT_SUBSTITUTIONGROUP) : 0;
+    if (!isEmptyText(subsGroupName)) {
+        SchemaElementDecl* const head = getSubstituteGroupElemDecl(elem, subsGroupName, typeUsable);
+        if (head) {
+            if (isSubstitutionGroupCircular(elemDecl, head)) {
+                reportSchemaError(
+                    elem, XMLUni::fgXMLErrDomain, XMLErrs::CircularSubstitutionGroupsDisallowedElement, name);
+            } else if (headChainLength(head) > fgMaxSubstitutionChain) {
+                reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::Message, kChainTooLong);
+            } else if (isSubstitutionGroupValid(elem, head, typeInfo, validator, name)) {
+                // A member without a type of its own takes the head's.
+                if (!typeInfo && !validator && typeUsable) {
+                    typeInfo = head->getComplexTypeInfo();
+                    validator = head->getDatatypeValidator();
+                }
+                if (!isDuplicate) {
+                    elemDecl->setSubstitutionGroupHead(head);
+                    addSubstitutionGroupMember(elem, elemDecl, head);
+                }
+            } else {
+                typeUsable = false;
+            }
+        }
+    }
+
+    const bool isUntyped = !typeInfo && !validator;
+    if (isUntyped) {
+        if (typeUsable)
+            modelType = SchemaElementDecl::Any;
+        else
+            reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::UntypedElement, name);
+    } else if (typeInfo) {
+        contentSpec = typeInfo->getContentSpec();
+        modelType = static_cast<SchemaElementDecl::ModelTypes>(typeInfo->getContentType());
+        validator = typeInfo->getDatatypeValidator();
+    }
+    if (validator)
+        modelType = SchemaElementDecl::Simple;
+
+    const XMLCh* const valueConstraint = isEmptyText(fixedVal) ? defaultVal : fixedVal;
+    if (!isEmptyText(valueConstraint))
+        checkValueConstraint(elem, name, valueConstraint, typeInfo, validator, modelType, contentSpec);
+
+    if (isDuplicate) {
+        if (elemDecl->getComplexTypeInfo() != typeInfo || elemDecl->getDatatypeValidator() != validator)
+            reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::DuplicateElementDeclSameScope, name);
+        return new (fMemoryManager) QName(*elemDecl->getElementName());
+    }
+
+    elemDecl->setDatatypeValidator(validator);
+    elemDecl->setComplexTypeInfo(typeInfo);
+    elemDecl->setDefaultValue(valueConstraint);
+    elemDecl->setModelType(modelType);
+    if (isUntyped && typeUsable)
+        elemDecl->setAttWildCard(new (fMemoryManager) SchemaAttDef(XMLUni::fgZeroLenString, XMLUni::fgZeroLenString,
+            static_cast<unsigned int>(fEmptyNSId), XMLAttDef::AnyNamespace, XMLAttDef::ProcessLax, fMemoryManager));
+
+    traverseElementConstraints(elem, elemDecl);
+    return new (fMemoryManager) QName(*elemDecl->getElementName());
 }
 
-SchemaElementDecl* TraverseSchema::createSchemaElementDecl(const DOMElement* const elem, const bool topLevel, const unsigned short elemType, bool& isDuplicate, const bool isFixedVal)
+void TraverseSchema::checkValueConstraint(const DOMElement* const elem, const XMLCh* const name,
+    const XMLCh* const value, const ComplexTypeInfo* const typeInfo, DatatypeValidator* const validator,
+    const int modelType, const ContentSpecNode* const contentSpec)
 {
-    (void)elem;
-    (void)topLevel;
-    (void)elemType;
-    (void)isDuplicate;
-    (void)isFixedVal;
-    return 0;
+    DatatypeValidator* const checker
+        = validator ? validator : fDatatypes->getDatatypeValidator(SchemaSymbols::fgDT_STRING);
+    try {
+        if (checker)
+            checker->validate(value);
+    } catch (const XMLException& e) {
+        reportSchemaError(elem, XMLUni::fgValidityDomain, XMLValid::Message, e.getMessage());
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (...) {
+        reportSchemaError(elem, XMLUni::fgValidityDomain, XMLValid::FailedValidate, value);
+    }
+
+    const bool isMixed = modelType == SchemaElementDecl::Mixed_Simple || modelType == SchemaElementDecl::Mixed_Complex;
+    if (typeInfo && modelType != SchemaElementDecl::Simple && !isMixed)
+        reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::ElementFixedDefaultValueMustMixed, name);
+    if (typeInfo && isMixed && !emptiableParticle(contentSpec))
+        reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::ElementContentTypeMixedThenContent, name);
+    if (validator && validator->getType() == DatatypeValidator::ID)
+        reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::ElementMustNotValueConstraintType, name, value);
+}
+
+void TraverseSchema::traverseElementConstraints(const DOMElement* const elem, SchemaElementDecl* const elemDecl)
+{
+    Janitor<ValueVectorOf<DOMElement*>> keyRefs(0);
+    for (DOMElement* child = XUtil::getFirstChildElementNS(
+             elem, kIdentityConstraintNames, SchemaSymbols::fgURI_SCHEMAFORSCHEMA, 3);
+         child; child = XUtil::getNextSiblingElementNS(
+                    child, kIdentityConstraintNames, SchemaSymbols::fgURI_SCHEMAFORSCHEMA, 3)) {
+        if (hasLocalName(child, SchemaSymbols::fgELT_KEY)) {
+            traverseKey(child, elemDecl);
+        } else if (hasLocalName(child, SchemaSymbols::fgELT_UNIQUE)) {
+            traverseUnique(child, elemDecl);
+        } else {
+            if (!keyRefs.get())
+                keyRefs.reset(new (fMemoryManager) ValueVectorOf<DOMElement*>(8, fMemoryManager));
+            keyRefs->addElement(child);
+        }
+    }
+    if (!keyRefs.get())
+        return;
+
+    // Key references wait until the keys of their namespace exist.
+    if (!fKeyrefElemsByNS) {
+        fKeyrefElemsByNS = new (fMemoryManager) RefHashTableOf<ValueVectorOf<SchemaElementDecl*>>(13, true, fMemoryManager);
+        fKeyrefLevelsByNS = new (fMemoryManager) RefHashTableOf<ValueVectorOf<unsigned int>>(13, true, fMemoryManager);
+        fKeyrefNodes = new (fMemoryManager) RefHashTableOf<ValueVectorOf<DOMElement*>>(
+            29, true, new (fMemoryManager) HashPtr(), fMemoryManager);
+    }
+    fKeyrefElems = fKeyrefElemsByNS->get(fTargetNS);
+    fKeyrefLevels = fKeyrefLevelsByNS->get(fTargetNS);
+    if (!fKeyrefElems || !fKeyrefLevels) {
+        Janitor<ValueVectorOf<SchemaElementDecl*>> elems(
+            new (fMemoryManager) ValueVectorOf<SchemaElementDecl*>(8, fMemoryManager));
+        Janitor<ValueVectorOf<unsigned int>> levels(new (fMemoryManager) ValueVectorOf<unsigned int>(8, fMemoryManager));
+        fKeyrefElemsByNS->put(const_cast<XMLCh*>(fTargetNS), elems.get());
+        fKeyrefElems = elems.release();
+        fKeyrefLevelsByNS->put(const_cast<XMLCh*>(fTargetNS), levels.get());
+        fKeyrefLevels = levels.release();
+    }
+    fKeyrefNodes->put(elemDecl, keyRefs.get());
+    keyRefs.release();
+    fKeyrefElems->addElement(elemDecl);
+    fKeyrefLevels->addElement(fCurrentDoc->getNamespaceScopeLevel());
+}
+
+SchemaElementDecl* TraverseSchema::createSchemaElementDecl(const DOMElement* const elem, const bool topLevel,
+    const unsigned short elemType, bool& isDuplicate, const bool isFixedVal)
+{
+    const XMLCh* const name = getElementAttValue(elem, SchemaSymbols::fgATT_NAME);
+    const XMLCh* const form = getElementAttValue(elem, SchemaSymbols::fgATT_FORM);
+    int uriId = fEmptyNSId;
+    int scope = -1;
+    if (topLevel) {
+        uriId = fTargetNSId;
+    } else {
+        scope = fCurrentScope;
+        if ((isEmptyText(form) && (fCurrentDoc->getElemAttrDefaultQualified() & 1))
+            || XMLString::equals(form, SchemaSymbols::fgATTVAL_QUALIFIED))
+            uriId = fTargetNSId;
+    }
+
+    if (XMLElementDecl* const other
+        = fGrammar->getElemDecl(static_cast<unsigned int>(uriId), name, 0, static_cast<unsigned int>(scope))) {
+        isDuplicate = true;
+        return static_cast<SchemaElementDecl*>(other);
+    }
+
+    const int blockSet = parseBlockSet(elem, ES_Block);
+    const int finalSet = parseFinalSet(elem, EC_Final);
+    int flags = 0;
+    if (isTrueValue(getElementAttValue(elem, SchemaSymbols::fgATT_NILLABLE)))
+        flags |= SchemaElementDecl::NILLABLE;
+    if (isTrueValue(getElementAttValue(elem, SchemaSymbols::fgATT_ABSTRACT)))
+        flags |= SchemaElementDecl::ABSTRACT;
+    if (isFixedVal)
+        flags |= SchemaElementDecl::FIXED;
+
+    SchemaElementDecl* const elemDecl = new (fMemoryManager) SchemaElementDecl(getPrefix(name), name, uriId,
+        static_cast<SchemaElementDecl::ModelTypes>(elemType), scope, fMemoryManager);
+    elemDecl->setFinalSet(finalSet);
+    elemDecl->setBlockSet(blockSet);
+    elemDecl->setMiscFlags(flags);
+    elemDecl->setOrigin(XMLElementDecl::Declared);
+    return elemDecl;
 }
 
 QName* TraverseSchema::processElementDeclRef(const DOMElement* const elem, const XMLCh* const refName)
 {
-    (void)elem;
-    (void)refName;
-    return 0;
+    if (hasContentBesideAnnotation(elem))
+        reportSchemaError(elem, XMLUni::fgValidityDomain, XMLValid::DeclarationRefAttributeCannotChildContent,
+            SchemaSymbols::fgELT_ELEMENT);
+
+    const XMLCh* const prefix = getPrefix(refName);
+    const XMLCh* const localPart = getLocalPart(refName);
+    const XMLCh* const uri = resolvePrefixToURI(elem, prefix);
+    const unsigned int uriId = isEmptyText(uri) ? static_cast<unsigned int>(fEmptyNSId) : fURIStringPool->addOrFind(uri);
+    QName* name = new (fMemoryManager) QName(prefix, localPart, uriId, fMemoryManager);
+
+    // Another namespace is the content model's to resolve when it checks.
+    if (!isTargetNamespace(uri))
+        return name;
+
+    SchemaElementDecl* refDecl = static_cast<SchemaElementDecl*>(
+        fGrammar->getElemDecl(uriId, localPart, 0, kGlobalScope));
+    if (!refDecl) {
+        SchemaInfo* const saveInfo = fCurrentDoc;
+        const DOMElement* const targetElem = fCurrentDoc->getTopLevelComponent(
+            SchemaInfo::C_Element, SchemaSymbols::fgELT_ELEMENT, localPart, &fCurrentDoc);
+        if (!targetElem) {
+            reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::RefElementNotFoundSchema, localPart);
+            return name;
+        }
+        delete name;
+        name = 0;
+        Janitor<QName> traversed(traverseElementDecl(targetElem, true));
+        refDecl = static_cast<SchemaElementDecl*>(
+            fGrammar->getElemDecl(uriId, localPart, 0, kGlobalScope));
+        if (fCurrentDoc != saveInfo)
+            restoreSchemaInfo(saveInfo);
+        name = traversed.release();
+    }
+
+    if (refDecl) {
+        if (fCurrentComplexType)
+            addElementOnce(fCurrentComplexType, refDecl);
+        if (fCurrentGroup)
+            addElementOnce(fCurrentGroup, refDecl);
+    }
+    return name;
 }
 
-SchemaElementDecl* TraverseSchema::getSubstituteGroupElemDecl(const DOMElement* const elem, const XMLCh* const name, bool& noErrorDetected)
+SchemaElementDecl* TraverseSchema::getSubstituteGroupElemDecl(
+    const DOMElement* const elem, const XMLCh* const name, bool& noErrorDetected)
 {
-    (void)elem;
-    (void)name;
-    (void)noErrorDetected;
-    return 0;
+    const XMLCh* const localPart = getLocalPart(name);
+    const XMLCh* const uri = resolvePrefixToURI(elem, getPrefix(name));
+    const unsigned int uriId = fURIStringPool->addOrFind(uri);
+    SchemaInfo* const saveInfo = fCurrentDoc;
+    const int saveScope = fCurrentScope;
+    SchemaInfo::ListType infoType = SchemaInfo::Include;
+    // Placeholders of heads that cannot be reached go into this grammar,
+    // never into another one, which may be shared with other parses.
+    SchemaGrammar* const ownGrammar = fGrammar;
+    SchemaElementDecl* head = 0;
+    int failure = 0;
+
+    if (isTargetNamespace(uri)) {
+        head = static_cast<SchemaElementDecl*>(fGrammar->getElemDecl(uriId, localPart, 0, kGlobalScope));
+    } else if (!importsNamespace(uri)) {
+        failure = XMLErrs::SchemaRepresentationConstraintNamespaceReferencedWithout;
+    } else {
+        Grammar* const grammar = fGrammarResolver->getGrammar(uri);
+        if (!grammar || grammar->getGrammarType() != Grammar::SchemaGrammarType) {
+            failure = XMLValid::NoGrammarUri;
+        } else {
+            head = static_cast<SchemaElementDecl*>(grammar->getElemDecl(uriId, localPart, 0, kGlobalScope));
+            if (!head) {
+                SchemaInfo* const impInfo = importRecordOf(uri);
+                if (!impInfo || impInfo->getTraversed()) {
+                    failure = XMLErrs::TypeNotFound;
+                } else {
+                    restoreSchemaInfo(impInfo, SchemaInfo::Import);
+                    infoType = SchemaInfo::Import;
+                }
+            }
+        }
+    }
+
+    if (!head && !failure) {
+        const DOMElement* const headElem = fCurrentDoc->getTopLevelComponent(
+            SchemaInfo::C_Element, SchemaSymbols::fgELT_ELEMENT, localPart, &fCurrentDoc);
+        if (headElem) {
+            delete traverseElementDecl(headElem, true);
+            head = static_cast<SchemaElementDecl*>(fGrammar->getElemDecl(
+                static_cast<unsigned int>(fTargetNSId), localPart, 0, kGlobalScope));
+        }
+        if (!head)
+            failure = XMLErrs::TypeNotFound;
+    }
+    if (fCurrentDoc != saveInfo)
+        restoreSchemaInfo(saveInfo, infoType, saveScope);
+    if (head)
+        return head;
+
+    noErrorDetected = false;
+    if (failure == XMLValid::NoGrammarUri)
+        reportSchemaError(elem, XMLUni::fgValidityDomain, XMLValid::NoGrammarUri, uri);
+    else if (failure == XMLErrs::TypeNotFound)
+        reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::TypeNotFound, uri, localPart);
+    else
+        reportSchemaError(
+            elem, XMLUni::fgXMLErrDomain, XMLErrs::SchemaRepresentationConstraintNamespaceReferencedWithout, uri);
+    bool wasAdded = false;
+    return static_cast<SchemaElementDecl*>(
+        ownGrammar->findOrAddElemDecl(uriId, localPart, XMLUni::fgZeroLenString, 0, kGlobalScope, wasAdded));
 }
 
-bool TraverseSchema::isSubstitutionGroupValid(const DOMElement* const elem, const SchemaElementDecl* const elemDecl, const ComplexTypeInfo* const typeInfo, const DatatypeValidator* const validator, const XMLCh* const elemName, const bool toEmit)
+bool TraverseSchema::isSubstitutionGroupValid(const DOMElement* const elem, const SchemaElementDecl* const elemDecl,
+    const ComplexTypeInfo* const typeInfo, const DatatypeValidator* const validator, const XMLCh* const elemName,
+    const bool toEmit)
 {
-    (void)elem;
-    (void)elemDecl;
-    (void)typeInfo;
-    (void)validator;
-    (void)elemName;
-    (void)toEmit;
+    // A member without a type of its own takes the head's.
+    if (!typeInfo && !validator)
+        return true;
+
+    const int headFinal = elemDecl->getFinalSet();
+    DatatypeValidator* const headValidator = elemDecl->getDatatypeValidator();
+    bool derived = false;
+    bool blocked = false;
+    if (elemDecl->getModelType() == SchemaElementDecl::Any) {
+        derived = true;
+        blocked = (headFinal & D_Restriction) != 0;
+    } else if (typeInfo) {
+        const int method = typeInfo->getDerivedBy();
+        if (typeInfo->getContentType() == SchemaElementDecl::Simple) {
+            const DatatypeValidator* const typeValidator = typeInfo->getDatatypeValidator();
+            if (typeValidator == headValidator) {
+                derived = true;
+            } else if (headValidator && headValidator->isSubstitutableBy(typeValidator)) {
+                derived = true;
+                blocked = (headFinal & method) != 0;
+            }
+        } else {
+            const ComplexTypeInfo* const headType = elemDecl->getComplexTypeInfo();
+            if (headType == typeInfo) {
+                derived = true;
+            } else {
+                // Base chains have no cycle (circular bases are refused); the
+                // walk is bounded all the same.
+                unsigned int steps = 0;
+                for (const ComplexTypeInfo* base = typeInfo->getBaseComplexTypeInfo(); base && steps < 1u << 20;
+                     base = base->getBaseComplexTypeInfo(), ++steps) {
+                    if (base == headType) {
+                        derived = true;
+                        blocked = (headFinal & method) != 0;
+                        break;
+                    }
+                }
+            }
+        }
+    } else if (validator == headValidator) {
+        derived = true;
+    } else if (headValidator && headValidator->isSubstitutableBy(validator) && !(headFinal & D_Restriction)) {
+        derived = true;
+    }
+
+    if (derived && !blocked)
+        return true;
+    if (toEmit) {
+        if (blocked)
+            reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::ElementCannotPartSubstitutionGroupHeaded,
+                elemName, elemDecl->getLocalPart());
+        else
+            reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::ElementTypeDoesNotDeriveFrom, elemName);
+    }
     return false;
 }
 
 bool TraverseSchema::isSubstitutionGroupCircular(SchemaElementDecl* const elemDecl, SchemaElementDecl* const subsElemDecl)
 {
-    (void)elemDecl;
-    (void)subsElemDecl;
+    for (HeadWalk walk(subsElemDecl, UINT_MAX, fMemoryManager); !walk.done(); walk.next()) {
+        if (walk.current() == elemDecl)
+            return true;
+    }
     return false;
 }
 
-void TraverseSchema::buildValidSubstitutionListF(const DOMElement* const elem, SchemaElementDecl* const elemDecl, SchemaElementDecl* const subsElemDecl)
+unsigned int TraverseSchema::headChainLength(const SchemaElementDecl* const head)
 {
-    (void)elem;
-    (void)elemDecl;
-    (void)subsElemDecl;
+    HeadWalk walk(head, fgMaxSubstitutionChain + 1, fMemoryManager);
+    while (!walk.done())
+        walk.next();
+    return walk.steps();
 }
 
-void TraverseSchema::buildValidSubstitutionListB(const DOMElement* const elem, SchemaElementDecl* const elemDecl, SchemaElementDecl* const subsElemDecl)
+ValueVectorOf<SchemaElementDecl*>* TraverseSchema::substitutionListOf(const SchemaElementDecl* const head)
 {
-    (void)elem;
-    (void)elemDecl;
-    (void)subsElemDecl;
+    ValueVectorOf<SchemaElementDecl*>* const list = fSubstitutionGroups->get(head->getLocalPart(), static_cast<int>(head->getURI()));
+    if (list || static_cast<int>(head->getURI()) == fTargetNSId)
+        return list;
+    // A head of another namespace: its grammar's list, copied into this one.
+    SchemaGrammar* const headGrammar = schemaGrammarOf(head->getURI());
+    RefHash2KeysTableOf<ValueVectorOf<SchemaElementDecl*>>* const table
+        = headGrammar ? headGrammar->getValidSubstitutionGroups() : 0;
+    ValueVectorOf<SchemaElementDecl*>* const theirs
+        = table ? table->get(head->getLocalPart(), static_cast<int>(head->getURI())) : 0;
+    if (!theirs || headGrammar == fGrammar)
+        return 0;
+    return putSubstitutionList(fSubstitutionGroups, head, new (fMemoryManager) ValueVectorOf<SchemaElementDecl*>(*theirs));
+}
+
+ValueVectorOf<SchemaElementDecl*>* TraverseSchema::putSubstitutionList(
+    RefHash2KeysTableOf<ValueVectorOf<SchemaElementDecl*>>* const table, const SchemaElementDecl* const head,
+    ValueVectorOf<SchemaElementDecl*>* const list)
+{
+    Janitor<ValueVectorOf<SchemaElementDecl*>> held(list);
+    const XMLCh* const key = fStringPool->getValueForId(fStringPool->addOrFind(head->getLocalPart()));
+    table->put(const_cast<XMLCh*>(key), static_cast<int>(head->getURI()), list);
+    return held.release();
+}
+
+SchemaGrammar* TraverseSchema::schemaGrammarOf(const unsigned int uriId)
+{
+    Grammar* const grammar = fGrammarResolver->getGrammar(fURIStringPool->getValueForId(uriId));
+    return grammar && grammar->getGrammarType() == Grammar::SchemaGrammarType ? static_cast<SchemaGrammar*>(grammar)
+                                                                              : 0;
+}
+
+bool TraverseSchema::addSubstitute(ValueVectorOf<SchemaElementDecl*>* const list, SchemaElementDecl* const elemDecl)
+{
+    indexList(fListMembers, list, *list);
+    if (!fListMembers.insert(list, elemDecl))
+        return false;
+    list->addElement(elemDecl);
+    return true;
+}
+
+bool TraverseSchema::holdsSubstitute(ValueVectorOf<SchemaElementDecl*>* const list, const SchemaElementDecl* const elemDecl)
+{
+    indexList(fListMembers, list, *list);
+    return fListMembers.contains(list, elemDecl);
+}
+
+void TraverseSchema::addToImportersLists(const SchemaElementDecl* const head, SchemaElementDecl* const elemDecl)
+{
+    RefVectorOf<SchemaInfo>* const importers = fCurrentDoc->getImportingList();
+    const unsigned int count = importers ? importers->size() : 0;
+    for (unsigned int i = 0; i < count; ++i) {
+        Grammar* const grammar = fGrammarResolver->getGrammar(importers->elementAt(i)->getTargetNSURIString());
+        if (!grammar || grammar->getGrammarType() != Grammar::SchemaGrammarType || grammar == fGrammar)
+            continue;
+        RefHash2KeysTableOf<ValueVectorOf<SchemaElementDecl*>>* const table
+            = static_cast<SchemaGrammar*>(grammar)->getValidSubstitutionGroups();
+        if (ValueVectorOf<SchemaElementDecl*>* const list
+            = table ? table->get(head->getLocalPart(), static_cast<int>(head->getURI())) : 0)
+            addSubstitute(list, elemDecl);
+    }
+}
+
+void TraverseSchema::addSubstitutionGroupMember(
+    const DOMElement* const elem, SchemaElementDecl* const elemDecl, SchemaElementDecl* const subsElemDecl)
+{
+    ValueVectorOf<SchemaElementDecl*>* list = substitutionListOf(subsElemDecl);
+    if (!list && static_cast<int>(subsElemDecl->getURI()) != fTargetNSId) {
+        // The head's own grammar gets a list too when it belongs to a
+        // document that imports this one.
+        SchemaGrammar* const headGrammar = schemaGrammarOf(subsElemDecl->getURI());
+        RefVectorOf<SchemaInfo>* const importers = fCurrentDoc->getImportingList();
+        const unsigned int count = importers ? importers->size() : 0;
+        for (unsigned int i = 0; headGrammar && headGrammar != fGrammar && i < count; ++i) {
+            if (importers->elementAt(i)->getTargetNSURI() == static_cast<int>(subsElemDecl->getURI())) {
+                if (headGrammar->getValidSubstitutionGroups())
+                    putSubstitutionList(headGrammar->getValidSubstitutionGroups(), subsElemDecl,
+                        new (fMemoryManager) ValueVectorOf<SchemaElementDecl*>(8, fMemoryManager));
+                break;
+            }
+        }
+    }
+    if (!list)
+        list = putSubstitutionList(fSubstitutionGroups, subsElemDecl,
+            new (fMemoryManager) ValueVectorOf<SchemaElementDecl*>(8, fMemoryManager));
+    addSubstitute(list, elemDecl);
+    addToImportersLists(subsElemDecl, elemDecl);
+    buildValidSubstitutionListB(elem, elemDecl, subsElemDecl);
+    buildValidSubstitutionListF(elem, elemDecl, subsElemDecl);
+}
+
+void TraverseSchema::buildValidSubstitutionListB(
+    const DOMElement* const elem, SchemaElementDecl* const elemDecl, SchemaElementDecl* const subsElemDecl)
+{
+    // Every head above the head, within the chain limit and not past a cycle.
+    HeadWalk walk(subsElemDecl, fgMaxSubstitutionChain, fMemoryManager);
+    for (walk.next(); !walk.done(); walk.next()) {
+        SchemaElementDecl* const above = const_cast<SchemaElementDecl*>(walk.current());
+        ValueVectorOf<SchemaElementDecl*>* const list = substitutionListOf(above);
+        if (!list || holdsSubstitute(list, elemDecl)
+            || !isSubstitutionGroupValid(elem, above, elemDecl->getComplexTypeInfo(), elemDecl->getDatatypeValidator(),
+                0, false))
+            return;
+        addSubstitute(list, elemDecl);
+        addToImportersLists(above, elemDecl);
+    }
+}
+
+void TraverseSchema::buildValidSubstitutionListF(
+    const DOMElement* const elem, SchemaElementDecl* const elemDecl, SchemaElementDecl* const subsElemDecl)
+{
+    ValueVectorOf<SchemaElementDecl*>* const members = substitutionListOf(elemDecl);
+    if (!members)
+        return;
+    ValueVectorOf<SchemaElementDecl*>* const headList = substitutionListOf(subsElemDecl);
+    if (!headList)
+        return;
+    const unsigned int count = members->size();
+    for (unsigned int i = 0; i < count; ++i) {
+        SchemaElementDecl* const member = members->elementAt(i);
+        if (holdsSubstitute(headList, member)
+            || !isSubstitutionGroupValid(
+                elem, subsElemDecl, member->getComplexTypeInfo(), member->getDatatypeValidator(), 0, false))
+            continue;
+        addSubstitute(headList, member);
+        buildValidSubstitutionListB(elem, member, subsElemDecl);
+    }
 }
 
 // ===========================================================================

@@ -9,6 +9,7 @@
 #include <tolvar/framework/XMLBuffer.hpp>
 #include <tolvar/util/Janitor.hpp>
 #include <tolvar/util/PlatformUtils.hpp>
+#include <tolvar/util/PointerPairSet.hpp>
 #include <tolvar/util/RefArrayVectorOf.hpp>
 #include <tolvar/util/RefHash2KeysTableOf.hpp>
 #include <tolvar/util/RefHashTableOf.hpp>
@@ -67,6 +68,8 @@ public:
 
     // Inline definitions nested deeper than this are not traversed.
     static constexpr unsigned int fgMaxNestingDepth = 256;
+    // A substitution group joins no head above this many heads.
+    static constexpr unsigned int fgMaxSubstitutionChain = 256;
 
     // One kind of reference to a top-level component: the attribute of a
     // schema element that names it, and the categories (SchemaInfo's)
@@ -365,6 +368,17 @@ private:
     void processElements(const DOMElement* const elem, ComplexTypeInfo* const baseTypeInfo,
         ComplexTypeInfo* const newTypeInfo);
     bool emptiableParticle(const ContentSpecNode* const specNode);
+    // Whether both bounds of a particle's element are 0, so that it stands
+    // for nothing; its attributes are checked, nothing else is traversed.
+    bool skipAbsentParticle(const DOMElement* const elem);
+    // Appends to a type's or group's elements unless already there.
+    void addElementOnce(ComplexTypeInfo* const typeInfo, SchemaElementDecl* const elemDecl);
+    void addElementOnce(TolvarGroupInfo* const groupInfo, SchemaElementDecl* const elemDecl);
+    // Enters a local declaration of a group or base type under newScope,
+    // unless lookupScope has one of its name (XMLErrs 79 when its type
+    // differs); true when it was entered.
+    bool registerInScope(const DOMElement* const elem, SchemaElementDecl* const elemDecl,
+        const unsigned int lookupScope, const int newScope);
 
     // ---- element declarations and substitution groups
     QName* traverseElementDecl(const DOMElement* const childElem, const bool topLevel = false);
@@ -380,6 +394,29 @@ private:
     void buildValidSubstitutionListF(const DOMElement* const elem, SchemaElementDecl* const elemDecl,
         SchemaElementDecl* const subsElemDecl);
     void buildValidSubstitutionListB(const DOMElement* const elem, SchemaElementDecl* const elemDecl,
+        SchemaElementDecl* const subsElemDecl);
+    // The checks of an element's value constraint against its type.
+    void checkValueConstraint(const DOMElement* const elem, const XMLCh* const name, const XMLCh* const value,
+        const ComplexTypeInfo* const typeInfo, DatatypeValidator* const validator, const int modelType,
+        const ContentSpecNode* const contentSpec);
+    // Keys and uniques of a new declaration; key references are recorded.
+    void traverseElementConstraints(const DOMElement* const elem, SchemaElementDecl* const elemDecl);
+    // The heads from head up, head included, counted to one past the limit.
+    unsigned int headChainLength(const SchemaElementDecl* const head);
+    // The members of head in this grammar's table; a list that only the
+    // grammar of the head's namespace has is copied in. Null when none.
+    ValueVectorOf<SchemaElementDecl*>* substitutionListOf(const SchemaElementDecl* const head);
+    ValueVectorOf<SchemaElementDecl*>* putSubstitutionList(
+        RefHash2KeysTableOf<ValueVectorOf<SchemaElementDecl*>>* const table, const SchemaElementDecl* const head,
+        ValueVectorOf<SchemaElementDecl*>* const list);
+    SchemaGrammar* schemaGrammarOf(const unsigned int uriId);
+    // Appends unless already there; false when it was.
+    bool addSubstitute(ValueVectorOf<SchemaElementDecl*>* const list, SchemaElementDecl* const elemDecl);
+    bool holdsSubstitute(ValueVectorOf<SchemaElementDecl*>* const list, const SchemaElementDecl* const elemDecl);
+    // The member also joins head's lists in the grammars that import this one.
+    void addToImportersLists(const SchemaElementDecl* const head, SchemaElementDecl* const elemDecl);
+    // Records a new member of head's group and propagates it along heads.
+    void addSubstitutionGroupMember(const DOMElement* const elem, SchemaElementDecl* const elemDecl,
         SchemaElementDecl* const subsElemDecl);
 
     // ---- attributes, attribute groups and attribute wildcards
@@ -503,6 +540,9 @@ private:
     // of them is being traversed again.
     Janitor<ValueVectorOf<unsigned char>> fFailedSimpleTypes { 0 };
     bool fRetraversingFailedType = false;
+    // The members of element lists and substitution lists, so that adding
+    // one unless already there costs no scan.
+    PointerPairSet fListMembers { fMemoryManager };
 
     friend class GeneralAttributeCheck;
     friend class TraverseSchemaTestAccess;
