@@ -168,7 +168,10 @@ TEST_F(TraverseSchemaElementsTest, WhatADeclarationHolds)
         { "a type and an anonymous type", tdoc(element("e", " type='xs:string'", "<xs:complexType/>")), false,
             "{urn:t}e global Empty ct=urn:t,C0", { 61 },
             "Element 'e' cannot have both a type attribute and a simpleType/complexType type child" },
-        { "content after the type", tdoc(element("e", "", "<xs:complexType/><xs:unique name='u'/><xs:foo/><xs:bar/>")),
+        { "content after the type",
+            tdoc(element("e", "",
+                "<xs:complexType/><xs:unique name='u'><xs:selector xpath='.'/><xs:field xpath='@a'/></xs:unique>"
+                "<xs:foo/><xs:bar/>")),
             false, "{urn:t}e global Empty ct=urn:t,C0", { 20 }, nullptr },
         { "local, unqualified", tdoc(complexType("T", sequence(element("e", " type='xs:int'")))), true,
             "{}e local Simple dv=int", {}, nullptr },
@@ -380,7 +383,10 @@ TEST_F(TraverseSchemaElementsTest, ALocalTypeExtendingItsEnclosingTypeIsFinished
 TEST_F(TraverseSchemaElementsTest, IdentityConstraintsAreNoStrayContent)
 {
     harness->compile(tdoc(element("e", "",
-        "<xs:complexType/><xs:key name='k'/><xs:keyref name='r' refer='k'/><xs:unique name='u'/>")));
+        "<xs:complexType/>"
+        "<xs:key name='k'><xs:selector xpath='.'/><xs:field xpath='@a'/></xs:key>"
+        "<xs:keyref name='r' refer='k'><xs:selector xpath='.'/><xs:field xpath='@b'/></xs:keyref>"
+        "<xs:unique name='u'><xs:selector xpath='.'/><xs:field xpath='@c'/></xs:unique>")));
     EXPECT_TRUE(harness->codes().empty()) << ::testing::PrintToString(harness->texts());
 }
 
