@@ -18,17 +18,13 @@
 
 #include <benchmark/benchmark.h>
 
-#if defined(TOLVAR_BENCH_HAVE_LIBXML2)
-#include <libxml/parser.h>
-#include <libxml/xmlschemas.h>
-#endif
-
 #include <string>
 #include <vector>
 
 namespace {
 
 using namespace tolvar;
+using bench::CountingReporter;
 
 constexpr int kSimpleTypes = 5000;
 constexpr int kComplexTypes = 5000;
@@ -111,18 +107,6 @@ const std::string& schemaText()
     }();
     return text;
 }
-
-// Counts the reports of a compilation: the schema must compile cleanly.
-class CountingReporter : public XMLErrorReporter {
-public:
-    void error(const unsigned int, const XMLCh* const, const ErrTypes, const XMLCh* const, const XMLCh* const,
-        const XMLCh* const, const int, const int) override
-    {
-        ++fReports;
-    }
-    void resetErrors() override { }
-    int fReports = 0;
-};
 
 // Reads and compiles the schema; the grammar is the resolver's.
 SchemaGrammar* compileTypes(
@@ -211,11 +195,7 @@ void BM_TolvarCompileTypesAndCheckOneValueEach(benchmark::State& state)
 void BM_TolvarReadTypesDocument(benchmark::State& state)
 {
     static bench::Library library;
-    bench::SchemaLoader loader;
-    for (auto _ : state) {
-        XSDDOMParser parser;
-        benchmark::DoNotOptimize(bench::readSchema(parser, loader, schemaText()));
-    }
+    bench::readDocument(state, schemaText());
     setCounters(state);
 }
 
@@ -226,34 +206,13 @@ BENCHMARK(BM_TolvarCompileTypesAndCheckOneValueEach)->Unit(benchmark::kMilliseco
 #if defined(TOLVAR_BENCH_HAVE_LIBXML2)
 void BM_Libxml2SchemaParse(benchmark::State& state)
 {
-    xmlInitParser();
-    const std::string& text = schemaText();
-    for (auto _ : state) {
-        xmlSchemaParserCtxtPtr context
-            = xmlSchemaNewMemParserCtxt(text.data(), static_cast<int>(text.size()));
-        xmlSchemaPtr schema = xmlSchemaParse(context);
-        if (!schema) {
-            xmlSchemaFreeParserCtxt(context);
-            state.SkipWithError("libxml2 refused the generated schema");
-            break;
-        }
-        benchmark::DoNotOptimize(schema);
-        xmlSchemaFree(schema);
-        xmlSchemaFreeParserCtxt(context);
-    }
+    bench::libxml2SchemaParse(state, schemaText());
     setCounters(state);
 }
 
-// The share of reading on libxml2's side: the same bytes into its tree.
 void BM_Libxml2ReadTypesDocument(benchmark::State& state)
 {
-    xmlInitParser();
-    const std::string& text = schemaText();
-    for (auto _ : state) {
-        xmlDocPtr doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), "bench.xsd", 0, 0);
-        benchmark::DoNotOptimize(doc);
-        xmlFreeDoc(doc);
-    }
+    bench::libxml2ReadDocument(state, schemaText());
     setCounters(state);
 }
 

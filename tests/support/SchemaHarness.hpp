@@ -10,6 +10,7 @@
 #include <tolvar/util/StringPool.hpp>
 #include <tolvar/validators/schema/TraverseSchema.hpp>
 
+#include "support/LibraryFixture.hpp"
 #include "support/RecordingErrorReporter.hpp"
 
 #include <memory>
@@ -69,6 +70,24 @@ private:
     std::unique_ptr<GrammarResolver> fResolver;
     std::unique_ptr<XMLScanner> fScanner;
     std::vector<std::unique_ptr<XSDDOMParser>> fParsers;
+};
+
+// A test with a harness of its own, made once the library runs and gone
+// before it stops.
+class SchemaHarnessTest : public LibraryFixture {
+protected:
+    void SetUp() override
+    {
+        LibraryFixture::SetUp();
+        harness = std::make_unique<SchemaHarness>();
+    }
+    void TearDown() override
+    {
+        harness.reset();
+        LibraryFixture::TearDown();
+    }
+
+    std::unique_ptr<SchemaHarness> harness;
 };
 
 } // namespace tolvar::test

@@ -116,8 +116,9 @@ TYPED_TEST(NameIdPoolTest, TheBucketsGrowWithThePoolAndTheIdsStay)
         if (i == 81)
             this->mm.clearSizes();
         pool.put(this->elem("e" + std::to_string(i), i));
-        if (i == 81)
+        if (i == 81) {
             EXPECT_TRUE(this->mm.asked(219 * sizeof(void*)));
+        }
     }
     for (int i = 0; i < count; ++i) {
         ASSERT_EQ(pool.getByKey(XStr(("e" + std::to_string(i)).c_str()))->logId(), i);

@@ -578,6 +578,55 @@ TEST_F(SchemaValidatorTest, SimpleContentIsValidatedWithDefaultsFixedValuesAndNi
     }
 }
 
+TEST_F(SchemaValidatorTest, MixedAndAnyContentFixedToAValueHasThatTextAndNoElements)
+{
+    SchemaGrammarBuilder& b = *fBuilder;
+    SchemaElementDecl& anyFixed = b.element(u"anyFixed");
+    anyFixed.setDefaultValue(XStr("alpha beta"));
+    anyFixed.setMiscFlags(SchemaElementDecl::FIXED | SchemaElementDecl::NILLABLE);
+    SchemaElementDecl& mixedFixed = b.element(u"mixedFixed", b.complexType(u"mixed", SchemaElementDecl::Mixed_Complex, "(a?)"));
+    mixedFixed.setDefaultValue(XStr("alpha beta"));
+    mixedFixed.setMiscFlags(SchemaElementDecl::FIXED);
+    SchemaElementDecl& mixedDefault = b.element(u"mixedDefault", b.complexType(u"mixed2", SchemaElementDecl::Mixed_Complex, "(a?)"));
+    mixedDefault.setDefaultValue(XStr("alpha beta"));
+
+    QName child(XStr("a"), fBuilder->targetId());
+    QName* children[] = { &child };
+    const std::string differs = "76 Content of element '%' is different from the fixed attribute value in the "
+                                "element's schema declaration.";
+    const auto report = [&](const char* name) {
+        std::string text = differs;
+        text.replace(text.find('%'), 1, name);
+        return std::vector<std::string> { text };
+    };
+    const struct {
+        const char* name;
+        SchemaElementDecl* decl;
+        const char* content;
+        unsigned int childCount;
+        bool nil;
+        std::vector<std::string> expected;
+    } cases[] = {
+        { "any, the value", &anyFixed, "alpha beta", 0, false, {} },
+        { "any, empty", &anyFixed, "", 0, false, {} },
+        { "any, another text", &anyFixed, "beta alpha", 0, false, report("anyFixed") },
+        { "any, a child", &anyFixed, "", 1, false, report("anyFixed") },
+        { "any, nilled", &anyFixed, "", 0, true, {} },
+        { "mixed, the value", &mixedFixed, "alpha beta", 0, false, {} },
+        { "mixed, another text", &mixedFixed, "alpha", 0, false, report("mixedFixed") },
+        { "mixed, a child the model takes", &mixedFixed, "alpha beta", 1, false, report("mixedFixed") },
+        { "mixed, only a default", &mixedDefault, "gamma", 1, false, {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fValidator->setNilRequested(c.nil);
+        fValidator->validateElement(c.decl);
+        fValidator->appendContent(XStr(c.content));
+        EXPECT_EQ(fValidator->checkContent(c.decl, children, c.childCount), -1);
+        EXPECT_EQ(reports(), c.expected);
+    }
+}
+
 TEST_F(SchemaValidatorTest, ContentEndsTheElementWhateverItsModel)
 {
     QName child(XStr("a"), fBuilder->targetId());

@@ -13,7 +13,6 @@
 #include <tolvar/validators/schema/SchemaGrammar.hpp>
 #include <tolvar/validators/schema/TraverseSchema.hpp>
 
-#include "support/LibraryFixture.hpp"
 #include "support/ParticleText.hpp"
 #include "support/SchemaHarness.hpp"
 #include "support/SchemaText.hpp"
@@ -74,18 +73,8 @@ std::string describe(const SchemaElementDecl* const decl, const XMLStringPool& u
     return text;
 }
 
-class TraverseSchemaElementsTest : public LibraryFixture {
+class TraverseSchemaElementsTest : public SchemaHarnessTest {
 protected:
-    void SetUp() override
-    {
-        LibraryFixture::SetUp();
-        harness = std::make_unique<SchemaHarness>();
-    }
-    void TearDown() override
-    {
-        harness.reset();
-        LibraryFixture::TearDown();
-    }
 
     unsigned int uriId(const char* const uri) { return harness->uriPool().addOrFind(XStr(uri)); }
     SchemaElementDecl* global(SchemaGrammar* const grammar, const char* const uri, const char* const name)
@@ -110,8 +99,6 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-
-    std::unique_ptr<SchemaHarness> harness;
 };
 
 struct DeclCase {
@@ -181,7 +168,10 @@ TEST_F(TraverseSchemaElementsTest, WhatADeclarationHolds)
         { "a type and an anonymous type", tdoc(element("e", " type='xs:string'", "<xs:complexType/>")), false,
             "{urn:t}e global Empty ct=urn:t,C0", { 61 },
             "Element 'e' cannot have both a type attribute and a simpleType/complexType type child" },
-        { "content after the type", tdoc(element("e", "", "<xs:complexType/><xs:unique name='u'/><xs:foo/><xs:bar/>")),
+        { "content after the type",
+            tdoc(element("e", "",
+                "<xs:complexType/><xs:unique name='u'><xs:selector xpath='.'/><xs:field xpath='@a'/></xs:unique>"
+                "<xs:foo/><xs:bar/>")),
             false, "{urn:t}e global Empty ct=urn:t,C0", { 20 }, nullptr },
         { "local, unqualified", tdoc(complexType("T", sequence(element("e", " type='xs:int'")))), true,
             "{}e local Simple dv=int", {}, nullptr },
@@ -393,7 +383,10 @@ TEST_F(TraverseSchemaElementsTest, ALocalTypeExtendingItsEnclosingTypeIsFinished
 TEST_F(TraverseSchemaElementsTest, IdentityConstraintsAreNoStrayContent)
 {
     harness->compile(tdoc(element("e", "",
-        "<xs:complexType/><xs:key name='k'/><xs:keyref name='r' refer='k'/><xs:unique name='u'/>")));
+        "<xs:complexType/>"
+        "<xs:key name='k'><xs:selector xpath='.'/><xs:field xpath='@a'/></xs:key>"
+        "<xs:keyref name='r' refer='k'><xs:selector xpath='.'/><xs:field xpath='@b'/></xs:keyref>"
+        "<xs:unique name='u'><xs:selector xpath='.'/><xs:field xpath='@c'/></xs:unique>")));
     EXPECT_TRUE(harness->codes().empty()) << ::testing::PrintToString(harness->texts());
 }
 

@@ -6,12 +6,14 @@
 #include <tolvar/util/MalformedURLException.hpp>
 #include <tolvar/util/RefHashTableOf.hpp>
 #include <tolvar/util/StringPool.hpp>
+#include <tolvar/validators/common/ContentSpecNode.hpp>
 #include <tolvar/validators/common/GrammarResolver.hpp>
 #include <tolvar/validators/datatype/DatatypeValidator.hpp>
 #include <tolvar/validators/schema/ComplexTypeInfo.hpp>
 #include <tolvar/validators/schema/SchemaAttDef.hpp>
 #include <tolvar/validators/schema/SchemaGrammar.hpp>
 #include <tolvar/validators/schema/TolvarAttGroupInfo.hpp>
+#include <tolvar/validators/schema/TolvarGroupInfo.hpp>
 
 #include "support/LibraryFixture.hpp"
 #include "support/SchemaAttributeText.hpp"
@@ -298,6 +300,38 @@ TEST_F(TraverseSchemaIncludeTest, OrdersImportInventory)
     EXPECT_EQ(usesOf("urn:example:orders", "Order"),
         (Texts { "customer Required SimpleType", "date Required SimpleType", "id Required ID",
             "status Default='open' SimpleType" }));
+    const unsigned int inventoryId = run->harness().uriPool().getId(XStr("urn:example:inventory"));
+    EXPECT_NE(inventory->getElemDecl(inventoryId, XStr("item"), nullptr, -1), nullptr);
+    const ComplexTypeInfo* const line = run->complexType("urn:example:orders", "Line");
+    ASSERT_NE(line, nullptr);
+    ASSERT_NE(line->getContentSpec(), nullptr);
+    const ContentSpecNode* first = line->getContentSpec();
+    while (first->getFirst())
+        first = first->getFirst();
+    ASSERT_NE(first->getElement(), nullptr);
+    EXPECT_EQ(narrow(first->getElement()->getLocalPart()), "item");
+    EXPECT_EQ(first->getElement()->getURI(), inventoryId);
+}
+
+TEST_F(TraverseSchemaIncludeTest, ARedefinedGroupWithoutSelfReferenceKeepsTheGroupItReplaces)
+{
+    const std::string b = tdoc("<xs:group name='M'><xs:sequence><xs:element name='a'/></xs:sequence></xs:group>"
+                               "<xs:group name='N'><xs:sequence><xs:element name='a'/></xs:sequence></xs:group>");
+    SchemaSettings fullChecking;
+    fullChecking.fullChecking = true;
+    SchemaGrammar* const grammar = compile({ { "b.xsd", b } },
+        tdoc(redefine("b.xsd",
+            "<xs:group name='M'><xs:sequence><xs:element name='a' minOccurs='0'/></xs:sequence></xs:group>"
+            "<xs:group name='N'><xs:sequence><xs:group ref='N'/><xs:element name='b'/></xs:sequence></xs:group>")),
+        fullChecking);
+    ASSERT_NE(grammar, nullptr);
+    EXPECT_TRUE(codes().empty()) << ::testing::PrintToString(texts());
+    RefHashTableOf<TolvarGroupInfo>* const groups = grammar->getGroupInfoRegistry();
+    ASSERT_NE(groups->get(XStr("urn:t,M")), nullptr);
+    EXPECT_EQ(groups->get(XStr("urn:t,M"))->getBaseGroup(), groups->get(XStr("urn:t,M_rdfn")));
+    ASSERT_NE(groups->get(XStr("urn:t,N")), nullptr);
+    EXPECT_EQ(groups->get(XStr("urn:t,N"))->getBaseGroup(), nullptr);
+    EXPECT_NE(groups->get(XStr("urn:t,N_rdfn")), nullptr);
 }
 
 // A document read from a file finds the documents it names beside it.

@@ -14,7 +14,6 @@
 #include <tolvar/validators/schema/TolvarGroupInfo.hpp>
 #include <tolvar/validators/schema/TraverseSchema.hpp>
 
-#include "support/LibraryFixture.hpp"
 #include "support/ParticleText.hpp"
 #include "support/SchemaHarness.hpp"
 #include "support/SchemaText.hpp"
@@ -23,7 +22,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -34,18 +32,8 @@ namespace {
 
 using namespace schematext;
 
-class TraverseSchemaParticlesTest : public LibraryFixture {
+class TraverseSchemaParticlesTest : public SchemaHarnessTest {
 protected:
-    void SetUp() override
-    {
-        LibraryFixture::SetUp();
-        harness = std::make_unique<SchemaHarness>();
-    }
-    void TearDown() override
-    {
-        harness.reset();
-        LibraryFixture::TearDown();
-    }
 
     ComplexTypeInfo* typeOf(SchemaGrammar* const grammar, const char* const key)
     {
@@ -67,8 +55,6 @@ protected:
         return type ? text(type->getContentSpec()) : "no type";
     }
     unsigned int uriId(const char* const uri) { return harness->uriPool().addOrFind(XStr(uri)); }
-
-    std::unique_ptr<SchemaHarness> harness;
 };
 
 struct ParticleCase {
@@ -170,6 +156,12 @@ TEST_F(TraverseSchemaParticlesTest, OccurrenceBounds)
             "sequence(a, c)", {}, nullptr },
         { "both 0 on the type's particle", sequence(element("a"), " minOccurs='0' maxOccurs='0'"), "none", {},
             nullptr },
+        { "both 0 on a group reference", sequence("<xs:group ref='nowhere' minOccurs='0' maxOccurs='0'/>"
+                                             + element("b")),
+            "sequence(b, none)", {}, nullptr },
+        { "both 0 on a wildcard", sequence("<xs:any minOccurs='0' maxOccurs='0'/>"), "none", {}, nullptr },
+        { "both 0 on a stray child is still stray", sequence("<xs:foo minOccurs='0' maxOccurs='0'/>"), "none",
+            { 39 }, nullptr },
         { "minimum above maximum", sequence(element("a", " minOccurs='3' maxOccurs='2'")), "sequence(a[3,3], none)",
             { 96 }, "Value of minOccurs '3' must not be greater than value of maxOccurs '2'" },
         { "minimum alone above the default maximum", sequence(element("a", " minOccurs='2'")),
@@ -345,6 +337,29 @@ TEST_F(TraverseSchemaParticlesTest, AGroupsElementsJoinTheScopeOfEachTypeThatRef
     EXPECT_EQ(u->elementCount(), 2u);
 }
 
+TEST_F(TraverseSchemaParticlesTest, AGroupTraversedInsideATypeSharesItsScope)
+{
+    // g's element refers to T, whose particle refers to g: T comes first,
+    // and g is traversed from inside it.
+    SchemaGrammar* const grammar = harness->compile(doc(group("g", sequence(element("e", " type='T'")))
+        + complexType("T", sequence("<xs:group ref='g'/>")) + complexType("U", sequence("<xs:group ref='h'/>"))
+        + group("h", sequence(element("f")))));
+    EXPECT_TRUE(harness->codes().empty()) << ::testing::PrintToString(harness->texts());
+    const TolvarGroupInfo* const g = groupOf(grammar, ",g");
+    const ComplexTypeInfo* const t = typeOf(grammar, ",T");
+    ASSERT_TRUE(g && t);
+    EXPECT_EQ(g->getScope(), t->getScopeDefined());
+    ASSERT_EQ(g->elementCount(), 1u);
+    EXPECT_EQ(g->elementAt(0)->getEnclosingScope(), t->getScopeDefined());
+    EXPECT_TRUE(t->containsElement(g->elementAt(0)));
+    EXPECT_EQ(text(t->getContentSpec()), "sequence(sequence(e, none), none)");
+    // A group reached at the top gets a scope of its own.
+    const TolvarGroupInfo* const h = groupOf(grammar, ",h");
+    const ComplexTypeInfo* const u = typeOf(grammar, ",U");
+    ASSERT_TRUE(h && u);
+    EXPECT_NE(h->getScope(), u->getScopeDefined());
+}
+
 TEST_F(TraverseSchemaParticlesTest, ACopiedElementOfAnotherTypeConflicts)
 {
     harness->compile(doc(group("g", sequence(element("a", " type='xs:int'")))
@@ -455,7 +470,7 @@ TEST_F(TraverseSchemaParticlesTest, NestedCompositorsMeetTheNestingLimit)
     particles += element("a");
     for (int i = 0; i < depth; ++i)
         particles += "</xs:sequence>";
-    runOnSmallStack([&] { harness->compile(doc(complexType("T", particles))); }, 8 * 1024 * 1024);
+    runOnSmallStack([&] { harness->compile(doc(complexType("T", particles))); });
     EXPECT_EQ(harness->codes(), (std::vector<unsigned int> { 156 }));
     EXPECT_EQ(harness->texts()[0], "Schema components are nested too deeply (limit 256)");
 }
@@ -470,11 +485,10 @@ TEST_F(TraverseSchemaParticlesTest, NestedAnonymousTypesMeetTheNestingLimit)
     for (int i = 0; i < depth; ++i)
         body += "</xs:sequence></xs:complexType></xs:element>";
     SchemaGrammar* grammar = nullptr;
-    runOnSmallStack([&] { grammar = harness->compile(doc(body)); }, 8 * 1024 * 1024);
-    const std::vector<unsigned int> codes = harness->codes();
-    ASSERT_FALSE(codes.empty());
-    EXPECT_EQ(std::count(codes.begin(), codes.end(), 156u), 1);
-    EXPECT_EQ(codes[0], 156u);
+    runOnSmallStack([&] { grammar = harness->compile(doc(body)); });
+    // The type refused at the limit is unknown to its element, which is
+    // then untyped; nothing is reported above it.
+    EXPECT_EQ(harness->codes(), (std::vector<unsigned int> { 156, 36, 21 }));
     EXPECT_EQ(harness->texts()[0], "Schema components are nested too deeply (limit 256)");
     ASSERT_NE(grammar, nullptr);
     EXPECT_NE(grammar->getElemDecl(uriId(""), XStr("e0"), nullptr, static_cast<unsigned int>(-1)), nullptr);

@@ -39,19 +39,7 @@ std::string schema(const std::string& attributes, const std::string& body)
     return kOpen + attributes + ">\n" + body + "\n</xs:schema>";
 }
 
-class TraverseSchemaTest : public LibraryFixture {
-protected:
-    void SetUp() override
-    {
-        LibraryFixture::SetUp();
-        harness = std::make_unique<SchemaHarness>();
-    }
-    void TearDown() override
-    {
-        harness.reset();
-        LibraryFixture::TearDown();
-    }
-    std::unique_ptr<SchemaHarness> harness;
+class TraverseSchemaTest : public SchemaHarnessTest {
 };
 
 struct Case {

@@ -541,6 +541,8 @@ int SchemaValidator::checkContent(XMLElementDecl* const elemDecl, QName** const 
             if (result != -1)
                 decl->setValidity(PSVIDefs::VALIDITY_INVALID);
         }
+        if (model != SchemaElementDecl::Children)
+            valid = checkMixedFixedValue(decl, childCount);
         break;
     }
     case SchemaElementDecl::Simple:
@@ -557,6 +559,19 @@ int SchemaValidator::checkContent(XMLElementDecl* const elemDecl, QName** const 
     if (!valid)
         decl->setValidity(PSVIDefs::VALIDITY_INVALID);
     return result;
+}
+
+bool SchemaValidator::checkMixedFixedValue(SchemaElementDecl* const decl, const unsigned int childCount)
+{
+    // Mixed content (any-typed content among it) fixed to a value has no
+    // element children, and its text, when it has any, is that value.
+    const XMLCh* const fixedValue = decl->getDefaultValue();
+    if (!fixedValue || !(decl->getMiscFlags() & SchemaElementDecl::FIXED) || fNilRequested)
+        return true;
+    if (!childCount && (fContentBuffer.empty() || XMLString::equals(fContentBuffer.terminatedText(), fixedValue)))
+        return true;
+    emitError(XMLValid::ContentElementDifferentFromFixedAttribute, rawNameOf(decl));
+    return false;
 }
 
 bool SchemaValidator::checkSimpleContent(SchemaElementDecl* const decl, const int model, const unsigned int childCount)
@@ -579,7 +594,7 @@ bool SchemaValidator::checkSimpleContent(SchemaElementDecl* const decl, const in
     }
     if (!dv) {
         if (!simple)
-            return true;
+            return checkMixedFixedValue(decl, childCount);
         emitError(XMLValid::ElementSimpletypeButNoDatatypeValidator, rawNameOf(decl));
         return false;
     }

@@ -166,6 +166,9 @@ private:
     // Character content of a simple-typed or any-typed element: false when
     // it is refused.
     bool checkSimpleContent(SchemaElementDecl* const decl, const int model, const unsigned int childCount);
+    // The fixed value of an element of mixed or any content: false, when it
+    // is reported, for element children or another text.
+    bool checkMixedFixedValue(SchemaElementDecl* const decl, const unsigned int childCount);
     // What checkContent leaves behind for the next element.
     void clearElementState();
     // Gives ENTITY, ID and IDREF validators (within lists and unions too)

@@ -710,9 +710,10 @@ void TraverseSchema::collectReferences(const DOMElement* const root, ValueVector
     // without recursion.
     const DOMElement* elem = root;
     while (elem) {
+        const XMLCh* const localName = elem->getLocalName();
         for (const ReferenceKind* const table : tables) {
             for (const ReferenceKind* kind = table; kind && kind->fElementName; ++kind) {
-                if (!hasLocalName(elem, kind->fElementName))
+                if (!XMLString::equals(localName, kind->fElementName))
                     continue;
                 const DOMAttr* const attr = elem->getAttributeNode(kind->fAttributeName);
                 if (attr && *attr->getValue())
@@ -752,28 +753,41 @@ void TraverseSchema::addReferenceTargets(const DOMElement* const elem, const XML
         }
         if (end == start)
             break;
-        fBuffer.set(value + start, end - start);
-        const XMLCh* const rawName = fStringPool->getValueForId(fStringPool->addOrFind(fBuffer.terminatedText()));
+        // A component of the local part first, from the records' indexes;
+        // only then the prefix, whose resolution walks the ancestors.
+        unsigned int colon = start;
+        while (colon < end && value[colon] != chColon)
+            ++colon;
+        const unsigned int localStart = colon < end ? colon + 1 : start;
+        fBuffer.clear();
+        if (end > localStart)
+            fBuffer.set(value + localStart, end - localStart);
+        const DOMElement* target = 0;
+        SchemaInfo* foundIn = fCurrentDoc;
+        unsigned short category = 0;
+        for (unsigned short i = 0; i < kind.fCategoryCount && !target; ++i) {
+            category = kind.fCategories[i];
+            foundIn = fCurrentDoc;
+            target = fCurrentDoc->getTopLevelComponent(
+                category, componentElementName(category), fBuffer.terminatedText(), &foundIn);
+        }
+        const unsigned int prefixStart = start;
         start = end;
+        if (!target)
+            continue;
 
         // Only names of the document's own namespace lead to components
         // of its include chain; the constructs resolve the others.
-        const XMLCh* const uri = resolvePrefixToURIQuietly(elem, getPrefix(rawName));
+        fBuffer.clear();
+        if (colon < end && colon > prefixStart)
+            fBuffer.set(value + prefixStart, colon - prefixStart);
+        const XMLCh* const prefix = fStringPool->getValueForId(fStringPool->addOrFind(fBuffer.terminatedText()));
+        const XMLCh* const uri = resolvePrefixToURIQuietly(elem, prefix);
         if (!uri || !XMLString::equals(uri, fTargetNS))
             continue;
-        const XMLCh* const localPart = getLocalPart(rawName);
-        for (unsigned short i = 0; i < kind.fCategoryCount; ++i) {
-            const unsigned short category = kind.fCategories[i];
-            SchemaInfo* foundIn = fCurrentDoc;
-            const DOMElement* const target =
-                fCurrentDoc->getTopLevelComponent(category, componentElementName(category), localPart, &foundIn);
-            if (!target)
-                continue;
-            targets.addElement(target);
-            targetDocs.addElement(foundIn);
-            targetCategories.addElement(category);
-            break;
-        }
+        targets.addElement(target);
+        targetDocs.addElement(foundIn);
+        targetCategories.addElement(category);
     }
 }
 
@@ -2737,7 +2751,7 @@ void TraverseSchema::processComplexContent(const DOMElement* const elem, const X
     if (childElem) {
         fTypeStackStart = static_cast<int>(fTypeNameStack->size());
         const XMLCh* const childName = childElem->getLocalName();
-        if (!isAttributePart(childElem) && skipAbsentParticle(childElem)) {
+        if (skipAbsentParticle(childElem)) {
             attrElem = XUtil::getNextSiblingElement(childElem);
         } else if (XMLString::equals(childName, SchemaSymbols::fgELT_GROUP)) {
             TolvarGroupInfo* const grpInfo = traverseGroupDecl(childElem, false);
@@ -3229,31 +3243,6 @@ void readBounds(const DOMElement* const elem, int& minOccurs, int& maxOccurs)
     }
 }
 
-// Restores the group and scope a group's traversal changes, on every way out.
-class GroupScope {
-public:
-    GroupScope(int& currentScope, TolvarGroupInfo*& currentGroup)
-        : fCurrentScope(currentScope)
-        , fCurrentGroup(currentGroup)
-        , fSavedScope(currentScope)
-        , fSavedGroup(currentGroup)
-    {
-    }
-    ~GroupScope()
-    {
-        fCurrentScope = fSavedScope;
-        fCurrentGroup = fSavedGroup;
-    }
-
-private:
-    GroupScope(const GroupScope&) = delete;
-    GroupScope& operator=(const GroupScope&) = delete;
-    int& fCurrentScope;
-    TolvarGroupInfo*& fCurrentGroup;
-    const int fSavedScope;
-    TolvarGroupInfo* const fSavedGroup;
-};
-
 // The particles of one compositor, leaning left as they come: T(p1, none),
 // T(p1, p2), T(T(p1, p2), p3), ... A null particle fills no side, but
 // closes two filled sides into a new left one.
@@ -3308,6 +3297,15 @@ private:
     bool fHasParticle;
 };
 
+// Whether the element has a child other than one leading annotation.
+bool hasContentBesideAnnotation(const DOMElement* const elem)
+{
+    const DOMElement* child = XUtil::getFirstChildElement(elem);
+    if (child && hasLocalName(child, SchemaSymbols::fgELT_ANNOTATION))
+        child = XUtil::getNextSiblingElement(child);
+    return child != 0;
+}
+
 // The wildcard node of a kind and namespace.
 ContentSpecNode* makeWildcard(
     const ContentSpecNode::NodeTypes type, const unsigned int uriId, MemoryManager* const manager)
@@ -3351,18 +3349,28 @@ void indexList(PointerPairSet& index, const void* const owner, const List& list)
         index.insert(owner, list.elementAt(i));
 }
 
+// A pointer vector grows by a fixed step; a long element list gets room by
+// doubling instead, so that filling it stays linear.
+template <class List>
+void roomForOneMore(List& list)
+{
+    if (list.size() + 1 >= list.curCapacity())
+        list.ensureExtraCapacity(list.size() + 1);
+}
+
 } // namespace
 
 bool TraverseSchema::skipAbsentParticle(const DOMElement* const elem)
 {
+    const unsigned short context = particleContext(elem);
+    if (context == GeneralAttributeCheck::E_Count)
+        return false;
     int minOccurs = 1;
     int maxOccurs = 1;
     readBounds(elem, minOccurs, maxOccurs);
     if (minOccurs != 0 || maxOccurs != 0)
         return false;
-    const unsigned short context = particleContext(elem);
-    if (context != GeneralAttributeCheck::E_Count)
-        fAttributeChecker.checkAttributes(elem, context, this);
+    fAttributeChecker.checkAttributes(elem, context, this);
     return true;
 }
 
@@ -3372,15 +3380,20 @@ void TraverseSchema::addElementOnce(ComplexTypeInfo* const typeInfo, SchemaEleme
         indexList(fListMembers, typeInfo, *typeInfo->getElements());
     else
         fListMembers.insert(typeInfo, 0);
-    if (fListMembers.insert(typeInfo, elemDecl))
-        typeInfo->addElement(elemDecl);
+    if (!fListMembers.insert(typeInfo, elemDecl))
+        return;
+    if (typeInfo->getElements())
+        roomForOneMore(*typeInfo->getElements());
+    typeInfo->addElement(elemDecl);
 }
 
 void TraverseSchema::addElementOnce(TolvarGroupInfo* const groupInfo, SchemaElementDecl* const elemDecl)
 {
     indexList(fListMembers, groupInfo, *groupInfo->getElements());
-    if (fListMembers.insert(groupInfo, elemDecl))
-        groupInfo->addElement(elemDecl);
+    if (!fListMembers.insert(groupInfo, elemDecl))
+        return;
+    roomForOneMore(*groupInfo->getElements());
+    groupInfo->addElement(elemDecl);
 }
 
 ContentSpecNode* TraverseSchema::traverseChoiceSequence(const DOMElement* const elemDecl, const int modelGroupType)
@@ -3401,12 +3414,13 @@ ContentSpecNode* TraverseSchema::traverseChoiceSequence(const DOMElement* const 
             continue;
         const XMLCh* const childName = child->getLocalName();
         ContentSpecNode* particle = 0;
+        bool isParticle = true;
         if (XMLString::equals(childName, SchemaSymbols::fgELT_ELEMENT)) {
-            QName* const name = traverseElementDecl(child);
-            if (!name)
+            Janitor<QName> name(traverseElementDecl(child));
+            if (!name.get())
                 continue;
-            particle = new (fMemoryManager) ContentSpecNode(name, false, fMemoryManager);
-            checkMinMax(particle, child);
+            particle = new (fMemoryManager) ContentSpecNode(name.get(), false, fMemoryManager);
+            name.release();
         } else if (XMLString::equals(childName, SchemaSymbols::fgELT_GROUP)) {
             TolvarGroupInfo* const groupInfo = traverseGroupDecl(child, false);
             if (!groupInfo || !groupInfo->getContentSpec())
@@ -3416,20 +3430,21 @@ ContentSpecNode* TraverseSchema::traverseChoiceSequence(const DOMElement* const 
                 continue;
             }
             particle = new (fMemoryManager) ContentSpecNode(*groupInfo->getContentSpec());
-            checkMinMax(particle, child);
         } else if (XMLString::equals(childName, SchemaSymbols::fgELT_CHOICE)
             || XMLString::equals(childName, SchemaSymbols::fgELT_SEQUENCE)) {
             particle = traverseChoiceSequence(child,
                 XMLString::equals(childName, SchemaSymbols::fgELT_CHOICE) ? ContentSpecNode::Choice
                                                                          : ContentSpecNode::Sequence);
-            checkMinMax(particle, child);
         } else if (XMLString::equals(childName, SchemaSymbols::fgELT_ANY)) {
             particle = traverseAny(child);
-            checkMinMax(particle, child);
         } else {
             reportSchemaError(child, XMLUni::fgValidityDomain, XMLValid::ErrorContentMustOneElementGroup, childName);
+            isParticle = false;
         }
+        // The tree owns the particle before its bounds are read.
         tree.place(particle);
+        if (isParticle)
+            checkMinMax(particle, child);
     }
     return tree.finish();
 }
@@ -3451,10 +3466,11 @@ ContentSpecNode* TraverseSchema::traverseAll(const DOMElement* const elemDecl)
         }
         if (skipAbsentParticle(child))
             continue;
-        QName* const name = traverseElementDecl(child);
-        if (!name)
+        Janitor<QName> name(traverseElementDecl(child));
+        if (!name.get())
             continue;
-        ContentSpecNode* const leaf = new (fMemoryManager) ContentSpecNode(name, false, fMemoryManager);
+        ContentSpecNode* const leaf = new (fMemoryManager) ContentSpecNode(name.get(), false, fMemoryManager);
+        name.release();
         tree.place(leaf);
         checkMinMax(leaf, child, All_Element);
     }
@@ -3464,12 +3480,10 @@ ContentSpecNode* TraverseSchema::traverseAll(const DOMElement* const elemDecl)
 ContentSpecNode* TraverseSchema::traverseAny(const DOMElement* const anyDecl)
 {
     fAttributeChecker.checkAttributes(anyDecl, GeneralAttributeCheck::E_Any, this);
-    const DOMElement* child = XUtil::getFirstChildElement(anyDecl);
-    if (child && hasLocalName(child, SchemaSymbols::fgELT_ANNOTATION)) {
-        traverseAnnotationDecl(child);
-        child = XUtil::getNextSiblingElement(child);
-    }
-    if (child)
+    const DOMElement* const first = XUtil::getFirstChildElement(anyDecl);
+    if (first && hasLocalName(first, SchemaSymbols::fgELT_ANNOTATION))
+        traverseAnnotationDecl(first);
+    if (hasContentBesideAnnotation(anyDecl))
         reportSchemaError(anyDecl, XMLUni::fgXMLErrDomain, XMLErrs::MostOneAnnotationElementExpectedContent);
 
     const XMLCh* const process = getElementAttValue(anyDecl, SchemaSymbols::fgATT_PROCESSCONTENTS);
@@ -3618,11 +3632,10 @@ TolvarGroupInfo* TraverseSchema::traverseGroupDecl(const DOMElement* const child
     Janitor<TolvarGroupInfo> groupInfo(new (fMemoryManager) TolvarGroupInfo(fMemoryManager));
     ContentSpecNode* specNode = 0;
     {
-        const GroupScope scope(fCurrentScope, fCurrentGroup);
+        // A group met inside a type shares its scope; at the top it gets one.
+        const FlagJanitor<int> scope(&fCurrentScope, fCurrentScope == -1 ? fScopeCounter++ : fCurrentScope);
+        const FlagJanitor<TolvarGroupInfo*> group(&fCurrentGroup, groupInfo.get());
         const TypeNameOnStack onStack(*fGroupNameStack, keyId);
-        fCurrentGroup = groupInfo.get();
-        if (fCurrentScope == -1)
-            fCurrentScope = fScopeCounter++;
         groupInfo->setScope(fCurrentScope);
 
         if (!content) {
@@ -3669,10 +3682,7 @@ TolvarGroupInfo* TraverseSchema::traverseGroupDecl(const DOMElement* const child
 
 TolvarGroupInfo* TraverseSchema::processGroupRef(const DOMElement* const elem, const XMLCh* const refName)
 {
-    const DOMElement* child = XUtil::getFirstChildElement(elem);
-    if (child && hasLocalName(child, SchemaSymbols::fgELT_ANNOTATION))
-        child = XUtil::getNextSiblingElement(child);
-    if (child)
+    if (hasContentBesideAnnotation(elem))
         reportSchemaError(elem, XMLUni::fgValidityDomain, XMLValid::DeclarationRefAttributeCannotChildContent,
             SchemaSymbols::fgELT_GROUP);
 
@@ -3988,13 +3998,19 @@ QName* TraverseSchema::traverseElementDecl(const DOMElement* const elem, const b
             typeUsable = false;
             reportSchemaError(elem, XMLUni::fgXMLErrDomain, XMLErrs::ElementCannotBothTypeAttributeSimpleType, name);
         } else {
-            // anyType leaves the element as one without a type.
-            const XMLCh* const typeURI = resolvePrefixToURIQuietly(elem, getPrefix(typeStr));
-            if (!XMLString::equals(typeURI, SchemaSymbols::fgURI_SCHEMAFORSCHEMA)
-                || !XMLString::equals(getLocalPart(typeStr), SchemaSymbols::fgATTVAL_ANYTYPE)) {
+            // anyType leaves the element as one without a type. The schema
+            // namespace has no other complex type: its names go to the
+            // simple types at once.
+            const XMLCh* const typeURI = resolvePrefixToURI(elem, getPrefix(typeStr));
+            const bool isSchemaNS = XMLString::equals(typeURI, SchemaSymbols::fgURI_SCHEMAFORSCHEMA);
+            const bool inSchemaNS = isSchemaNS && !isTargetNamespace(typeURI);
+            if (!isSchemaNS || !XMLString::equals(getLocalPart(typeStr), SchemaSymbols::fgATTVAL_ANYTYPE)) {
                 checkEnumerationRequiredNotation(elem, name, typeStr);
-                const XMLCh* const otherSchemaURI = checkTypeFromAnotherSchema(elem, typeStr);
-                typeInfo = getElementComplexTypeInfo(elem, typeStr, typeUsable, otherSchemaURI);
+                // The namespace of another schema, as checkTypeFromAnotherSchema gives it.
+                const XMLCh* const otherSchemaURI
+                    = !isEmptyText(typeURI) && !isTargetNamespace(typeURI) && !inSchemaNS ? typeURI : 0;
+                if (!inSchemaNS)
+                    typeInfo = getElementComplexTypeInfo(elem, typeStr, typeUsable, otherSchemaURI);
                 if (!typeInfo)
                     validator = getElementTypeValidator(elem, typeStr, typeUsable, otherSchemaURI);
             }
@@ -4180,10 +4196,7 @@ SchemaElementDecl* TraverseSchema::createSchemaElementDecl(const DOMElement* con
 
 QName* TraverseSchema::processElementDeclRef(const DOMElement* const elem, const XMLCh* const refName)
 {
-    const DOMElement* child = XUtil::getFirstChildElement(elem);
-    if (child && hasLocalName(child, SchemaSymbols::fgELT_ANNOTATION))
-        child = XUtil::getNextSiblingElement(child);
-    if (child)
+    if (hasContentBesideAnnotation(elem))
         reportSchemaError(elem, XMLUni::fgValidityDomain, XMLValid::DeclarationRefAttributeCannotChildContent,
             SchemaSymbols::fgELT_ELEMENT);
 
