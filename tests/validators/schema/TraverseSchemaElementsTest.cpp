@@ -146,6 +146,8 @@ TEST_F(TraverseSchemaElementsTest, WhatADeclarationHolds)
             "{urn:t}e global Simple dv=int fixed value='abc'", { 73 }, nullptr },
         { "an empty default is kept unchecked", tdoc(element("e", " type='xs:int' default=''")), false,
             "{urn:t}e global Simple dv=int value=''", {}, nullptr },
+        { "an empty fixed value is kept unchecked", tdoc(element("e", " type='xs:int' fixed=''")), false,
+            "{urn:t}e global Simple dv=int fixed value=''", {}, nullptr },
         { "a value without type is a string", tdoc(element("e", " default='anything'")), false,
             "{urn:t}e global Any value='anything' wildcard(11,6)", {}, nullptr },
         { "a default for element-only content", tdoc(element("e", " type='T' default='x'") + elementOnly), false,

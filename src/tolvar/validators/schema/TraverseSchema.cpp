@@ -4079,7 +4079,9 @@ QName* TraverseSchema::traverseElementDecl(const DOMElement* const elem, const b
     if (validator)
         modelType = SchemaElementDecl::Simple;
 
-    const XMLCh* const valueConstraint = isEmptyText(fixedVal) ? defaultVal : fixedVal;
+    // A fixed value is the element's even when it is empty: the content must
+    // then be empty too.
+    const XMLCh* const valueConstraint = fixedVal ? fixedVal : defaultVal;
     if (!isEmptyText(valueConstraint))
         checkValueConstraint(elem, name, valueConstraint, typeInfo, validator, modelType, contentSpec);
 
