@@ -2310,6 +2310,24 @@ bool TraverseSchema::importsNamespace(const XMLCh* const uriStr)
     return fCurrentDoc->isImportingNS(static_cast<int>(fURIStringPool->addOrFind(uriStr)));
 }
 
+bool TraverseSchema::declaresImportOf(const XMLCh* const uriStr)
+{
+    // The imports lead a document, after its includes and redefines.
+    const DOMElement* const root = fCurrentDoc->getRoot();
+    for (const DOMElement* child = root ? XUtil::getFirstChildElement(root) : 0; child;
+         child = XUtil::getNextSiblingElement(child)) {
+        if (hasLocalName(child, SchemaSymbols::fgELT_IMPORT)) {
+            const XMLCh* const importing = getElementAttValue(child, SchemaSymbols::fgATT_NAMESPACE);
+            if (sameNamespace(importing, uriStr))
+                return true;
+        } else if (!hasLocalName(child, SchemaSymbols::fgELT_ANNOTATION)
+            && !hasLocalName(child, SchemaSymbols::fgELT_INCLUDE) && !hasLocalName(child, SchemaSymbols::fgELT_REDEFINE)) {
+            return false;
+        }
+    }
+    return false;
+}
+
 SchemaInfo* TraverseSchema::importRecordOf(const XMLCh* const uriStr)
 {
     return fCurrentDoc->getImportInfo(static_cast<int>(fURIStringPool->addOrFind(uriStr)));
@@ -4061,7 +4079,9 @@ QName* TraverseSchema::traverseElementDecl(const DOMElement* const elem, const b
     if (validator)
         modelType = SchemaElementDecl::Simple;
 
-    const XMLCh* const valueConstraint = isEmptyText(fixedVal) ? defaultVal : fixedVal;
+    // A fixed value is the element's even when it is empty: the content must
+    // then be empty too.
+    const XMLCh* const valueConstraint = fixedVal ? fixedVal : defaultVal;
     if (!isEmptyText(valueConstraint))
         checkValueConstraint(elem, name, valueConstraint, typeInfo, validator, modelType, contentSpec);
 
@@ -4206,9 +4226,14 @@ QName* TraverseSchema::processElementDeclRef(const DOMElement* const elem, const
     const unsigned int uriId = isEmptyText(uri) ? static_cast<unsigned int>(fEmptyNSId) : fURIStringPool->addOrFind(uri);
     QName* name = new (fMemoryManager) QName(prefix, localPart, uriId, fMemoryManager);
 
-    // Another namespace is the content model's to resolve when it checks.
-    if (!isTargetNamespace(uri))
+    // Another namespace is the content model's to resolve when it checks,
+    // once the document imports it.
+    if (!isTargetNamespace(uri)) {
+        if (!importsNamespace(uri) && !declaresImportOf(uri))
+            reportSchemaError(elem, XMLUni::fgXMLErrDomain,
+                XMLErrs::SchemaRepresentationConstraintNamespaceReferencedWithout, uri);
         return name;
+    }
 
     SchemaElementDecl* refDecl = static_cast<SchemaElementDecl*>(
         fGrammar->getElemDecl(uriId, localPart, 0, kGlobalScope));

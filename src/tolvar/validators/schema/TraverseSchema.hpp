@@ -474,6 +474,9 @@ private:
     // expressions use; -1 for the current document's.
     bool traverseIdentityConstraint(
         IdentityConstraint* const ic, const DOMElement* const icElem, const int namespaceDepth = -1);
+    // Whether the current document has an import of the namespace, with or
+    // without a document to read.
+    bool declaresImportOf(const XMLCh* const uriStr);
     void traverseUniqueOrKey(const DOMElement* const icElem, SchemaElementDecl* const elemDecl, const short icType);
     bool isIdentityConstraintName(const XMLCh* const constraintName);
     const DOMElement* checkIdentityConstraintContent(const DOMElement* const content);
