@@ -187,7 +187,7 @@ const OptionSpec kOptions[] = {
             o.dom = v == "dom";
             return Go;
         } },
-    { "--validate", "never|always|auto", "validation (default auto: when the document has a DTD)",
+    { "--validate", "never|always|auto", "validation (default auto: when the document has a DTD or a schema hint)",
         [](Options& o, const std::string& v, std::string& problem) {
             if (v == "never")
                 o.validate = Options::Never;
@@ -238,8 +238,9 @@ const OptionSpec kOptions[] = {
             return Refused;
         } },
     { "--load-grammar", "FILE",
-        "read FILE as an XML Schema, cached for the files that follow (repeatable;\n"
-        "                                 not read when its namespace is loaded already)",
+        "read FILE as an XML Schema, cached for the files that follow, which\n"
+        "                                 it validates with --validate=always (repeatable; not read\n"
+        "                                 when its namespace is loaded already)",
         [](Options& o, const std::string& v, std::string& problem) {
             if (v.empty()) {
                 problem = "no schema file named";
