@@ -1,5 +1,6 @@
 // Helpers the benchmark programs share: the library started for the run,
-// XMLCh copies of ASCII text, and UTF-8 text made from characters.
+// XMLCh copies of ASCII text, UTF-8 text made from characters, and
+// managers that count allocations.
 #ifndef TOLVAR_BENCH_BENCHSUPPORT_HPP
 #define TOLVAR_BENCH_BENCHSUPPORT_HPP
 
@@ -57,6 +58,38 @@ public:
     std::size_t allocations() const { return fAllocations; }
 
 private:
+    std::size_t fAllocations = 0;
+};
+
+// Forwards to the process-wide manager it found and counts, while it is
+// installed in its place, every block the library asks of it. What it
+// gave, it must still take back: it outlives what was made while it was
+// installed, and what is made on first use is made before.
+class CountingForwarder : public MemoryManager {
+public:
+    explicit CountingForwarder(const bool installNow = true)
+        : fTarget(XMLPlatformUtils::fgMemoryManager)
+    {
+        if (installNow)
+            install();
+    }
+    ~CountingForwarder() override { uninstall(); }
+    void install() { XMLPlatformUtils::fgMemoryManager = this; }
+    void uninstall()
+    {
+        if (XMLPlatformUtils::fgMemoryManager == this)
+            XMLPlatformUtils::fgMemoryManager = fTarget;
+    }
+    void* allocate(std::size_t size) override
+    {
+        ++fAllocations;
+        return fTarget->allocate(size);
+    }
+    void deallocate(void* p) override { fTarget->deallocate(p); }
+    std::size_t allocations() const { return fAllocations; }
+
+private:
+    MemoryManager* fTarget;
     std::size_t fAllocations = 0;
 };
 

@@ -1,8 +1,11 @@
 // Building a DOM tree from the corpus's 20 MB orders.xml in memory with
 // TolvarDOMParser (namespaces on, not validating), beside libxml2's
-// xmlReadMemory and pugixml's load_buffer on the same bytes; and
-// orders-dtd.xml validated against its DTD beside xmlReadMemory with
-// XML_PARSE_DTDVALID. The document is released inside the timed loop.
+// xmlReadMemory and pugixml's load_buffer on the same bytes (with
+// parse_ws_pcdata, so that white space between elements is kept as text,
+// as ours and libxml2's trees keep it); and orders-dtd.xml validated
+// against its DTD beside xmlReadMemory with XML_PARSE_DTDVALID and
+// XML_PARSE_DTDATTR (the DTD's defaults in the tree, as ours puts them).
+// The document is released inside the timed loop.
 //
 // peak_bytes is the most memory a parse held at once, a parser made for it
 // and the built tree included (the input bytes not): counted by a memory
@@ -178,13 +181,13 @@ BENCHMARK_CAPTURE(BM_DOMParseTolvar, orders, "orders.xml", false)->Unit(benchmar
 BENCHMARK_CAPTURE(BM_DOMParseTolvar, ordersDTD, "orders-dtd.xml", true)->Unit(benchmark::kMillisecond);
 
 #if defined(TOLVAR_BENCH_HAVE_LIBXML2)
-void BM_DOMParseLibXML2(benchmark::State& state, const char* name, const int options)
+void BM_DOMParseLibXML2ReadMemory(benchmark::State& state, const char* name, const int options)
 {
     const std::string& bytes = corpusFile(name);
     if (!have(state, bytes))
         return;
     for (auto _ : state) {
-        xmlDocPtr doc = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), "orders.xml", 0, options);
+        xmlDocPtr doc = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), name, 0, options);
         benchmark::DoNotOptimize(doc);
         xmlFreeDoc(doc);
     }
@@ -193,28 +196,30 @@ void BM_DOMParseLibXML2(benchmark::State& state, const char* name, const int opt
         xmlFreeDoc(xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), name, 0, options));
     });
 }
-BENCHMARK_CAPTURE(BM_DOMParseLibXML2, orders, "orders.xml", 0)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_DOMParseLibXML2, ordersDTD, "orders-dtd.xml", XML_PARSE_DTDVALID)
+BENCHMARK_CAPTURE(BM_DOMParseLibXML2ReadMemory, orders, "orders.xml", 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DOMParseLibXML2ReadMemory, ordersDTD, "orders-dtd.xml", XML_PARSE_DTDVALID | XML_PARSE_DTDATTR)
     ->Unit(benchmark::kMillisecond);
 #endif
 
 #if defined(TOLVAR_BENCH_HAVE_PUGIXML)
-void BM_DOMParsePugixml(benchmark::State& state)
+constexpr unsigned int kPugixmlOptions = pugi::parse_default | pugi::parse_ws_pcdata;
+
+void BM_DOMParsePugixmlLoadBuffer(benchmark::State& state)
 {
     const std::string& bytes = corpusFile("orders.xml");
     if (!have(state, bytes))
         return;
     for (auto _ : state) {
         pugi::xml_document doc;
-        benchmark::DoNotOptimize(doc.load_buffer(bytes.data(), bytes.size()));
+        benchmark::DoNotOptimize(doc.load_buffer(bytes.data(), bytes.size(), kPugixmlOptions));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
     reportPeak(state, [&] {
         pugi::xml_document doc;
-        doc.load_buffer(bytes.data(), bytes.size());
+        doc.load_buffer(bytes.data(), bytes.size(), kPugixmlOptions);
     });
 }
-BENCHMARK(BM_DOMParsePugixml)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DOMParsePugixmlLoadBuffer)->Unit(benchmark::kMillisecond);
 #endif
 
 } // namespace

@@ -1,8 +1,10 @@
 // The SAX2 reader validating the corpus's 20 MB orders-dtd.xml (its internal
 // DTD: defaults, IDs and IDREFs) in memory with a counting ContentHandler,
-// beside libxml2 validating the same bytes against their DTD
-// (xmlReadMemory with XML_PARSE_DTDVALID); and the default scanner without
-// validation on orders.xml beside the well-formedness scanner.
+// beside libxml2's streaming validation of the same bytes against their DTD
+// (an xmlTextReader from xmlReaderForMemory with XML_PARSE_DTDVALID and
+// XML_PARSE_DTDATTR, read to the end, counting its nodes); and the default
+// scanner without validation on orders.xml beside the well-formedness
+// scanner.
 #include <tolvar/framework/MemBufInputSource.hpp>
 #include <tolvar/parsers/SAX2XMLReaderImpl.hpp>
 #include <tolvar/sax/Attributes.hpp>
@@ -16,7 +18,7 @@
 
 #if defined(TOLVAR_BENCH_HAVE_LIBXML2)
 #include <libxml/parser.h>
-#include <libxml/tree.h>
+#include <libxml/xmlreader.h>
 #endif
 
 #include <cstdint>
@@ -104,24 +106,29 @@ BENCHMARK(BM_TolvarWFScanner)->Unit(benchmark::kMillisecond);
 
 #if defined(TOLVAR_BENCH_HAVE_LIBXML2)
 
-void BM_LibXML2DTDValidating(benchmark::State& state)
+void BM_LibXML2DTDValidatingTextReader(benchmark::State& state)
 {
     const std::string& bytes = corpusFile("orders-dtd.xml");
     if (bytes.empty()) {
         state.SkipWithError("no corpus");
         return;
     }
+    std::uint64_t events = 0;
     for (auto _ : state) {
-        xmlDocPtr doc = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), "orders-dtd.xml", 0,
-            XML_PARSE_DTDVALID | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-        if (!doc)
+        xmlTextReaderPtr reader = xmlReaderForMemory(bytes.data(), static_cast<int>(bytes.size()), "orders-dtd.xml",
+            0, XML_PARSE_DTDVALID | XML_PARSE_DTDATTR | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+        int status;
+        while ((status = xmlTextReaderRead(reader)) == 1)
+            events += 1 + (xmlTextReaderNodeType(reader) == XML_READER_TYPE_ELEMENT ? xmlTextReaderAttributeCount(reader) : 0);
+        if (status != 0 || xmlTextReaderIsValid(reader) != 1)
             state.SkipWithError("libxml2 found errors");
-        xmlFreeDoc(doc);
+        xmlFreeTextReader(reader);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+    state.counters["events"] = benchmark::Counter(static_cast<double>(events), benchmark::Counter::kAvgIterations);
 }
 
-BENCHMARK(BM_LibXML2DTDValidating)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibXML2DTDValidatingTextReader)->Unit(benchmark::kMillisecond);
 
 #endif
 

@@ -137,29 +137,6 @@ Setup& setup()
     return instance;
 }
 
-// Forwards to the installed manager and counts, while it is installed
-// itself, every block the library asks of it.
-class CountingForwarder : public tolvar::MemoryManager {
-public:
-    CountingForwarder()
-        : fTarget(tolvar::XMLPlatformUtils::fgMemoryManager)
-    {
-        tolvar::XMLPlatformUtils::fgMemoryManager = this;
-    }
-    ~CountingForwarder() override { tolvar::XMLPlatformUtils::fgMemoryManager = fTarget; }
-    void* allocate(std::size_t size) override
-    {
-        ++fAllocations;
-        return fTarget->allocate(size);
-    }
-    void deallocate(void* p) override { fTarget->deallocate(p); }
-    std::size_t allocations() const { return fAllocations; }
-
-private:
-    tolvar::MemoryManager* fTarget;
-    std::size_t fAllocations = 0;
-};
-
 // One document: r holding count items, then count references to them.
 void BM_IdentityKeyAndKeyref(benchmark::State& state)
 {
@@ -243,7 +220,7 @@ void BM_ValidateAttrValue(benchmark::State& state)
     const std::vector<XMLCh> value = units("1234567");
     s.validator().validateElement(&s.item());
     s.validator().validateAttrValue(&attDef, value.data(), false, &s.item());
-    CountingForwarder counting;
+    tolvar::bench::CountingForwarder counting;
     for (auto _ : state)
         s.validator().validateAttrValue(&attDef, value.data(), false, &s.item());
     state.counters["allocs_per_value"] =

@@ -1,18 +1,17 @@
 // The SAX2 reader with namespaces over the corpus's 20 MB orders.xml in
 // memory, with a ContentHandler that only counts, through the
 // well-formedness scanner and through the default scanner, beside
-// libxml2's SAX2 interface with namespaces (startElementNs) on the same
-// bytes. Counters: events per parse, and allocs_late, the allocations the
+// libxml2's xmlSAXUserParseMemory with SAX2 callbacks (startElementNs) on
+// the same bytes. Counters: events per parse, and allocs_late, the allocations the
 // reader's manager saw in the second half of the document, once every tag
 // shape was seen (0 when element and attribute events allocate nothing).
 #include <tolvar/framework/MemBufInputSource.hpp>
 #include <tolvar/parsers/SAX2XMLReaderImpl.hpp>
-#include <tolvar/sax/Attributes.hpp>
-#include <tolvar/sax/ContentHandler.hpp>
 #include <tolvar/util/XMLUni.hpp>
 
 #include <benchmark/benchmark.h>
 
+#include "BenchContent.hpp"
 #include "BenchCorpus.hpp"
 #include "BenchSupport.hpp"
 
@@ -50,49 +49,6 @@ void finish(benchmark::State& state, const std::uint64_t events)
     state.counters["events"] = benchmark::Counter(static_cast<double>(events), benchmark::Counter::kAvgIterations);
 }
 
-// Counts every content event; from the element given on it watches the
-// allocations of the reader's manager.
-class CountingContent : public ContentHandler {
-public:
-    explicit CountingContent(const CountingManager& manager)
-        : fManager(manager)
-    {
-    }
-
-    void characters(const XMLCh* const, const unsigned int) override { ++fEvents; }
-    void endDocument() override
-    {
-        ++fEvents;
-        fLateAllocations = fManager.allocations() - fAllocationsAtMark;
-    }
-    void endElement(const XMLCh* const, const XMLCh* const, const XMLCh* const) override { ++fEvents; }
-    void ignorableWhitespace(const XMLCh* const, const unsigned int) override { ++fEvents; }
-    void processingInstruction(const XMLCh* const, const XMLCh* const) override { ++fEvents; }
-    void setDocumentLocator(const Locator* const) override { }
-    void startDocument() override
-    {
-        ++fEvents;
-        fElements = 0;
-    }
-    void startElement(const XMLCh* const, const XMLCh* const, const XMLCh* const, const Attributes& attrs) override
-    {
-        fEvents += 1 + attrs.getLength();
-        if (++fElements == fMarkAt)
-            fAllocationsAtMark = fManager.allocations();
-    }
-    void startPrefixMapping(const XMLCh* const, const XMLCh* const) override { ++fEvents; }
-    void endPrefixMapping(const XMLCh* const) override { ++fEvents; }
-
-    std::uint64_t fEvents = 0;
-    std::uint64_t fElements = 0;
-    std::uint64_t fMarkAt = 0;
-    std::size_t fAllocationsAtMark = 0;
-    std::size_t fLateAllocations = 0;
-
-private:
-    const CountingManager& fManager;
-};
-
 void BM_TolvarSAX2(benchmark::State& state, const XMLCh* const scannerName)
 {
     static tolvar::bench::Library library;
@@ -101,7 +57,7 @@ void BM_TolvarSAX2(benchmark::State& state, const XMLCh* const scannerName)
     const std::string& bytes = orders();
 
     CountingManager manager;
-    CountingContent content(manager);
+    tolvar::bench::CountingContent content([&manager] { return manager.allocations(); });
     SAX2XMLReaderImpl reader(&manager);
     reader.setContentHandler(&content);
     if (scannerName)
@@ -142,7 +98,7 @@ void countEvent(void* context)
     ++static_cast<LibXMLCounts*>(context)->events;
 }
 
-void BM_LibXML2SAX2(benchmark::State& state)
+void BM_LibXML2SAX2UserParseMemory(benchmark::State& state)
 {
     if (!haveOrders(state))
         return;
@@ -171,16 +127,16 @@ void BM_LibXML2SAX2(benchmark::State& state)
     finish(state, events);
 }
 
-BENCHMARK(BM_LibXML2SAX2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibXML2SAX2UserParseMemory)->Unit(benchmark::kMillisecond);
 
 #else
 
-void BM_LibXML2SAX2(benchmark::State& state)
+void BM_LibXML2SAX2UserParseMemory(benchmark::State& state)
 {
     state.SkipWithError("libxml2 was not found when the benchmarks were built: no peer");
 }
 
-BENCHMARK(BM_LibXML2SAX2);
+BENCHMARK(BM_LibXML2SAX2UserParseMemory);
 
 #endif
 

@@ -1,10 +1,14 @@
 // The well-formedness scanner over whole documents in memory, with a
 // handler that only counts its events, without and with namespaces, beside
-// libxml2's SAX2 interface and expat on the same bytes (each counting its
-// callbacks): the corpus's orders.xml (data: small elements, attributes,
-// namespaces, references) and prose.xml (text: mixed content, CDATA,
-// comments), a tag-heavy document of 20 attributes per element, and
-// 100,000 elements nested in each other beside as many side by side.
+// libxml2 and expat on the same bytes, each through its fastest entry point
+// and counting its callbacks: libxml2's xmlSAXUserParseMemory with SAX2
+// callbacks (namespaces always on, so it runs beside our forms with
+// namespaces only) and expat's one XML_Parse of the whole buffer (with
+// XML_ParserCreateNS for the forms with namespaces). The documents: the
+// corpus's orders.xml (data: small elements, attributes, namespaces,
+// references) and prose.xml (text: mixed content, CDATA, comments), a
+// tag-heavy document of 20 attributes per element, and 100,000 elements
+// nested in each other beside as many side by side.
 //
 // The corpus comes from the folder TOLVAR_BENCH_CORPUS names, else it is
 // generated once (seed 20261221) into a scratch folder by gen_corpus.py.
@@ -236,20 +240,12 @@ void libxmlCount(void* context)
     ++*static_cast<std::uint64_t*>(context);
 }
 
-void libxmlStartNs(void* context, const xmlChar*, const xmlChar*, const xmlChar*, int, const xmlChar**, int,
-    int, const xmlChar**)
+void libxmlStart(void* context, const xmlChar*, const xmlChar*, const xmlChar*, int, const xmlChar**, int, int,
+    const xmlChar**)
 {
     libxmlCount(context);
 }
-void libxmlEndNs(void* context, const xmlChar*, const xmlChar*, const xmlChar*)
-{
-    libxmlCount(context);
-}
-void libxmlStart(void* context, const xmlChar*, const xmlChar**)
-{
-    libxmlCount(context);
-}
-void libxmlEnd(void* context, const xmlChar*)
+void libxmlEnd(void* context, const xmlChar*, const xmlChar*, const xmlChar*)
 {
     libxmlCount(context);
 }
@@ -266,22 +262,16 @@ void libxmlPI(void* context, const xmlChar*, const xmlChar*)
     libxmlCount(context);
 }
 
-// SAX2 with namespaces (startElementNs), or the SAX1 element callbacks
-// without them.
-void BM_LibXML2(benchmark::State& state, const Doc kind, const bool namespaces)
+// One xmlSAXUserParseMemory of the whole document with SAX2 callbacks.
+void BM_LibXML2SAXUserParseMemory(benchmark::State& state, const Doc kind)
 {
     if (!haveDocument(state, kind))
         return;
     const std::string& bytes = document(kind);
     xmlSAXHandler sax {};
-    sax.initialized = namespaces ? XML_SAX2_MAGIC : 0;
-    if (namespaces) {
-        sax.startElementNs = libxmlStartNs;
-        sax.endElementNs = libxmlEndNs;
-    } else {
-        sax.startElement = libxmlStart;
-        sax.endElement = libxmlEnd;
-    }
+    sax.initialized = XML_SAX2_MAGIC;
+    sax.startElementNs = libxmlStart;
+    sax.endElementNs = libxmlEnd;
     sax.characters = libxmlChars;
     sax.cdataBlock = libxmlChars;
     sax.ignorableWhitespace = libxmlChars;
@@ -292,12 +282,7 @@ void BM_LibXML2(benchmark::State& state, const Doc kind, const bool namespaces)
 
     std::uint64_t events = 0;
     for (auto _ : state) {
-        xmlParserCtxtPtr context = xmlCreatePushParserCtxt(&sax, &events, 0, 0, 0);
-        xmlCtxtUseOptions(context, XML_PARSE_NONET | XML_PARSE_HUGE);
-        xmlParseChunk(context, bytes.data(), static_cast<int>(bytes.size()), 1);
-        const bool wellFormed = context->wellFormed;
-        xmlFreeParserCtxt(context);
-        if (!wellFormed) {
+        if (xmlSAXUserParseMemory(&sax, &events, bytes.data(), static_cast<int>(bytes.size())) != 0) {
             state.SkipWithError("libxml2 found errors");
             return;
         }
@@ -305,14 +290,11 @@ void BM_LibXML2(benchmark::State& state, const Doc kind, const bool namespaces)
     finish(state, kind, events);
 }
 
-BENCHMARK_CAPTURE(BM_LibXML2, Orders, Doc::Orders, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_LibXML2, OrdersNS, Doc::Orders, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_LibXML2, Prose, Doc::Prose, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_LibXML2, ProseNS, Doc::Prose, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_LibXML2, TagHeavy, Doc::TagHeavy, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_LibXML2, TagHeavyNS, Doc::TagHeavy, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_LibXML2, Deep, Doc::Deep, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_LibXML2, Flat, Doc::Flat, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LibXML2SAXUserParseMemory, OrdersNS, Doc::Orders)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LibXML2SAXUserParseMemory, ProseNS, Doc::Prose)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LibXML2SAXUserParseMemory, TagHeavyNS, Doc::TagHeavy)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LibXML2SAXUserParseMemory, DeepNS, Doc::Deep)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LibXML2SAXUserParseMemory, FlatNS, Doc::Flat)->Unit(benchmark::kMillisecond);
 
 #endif
 
@@ -339,7 +321,8 @@ void expatPI(void* context, const XML_Char*, const XML_Char*)
     ++*static_cast<std::uint64_t*>(context);
 }
 
-void BM_Expat(benchmark::State& state, const Doc kind, const bool namespaces)
+// One XML_Parse of the whole buffer.
+void BM_ExpatParse(benchmark::State& state, const Doc kind, const bool namespaces)
 {
     if (!haveDocument(state, kind))
         return;
@@ -362,14 +345,16 @@ void BM_Expat(benchmark::State& state, const Doc kind, const bool namespaces)
     finish(state, kind, events);
 }
 
-BENCHMARK_CAPTURE(BM_Expat, Orders, Doc::Orders, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Expat, OrdersNS, Doc::Orders, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Expat, Prose, Doc::Prose, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Expat, ProseNS, Doc::Prose, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Expat, TagHeavy, Doc::TagHeavy, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Expat, TagHeavyNS, Doc::TagHeavy, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Expat, Deep, Doc::Deep, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Expat, Flat, Doc::Flat, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ExpatParse, Orders, Doc::Orders, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ExpatParse, OrdersNS, Doc::Orders, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ExpatParse, Prose, Doc::Prose, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ExpatParse, ProseNS, Doc::Prose, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ExpatParse, TagHeavy, Doc::TagHeavy, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ExpatParse, TagHeavyNS, Doc::TagHeavy, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ExpatParse, Deep, Doc::Deep, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ExpatParse, Flat, Doc::Flat, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ExpatParse, DeepNS, Doc::Deep, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ExpatParse, FlatNS, Doc::Flat, true)->Unit(benchmark::kMillisecond);
 
 #endif
 

@@ -16,9 +16,6 @@
 #include <tolvar/internal/XMLScanner.hpp>
 #include <tolvar/parsers/SAX2XMLReaderImpl.hpp>
 #include <tolvar/dom/DOMDocument.hpp>
-#include <tolvar/dom/DOMNamedNodeMap.hpp>
-#include <tolvar/dom/DOMNode.hpp>
-#include <tolvar/dom/DOMText.hpp>
 #include <tolvar/parsers/SAXParser.hpp>
 #include <tolvar/parsers/TolvarDOMParser.hpp>
 #include <tolvar/sax/AttributeList.hpp>
@@ -36,6 +33,8 @@
 #include <tolvar/util/XMLUni.hpp>
 #include <tolvar/validators/common/Grammar.hpp>
 #include <tolvar/validators/common/GrammarResolver.hpp>
+
+#include "TreeCount.hpp"
 
 #include <chrono>
 #include <clocale>
@@ -94,15 +93,17 @@ public:
     unsigned long attributes = 0;
     unsigned long characterUnits = 0;
     ExitStatus worst = Clean;
-    // The file as given and its system id: a report on the document before
-    // any of it was read (it could not be opened) names the file as given.
+    // The file as given and its source's system id (while it is parsed): a
+    // report on the document before any of it was read (it could not be
+    // opened) names the file as given.
     std::string given;
-    std::string document;
+    const XMLCh* document = nullptr;
 
     void restart()
     {
         elements = attributes = characterUnits = 0;
         worst = Clean;
+        document = nullptr;
     }
 
     // Both APIs.
@@ -151,8 +152,9 @@ private:
     void report(const char* severity, const SAXParseException& e) const
     {
         const XMLCh* const systemId = e.getSystemId();
-        std::string where = systemId && *systemId ? local(systemId) : document;
-        if (e.getLineNumber() == 0 && where == document)
+        const std::string ownId = local(document);
+        std::string where = systemId && *systemId ? local(systemId) : ownId;
+        if (e.getLineNumber() == 0 && where == ownId)
             where = given;
         std::fprintf(stderr, "%s:%d:%d: %s: %s\n", where.c_str(), e.getLineNumber(), e.getColumnNumber(),
             severity, local(e.getMessage()).c_str());
@@ -402,7 +404,7 @@ public:
     {
         fParser.parse(source);
         if (const DOMNode* const top = fParser.getDocument())
-            count(top);
+            countTree(top, fCounter.elements, fCounter.attributes, fCounter.characterUnits);
         fParser.resetDocumentPool();
     }
     Grammar* loadGrammar(const InputSource& source, const short grammarType, const bool toCache)
@@ -411,32 +413,6 @@ public:
     }
 
 private:
-    void count(const DOMNode* const top)
-    {
-        const DOMNode* node = top;
-        while (node) {
-            switch (node->getNodeType()) {
-            case DOMNode::ELEMENT_NODE:
-                ++fCounter.elements;
-                fCounter.attributes += node->getAttributes()->getLength();
-                break;
-            case DOMNode::TEXT_NODE:
-            case DOMNode::CDATA_SECTION_NODE:
-                fCounter.characterUnits += static_cast<const DOMText*>(node)->getLength();
-                break;
-            default:
-                break;
-            }
-            if (const DOMNode* const child = node->getFirstChild()) {
-                node = child;
-                continue;
-            }
-            while (node && node != top && !node->getNextSibling())
-                node = node->getParentNode();
-            node = node && node != top ? node->getNextSibling() : 0;
-        }
-    }
-
     // The DOM parser with its grammar resolver in reach.
     class Parser : public TolvarDOMParser {
     public:
@@ -597,8 +573,9 @@ ExitStatus parseAll(TParser& parser, const Options& options, Counter& counter)
                     stderr, "%s:0:0: fatal: the file name cannot be read in this locale\n", file.c_str());
                 counter.worst = Fatal;
             } else {
-                counter.document = local(source->getSystemId());
+                counter.document = source->getSystemId();
                 parser.parse(*source);
+                counter.document = nullptr;
             }
         } catch (const XMLException& e) {
             std::fprintf(stderr, "%s:0:0: fatal: %s\n", file.c_str(), local(e.getMessage()).c_str());
@@ -619,8 +596,10 @@ ExitStatus parseAll(TParser& parser, const Options& options, Counter& counter)
 
 int main(int argc, char** argv)
 {
-    // Messages and file names in the user's locale.
+    // Messages and file names in the user's locale; the count line's
+    // numbers keep their C form (no decimal comma).
     std::setlocale(LC_ALL, "");
+    std::setlocale(LC_NUMERIC, "C");
     Options options;
     std::string problem;
     switch (readOptions(argc, argv, options, problem)) {

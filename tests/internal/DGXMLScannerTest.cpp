@@ -508,24 +508,9 @@ protected:
         LibraryFixture::TearDown();
     }
 
-    // The records with each report cut to its severity, code and text.
     static std::vector<std::string> compact(const std::vector<std::string>& records)
     {
-        std::vector<std::string> out;
-        for (const std::string& record : records) {
-            if (record.rfind("error ", 0) != 0) {
-                out.push_back(record);
-                continue;
-            }
-            // error <severity> <domain> <code> <line:col> "text"
-            std::size_t at = 6;
-            const std::string severity = record.substr(at, record.find(' ', at) - at);
-            at = record.find(' ', at) + 1;
-            at = record.find(' ', at) + 1;
-            const std::string code = record.substr(at, record.find(' ', at) - at);
-            out.push_back(severity + " " + code + " " + record.substr(record.find('"')));
-        }
-        return out;
+        return compactReports(records);
     }
 
     std::vector<std::string> scan(const std::string& text, const ScanSettings& settings, const bool progressive)

@@ -171,6 +171,41 @@ TEST_F(DOMBuilderCacheTest, TheBuiltTreeIsTheTreeOfTheCheckedCalls)
     expected->release();
 }
 
+// One parser through documents that use the same names otherwise, after
+// each other and again: each tree is the one a new parser builds, so that
+// nothing a document left in the builder's tables reaches the next one
+// (whose nodes may well lie where the last one's did).
+TEST_F(DOMBuilderCacheTest, EachDocumentStartsAfreshInOneParser)
+{
+    const std::vector<std::string> documents = {
+        kDocument,
+        "<r xmlns:p='urn:q' a='2' b='3'><p:e p:x='1' x='2'/><e y='1'/><g b='1' a='2'/></r>",
+        "<p:r xmlns:p='urn:d' xmlns='urn:p'><e x='3' p:x='4'/><p:e/><f a='1'/></p:r>",
+        "<r xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance' xsi:type='q' a='1'><e xsi:nil='true'/></r>",
+        "<!DOCTYPE r [<!ELEMENT r (e*)><!ELEMENT e EMPTY><!ATTLIST e x CDATA 'd' p:y CDATA 'f'"
+        " xmlns:p CDATA 'urn:p'>]><r><e/><e x='1'/></r>",
+        "<r><e/></r>",
+        kDocument,
+    };
+    const auto build = [](TolvarDOMParser& parser, const std::string& doc) {
+        parser.parse(*source(doc));
+        EXPECT_EQ(parser.getErrorCount(), 0) << doc;
+        return dump(parser.getDocument());
+    };
+    std::vector<std::string> fresh;
+    for (const std::string& doc : documents) {
+        TolvarDOMParser parser;
+        parser.setDoNamespaces(true);
+        fresh.push_back(build(parser, doc));
+    }
+    TolvarDOMParser parser;
+    parser.setDoNamespaces(true);
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t i = 0; i < documents.size(); ++i)
+            EXPECT_EQ(build(parser, documents[i]), fresh[i]) << "round " << round << ", document " << i;
+    }
+}
+
 // Elements of one name with declared defaults, the first made by the
 // checked calls and the others from its parts, are alike in everything,
 // their default maps included.

@@ -12,8 +12,10 @@
 #include <tolvar/dom/DOMNamedNodeMap.hpp>
 #include <tolvar/dom/DOMNotation.hpp>
 #include <tolvar/dom/DOMTypeInfo.hpp>
+#include <tolvar/dom/impl/DOMAttrMapImpl.hpp>
 #include <tolvar/dom/impl/DOMCasts.hpp>
 #include <tolvar/dom/impl/DOMDocumentTypeImpl.hpp>
+#include <tolvar/dom/impl/DOMElementImpl.hpp>
 #include <tolvar/dom/impl/DOMNodeImpl.hpp>
 #include <tolvar/framework/MemBufInputSource.hpp>
 #include <tolvar/framework/Wrapper4InputSource.hpp>
@@ -280,17 +282,22 @@ TEST_P(DOMParserDTDTest, DefaultAttributesTakeTheirNamespaces)
     EXPECT_EQ(text(root->getAttributeNS(XMLUni::fgXMLURIName, XStr("lang"))), "en");
 }
 
-// Every attribute of an element in map order, with its namespace.
-std::string attributesOf(const DOMNode* elem)
+// Every attribute of a map in map order, with its namespace.
+std::string attributesOf(const DOMNamedNodeMap* attrs)
 {
     std::string out;
-    const DOMNamedNodeMap* const attrs = elem->getAttributes();
     for (unsigned long i = 0; i < attrs->getLength(); ++i) {
         const DOMAttr* const a = static_cast<const DOMAttr*>(attrs->item(i));
         out += text(a->getName()) + "|" + text(a->getNamespaceURI()) + "=" + text(a->getValue())
             + (a->getSpecified() ? " " : "~ ");
     }
     return out;
+}
+
+// Every attribute of an element.
+std::string attributesOf(const DOMNode* elem)
+{
+    return attributesOf(elem->getAttributes());
 }
 
 // The defaults of an element declared over several attribute-list
@@ -773,6 +780,125 @@ TEST_P(DOMParserDTDTest, ResolversSupplyExternalEntitiesUntilRemoved)
         std::string::npos)
         << run.reports;
     EXPECT_EQ(resolver.asked, "virtual.xml;");
+}
+
+// Every element with its attributes and its map of defaults, as
+// attributesOf gives them.
+std::string mapsOf(const DOMNode* node)
+{
+    std::string out;
+    for (const DOMNode* child = node->getFirstChild(); child; child = child->getNextSibling()) {
+        if (child->getNodeType() == DOMNode::ELEMENT_NODE) {
+            const DOMElementImpl* const elem = static_cast<const DOMElementImpl*>(child);
+            out += text(elem->getTagName()) + "[" + attributesOf(elem) + "/ "
+                + attributesOf(elem->getDefaultAttributes()) + "]";
+        }
+        out += mapsOf(child);
+    }
+    return out;
+}
+
+// The parser gives an element the document type's defaults it lacks, and
+// its declaration's defaults, as if the element had cloned all of them
+// when it was made and its own attributes had then replaced theirs: the
+// same maps, in the same order, also where a prefix the defaults use is
+// bound differently in the document (two attributes of one name, one in
+// a namespace). The expected maps are those of parsers that cloned every
+// default twice and put the element's attributes over them.
+TEST_P(DOMParserDTDTest, EachElementTakesTheDefaultsItLacksOnce)
+{
+    struct DefaultsCase {
+        const char* name;
+        const char* document;
+        const char* withNamespaces;
+        const char* withoutNamespaces;
+    };
+    const DefaultsCase cases[] = {
+        { "an order book",
+            "<!DOCTYPE orders [<!ELEMENT orders (order*)><!ELEMENT order (line+)>"
+            "<!ATTLIST order id ID #REQUIRED status (open|paid) \"open\" kind CDATA #FIXED \"retail\">"
+            "<!ELEMENT line EMPTY><!ATTLIST line sku NMTOKEN #REQUIRED qty CDATA \"1\">"
+            "]><orders><order id=\"o1\"><line sku=\"a\"/><line sku=\"b\" qty=\"2\"/>"
+            "</order><order id=\"o2\" status=\"paid\" kind=\"retail\"><line sku=\"c\"/>"
+            "</order></orders>",
+            "orders[/ ]"
+            "order[id|(null)=o1 kind|(null)=retail~ status|(null)=open~ / "
+            "kind|(null)=retail~ status|(null)=open~ ]"
+            "line[qty|(null)=1~ sku|(null)=a / qty|(null)=1~ ]"
+            "line[qty|(null)=2 sku|(null)=b / qty|(null)=1~ ]"
+            "order[id|(null)=o2 kind|(null)=retail status|(null)=paid / "
+            "kind|(null)=retail~ status|(null)=open~ ]"
+            "line[qty|(null)=1~ sku|(null)=c / qty|(null)=1~ ]",
+            "orders[/ ]"
+            "order[id|(null)=o1 kind|(null)=retail~ status|(null)=open~ / "
+            "kind|(null)=retail~ status|(null)=open~ ]"
+            "line[qty|(null)=1~ sku|(null)=a / qty|(null)=1~ ]"
+            "line[qty|(null)=2 sku|(null)=b / qty|(null)=1~ ]"
+            "order[id|(null)=o2 kind|(null)=retail status|(null)=paid / "
+            "kind|(null)=retail~ status|(null)=open~ ]"
+            "line[qty|(null)=1~ sku|(null)=c / qty|(null)=1~ ]" },
+        { "a prefix that only another element binds",
+            "<!DOCTYPE r [<!ATTLIST r xmlns:p CDATA #FIXED \"urn:p\" p:a CDATA \"pa\" b CDATA \"bv\">"
+            "<!ATTLIST e p:c CDATA \"pc\" xmlns CDATA \"urn:d\">]><r p:a=\"given\">"
+            "<e/><e xmlns=\"urn:d\" p:c=\"x\"/><e xmlns:p=\"urn:q\"/></r>",
+            "r[b|(null)=bv~ p:a|urn:p=given xmlns:p|http://www.w3.org/2000/xmlns/=urn:p~ / "
+            "b|(null)=bv~ p:a|urn:p=pa~ xmlns:p|http://www.w3.org/2000/xmlns/=urn:p~ ]"
+            "e[p:c|urn:p=pc~ p:c|(null)=pc~ xmlns|http://www.w3.org/2000/xmlns/=urn:d~ / "
+            "p:c|urn:p=pc~ p:c|(null)=pc~ xmlns|http://www.w3.org/2000/xmlns/=urn:d~ ]"
+            "e[p:c|urn:p=x p:c|(null)=pc~ xmlns|http://www.w3.org/2000/xmlns/=urn:d / "
+            "p:c|urn:p=pc~ p:c|(null)=pc~ xmlns|http://www.w3.org/2000/xmlns/=urn:d~ ]"
+            "e[p:c|urn:q=pc~ p:c|(null)=pc~ xmlns|http://www.w3.org/2000/xmlns/=urn:d~ xmlns:p|http://www.w3.org/2000/xmlns/=urn:q / "
+            "p:c|urn:q=pc~ p:c|(null)=pc~ xmlns|http://www.w3.org/2000/xmlns/=urn:d~ ]",
+            "r[b|(null)=bv~ p:a|(null)=given xmlns:p|(null)=urn:p~ / "
+            "b|(null)=bv~ p:a|(null)=pa~ xmlns:p|(null)=urn:p~ ]"
+            "e[p:c|(null)=pc~ xmlns|(null)=urn:d~ / p:c|(null)=pc~ xmlns|(null)=urn:d~ ]"
+            "e[p:c|(null)=x xmlns|(null)=urn:d / p:c|(null)=pc~ xmlns|(null)=urn:d~ ]"
+            "e[p:c|(null)=pc~ xmlns|(null)=urn:d~ xmlns:p|(null)=urn:q / "
+            "p:c|(null)=pc~ xmlns|(null)=urn:d~ ]" },
+        { "lists over several declarations",
+            "<!DOCTYPE t [<!ATTLIST t n NMTOKENS \"  x   y  \"><!ATTLIST t m CDATA \" spaced \">"
+            "<!ATTLIST t n CDATA \"ignored\" o ID #IMPLIED>]><t><t/><t n=\"a  b\" m=\"m\"/>"
+            "<t o=\"i1\"/></t>",
+            "t[m|(null)= spaced ~ n|(null)=x y~ / m|(null)= spaced ~ n|(null)=x y~ ]"
+            "t[m|(null)= spaced ~ n|(null)=x y~ / m|(null)= spaced ~ n|(null)=x y~ ]"
+            "t[m|(null)=m n|(null)=a b / m|(null)= spaced ~ n|(null)=x y~ ]"
+            "t[m|(null)= spaced ~ n|(null)=x y~ o|(null)=i1 / m|(null)= spaced ~ n|(null)=x y~ ]",
+            "t[m|(null)= spaced ~ n|(null)=x y~ / m|(null)= spaced ~ n|(null)=x y~ ]"
+            "t[m|(null)= spaced ~ n|(null)=x y~ / m|(null)= spaced ~ n|(null)=x y~ ]"
+            "t[m|(null)=m n|(null)=a b / m|(null)= spaced ~ n|(null)=x y~ ]"
+            "t[m|(null)= spaced ~ n|(null)=x y~ o|(null)=i1 / m|(null)= spaced ~ n|(null)=x y~ ]" },
+        { "a prefix the tag rebinds",
+            "<!DOCTYPE d [<!ELEMENT d ANY><!ATTLIST d a CDATA \"1\"><!ATTLIST q:x xmlns:q CDATA \"urn:q\" "
+            "q:y CDATA \"y\" z CDATA \"z\">]><d><q:x/><q:x xmlns:q=\"urn:other\" q:y=\"given\"/>"
+            "<q:x z=\"zz\"/></d>",
+            "d[a|(null)=1~ / a|(null)=1~ ]"
+            "q:x[q:y|urn:q=y~ xmlns:q|http://www.w3.org/2000/xmlns/=urn:q~ z|(null)=z~ / "
+            "q:y|urn:q=y~ xmlns:q|http://www.w3.org/2000/xmlns/=urn:q~ z|(null)=z~ ]"
+            "q:x[q:y|urn:other=given q:y|urn:q=y~ xmlns:q|http://www.w3.org/2000/xmlns/=urn:other z|(null)=z~ / "
+            "q:y|urn:other=y~ q:y|urn:q=y~ xmlns:q|http://www.w3.org/2000/xmlns/=urn:q~ z|(null)=z~ ]"
+            "q:x[q:y|urn:q=y~ xmlns:q|http://www.w3.org/2000/xmlns/=urn:q~ z|(null)=zz / "
+            "q:y|urn:q=y~ xmlns:q|http://www.w3.org/2000/xmlns/=urn:q~ z|(null)=z~ ]",
+            "d[a|(null)=1~ / a|(null)=1~ ]"
+            "q:x[q:y|(null)=y~ xmlns:q|(null)=urn:q~ z|(null)=z~ / "
+            "q:y|(null)=y~ xmlns:q|(null)=urn:q~ z|(null)=z~ ]"
+            "q:x[q:y|(null)=given xmlns:q|(null)=urn:other z|(null)=z~ / "
+            "q:y|(null)=y~ xmlns:q|(null)=urn:q~ z|(null)=z~ ]"
+            "q:x[q:y|(null)=y~ xmlns:q|(null)=urn:q~ z|(null)=zz / "
+            "q:y|(null)=y~ xmlns:q|(null)=urn:q~ z|(null)=z~ ]" },
+    };
+    for (const DefaultsCase& c : cases) {
+        for (const bool namespaces : { true, false }) {
+            for (const bool validating : { false, true }) {
+                SCOPED_TRACE(std::string(c.name) + (namespaces ? ", namespaces" : "") + (validating ? ", validating" : ""));
+                Settings settings = validating ? Settings().validating() : Settings();
+                settings.namespaces = namespaces;
+                DOMParserRun run(api(), settings);
+                DOMDocument* const doc = run.parse(c.document, steps());
+                ASSERT_NE(doc, nullptr);
+                EXPECT_EQ(mapsOf(doc), namespaces ? c.withNamespaces : c.withoutNamespaces);
+            }
+        }
+    }
 }
 
 } // namespace

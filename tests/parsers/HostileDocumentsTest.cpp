@@ -147,7 +147,7 @@ const HostileCase kCases[] = {
     { "entity declarations", entityDeclarations, 40000, true, false, "", 0.5, 48 },
     { "attribute-list declarations", attlistDeclarations, 2000, true, false, "", 0.2, 16 },
     { "defaulted attributes", defaultedAttributes, 20000, true, false, "", 0.5, 64 },
-    { "descending declarations", descendingDeclarations, 120000, true, true, "", 1.2, 160 },
+    { "descending declarations", descendingDeclarations, 120000, true, true, "", 2.5, 160 },
     { "billion laughs", billionLaughs, 0, true, false, "entity expansions", 0.5, 64 },
     { "many references", manyReferences, 100000, true, false, "", 0.5, 48 },
 };

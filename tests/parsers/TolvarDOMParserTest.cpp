@@ -4,6 +4,7 @@
 #include <tolvar/dom/DOMNamedNodeMap.hpp>
 #include <tolvar/dom/DOMText.hpp>
 #include <tolvar/dom/DOMTypeInfo.hpp>
+#include <tolvar/dom/impl/DOMDocumentImpl.hpp>
 #include <tolvar/dom/impl/DOMTextImpl.hpp>
 #include <tolvar/framework/MemBufInputSource.hpp>
 #include <tolvar/framework/XMLPScanToken.hpp>
@@ -12,6 +13,7 @@
 #include <tolvar/sax/ErrorHandler.hpp>
 #include <tolvar/sax/SAXParseException.hpp>
 #include <tolvar/util/IOException.hpp>
+#include <tolvar/util/PlatformUtils.hpp>
 #include <tolvar/util/XMLString.hpp>
 #include <tolvar/util/XMLUni.hpp>
 #include <tolvar/validators/schema/SchemaSymbols.hpp>
@@ -20,6 +22,7 @@
 
 #include "support/DOMTreeText.hpp"
 #include "support/LibraryFixture.hpp"
+#include "support/RecordingMemoryManager.hpp"
 #include "support/SmallStackThread.hpp"
 #include "support/TestStrings.hpp"
 
@@ -393,6 +396,84 @@ TEST_F(DOMParserTest, SubclassesMakeTheirOwnElements)
     EXPECT_EQ(parser.made, 3);
     EXPECT_NE(parser.lastNode, nullptr);
     EXPECT_EQ(treeText(parser.getDocument()), "r[s,t]");
+}
+
+// The library on a manager that remembers the sizes asked of it.
+class DOMParserMemoryTest : public ProcessStateFixture {
+protected:
+    void SetUp() override { XMLPlatformUtils::Initialize(XMLUni::fgTolvarcDefaultLocale, 0, 0, &fMemory); }
+    void TearDown() override
+    {
+        XMLPlatformUtils::Terminate();
+        ProcessStateFixture::TearDown();
+    }
+    // Normal arena blocks asked for since the last clearSizes: 64 KB, or
+    // twice as much as far as the largest.
+    std::size_t blocksAsked() const
+    {
+        std::size_t count = 0;
+        for (const std::size_t size : fMemory.sizes()) {
+            for (std::size_t block = DOMDocumentImpl::kBlockSize; block <= DOMDocumentImpl::kMaxBlockSize; block *= 2)
+                count += size == block;
+        }
+        return count;
+    }
+    RecordingMemoryManager fMemory;
+};
+
+// Some 3 MB of tree: sixteen blocks of 64 KB and larger ones.
+std::string manyElements(const char* name)
+{
+    std::string text = "<r>";
+    for (int i = 0; i < 20000; ++i)
+        text += std::string("<") + name + " a='" + std::to_string(i) + "'>text</" + name + ">";
+    return text + "</r>";
+}
+
+// A parser's next document fills the blocks of the document it released
+// last; it keeps those of one document only, an adopted document none,
+// and gives them back when it goes.
+TEST_F(DOMParserMemoryTest, TheNextDocumentFillsTheBlocksOfTheLastOneReleased)
+{
+    // What the library makes once and keeps until it stops.
+    {
+        TolvarDOMParser warmUp;
+        warmUp.parse(*source("<r a='1'>t</r>"));
+    }
+    const std::size_t liveAtStart = fMemory.liveBlocks();
+    {
+        const std::unique_ptr<MemBufInputSource> first = source(manyElements("e"));
+        const std::unique_ptr<MemBufInputSource> second = source(manyElements("f"));
+        TolvarDOMParser parser;
+        fMemory.clearSizes();
+        parser.parse(*first);
+        const std::size_t firstBlocks = blocksAsked();
+        EXPECT_GT(firstBlocks, 16u);
+        const std::string firstTree = treeText(parser.getDocument());
+        parser.resetDocumentPool();
+
+        fMemory.clearSizes();
+        parser.parse(*second);
+        EXPECT_EQ(blocksAsked(), 0u) << "the same size of tree again";
+        EXPECT_EQ(treeText(parser.getDocument()).substr(0, 4), "r[f[");
+
+        // Two documents released at once leave the blocks of one.
+        parser.parse(*first);
+        const std::size_t liveWithBoth = fMemory.liveBlocks();
+        parser.resetDocumentPool();
+        EXPECT_LT(fMemory.liveBlocks(), liveWithBoth - firstBlocks);
+        fMemory.clearSizes();
+        parser.parse(*first);
+        EXPECT_EQ(blocksAsked(), 0u);
+        EXPECT_EQ(treeText(parser.getDocument()), firstTree);
+
+        // An adopted document gives its blocks to the manager, whenever
+        // it goes.
+        DOMDocument* const adopted = parser.adoptDocument();
+        parser.resetDocumentPool();
+        adopted->release();
+    }
+    EXPECT_EQ(fMemory.liveBlocks(), liveAtStart);
 }
 
 } // namespace

@@ -69,6 +69,25 @@ std::vector<std::string> ScannerRig::scanProgressively(const std::string& bytes,
     return withoutStart();
 }
 
+std::vector<std::string> compactReports(const std::vector<std::string>& records)
+{
+    std::vector<std::string> out;
+    for (const std::string& record : records) {
+        if (record.rfind("error ", 0) != 0) {
+            out.push_back(record);
+            continue;
+        }
+        // error <severity> <domain> <code> <line:col> "text"
+        std::size_t at = 6;
+        const std::string severity = record.substr(at, record.find(' ', at) - at);
+        at = record.find(' ', at) + 1;
+        at = record.find(' ', at) + 1;
+        const std::string code = record.substr(at, record.find(' ', at) - at);
+        out.push_back(severity + " " + code + " " + record.substr(record.find('"')));
+    }
+    return out;
+}
+
 MemoryDocument::MemoryDocument(std::string bytes, const char* systemId)
     : fBytes(std::move(bytes))
     , fSource(std::make_unique<MemBufInputSource>(reinterpret_cast<const XMLByte*>(fBytes.data()),

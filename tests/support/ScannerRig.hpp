@@ -55,6 +55,10 @@ private:
     std::unique_ptr<XMLScanner> fScanner;
 };
 
+// The records with each report cut to its severity, code and text:
+// fatal 202 "Expected end of tag 'a'".
+std::vector<std::string> compactReports(const std::vector<std::string>& records);
+
 // A memory input source whose bytes it keeps.
 class MemoryDocument {
 public:

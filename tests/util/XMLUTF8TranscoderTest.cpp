@@ -45,6 +45,13 @@ struct DecodeCase {
     unsigned int eaten;
 };
 
+template <class T>
+std::vector<T> operator+(std::vector<T> first, const std::vector<T>& second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
 TEST_F(XMLUTF8TranscoderTest, DecodesWholeCharactersWithTheirSourceSizes)
 {
     const DecodeCase cases[] = {
@@ -61,6 +68,12 @@ TEST_F(XMLUTF8TranscoderTest, DecodesWholeCharactersWithTheirSourceSizes)
         { "non-characters still decode", { 0xEF, 0xBF, 0xBE, 0xEF, 0xBF, 0xBF }, 8, u"\uFFFE\uFFFF", { 3, 3 }, 6 },
         { "last unit before the surrogates", { 0xED, 0x9F, 0xBF }, 8, u"\uD7FF", { 3 }, 3 },
         { "NUL is text", { 0x00, 0x41 }, 8, std::u16string(u"\0A", 2), { 1, 1 }, 2 },
+        { "a long ASCII run, then a two-byte character",
+            Bytes(19, 'x') + Bytes { 0xC3, 0xA9, 'y' }, 32,
+            std::u16string(19, u'x') + u"\u00E9y", std::vector<unsigned int>(19, 1) + std::vector<unsigned int> { 2, 1 },
+            22 },
+        { "room ends inside a long ASCII run", Bytes(40, 'z'), 17, std::u16string(17, u'z'),
+            std::vector<unsigned int>(17, 1), 17 },
     };
     for (const DecodeCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -187,14 +187,7 @@ Grammar* DGXMLScanner::loadGrammar(const InputSource& src, const short grammarTy
     Grammar* loaded = 0;
     runGuarded(
         [&] {
-            startGrammarResolver(false, false);
-            fRootGrammar = 0;
-            if (fValidationScheme == Val_Auto)
-                fValidate = true;
-            fReportingException = false;
-            fStandalone = false;
-            fErrorCount = 0;
-            fNoExternalDTD = true;
+            resetForGrammarLoad();
             if (grammarType == Grammar::DTDGrammarType)
                 loaded = loadDTDGrammar(src, toCache);
             else if (grammarType == Grammar::SchemaGrammarType)

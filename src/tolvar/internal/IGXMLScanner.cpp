@@ -114,8 +114,7 @@ unsigned int IGXMLScanner::tagAttributesRead(
 {
     if (!namespaceForm)
         return DGXMLScanner::tagAttributesRead(decl, count, namespaceForm);
-    fSchemaDriver.tagStarted(count);
-    fTagInSchema = fSchemaDriver.claimsTag(*decl);
+    fTagInSchema = fSchemaDriver.tagStarted(*decl, count);
     if (fTagInSchema)
         return count;
     return DGXMLScanner::tagAttributesRead(decl, count, namespaceForm);
@@ -123,10 +122,8 @@ unsigned int IGXMLScanner::tagAttributesRead(
 
 unsigned int IGXMLScanner::tagNamesResolved(XMLElementDecl* const decl, const unsigned int uriId, const unsigned int count)
 {
-    if (!fTagInSchema) {
-        fSchemaDriver.dtdTagStarted();
+    if (!fTagInSchema)
         return count;
-    }
     unsigned int newCount = count;
     if (fSchemaDriver.startTag(*decl, uriId, count, newCount))
         return newCount;
@@ -140,11 +137,11 @@ XMLElementDecl* IGXMLScanner::elementEnded(const ElemStack::StackElem* const top
 {
     if (!fDoNamespaces)
         return DGXMLScanner::elementEnded(top, emptyTag);
-    const Grammar* const grammar = top->fLevelGrammar;
-    if (grammar && grammar->getGrammarType() == Grammar::SchemaGrammarType)
+    const unsigned int depth = fElemStack.getLevel();
+    if (fSchemaDriver.ofSchema(depth))
         return fSchemaDriver.elementEnded(top, emptyTag);
     XMLElementDecl* const decl = DGXMLScanner::elementEnded(top, emptyTag);
-    fSchemaDriver.restoreParent();
+    fSchemaDriver.dtdElementEnded(depth);
     return decl;
 }
 

@@ -40,13 +40,11 @@ public:
     void scanDocTypeDecl() override;
     void sendCharData(XMLBuffer& toSend) override;
 
-    // A namespace declaration of the document bound the schema-instance
-    // namespace; the kind of the grammar in force.
-    bool getXsiSeen() const { return fSchemaDriver.getXsiSeen(); }
-    Grammar::GrammarTypes getGrammarKind() const { return fSchemaDriver.getGrammarKind(); }
-    // The per-depth content-model states of wildcard stepping; doubles them.
-    unsigned int getContentStatesCapacity() const { return fSchemaDriver.getContentStatesCapacity(); }
-    const unsigned int* getContentStates() const { return fSchemaDriver.getContentStates(); }
+    // The schema half: whether a namespace declaration bound the
+    // schema-instance namespace, the kind of the grammar in force, the
+    // per-depth content-model states of wildcard stepping.
+    const SchemaValidationDriver& getSchemaDriver() const { return fSchemaDriver; }
+    // Doubles the per-depth states.
     void resizeElemState() { fSchemaDriver.resizeElemState(); }
 
 protected:

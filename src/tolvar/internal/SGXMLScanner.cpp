@@ -58,14 +58,7 @@ Grammar* SGXMLScanner::loadGrammar(const InputSource& src, const short grammarTy
     Grammar* loaded = 0;
     runGuarded(
         [&] {
-            startGrammarResolver(false, false);
-            fRootGrammar = 0;
-            if (fValidationScheme == Val_Auto)
-                fValidate = true;
-            fReportingException = false;
-            fStandalone = false;
-            fErrorCount = 0;
-            fNoExternalDTD = true;
+            resetForGrammarLoad();
             fSchemaDriver.clearXsiSeen();
             if (grammarType == Grammar::SchemaGrammarType)
                 loaded = fSchemaDriver.loadXMLSchemaGrammar(src, toCache);
@@ -81,9 +74,9 @@ void SGXMLScanner::cachedGrammarsDeleted()
     WFXMLScanner::cachedGrammarsDeleted();
 }
 
-unsigned int SGXMLScanner::tagAttributesRead(XMLElementDecl* const, const unsigned int count, const bool)
+unsigned int SGXMLScanner::tagAttributesRead(XMLElementDecl* const decl, const unsigned int count, const bool)
 {
-    fSchemaDriver.tagStarted(count);
+    fSchemaDriver.tagStarted(*decl, count);
     return count;
 }
 

@@ -1,8 +1,9 @@
 // What the scanners share beyond their base class: the markup characters
 // and keywords they look for, a guard that has the reader manager throw at
-// entity ends for the length of a scope, how a declaration's value shows a
-// NUL, which system ids may be opened as local paths, and the source of a
-// system id as a URL or a local file.
+// entity ends for the length of a scope, how a tokenized value collapses
+// its spaces and a content check's finding is reported, how a
+// declaration's value shows a NUL, which system ids may be opened as local
+// paths, and the source of a system id as a URL or a local file.
 #ifndef TOLVAR_INTERNAL_SCANNERSUPPORT_HPP
 #define TOLVAR_INTERNAL_SCANNERSUPPORT_HPP
 
@@ -77,6 +78,44 @@ private:
     const bool fOld;
 };
 
+// The value as a tokenized type normalises it, after the spaces that white
+// space became: no leading or trailing spaces, one between tokens. White
+// space other than a space came from a character reference and stays.
+inline void collapseSpaces(const XMLCh* const value, XMLBuffer& toFill)
+{
+    toFill.clear();
+    bool pending = false;
+    for (const XMLCh* cur = value; *cur; ++cur) {
+        if (*cur == chSpace) {
+            pending = !toFill.empty();
+            continue;
+        }
+        if (pending)
+            toFill.append(chSpace);
+        pending = false;
+        toFill.append(*cur);
+    }
+}
+
+// Reports what a content check found wrong with the ended element (result
+// as checkContent gives it, -1 for nothing): an empty-element tag names the
+// element, an end tag what is missing or the first child that does not fit.
+inline void reportContentMismatch(XMLValidator& validator, const int result, const XMLElementDecl& decl,
+    const ElemStack::StackElem& top, const bool emptyTag)
+{
+    if (result < 0)
+        return;
+    if (emptyTag)
+        validator.emitError(XMLValid::ElementNotValidContentModel, decl.getFullName(), decl.getFormattedContentModel());
+    else if (top.fChildCount == 0)
+        validator.emitError(XMLValid::EmptyContentNotValidContentModel, decl.getFormattedContentModel());
+    else if (static_cast<unsigned int>(result) >= top.fChildCount)
+        validator.emitError(XMLValid::NotEnoughElementsMatchContentModel, decl.getFormattedContentModel());
+    else
+        validator.emitError(XMLValid::ElementNotValidContentModel, top.fChildren[result]->getRawName(),
+            decl.getFormattedContentModel());
+}
+
 // A NUL in a value of an XML or text declaration would end its text early
 // and let the value before it pass its rule ("1.0\0x" for "1.0"): each one
 // becomes U+FFFD, which no rule of those values allows, so the value's own
@@ -120,43 +159,6 @@ inline bool namesForeignScheme(const XMLCh* const id)
     return false;
 }
 
-// The value as a tokenized type normalises it, after the spaces that white
-// space became: no leading or trailing spaces, one between tokens. White
-// space other than a space came from a character reference and stays.
-inline void collapseSpaces(const XMLCh* const value, XMLBuffer& toFill)
-{
-    toFill.clear();
-    bool pending = false;
-    for (const XMLCh* cur = value; *cur; ++cur) {
-        if (*cur == chSpace) {
-            pending = !toFill.empty();
-            continue;
-        }
-        if (pending)
-            toFill.append(chSpace);
-        pending = false;
-        toFill.append(*cur);
-    }
-}
-
-// Reports what a content check found wrong with the ended element (result
-// as checkContent gives it, -1 for nothing): an empty-element tag names the
-// element, an end tag what is missing or the first child that does not fit.
-inline void reportContentMismatch(XMLValidator& validator, const int result, const XMLElementDecl& decl,
-    const ElemStack::StackElem& top, const bool emptyTag)
-{
-    if (result < 0)
-        return;
-    if (emptyTag)
-        validator.emitError(XMLValid::ElementNotValidContentModel, decl.getFullName(), decl.getFormattedContentModel());
-    else if (top.fChildCount == 0)
-        validator.emitError(XMLValid::EmptyContentNotValidContentModel, decl.getFormattedContentModel());
-    else if (static_cast<unsigned int>(result) >= top.fChildCount)
-        validator.emitError(XMLValid::NotEnoughElementsMatchContentModel, decl.getFormattedContentModel());
-    else
-        validator.emitError(XMLValid::ElementNotValidContentModel, top.fChildren[result]->getRawName(),
-            decl.getFormattedContentModel());
-}
 // The source of id relative to base: a URL, or, when it is none (relative
 // or malformed), a local file beside base. With standard URI conformance
 // a relative or malformed id throws MalformedURLException instead, and so

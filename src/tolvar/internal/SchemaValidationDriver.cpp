@@ -122,6 +122,8 @@ SchemaValidationDriver::SchemaValidationDriver(WFXMLScanner& scanner, SchemaVali
     , fEnded(0)
     , fEndedParent(0)
     , fEndedParentType(0)
+    , fSchemaNamespaces(16, manager)
+    , fSchemaPossible(0)
     , fUndeclaredAttr(manager)
     , fChildName(manager)
     , fValueBuffer(1023, manager)
@@ -131,7 +133,7 @@ SchemaValidationDriver::SchemaValidationDriver(WFXMLScanner& scanner, SchemaVali
         fContentStates = static_cast<unsigned int*>(manager->allocate(fContentStatesCapacity * sizeof(unsigned int)));
         fLevels = static_cast<Level*>(manager->allocate(fContentStatesCapacity * sizeof(Level)));
         for (unsigned int index = 0; index < fContentStatesCapacity; ++index)
-            fLevels[index] = Level { 0, kTopLevelScope };
+            fLevels[index] = Level { 0, kTopLevelScope, false };
         fXPathMatchers = new (manager) XPathMatcherStack(manager);
         fValueStores = new (manager) ValueStoreCache(manager);
         fActivator = new (manager) FieldActivator(fValueStores, fXPathMatchers, manager);
@@ -172,7 +174,7 @@ void SchemaValidationDriver::resizeElemState()
     }
     for (unsigned int index = fContentStatesCapacity; index < newCapacity; ++index) {
         states[index] = 0;
-        levels[index] = Level { 0, kTopLevelScope };
+        levels[index] = Level { 0, kTopLevelScope, false };
     }
     fMemoryManager->deallocate(fContentStates);
     fMemoryManager->deallocate(fLevels);
@@ -200,6 +202,8 @@ void SchemaValidationDriver::reset()
     fScanner.fValidate = fScanner.fValidationScheme == XMLScanner::Val_Always;
     fValueStores->startDocument();
     fXPathMatchers->clear();
+    fSchemaNamespaces.removeAllElements();
+    fSchemaPossible = kNotAsked;
 
     XMLErrorReporter* const reporter = fScanner.fErrorReporter;
     GrammarResolver* const resolver = fScanner.fGrammarResolver;
@@ -243,10 +247,8 @@ bool SchemaValidationDriver::userValidatorInForce() const
 // next instance must not find it. An element of the same declaration
 // inside itself (a recursive declaration) left its parent's xsi:type
 // there: it comes back from the validator's types.
-void SchemaValidationDriver::flush()
+void SchemaValidationDriver::flushEnded()
 {
-    if (!fEnded)
-        return;
     resetInstance(*fEnded);
     if (fEndedParent)
         fEndedParent->setXsiComplexTypeInfo(fEndedParentType);
@@ -311,16 +313,6 @@ void SchemaValidationDriver::useGrammar(Grammar* const grammar)
     fScanner.fGrammar = grammar;
     fGrammarKind = kind;
     fScanner.fValidator->setGrammar(grammar);
-}
-
-void SchemaValidationDriver::restoreParent()
-{
-    flush();
-    if (fScanner.fElemStack.isEmpty())
-        return;
-    if (Grammar* const grammar = fScanner.fElemStack.getLevelGrammar())
-        useGrammar(grammar);
-    fScanner.fValidate = fScanner.fElemStack.getValidating();
 }
 
 // Pairs of a namespace and a location, split at white space.
@@ -393,6 +385,7 @@ void SchemaValidationDriver::resolveSchemaGrammar(const XMLCh* const location, c
         return;
     Grammar* const held = resolver->getGrammar(uri);
     if (held && held->getGrammarType() == Grammar::SchemaGrammarType) {
+        fSchemaPossible = kHasSchema;
         if (fScanner.fValidationScheme == XMLScanner::Val_Auto && !fScanner.fValidate) {
             fScanner.fValidate = true;
             fScanner.fElemStack.setValidating(true);
@@ -426,6 +419,7 @@ void SchemaValidationDriver::resolveSchemaGrammar(const XMLCh* const location, c
             return;
     }
 
+    fSchemaPossible = kHasSchema;
     if (fScanner.fValidationScheme == XMLScanner::Val_Auto && !fScanner.fValidate) {
         fScanner.fValidate = true;
         fScanner.fElemStack.setValidating(true);
@@ -491,24 +485,29 @@ Grammar* SchemaValidationDriver::loadXMLSchemaGrammar(const InputSource& src, co
 void SchemaValidationDriver::readXsiAttributes(const unsigned int count)
 {
     RefVectorOf<XMLAttr>& attrs = *fScanner.fAttrList;
-    for (unsigned int index = 0; index < count; ++index) {
-        const XMLAttr* const attr = attrs.elementAt(index);
-        const XMLCh* const prefix = attr->getPrefix();
-        const XMLCh* const localPart = attr->getName();
-        const bool declaration = XMLString::equals(prefix, XMLUni::fgXMLNSString)
-            || (!*prefix && XMLString::equals(localPart, XMLUni::fgXMLNSString));
-        if (declaration && XMLString::equals(attr->getValue(), SchemaSymbols::fgURI_XSI))
-            fXsiSeen = true;
+    // Only a tag that declares namespaces has bindings on its level.
+    if (fScanner.fElemStack.topElement()->fBindingCount) {
+        for (unsigned int index = 0; index < count; ++index) {
+            const XMLAttr* const attr = attrs.elementAt(index);
+            const XMLCh* const prefix = attr->getPrefix();
+            const XMLCh* const localPart = attr->getName();
+            const bool declaration = XMLString::equals(prefix, XMLUni::fgXMLNSString)
+                || (!*prefix && XMLString::equals(localPart, XMLUni::fgXMLNSString));
+            if (declaration && XMLString::equals(attr->getValue(), SchemaSymbols::fgURI_XSI))
+                fXsiSeen = true;
+        }
     }
-    if (!fXsiSeen || (fWithDTD && !fScanner.fDoSchema))
+    // The attributes whose prefixes the scan left to resolve: those of
+    // neither xml nor xmlns.
+    const ValueVectorOf<XMLAttr*>& prefixed = *fScanner.fPendingPrefixedAttrs;
+    const unsigned int prefixedCount = prefixed.size();
+    if (!fXsiSeen || !prefixedCount || (fWithDTD && !fScanner.fDoSchema))
         return;
 
     const unsigned int xsiId = xsiNamespaceId();
-    for (unsigned int index = 0; index < count; ++index) {
-        const XMLAttr* const attr = attrs.elementAt(index);
+    for (unsigned int index = 0; index < prefixedCount; ++index) {
+        const XMLAttr* const attr = prefixed.elementAt(index);
         const XMLCh* const prefix = attr->getPrefix();
-        if (!*prefix)
-            continue;
         bool unknown = false;
         if (fScanner.fElemStack.mapPrefixToURI(prefix, ElemStack::Mode_Attribute, unknown) != xsiId || unknown)
             continue;
@@ -532,43 +531,68 @@ void SchemaValidationDriver::readXsiAttributes(const unsigned int count)
 //  Start tags
 // ---------------------------------------------------------------------------
 
-void SchemaValidationDriver::tagStarted(const unsigned int count)
+bool SchemaValidationDriver::startTagOfAnyGrammar(const XMLElementDecl& tagDecl, const unsigned int count)
 {
     flush();
     fCharContent.clear();
     ElemStack& elemStack = fScanner.fElemStack;
     elemStack.setValidating(fScanner.fValidate);
-    const bool isRoot = elemStack.getLevel() == 1;
+    const unsigned int depth = elemStack.getLevel() - 1;
     // The schema-only scanner knows no other grammar, whatever kind it
     // records.
-    fParentIsSchema = !isRoot && (!fWithDTD || fGrammarKind == Grammar::SchemaGrammarType);
+    fParentIsSchema = depth && (!fWithDTD || fGrammarKind == Grammar::SchemaGrammarType);
     fXsiTypeGiven = false;
     fXsiNilGiven = false;
 
-    if (isRoot && (fScanner.fDoSchema || !fWithDTD)) {
+    if (!depth && (fScanner.fDoSchema || !fWithDTD)) {
         if (const XMLCh* const locations = fScanner.fExternalSchemaLocation)
             parseSchemaLocation(locations);
         if (const XMLCh* const location = fScanner.fExternalNoNamespaceSchemaLocation)
             resolveSchemaGrammar(location, XMLUni::fgZeroLenString);
     }
-    readXsiAttributes(count);
+    if (elemStack.topElement()->fBindingCount || (fXsiSeen && fScanner.fPendingPrefixedAttrs->size()))
+        readXsiAttributes(count);
+    if (!fWithDTD || fGrammarKind == Grammar::SchemaGrammarType || (fSchemaPossible != kNoSchema && claimsTag(tagDecl)))
+        return true;
+    // The DTD's, under the grammar in force now.
+    levelAt(depth) = Level { 0, kTopLevelScope, false };
+    elemStack.setLevelGrammar(fScanner.fGrammar);
+    return false;
 }
 
+// The namespace is asked first: most tags under the DTD have none, or one
+// without a schema grammar.
 bool SchemaValidationDriver::claimsTag(const XMLElementDecl& tagDecl)
 {
-    if (fGrammarKind == Grammar::SchemaGrammarType)
-        return true;
+    if (fSchemaPossible == kNotAsked)
+        fSchemaPossible = fScanner.fGrammarResolver && fScanner.fGrammarResolver->holdsSchemaGrammar() ? kHasSchema : kNoSchema;
+    if (fSchemaPossible == kNoSchema)
+        return false;
+    // The namespace the scanner found for the tag's name last, while the
+    // bindings are the same.
+    unsigned int uriId;
+    const WFXMLScanner::RecentDecl* const recent = fScanner.fLastRecent;
+    if (recent && recent->decl == &tagDecl && recent->bindingsVersion == fScanner.fElemStack.getBindingsVersion()) {
+        uriId = recent->uriId;
+    } else {
+        bool unknown = false;
+        uriId = fScanner.fElemStack.mapPrefixToURI(
+            tagDecl.getElementName()->getPrefix(), ElemStack::Mode_Element, unknown);
+        if (unknown)
+            return false;
+    }
+    if (uriId == fScanner.fEmptyNamespaceId)
+        return false;
+    if (uriId >= fSchemaNamespaces.size() || !fSchemaNamespaces.elementAt(uriId)) {
+        const Grammar* const schema = fScanner.fGrammarResolver->getGrammar(uriText(uriId));
+        const bool hasSchema = schema && schema->getGrammarType() == Grammar::SchemaGrammarType;
+        while (fSchemaNamespaces.size() <= uriId)
+            fSchemaNamespaces.addElement(kNotAsked);
+        fSchemaNamespaces.setElementAt(hasSchema ? kHasSchema : kNoSchema, uriId);
+    }
     const Grammar* const grammar = fScanner.fGrammar;
-    if (!grammar
-        || grammar->getElemDecl(fScanner.fEmptyNamespaceId, tagDecl.getLocalPart(), tagDecl.getFullName(), kTopLevel))
-        return false;
-    bool unknown = false;
-    const unsigned int uriId
-        = fScanner.fElemStack.mapPrefixToURI(tagDecl.getElementName()->getPrefix(), ElemStack::Mode_Element, unknown);
-    if (unknown || uriId == fScanner.fEmptyNamespaceId || !fScanner.fGrammarResolver)
-        return false;
-    const Grammar* const schema = fScanner.fGrammarResolver->getGrammar(uriText(uriId));
-    return schema && schema->getGrammarType() == Grammar::SchemaGrammarType;
+    return fSchemaNamespaces.elementAt(uriId) == kHasSchema && grammar
+        && !grammar->getElemDecl(fScanner.fEmptyNamespaceId, tagDecl.getLocalPart(), tagDecl.getFullName(), kTopLevel);
 }
 
 XMLElementDecl* SchemaValidationDriver::lookUp(
@@ -787,14 +811,18 @@ bool SchemaValidationDriver::startTag(
             decl.setValidity(PSVIDefs::VALIDITY_INVALID);
         }
     } else {
-        if (!found.laxBefore && fScanner.fValidate) {
-            decl.setValidationAttempted(PSVIDefs::VALIDATION_FULL);
-            decl.setValidity(PSVIDefs::VALIDITY_VALID);
-        }
-        if (decl.getOrigin() != XMLElementDecl::Declared) {
-            if (laxThisOne)
-                setValidationOff();
-            if (fScanner.fValidate) {
+        const bool declared = decl.getOrigin() == XMLElementDecl::Declared;
+        if (!declared && laxThisOne) {
+            // As the first instance that made the declaration: not validated.
+            setValidationOff();
+            decl.setValidationAttempted(PSVIDefs::VALIDATION_NONE);
+            decl.setValidity(PSVIDefs::VALIDITY_NOTKNOWN);
+        } else {
+            if (!found.laxBefore && fScanner.fValidate) {
+                decl.setValidationAttempted(PSVIDefs::VALIDATION_FULL);
+                decl.setValidity(PSVIDefs::VALIDITY_VALID);
+            }
+            if (!declared && fScanner.fValidate) {
                 fScanner.fValidator->emitError(XMLValid::UnknownElement, decl.getFullName());
                 decl.setValidity(PSVIDefs::VALIDITY_INVALID);
                 decl.setValidationAttempted(PSVIDefs::VALIDATION_FULL);
@@ -821,7 +849,11 @@ bool SchemaValidationDriver::startTag(
         currentScope = type->getScopeDefined();
         const XMLCh* const typeName = type->getTypeName();
         const int comma = typeName && *typeName != chPound ? XMLString::indexOf(typeName, chComma) : -1;
-        if (comma > 0 && fScanner.fGrammarResolver) {
+        const XMLCh* const target = fScanner.fGrammar->getTargetNamespace();
+        // Most types are of the grammar in force.
+        const bool ofCurrent = comma > 0 && target && XMLString::stringLen(target) == static_cast<unsigned int>(comma)
+            && XMLString::compareNString(typeName, target, static_cast<unsigned int>(comma)) == 0;
+        if (comma > 0 && !ofCurrent && fScanner.fGrammarResolver) {
             ScopedBufferBid uriBid(&fScanner.fBufferPool);
             XMLBuffer& typeURI = uriBid.buffer();
             typeURI.set(typeName, static_cast<unsigned int>(comma));
@@ -832,10 +864,12 @@ bool SchemaValidationDriver::startTag(
         }
     }
     elemStack.setScope(currentScope);
-    fLevels[elemDepth] = Level { &decl, currentScope };
+    fLevels[elemDepth] = Level { &decl, currentScope, false };
     fContentStates[elemDepth] = 0;
     elemStack.setLevelGrammar(fScanner.fGrammar);
 
+    if (isRoot && fScanner.fValidate && fDocTypeRoot && !XMLString::equals(fDocTypeRoot, tagDecl.getFullName()))
+        fScanner.fValidator->emitError(XMLValid::RootElementDifferentFromDOCTYPE, tagDecl.getFullName(), fDocTypeRoot);
     if (!isRoot && parentValidating)
         elemStack.addChild(decl.getElementName(), true);
 
@@ -846,10 +880,11 @@ bool SchemaValidationDriver::startTag(
     return true;
 }
 
+// Its lookup may have left another grammar in force than its parent's.
 void SchemaValidationDriver::dtdTagStarted()
 {
     ElemStack& elemStack = fScanner.fElemStack;
-    levelAt(elemStack.getLevel() - 1) = Level { 0, kTopLevelScope };
+    levelAt(elemStack.getLevel() - 1) = Level { 0, kTopLevelScope, true };
     elemStack.setLevelGrammar(fScanner.fGrammar);
 }
 
@@ -1153,11 +1188,7 @@ XMLElementDecl* SchemaValidationDriver::elementEnded(const ElemStack::StackElem*
     fEnded = decl;
     fEndedParent = parent;
     fEndedParentType = validator ? validator->currentTypeInfo() : 0;
-    if (!isRoot) {
-        if (Grammar* const grammar = fScanner.fElemStack.getLevelGrammar())
-            useGrammar(grammar);
-        fScanner.fValidate = fScanner.fElemStack.getValidating();
-    }
+    restoreParent();
     return decl;
 }
 

@@ -16,7 +16,9 @@
 
 #include <tolvar/framework/XMLBuffer.hpp>
 #include <tolvar/internal/ElemStack.hpp>
+#include <tolvar/internal/WFXMLScanner.hpp>
 #include <tolvar/util/QName.hpp>
+#include <tolvar/util/ValueVectorOf.hpp>
 #include <tolvar/util/XMemory.hpp>
 #include <tolvar/validators/common/Grammar.hpp>
 #include <tolvar/validators/schema/SchemaAttDef.hpp>
@@ -31,7 +33,6 @@ class InputSource;
 class SchemaElementDecl;
 class SchemaValidator;
 class ValueStoreCache;
-class WFXMLScanner;
 class XMLContentModel;
 class XMLElementDecl;
 class XMLValidator;
@@ -77,13 +78,28 @@ public:
     // A start tag's attributes were read and its level pushed, before the
     // prefixes of its attributes are resolved: the level takes the
     // validation in force, and the schema locations and the xsi attributes
-    // of the tag are read.
-    void tagStarted(const unsigned int count);
-    // Whether the element of the tag is looked up in a schema grammar, once
-    // tagStarted has run: always under a schema grammar; under the DTD
+    // of the tag are read. The result tells whether the element is looked
+    // up in a schema grammar: always under a schema grammar; under the DTD
     // grammar when the DTD does not name the element and the element's
-    // namespace has a schema grammar.
-    bool claimsTag(const XMLElementDecl& tagDecl);
+    // namespace has a schema grammar. An element that is not stays the
+    // DTD's.
+    bool tagStarted(const XMLElementDecl& tagDecl, const unsigned int count)
+    {
+        // Most tags of a document no schema grammar serves: the level
+        // records what is in force, and nothing else is to do.
+        ElemStack& elemStack = fScanner.fElemStack;
+        const unsigned int depth = elemStack.getLevel() - 1;
+        if (fSchemaPossible == kNoSchema && fWithDTD && fGrammarKind == Grammar::DTDGrammarType && !fEnded && depth
+            && depth < fContentStatesCapacity && !elemStack.topElement()->fBindingCount
+            && !(fXsiSeen && fScanner.fPendingPrefixedAttrs->size())) {
+            fCharContent.clear();
+            elemStack.setValidating(fScanner.fValidate);
+            fLevels[depth] = Level { 0, -1, false };
+            elemStack.setLevelGrammar(fScanner.fGrammar);
+            return false;
+        }
+        return startTagOfAnyGrammar(tagDecl, count);
+    }
     // The tag's names are bound: the element is looked up, validated, its
     // attributes checked and defaulted (count is the number read; the new
     // one is given back), and the identity constraints started. False,
@@ -96,9 +112,31 @@ public:
     // folded into its parent's, and the parent's grammar, validator and
     // validation are back. The result is the declaration of the end event.
     XMLElementDecl* elementEnded(const ElemStack::StackElem* const top, const bool emptyTag);
+    // Whether the element at the depth is of a schema grammar.
+    bool ofSchema(const unsigned int depth) const
+    {
+        return depth < fContentStatesCapacity && fLevels[depth].decl;
+    }
     // After an element of the DTD ended, the parent's grammar, validator
-    // and validation are back.
-    void restoreParent();
+    // and validation are back. An element of the DTD changes neither but
+    // when its tag switched the grammar.
+    void dtdElementEnded(const unsigned int depth)
+    {
+        if (depth < fContentStatesCapacity && fLevels[depth].switched)
+            restoreParent();
+    }
+    // The validator changes only with the grammar; an ended element's
+    // verdict stays for its end event.
+    void restoreParent()
+    {
+        ElemStack& elemStack = fScanner.fElemStack;
+        if (elemStack.isEmpty())
+            return;
+        Grammar* const grammar = elemStack.getLevelGrammar();
+        if (grammar && grammar != fScanner.fGrammar)
+            useGrammar(grammar);
+        fScanner.fValidate = elemStack.getValidating();
+    }
     // The content ended.
     void contentEnded() { flush(); }
 
@@ -116,6 +154,8 @@ private:
     struct Level {
         SchemaElementDecl* decl;
         int scope;
+        // An element of the DTD whose tag changed the grammar.
+        bool switched;
     };
     struct Lookup {
         XMLElementDecl* decl;
@@ -131,13 +171,20 @@ private:
     bool userValidatorInForce() const;
     // The verdict an ended element left on its declaration goes, after its
     // end event was sent: done before the scanner's next step.
-    void flush();
+    void flush()
+    {
+        if (fEnded)
+            flushEnded();
+    }
+    void flushEnded();
     Level& levelAt(const unsigned int depth);
     unsigned int xsiNamespaceId();
     const XMLCh* uriText(const unsigned int uriId) const;
     unsigned int targetNamespaceId(const Grammar* const grammar) const;
 
     // Grammars.
+    bool startTagOfAnyGrammar(const XMLElementDecl& tagDecl, const unsigned int count);
+    bool claimsTag(const XMLElementDecl& tagDecl);
     bool switchGrammar(const XMLCh* const uriText);
     void useGrammar(Grammar* const grammar);
     void parseSchemaLocation(const XMLCh* const value);
@@ -211,6 +258,16 @@ private:
     SchemaElementDecl* fEnded;
     SchemaElementDecl* fEndedParent;
     ComplexTypeInfo* fEndedParentType;
+    // Per URI id, for the tags under the DTD: whether the resolver has a
+    // schema grammar for the namespace, once asked this document.
+    // What is known of a namespace's schema grammar, or of any.
+    static constexpr unsigned char kNotAsked = 0;
+    static constexpr unsigned char kNoSchema = 1;
+    static constexpr unsigned char kHasSchema = 2;
+    ValueVectorOf<unsigned char> fSchemaNamespaces;
+    // Whether the resolver holds any schema grammar this document, once
+    // asked; a grammar it gains on the way says so.
+    unsigned char fSchemaPossible;
 
     // Stands for the declaration of an attribute that has none.
     SchemaAttDef fUndeclaredAttr;

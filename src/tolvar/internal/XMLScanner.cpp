@@ -219,6 +219,8 @@ void XMLScanner::setURIStringPool(XMLStringPool* const stringPool)
     fUnknownURIId = fURIStringPool->addOrFind(XMLUni::fgUnknownURIName);
     fXMLNamespaceId = fURIStringPool->addOrFind(XMLUni::fgXMLURIName);
     fXMLNSNamespaceId = fURIStringPool->addOrFind(XMLUni::fgXMLNSURIName);
+    // The schema-instance namespace is pooled when a document binds it.
+    fSchemaInstanceNamespaceId = 0;
 }
 
 const XMLCh* XMLScanner::getURIText(const unsigned int uriId) const
@@ -448,6 +450,18 @@ void XMLScanner::startGrammarResolver(const bool toCache, const bool useCached)
         return;
     fGrammarResolver->cacheGrammarFromParse(toCache);
     fGrammarResolver->useCachedGrammarInParse(useCached);
+}
+
+void XMLScanner::resetForGrammarLoad()
+{
+    startGrammarResolver(false, false);
+    fRootGrammar = 0;
+    if (fValidationScheme == Val_Auto)
+        fValidate = true;
+    fReportingException = false;
+    fStandalone = false;
+    fErrorCount = 0;
+    fNoExternalDTD = true;
 }
 
 void XMLScanner::resetXMLVersion()

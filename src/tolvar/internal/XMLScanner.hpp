@@ -292,6 +292,11 @@ protected:
     // grammars of the last one that it alone owned.
     void startGrammarResolver(const bool toCache, const bool useCached);
 
+    // The settings every grammar load starts with: no grammar of an earlier
+    // parse kept but the cached ones, no root grammar, validation on under
+    // the automatic scheme, and no error so far.
+    void resetForGrammarLoad();
+
     // Every concrete reset starts the new document as XML 1.0, for the
     // scanner and its reader manager alike; only its declaration can make
     // it 1.1.

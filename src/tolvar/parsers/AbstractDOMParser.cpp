@@ -185,6 +185,7 @@ AbstractDOMParser::AbstractDOMParser(XMLValidator* const valToAdopt, MemoryManag
     , fNodeStack(0)
     , fDocumentType(0)
     , fDocumentVector(0)
+    , fSpareBlocks(0)
     , fGrammarResolver(0)
     , fURIStringPool(0)
     , fValidator(valToAdopt)
@@ -213,20 +214,27 @@ void AbstractDOMParser::initialize()
     fScanner->setDocHandler(this);
     fScanner->setDocTypeHandler(this);
     fNodeStack = new (fMemoryManager) ValueStackOf<DOMNode*>(64, fMemoryManager);
+    fSpareBlocks = new (fMemoryManager) DOMSpareBlocks();
     fBuilderCache = new (fMemoryManager) DOMBuilderCache(fMemoryManager);
     reset();
 }
 
+// Each document released leaves its blocks to the spares, which keep those
+// of the last one only.
 void AbstractDOMParser::releaseDocuments()
 {
     if (fDocumentVector) {
         const unsigned int count = fDocumentVector->size();
-        for (unsigned int index = 0; index < count; ++index)
+        for (unsigned int index = 0; index < count; ++index) {
+            DOMDocumentImpl::freeSpareBlocks(*fSpareBlocks);
             fDocumentVector->elementAt(index)->release();
+        }
         fDocumentVector->removeAllElements();
     }
-    if (fDocument && !fDocumentAdoptedByUser)
+    if (fDocument && !fDocumentAdoptedByUser) {
+        DOMDocumentImpl::freeSpareBlocks(*fSpareBlocks);
         fDocument->release();
+    }
     fDocument = 0;
     fDocumentType = 0;
 }
@@ -236,6 +244,10 @@ void AbstractDOMParser::cleanUp()
     releaseDocuments();
     delete fDocumentVector;
     fDocumentVector = 0;
+    if (fSpareBlocks)
+        DOMDocumentImpl::freeSpareBlocks(*fSpareBlocks);
+    delete fSpareBlocks;
+    fSpareBlocks = 0;
     delete fNodeStack;
     fNodeStack = 0;
     delete fBuilderCache;
@@ -293,6 +305,9 @@ DOMDocument* AbstractDOMParser::getDocument()
 DOMDocument* AbstractDOMParser::adoptDocument()
 {
     fDocumentAdoptedByUser = true;
+    // The application's document may outlive the parser and its spares.
+    if (fDocument)
+        fDocument->leaveSpareBlocks();
     return fDocument;
 }
 
@@ -475,8 +490,14 @@ void AbstractDOMParser::resetDocument()
 
 void AbstractDOMParser::startDocument()
 {
-    fDocument = static_cast<DOMDocumentImpl*>(
-        DOMImplementation::getImplementation()->createDocument(XMLPlatformUtils::fgMemoryManager));
+    // The implementation's createDocument, with the blocks of the document
+    // released last to fill first.
+    MemoryManager* const manager = XMLPlatformUtils::fgMemoryManager;
+    if (fSpareBlocks->fManager != manager) {
+        DOMDocumentImpl::freeSpareBlocks(*fSpareBlocks);
+        fSpareBlocks->fManager = manager;
+    }
+    fDocument = new (manager) DOMDocumentImpl(manager, fSpareBlocks);
     fCurrentParent = fDocument;
     fCurrentNode = fDocument;
     fBuilderCache->reset(fDocument);
@@ -710,16 +731,32 @@ void AbstractDOMParser::startElement(const XMLElementDecl& elemDecl, const unsig
         return;
     XMLAttDefList* const defs = elemDecl.hasAttDefs() ? &elemDecl.getAttDefList() : 0;
     DOMElement* elem = 0;
+    // The element is made without the document type's defaults: its own
+    // attributes and its declaration's defaults come first, and then only
+    // the defaults it still lacks, each cloned once.
+    struct DefaultsJanitor {
+        DOMDocumentImpl* fDoc;
+        ~DefaultsJanitor() { fDoc->setBuilderAddsDefaults(false); }
+    };
     if (fScanner->getDoNamespaces()) {
         void* slot = 0;
-        elem = makeElementNS(elemDecl, urlId, elemPrefix, slot);
+        {
+            DefaultsJanitor janitor = { fDocument };
+            fDocument->setBuilderAddsDefaults(true);
+            elem = makeElementNS(elemDecl, urlId, elemPrefix, slot);
+        }
         addAttributesNS(elem, attrList, attrCount, defs, slot);
     } else {
-        elem = fDocument->createElement(elemDecl.getFullName());
+        {
+            DefaultsJanitor janitor = { fDocument };
+            fDocument->setBuilderAddsDefaults(true);
+            elem = fDocument->createElement(elemDecl.getFullName());
+        }
         addAttributes(elem, attrList, attrCount, defs);
     }
     if (defs)
         addDefaultAttributes(elem, *defs);
+    elementImplOf(elem)->completeDefaultAttributes();
 
     appendNode(elem);
     fNodeStack->push(fCurrentParent);

@@ -28,6 +28,7 @@ class DOMElementImpl;
 class DOMNamedNodeMap;
 class DOMEntityImpl;
 class DOMNode;
+struct DOMSpareBlocks;
 class GrammarResolver;
 class InputSource;
 class SecurityManager;
@@ -185,6 +186,9 @@ protected:
     DOMDocumentTypeImpl* fDocumentType;
     // Earlier documents, still the parser's; released by resetPool.
     RefVectorOf<DOMDocumentImpl>* fDocumentVector;
+    // The arena blocks of the last document the parser released, which its
+    // next document fills first; given back when the parser goes.
+    DOMSpareBlocks* fSpareBlocks;
     GrammarResolver* fGrammarResolver;
     XMLStringPool* fURIStringPool;
     XMLValidator* fValidator;

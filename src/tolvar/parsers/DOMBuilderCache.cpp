@@ -19,6 +19,7 @@ DOMBuilderCache::DOMBuilderCache(MemoryManager* const manager)
     , fElements(0)
     , fAttributes(0)
     , fTypes(0)
+    , fStamp(0)
     , fNewNodes(16, manager)
     , fAddedDefinitions(16, manager)
     , fPendingEntities(16, manager)
@@ -34,7 +35,7 @@ DOMBuilderCache::DOMBuilderCache(MemoryManager* const manager)
         fMemoryManager->deallocate(fElements);
         throw;
     }
-    reset(0);
+    clearSlots();
 }
 
 DOMBuilderCache::~DOMBuilderCache()
@@ -50,16 +51,31 @@ void DOMBuilderCache::resetDocType()
     fDefinitions.removeAll();
 }
 
+void DOMBuilderCache::clearSlots()
+{
+    std::memset(static_cast<void*>(fElements), 0, 2 * kNameSlots * sizeof(NodeName));
+    std::memset(static_cast<void*>(fTypes), 0, kTypeSlots * sizeof(TypeSlot));
+    fStamp = 0;
+}
+
 void DOMBuilderCache::reset(DOMDocumentImpl* document)
 {
     fDocument = document;
-    std::memset(static_cast<void*>(fElements), 0, 2 * kNameSlots * sizeof(NodeName));
-    std::memset(static_cast<void*>(fTypes), 0, kTypeSlots * sizeof(TypeSlot));
+    if (++fStamp == 0) {
+        // After four billion documents the stamps come round again.
+        clearSlots();
+        fStamp = 1;
+    }
 }
 
-DOMBuilderCache::NodeName& DOMBuilderCache::takeSlot(NodeName& slot, const void* key, const unsigned int uriId,
-    const XMLCh* localName)
+DOMBuilderCache::NodeName& DOMBuilderCache::takeSlot(
+    NodeName& slot, const void* key, const unsigned int uriId, const XMLCh* localName)
 {
+    if (slot.fStamp != fStamp) {
+        // The names remembered there are another document's.
+        std::memset(static_cast<void*>(slot.fAttributeNames), 0, sizeof slot.fAttributeNames);
+        slot.fStamp = fStamp;
+    }
     slot.fKey = key;
     slot.fURIId = uriId;
     slot.fReady = false;
@@ -86,10 +102,14 @@ void DOMBuilderCache::fill(NodeName& slot, const DOMNode* node)
 
 DOMTypeInfoImpl* DOMBuilderCache::makeType(TypeSlot& slot, const XMLCh* name, const XMLCh* namespaceURI)
 {
+    // The slot changes only once the record is made.
+    DOMTypeInfoImpl* const record
+        = new (fDocument->allocate(sizeof(DOMTypeInfoImpl))) DOMTypeInfoImpl(name, namespaceURI, fDocument);
     slot.fName = name;
     slot.fNamespace = namespaceURI;
-    slot.fRecord = new (fDocument->allocate(sizeof(DOMTypeInfoImpl))) DOMTypeInfoImpl(name, namespaceURI, fDocument);
-    return slot.fRecord;
+    slot.fRecord = record;
+    slot.fStamp = fStamp;
+    return record;
 }
 
 } // namespace tolvar

@@ -5,7 +5,8 @@
 // shared type records. Every table is direct-mapped: a slot another key
 // takes is simply made again, so the memory stays fixed however many names
 // a document has. Everything points into one document and is forgotten when
-// the next one starts.
+// the next one starts: a slot holds only while its stamp is the current
+// document's, so that starting a document touches no slot.
 #ifndef TOLVAR_PARSERS_DOMBUILDERCACHE_HPP
 #define TOLVAR_PARSERS_DOMBUILDERCACHE_HPP
 
@@ -33,6 +34,7 @@ public:
     struct NodeName {
         const void* fKey;
         unsigned int fURIId;
+        unsigned int fStamp;
         bool fReady;
         // The texts the key was checked against (element slots only).
         const XMLCh* fKeyLocalName;
@@ -56,11 +58,12 @@ public:
     // name: ready when it holds them; else taken for them, not ready. The
     // declaration's own local name is the key: a live declaration keeps
     // its name.
-    NodeName& elementSlot(const void* decl, const unsigned int uriId, const XMLCh* prefix, const XMLCh* localName)
+    NodeName& elementSlot(
+        const void* decl, const unsigned int uriId, const XMLCh* prefix, const XMLCh* localName)
     {
         NodeName& slot = fElements[slotOf(decl, uriId, kNameSlots)];
-        if (slot.fReady && slot.fKey == decl && slot.fURIId == uriId && slot.fKeyLocalName == localName
-            && samePrefix(slot.fKeyPrefix, prefix))
+        if (slot.fStamp == fStamp && slot.fReady && slot.fKey == decl && slot.fURIId == uriId
+            && slot.fKeyLocalName == localName && samePrefix(slot.fKeyPrefix, prefix))
             return slot;
         return takeSlot(slot, decl, uriId, localName);
     }
@@ -68,12 +71,13 @@ public:
     NodeName& attributeSlot(const XMLCh* pooledName, const unsigned int uriId)
     {
         NodeName& slot = fAttributes[slotOf(pooledName, uriId, kNameSlots)];
-        if (slot.fReady && slot.fKey == pooledName && slot.fURIId == uriId)
+        if (slot.fStamp == fStamp && slot.fReady && slot.fKey == pooledName && slot.fURIId == uriId)
             return slot;
         return takeSlot(slot, pooledName, uriId, 0);
     }
     // The pooled copy of the qualified name of the attribute at index on
-    // an element of slot (null when there is none).
+    // an element of slot (null when there is none), a slot this document
+    // took.
     const XMLCh* attributeName(NodeName* slot, const unsigned int index, const XMLCh* qName)
     {
         if (!slot || index >= 4)
@@ -94,7 +98,7 @@ public:
         TypeSlot& slot = fTypes[slotOf(name, keyBits(namespaceURI), kTypeSlots)];
         // The type names of declarations and the constants live as long as
         // the document's parse: the same pointers are the same texts.
-        if (slot.fRecord && slot.fName == name && slot.fNamespace == namespaceURI)
+        if (slot.fStamp == fStamp && slot.fRecord && slot.fName == name && slot.fNamespace == namespaceURI)
             return slot.fRecord;
         return makeType(slot, name, namespaceURI);
     }
@@ -134,6 +138,7 @@ private:
         const XMLCh* fName;
         const XMLCh* fNamespace;
         DOMTypeInfoImpl* fRecord;
+        unsigned int fStamp;
     };
 
     DOMBuilderCache(const DOMBuilderCache&) = delete;
@@ -148,7 +153,8 @@ private:
     static unsigned int slotOf(const void* key, const unsigned int extra, const unsigned int slots)
     {
         const std::uint64_t mixed
-            = (static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key) >> 3) ^ extra) * 0x9E3779B97F4A7C15ull;
+            = (static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key) >> 3) ^ extra)
+            * 0x9E3779B97F4A7C15ull;
         return static_cast<unsigned int>(mixed >> 40) & (slots - 1);
     }
     // XMLString::equals for prefixes: null and empty are the same.
@@ -159,7 +165,8 @@ private:
         return b && XMLString::equals(a, b);
     }
     const XMLCh* poolName(const XMLCh* qName);
-    static NodeName& takeSlot(NodeName& slot, const void* key, unsigned int uriId, const XMLCh* localName);
+    void clearSlots();
+    NodeName& takeSlot(NodeName& slot, const void* key, unsigned int uriId, const XMLCh* localName);
     DOMTypeInfoImpl* makeType(TypeSlot& slot, const XMLCh* name, const XMLCh* namespaceURI);
 
     MemoryManager* fMemoryManager;
@@ -167,12 +174,15 @@ private:
     NodeName* fElements;
     NodeName* fAttributes;
     TypeSlot* fTypes;
+    // The current document's stamp; no slot holds 0.
+    unsigned int fStamp;
     ValueVectorOf<DOMNode*> fNewNodes;
     ValueVectorOf<const XMLAttDef*> fAddedDefinitions;
     ValueVectorOf<DOMNode*> fPendingEntities;
     ValueVectorOf<DOMNode*> fPendingNotations;
     ValueVectorOf<DOMNode*> fPendingDefinitions;
-    ValueVectorOf<DOMNode*>* const fPending[3] = { &fPendingEntities, &fPendingNotations, &fPendingDefinitions };
+    ValueVectorOf<DOMNode*>* const fPending[3]
+        = { &fPendingEntities, &fPendingNotations, &fPendingDefinitions };
     RefHashTableOf<DOMElementImpl> fDefinitions;
 };
 

@@ -450,9 +450,14 @@ void* SAX2XMLReaderImpl::getProperty(const XMLCh* const name) const
 //  Elements
 // ---------------------------------------------------------------------------
 
+// The declaration's own name is the text of its prefix and local part;
+// another prefix (a declaration found by namespace and local name) has the
+// name built in toFill.
 const XMLCh* SAX2XMLReaderImpl::buildQName(
     XMLBuffer& toFill, const XMLElementDecl& elemDecl, const XMLCh* const prefixName)
 {
+    if (prefixName == elemDecl.getElementName()->getPrefix())
+        return elemDecl.getFullName();
     toFill.set(prefixName);
     toFill.append(chColon);
     toFill.append(elemDecl.getLocalPart());

@@ -144,6 +144,9 @@ unsigned int NameIdPool<TElem>::put(TElem* const valueToAdopt)
 template <class TElem>
 void NameIdPool<TElem>::removeAll()
 {
+    // The ids count the entries: an empty pool has no bucket to walk.
+    if (fIdCounter == 0)
+        return;
     detail::clearChains(fBucketList, fHashModulus, [](Elem& entry) { delete entry.fData; });
     fIdCounter = 0;
 }

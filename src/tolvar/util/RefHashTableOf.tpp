@@ -256,6 +256,9 @@ void RefHashTableOf<TVal>::transferElement(const void* const fromKey, void* toKe
 template <class TVal>
 void RefHashTableOf<TVal>::removeAll()
 {
+    // Emptying an empty table (most parses' ID table) walks no buckets.
+    if (fCount == 0)
+        return;
     detail::clearChains(fBucketList, fHashModulus, [this](Elem& entry) {
         if (fAdoptedElems && entry.fData)
             detail::deleteOwned(entry.fData);

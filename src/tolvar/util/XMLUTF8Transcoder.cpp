@@ -154,12 +154,33 @@ inline void decodeCommonForms(const XMLByte*& srcCursor, const XMLByte* const sr
     XMLCh* out = outCursor;
     unsigned char* sizes = sizesCursor;
     while (srcEnd - src >= 8 && outEnd - out >= 8) {
+#if defined(__SSE2__)
+        // Sixteen ASCII bytes at once: widened in two stores.
+        if (srcEnd - src >= 16 && outEnd - out >= 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+            if (!_mm_movemask_epi8(bytes)) {
+                const __m128i zero = _mm_setzero_si128();
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(bytes, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(sizes), _mm_set1_epi8(1));
+                src += 16;
+                out += 16;
+                sizes += 16;
+                continue;
+            }
+        }
+#endif
         std::uint64_t word;
         std::memcpy(&word, src, sizeof(word));
         const std::uint64_t high = word & highBits;
         if (!high) {
+#if defined(__SSE2__)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src)), _mm_setzero_si128()));
+#else
             for (int k = 0; k < 8; ++k)
                 out[k] = src[k];
+#endif
             std::memset(sizes, 1, 8);
             src += 8;
             out += 8;

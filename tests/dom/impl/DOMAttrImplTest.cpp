@@ -371,14 +371,14 @@ TEST_F(DOMAttrImplTest, ReadOnlyAttributesAndOwnersAreNotRenamed)
 
 TEST_F(DOMAttrImplTest, AnAttributeTakesItsBudget)
 {
-    // 72 bytes of node and 120 of text child for a value of up to four
+    // 64 bytes of node and 120 of text child for a value of up to four
     // units; the name is pooled once.
     doc->createAttribute(XStr("name"))->setValue(XStr("abcd"));
     char* const before = static_cast<char*>(doc->allocate(0));
     doc->createAttribute(XStr("name"))->setValue(XStr("wxyz"));
     char* const after = static_cast<char*>(doc->allocate(0));
-    EXPECT_EQ(after - before, 192);
-    EXPECT_EQ(sizeof(DOMAttrImpl), 72u);
+    EXPECT_EQ(after - before, 184);
+    EXPECT_EQ(sizeof(DOMAttrImpl), 64u);
 }
 
 } // namespace

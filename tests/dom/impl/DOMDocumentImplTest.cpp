@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <functional>
 #include <new>
+#include <vector>
 
 namespace tolvar::test {
 namespace {
@@ -119,6 +120,85 @@ TEST_F(DOMArenaTest, ABlockWithTooLittleLeftIsAbandoned)
     EXPECT_EQ(mm.lastSize(), kBlock);
     EXPECT_TRUE(mm.owns(next - 8));
     EXPECT_EQ(take(8), next + 16) << "the 8 bytes left behind are never used";
+}
+
+// A document whose normal blocks fill a megabyte asks for each further one
+// twice as large as the one before, up to a ceiling; small requests still
+// come one after another from the head block.
+TEST_F(DOMArenaTest, NormalBlocksGrowOnceTheArenaIsLarge)
+{
+    std::vector<std::size_t> normalSizes;
+    std::size_t seen = mm.allocations();
+    char* last = take(4096);
+    while (normalSizes.size() < DOMDocumentImpl::kFixedBlocks + 9) {
+        char* const piece = take(4096);
+        if (mm.allocations() != seen) {
+            seen = mm.allocations();
+            normalSizes.push_back(mm.lastSize());
+            EXPECT_TRUE(mm.owns(piece - 8));
+        } else {
+            EXPECT_EQ(piece, last + 4096);
+        }
+        last = piece;
+    }
+    // The document's own first block came before the loop.
+    std::size_t expected = kBlock;
+    for (std::size_t n = 0; n < normalSizes.size(); ++n) {
+        if (n + 1 >= DOMDocumentImpl::kFixedBlocks && expected < DOMDocumentImpl::kMaxBlockSize)
+            expected *= 2;
+        EXPECT_EQ(normalSizes[n], expected) << "block " << n + 2;
+    }
+    EXPECT_EQ(normalSizes.back(), DOMDocumentImpl::kMaxBlockSize);
+}
+
+// A document given spare blocks leaves its normal blocks there when it
+// goes, large ones back to the manager; the next one fills those blocks,
+// whatever their sizes, before it asks for new ones.
+TEST_F(DOMArenaTest, ADocumentFillsTheBlocksAnotherLeftBehind)
+{
+    const std::size_t liveAtStart = mm.liveBlocks();
+    const auto blocksAsked = [this] {
+        std::size_t count = 0;
+        for (const std::size_t size : mm.sizes())
+            count += size >= kBlock;
+        return count;
+    };
+    DOMDocumentImpl::SpareBlocks spare;
+    spare.fManager = &mm;
+
+    // Twenty normal blocks (sixteen of 64 KB, then larger) and a large one.
+    DOMDocumentImpl* const first = new (&mm) DOMDocumentImpl(&mm, &spare);
+    mm.clearSizes();
+    while (blocksAsked() < 20)
+        first->allocate(4096);
+    first->allocate(kBlock);
+    const std::size_t firstBlocks = blocksAsked() + 1;
+    EXPECT_EQ(firstBlocks, 22u) << "the constructor's block, twenty more and the large one";
+    first->release();
+    std::size_t waiting = 0;
+    for (void* block = spare.fFirst; block; block = *static_cast<void**>(block))
+        ++waiting;
+    EXPECT_EQ(waiting, 21u);
+    EXPECT_EQ(mm.liveBlocks(), liveAtStart + 21) << "the rest of the document went back";
+
+    mm.clearSizes();
+    DOMDocumentImpl* const second = new (&mm) DOMDocumentImpl(&mm, &spare);
+    char* last = static_cast<char*>(second->allocate(8));
+    for (int i = 0; i < 300; ++i)
+        last = static_cast<char*>(second->allocate(4096));
+    EXPECT_EQ(blocksAsked(), 0u) << "the spares serve about 1.2 MB";
+    EXPECT_NE(last, nullptr);
+    second->release();
+
+    // A document of another manager does not take them.
+    RecordingMemoryManager other;
+    DOMDocumentImpl* const stranger = new (&other) DOMDocumentImpl(&other, &spare);
+    stranger->release();
+    EXPECT_EQ(other.liveBlocks(), 0u);
+
+    DOMDocumentImpl::freeSpareBlocks(spare);
+    EXPECT_EQ(spare.fFirst, nullptr);
+    EXPECT_EQ(mm.liveBlocks(), liveAtStart);
 }
 
 TEST_F(DOMArenaTest, ALargeRequestOnAnEmptyChainHeadsIt)

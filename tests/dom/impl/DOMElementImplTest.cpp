@@ -602,17 +602,21 @@ TEST_F(DOMElementImplTest, AnElementInATreeCannotBeReleased)
 
 TEST_F(DOMElementImplTest, AnElementTakesItsBudget)
 {
-    // The node and its two empty maps; names are pooled once.
+    // The node and its empty attribute map; names are pooled once. The map
+    // of default attributes, which the document type gives no element
+    // here, is made when it is first asked for.
     element("plain");
     doc->createElementNS(uri, XStr("p:ns"));
     for (const bool ns : { false, true }) {
         char* const before = static_cast<char*>(doc->allocate(0));
-        if (ns)
-            doc->createElementNS(uri, XStr("p:ns"));
-        else
-            element("plain");
+        DOMElementImpl* const made = static_cast<DOMElementImpl*>(
+            ns ? doc->createElementNS(uri, XStr("p:ns")) : element("plain"));
         char* const after = static_cast<char*>(doc->allocate(0));
-        EXPECT_EQ(after - before, ns ? 192 : 168);
+        EXPECT_EQ(after - before, ns ? 152 : 128);
+        const DOMAttrMapImpl* const defaults = made->getDefaultAttributes();
+        ASSERT_NE(defaults, nullptr);
+        EXPECT_EQ(static_cast<char*>(doc->allocate(0)) - after, 32);
+        EXPECT_EQ(made->getDefaultAttributes(), defaults) << "made once";
     }
 }
 

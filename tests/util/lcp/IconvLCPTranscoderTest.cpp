@@ -212,6 +212,10 @@ TEST(IconvLCPTranscoderNarrowTest, TheCLocaleReadsOnlyASCII)
     made = lcp.transcode("\xC3\xA9.xml");
     EXPECT_EQ(u16(made), u"");
     delete[] made;
+    // An ASCII start does not carry a character the locale cannot read.
+    EXPECT_EQ(lcp.calcRequiredSize("ab\xC3\xA9"), 0u);
+    XMLCh units[8];
+    EXPECT_FALSE(lcp.transcode("ab\xC3\xA9", units, 7));
 }
 
 } // namespace

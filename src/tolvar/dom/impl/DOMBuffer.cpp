@@ -55,6 +55,23 @@ void DOMBuffer::append(const XMLCh* chars, unsigned int count)
     fLength += count;
 }
 
+void DOMBuffer::appendByParser(const XMLCh* chars, unsigned int count)
+{
+    const std::size_t needed = static_cast<std::size_t>(fLength) + count;
+    if (needed >= fCapacity) {
+        // Room for the units and the terminator, in whole 8-byte pieces.
+        const std::size_t capacity = ((needed + 4) & ~static_cast<std::size_t>(3)) - 1;
+        if (capacity < UINT_MAX
+            && fDocument->extendLastPiece(fBuffer, (static_cast<std::size_t>(fCapacity) + 1) * sizeof(XMLCh),
+                (capacity + 1) * sizeof(XMLCh)))
+            fCapacity = static_cast<unsigned int>(capacity);
+        else
+            expandCapacity(count);
+    }
+    std::memcpy(fBuffer + fLength, chars, static_cast<std::size_t>(count) * sizeof(XMLCh));
+    fLength += count;
+}
+
 void DOMBuffer::expandCapacity(unsigned int extra)
 {
     // (length + extra) * 1.25 with the fraction dropped; the capacity and

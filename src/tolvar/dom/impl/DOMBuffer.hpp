@@ -72,6 +72,11 @@ public:
     // in this buffer's own storage.
     void set(const XMLCh* chars, unsigned int count = 0);
     void append(const XMLCh* chars, unsigned int count = 0);
+    // For the DOM parser, which appends the pieces of one text (runs
+    // between references) while nothing else takes arena memory: count
+    // units (not 0) of chars, the storage grown where it lies when it is
+    // the arena's last piece, else as append grows it.
+    void appendByParser(const XMLCh* chars, unsigned int count);
 
     // Keeps the first count units (count is at most the length).
     void chop(unsigned int count)

@@ -26,7 +26,7 @@ public:
     void appendDataByParser(const XMLCh* chars, unsigned int length)
     {
         if (length)
-            fCharacterData.fDataBuf->append(chars, length);
+            fCharacterData.fDataBuf->appendByParser(chars, length);
     }
     void release() override;
     // Those of the node base: a CDATA section has nothing to normalize

@@ -40,6 +40,7 @@
 #include <tolvar/util/RefStackOf.hpp>
 #include <tolvar/util/RefVectorOf.hpp>
 #include <tolvar/util/RuntimeException.hpp>
+#include <tolvar/util/ValueVectorOf.hpp>
 #include <tolvar/util/XMLChar1_0.hpp>
 #include <tolvar/util/XMLChar1_1.hpp>
 #include <tolvar/util/XMLString.hpp>
@@ -91,6 +92,11 @@ int clampToInt(const long value)
 } // namespace
 
 DOMDocumentImpl::DOMDocumentImpl(MemoryManager* const manager)
+    : DOMDocumentImpl(manager, 0)
+{
+}
+
+DOMDocumentImpl::DOMDocumentImpl(MemoryManager* const manager, SpareBlocks* const spare)
     : DOMParentPartOf(0)
     , fIdMap(0)
     , fActualEncoding(0)
@@ -104,6 +110,9 @@ DOMDocumentImpl::DOMDocumentImpl(MemoryManager* const manager)
     , fCurrentBlock(0)
     , fNextFree(0)
     , fFreeBytes(0)
+    , fNormalBlocks(0)
+    , fSpareBlocks(spare && spare->fManager == manager ? spare : 0)
+    , fNormalBlockSizes(0)
     , fRecycledNodes(0)
     , fRecycledBuffers(0)
     , fDeepListPool(0)
@@ -116,6 +125,7 @@ DOMDocumentImpl::DOMDocumentImpl(MemoryManager* const manager)
     , fMemoryManager(manager)
     , fChanges(0)
     , fStrictErrorChecking(true)
+    , fBuilderAddsDefaults(false)
     , fHeldClonedNode(0)
 {
     try {
@@ -184,6 +194,8 @@ void DOMDocumentImpl::cleanup()
         fDeepListPool = 0;
     }
     deleteHeap();
+    delete fNormalBlockSizes;
+    fNormalBlockSizes = 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -220,11 +232,13 @@ void* DOMDocumentImpl::allocateSlow(std::size_t amount)
         if (size > SIZE_MAX - kBlockHeaderSize)
             outOfArenaMemory();
         char* const block = static_cast<char*>(allocateBlock(size + kBlockHeaderSize));
+        // The lowest bit of a large block's link tells deleteHeap what it
+        // is: only normal blocks are kept as spares.
         if (fCurrentBlock) {
-            *reinterpret_cast<void**>(block) = *static_cast<void**>(fCurrentBlock);
+            *reinterpret_cast<std::uintptr_t*>(block) = *static_cast<std::uintptr_t*>(fCurrentBlock) | kLargeBlockMark;
             *static_cast<void**>(fCurrentBlock) = block;
         } else {
-            *reinterpret_cast<void**>(block) = 0;
+            *reinterpret_cast<std::uintptr_t*>(block) = kLargeBlockMark;
             fCurrentBlock = block;
             fNextFree = 0;
             fFreeBytes = 0;
@@ -234,11 +248,12 @@ void* DOMDocumentImpl::allocateSlow(std::size_t amount)
 
     if (fFreeBytes < size) {
         // What the old head has left is abandoned.
-        char* const block = static_cast<char*>(allocateBlock(kBlockSize));
+        std::size_t blockSize;
+        char* const block = newNormalBlock(blockSize);
         *reinterpret_cast<void**>(block) = fCurrentBlock;
         fCurrentBlock = block;
         fNextFree = block + kBlockHeaderSize;
-        fFreeBytes = static_cast<unsigned int>(kBlockSize - kBlockHeaderSize);
+        fFreeBytes = static_cast<unsigned int>(blockSize - kBlockHeaderSize);
     }
     void* const result = fNextFree;
     fNextFree += size;
@@ -276,15 +291,66 @@ void DOMDocumentImpl::releaseBuffer(DOMBuffer* buffer)
     fRecycledBuffers->push(buffer);
 }
 
+// A spare block when there is one, whatever its size; else a new one of
+// the size that the blocks made so far give. With spares the sizes are
+// recorded, newest last, for deleteHeap to give the blocks back with.
+char* DOMDocumentImpl::newNormalBlock(std::size_t& size)
+{
+    char* block;
+    if (fSpareBlocks && fSpareBlocks->fFirst) {
+        block = static_cast<char*>(fSpareBlocks->fFirst);
+        std::memcpy(&size, block + kBlockHeaderSize, sizeof(size));
+        fSpareBlocks->fFirst = *reinterpret_cast<void**>(block);
+    } else {
+        size = kBlockSize;
+        for (unsigned int n = kFixedBlocks; n <= fNormalBlocks && size < kMaxBlockSize; ++n)
+            size *= 2;
+        block = static_cast<char*>(allocateBlock(size));
+    }
+    if (fSpareBlocks) {
+        try {
+            if (!fNormalBlockSizes)
+                fNormalBlockSizes = new (fMemoryManager) ValueVectorOf<std::size_t>(16, fMemoryManager);
+            fNormalBlockSizes->addElement(size);
+        } catch (...) {
+            fMemoryManager->deallocate(block);
+            outOfArenaMemory();
+        }
+    }
+    ++fNormalBlocks;
+    return block;
+}
+
 void DOMDocumentImpl::deleteHeap()
 {
+    unsigned int sized = fSpareBlocks && fNormalBlockSizes ? fNormalBlockSizes->size() : 0;
     while (fCurrentBlock) {
-        void* const next = *static_cast<void**>(fCurrentBlock);
-        fMemoryManager->deallocate(fCurrentBlock);
-        fCurrentBlock = next;
+        char* const block = static_cast<char*>(fCurrentBlock);
+        const std::uintptr_t link = *reinterpret_cast<std::uintptr_t*>(block);
+        fCurrentBlock = reinterpret_cast<void*>(link & ~kLargeBlockMark);
+        if ((link & kLargeBlockMark) || !sized) {
+            fMemoryManager->deallocate(block);
+            continue;
+        }
+        const std::size_t size = fNormalBlockSizes->elementAt(--sized);
+        std::memcpy(block + kBlockHeaderSize, &size, sizeof(size));
+        *reinterpret_cast<void**>(block) = fSpareBlocks->fFirst;
+        fSpareBlocks->fFirst = block;
     }
+    if (fNormalBlockSizes)
+        fNormalBlockSizes->removeAllElements();
     fNextFree = 0;
     fFreeBytes = 0;
+    fNormalBlocks = 0;
+}
+
+void DOMDocumentImpl::freeSpareBlocks(SpareBlocks& spare)
+{
+    while (spare.fFirst) {
+        void* const next = *static_cast<void**>(spare.fFirst);
+        spare.fManager->deallocate(spare.fFirst);
+        spare.fFirst = next;
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include <tolvar/util/XMemory.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <new>
 
 namespace tolvar {
@@ -34,6 +35,18 @@ class DOMStringPool;
 class MemoryManager;
 template <class TElem>
 class DOMDeepNodeListPool;
+template <class TElem>
+class ValueVectorOf;
+
+// Arena blocks that released documents leave for the next document of the
+// same memory manager, so that it fills memory already had instead of
+// asking for fresh: a chain through the blocks' headers, with each block's
+// size in the word after its header. A DOM parser keeps one for the
+// documents it releases itself.
+struct DOMSpareBlocks : public XMemory {
+    void* fFirst = 0;
+    MemoryManager* fManager = 0;
+};
 template <class TKey, class TValue>
 class KeyRefPair;
 template <class TElem>
@@ -72,11 +85,23 @@ public:
 
     // Sizes of the arena: a normal block, the largest request it serves,
     // and the header (the link to the next block) in front of every block.
+    // A document's first kFixedBlocks normal blocks have kBlockSize bytes;
+    // each one after them twice the one before, up to kMaxBlockSize, so
+    // that a large tree takes its memory in few requests.
     static constexpr std::size_t kBlockSize = 65536;
     static constexpr std::size_t kMaxSmallRequest = 4096;
     static constexpr std::size_t kBlockHeaderSize = 8;
+    static constexpr unsigned int kFixedBlocks = 16;
+    static constexpr std::size_t kMaxBlockSize = std::size_t(4) << 20;
+    // Set in the link of a large block.
+    static constexpr std::uintptr_t kLargeBlockMark = 1;
+
+    typedef DOMSpareBlocks SpareBlocks;
 
     explicit DOMDocumentImpl(MemoryManager* const manager = XMLPlatformUtils::fgMemoryManager);
+    // A document whose normal blocks come from spare while it has any, and
+    // go back to it when the document goes (large blocks go to the manager).
+    DOMDocumentImpl(MemoryManager* const manager, SpareBlocks* spare);
     // With a document type and, when qualifiedName is given, a document
     // element; a namespace URI without a name is NAMESPACE_ERR.
     DOMDocumentImpl(const XMLCh* namespaceURI, const XMLCh* qualifiedName, DOMDocumentType* doctype,
@@ -135,6 +160,11 @@ public:
     void setDocumentURI(const XMLCh* documentURI) override;
     bool getStrictErrorChecking() const override;
     void setStrictErrorChecking(bool strictErrorChecking) override;
+    // Whether elements made now take no default attributes of the document
+    // type: the DOM parser sets it around the elements it makes, and gives
+    // each the defaults it lacks afterwards (completeDefaultAttributes).
+    void setBuilderAddsDefaults(const bool adds) { fBuilderAddsDefaults = adds; }
+    bool builderAddsDefaults() const { return fBuilderAddsDefaults; }
     DOMNode* renameNode(DOMNode* n, const XMLCh* namespaceURI, const XMLCh* name) override;
     DOMNode* adoptNode(DOMNode* source) override;
     void normalizeDocument() override;
@@ -188,6 +218,20 @@ public:
         }
         return allocateSlow(amount);
     }
+    // Lets the arena piece at piece, of oldSize bytes, hold newSize when it
+    // is the last piece taken from the head block and the block has the
+    // room; false, with nothing changed, otherwise.
+    bool extendLastPiece(void* piece, std::size_t oldSize, std::size_t newSize)
+    {
+        const std::size_t oldRounded = (oldSize + 7) & ~static_cast<std::size_t>(7);
+        const std::size_t newRounded = (newSize + 7) & ~static_cast<std::size_t>(7);
+        if (static_cast<char*>(piece) + oldRounded != fNextFree || newRounded > kMaxSmallRequest
+            || newRounded < oldRounded || newRounded - oldRounded > fFreeBytes)
+            return false;
+        fNextFree += newRounded - oldRounded;
+        fFreeBytes -= static_cast<unsigned int>(newRounded - oldRounded);
+        return true;
+    }
     // Memory for a new node of the kind: a parked one when there is one.
     void* allocate(std::size_t amount, NodeObjectType type)
     {
@@ -212,7 +256,14 @@ public:
     // A parked character buffer, or null.
     DOMBuffer* popBuffer() { return fRecycledBuffers ? popRecycledBuffer() : 0; }
     void releaseBuffer(DOMBuffer* buffer);
+    // Every block back to the memory manager, the normal ones to the spare
+    // blocks instead when the document was given some.
     void deleteHeap();
+    // Gives the blocks of spare back to its memory manager.
+    static void freeSpareBlocks(SpareBlocks& spare);
+    // From now on every block goes back to the memory manager: for a
+    // document that outlives the keeper of its spare blocks.
+    void leaveSpareBlocks() { fSpareBlocks = 0; }
     // The arena's failure, RuntimeException 293; also for a size that no
     // block could hold.
     [[noreturn]] static void outOfArenaMemory();
@@ -337,6 +388,7 @@ private:
     void cleanup();
     void* allocateBlock(std::size_t size);
     void* allocateSlow(std::size_t amount);
+    char* newNormalBlock(std::size_t& size);
     DOMBuffer* popRecycledBuffer();
     void* allocateRecycled(std::size_t amount, NodeObjectType type);
     NodeUserDataTable* nodeUserDataTable(const DOMNodeImpl* n) const;
@@ -355,6 +407,11 @@ private:
     void* fCurrentBlock;
     char* fNextFree;
     unsigned int fFreeBytes;
+    // Normal blocks made so far: the size of the next one.
+    unsigned int fNormalBlocks;
+    // Where normal blocks come from first and go back to; may be null.
+    SpareBlocks* fSpareBlocks;
+    ValueVectorOf<std::size_t>* fNormalBlockSizes;
     RefArrayOf<RefStackOf<DOMNode>>* fRecycledNodes;
     RefStackOf<DOMBuffer>* fRecycledBuffers;
     DOMDeepNodeListPool<DOMDeepNodeListImpl>* fDeepListPool;
@@ -367,6 +424,7 @@ private:
     MemoryManager* fMemoryManager;
     int fChanges;
     bool fStrictErrorChecking;
+    bool fBuilderAddsDefaults;
     const DOMNodeImpl* fHeldClonedNode;
 };
 

@@ -60,13 +60,9 @@ DOMElementImpl::DOMElementImpl(DOMDocument* ownerDoc, const XMLCh* name, DOMDocu
     TOLVAR_DOM_CHECK_PARENT_LAYOUT(DOMElementImpl);
     TOLVAR_DOM_CHECK_CHILD_LAYOUT(DOMElementImpl, true);
     DOMDocumentImpl* const doc = ownerImpl();
-    setupDefaultAttributes();
-    if (fDefaultAttrMap) {
-        fAttrMap = newAttrMap(doc, this, fDefaultAttrMap);
-    } else {
-        fDefaultAttrMap = newAttrMap(doc, this);
-        fAttrMap = newAttrMap(doc, this);
-    }
+    if (!doc->builderAddsDefaults())
+        setupDefaultAttributes();
+    fAttrMap = fDefaultAttrMap ? newAttrMap(doc, this, fDefaultAttrMap) : newAttrMap(doc, this);
 }
 
 DOMElementImpl::DOMElementImpl(const DOMElementImpl& other, bool deep)
@@ -80,14 +76,13 @@ DOMElementImpl::DOMElementImpl(const DOMElementImpl& other, bool deep)
         fParent.cloneChildren(&other);
     if (other.fAttrMap)
         fAttrMap = other.fAttrMap->cloneAttrMap(this);
+    // A source whose defaults were never made has none, nor has the clone
+    // (defaults come from the document type when an element is made, not
+    // when it is cloned).
     if (other.fDefaultAttrMap)
         fDefaultAttrMap = other.fDefaultAttrMap->cloneAttrMap(this);
-    if (!fDefaultAttrMap)
-        setupDefaultAttributes();
-    if (!fDefaultAttrMap)
-        fDefaultAttrMap = newAttrMap(ownerImpl(), this);
     if (!fAttrMap)
-        fAttrMap = newAttrMap(ownerImpl(), this, fDefaultAttrMap);
+        fAttrMap = fDefaultAttrMap ? newAttrMap(ownerImpl(), this, fDefaultAttrMap) : newAttrMap(ownerImpl(), this);
 }
 
 DOMElementImpl::~DOMElementImpl()
@@ -335,7 +330,7 @@ DOMAttr* DOMElementImpl::setDefaultAttributeNode(DOMAttr* attr)
     checkWritable();
     if (!attr || attr->getNodeType() != DOMNode::ATTRIBUTE_NODE)
         throw DOMException(DOMException::WRONG_DOCUMENT_ERR, 0);
-    DOMNode* const replaced = fDefaultAttrMap->setNamedItem(attr);
+    DOMNode* const replaced = getDefaultAttributes()->setNamedItem(attr);
     fAttrMap->setDefaultsAttached(true);
     return static_cast<DOMAttr*>(replaced);
 }
@@ -345,13 +340,15 @@ DOMAttr* DOMElementImpl::setDefaultAttributeNodeNS(DOMAttr* attr)
     checkWritable();
     if (!attr || attr->getOwnerDocument() != fParent.fOwnerDocument)
         throw DOMException(DOMException::WRONG_DOCUMENT_ERR, 0);
-    DOMNode* const replaced = fDefaultAttrMap->setNamedItemNS(attr);
+    DOMNode* const replaced = getDefaultAttributes()->setNamedItemNS(attr);
     fAttrMap->setDefaultsAttached(true);
     return static_cast<DOMAttr*>(replaced);
 }
 
 DOMAttrMapImpl* DOMElementImpl::getDefaultAttributes() const
 {
+    if (!fDefaultAttrMap)
+        fDefaultAttrMap = newAttrMap(ownerImpl(), const_cast<DOMElementImpl*>(this));
     return fDefaultAttrMap;
 }
 
@@ -397,22 +394,40 @@ void DOMElementImpl::setTypeInfo(const XMLCh* typeName, const XMLCh* typeURI)
     fTypeInfo = new (doc->allocate(sizeof(DOMTypeInfoImpl))) DOMTypeInfoImpl(typeName, typeURI, doc);
 }
 
-void DOMElementImpl::setupDefaultAttributes()
+// Defaults come from the element definition of this name in the document
+// type, if the document has one.
+const DOMAttrMapImpl* DOMElementImpl::declaredDefaults() const
 {
-    // Defaults come from the element definition of this name in the
-    // document type, if the document has one.
     DOMDocumentImpl* const doc = ownerImpl();
     if (!fNode.fOwnerNode || !doc)
-        return;
+        return 0;
     const DOMDocumentType* const doctype = doc->DOMDocumentImpl::getDoctype();
     if (!doctype)
-        return;
+        return 0;
     const DOMNode* const definition
         = static_cast<const DOMDocumentTypeImpl*>(doctype)->getElements()->getNamedItem(fTagName);
     if (!definition || definition->getNodeType() != DOMNode::ELEMENT_NODE)
+        return 0;
+    return static_cast<const DOMElementImpl*>(definition)->fAttrMap;
+}
+
+void DOMElementImpl::setupDefaultAttributes()
+{
+    if (const DOMAttrMapImpl* const defaults = declaredDefaults())
+        fDefaultAttrMap = newAttrMap(ownerImpl(), this, defaults);
+}
+
+// The constructor would have cloned every default into both maps, and set
+// the attribute map's defaults flag when there was one; the parser's puts
+// would then have displaced the clones of the names it gave.
+void DOMElementImpl::completeDefaultAttributes()
+{
+    const DOMAttrMapImpl* const defaults = declaredDefaults();
+    if (!defaults || !defaults->getLength())
         return;
-    if (const DOMAttrMapImpl* const defaults = static_cast<const DOMElementImpl*>(definition)->fAttrMap)
-        fDefaultAttrMap = newAttrMap(doc, this, defaults);
+    fAttrMap->addMissingClonesByParser(defaults);
+    fAttrMap->setDefaultsAttached(true);
+    getDefaultAttributes()->addMissingClonesByParser(defaults);
 }
 
 const XMLCh* DOMElementImpl::xmlBaseOf(const DOMNode* element)

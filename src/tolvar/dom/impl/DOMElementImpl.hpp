@@ -75,6 +75,12 @@ public:
     // The attribute map, without the virtual call.
     DOMAttrMapImpl* getAttrMap() const { return fAttrMap; }
     virtual void setupDefaultAttributes();
+    // For the DOM parser, which made the element while its document's
+    // builderAddsDefaults was set and has put in its attributes and the
+    // defaults of its declaration: the document type's defaults for its
+    // name that the two maps still lack, cloned once, as if the element had
+    // taken all of them when it was made and the parser's had replaced them.
+    void completeDefaultAttributes();
 
     // The tag name of an element node, without a virtual call.
     static const XMLCh* tagNameOf(const DOMNode* element)
@@ -94,12 +100,17 @@ public:
 
 protected:
     DOMDocumentImpl* ownerImpl() const { return static_cast<DOMDocumentImpl*>(fParent.fOwnerDocument); }
+    // The attribute map of the document type's definition for this
+    // element's name, or null.
+    const DOMAttrMapImpl* declaredDefaults() const;
     // The release steps, the node parked under kind.
     void releaseAs(DOMDocumentImpl::NodeObjectType kind);
     void checkWritable() const;
 
     DOMAttrMapImpl* fAttrMap;
-    DOMAttrMapImpl* fDefaultAttrMap;
+    // Made when first asked for, unless the document type gave the element
+    // defaults: most elements have none and are never asked.
+    mutable DOMAttrMapImpl* fDefaultAttrMap;
     const XMLCh* fTagName;
     mutable DOMTypeInfoImpl* fTypeInfo;
 

@@ -376,6 +376,104 @@ void DOMNamedNodeMapImpl::cloneContent(const DOMNamedNodeMapImpl* srcmap)
     }
 }
 
+// A listed node put by namespace would have displaced the first node of its
+// namespace URI and local name (a node without a local name matching by its
+// node name), one put by name the node of its node name.
+bool DOMNamedNodeMapImpl::displacesListed(const DOMNode* node, const DOMNode* listed)
+{
+    const XMLCh* const localName = listed->getLocalName();
+    if (!localName)
+        return XMLString::equals(node->getNodeName(), listed->getNodeName());
+    return XMLString::equals(matchName(node), localName)
+        && XMLString::equals(node->getNamespaceURI(), listed->getNamespaceURI());
+}
+
+void DOMNamedNodeMapImpl::addMissingClonesByParser(const DOMNamedNodeMapImpl* srcmap)
+{
+    const unsigned long sources = srcmap ? srcmap->getLength() : 0;
+    if (!sources)
+        return;
+    const unsigned long listed = getLength();
+    DOMDocumentImpl* const doc = ownerDocument();
+    MemoryManager* const manager = doc->getMemoryManager();
+    // The clones to put, on the stack for the few defaults most elements
+    // have.
+    constexpr unsigned long kOnStack = 16;
+    DOMNode* onStack[kOnStack];
+    DOMNode** const missing = sources <= kOnStack ? onStack : scratch<DOMNode*>(manager, sources, 0);
+    ArrayJanitor<DOMNode*> janMissing(missing == onStack ? 0 : missing, manager);
+    unsigned long missingCount = 0;
+
+    // Few pairs are compared one by one; many go through sets of the
+    // listed nodes' keys, one of namespace URI and local name, one of node
+    // name, so that a list of thousands costs linear time.
+    constexpr unsigned long kPairsOneByOne = 256;
+    const bool bySets = listed && sources > kPairsOneByOne / listed;
+    AttrNameSet byNamespaceKeys(manager);
+    AttrNameSet byNameKeys(manager);
+    if (bySets) {
+        byNamespaceKeys.reserve(static_cast<unsigned int>(listed));
+        byNameKeys.reserve(static_cast<unsigned int>(listed));
+        for (unsigned long index = 0; index < listed; ++index) {
+            const DOMNode* const node = fItems->elementAt(index);
+            const unsigned int at = static_cast<unsigned int>(index);
+            if (const XMLCh* const localName = node->getLocalName()) {
+                byNamespaceKeys.findOrAdd(textHash(byNamespaceKeys, localName, textHash(byNamespaceKeys, node->getNamespaceURI())),
+                    at, [](unsigned int) { return false; });
+            } else {
+                byNameKeys.findOrAdd(textHash(byNameKeys, node->getNodeName()), at, [](unsigned int) { return false; });
+            }
+        }
+    }
+    for (unsigned long i = 0; i < sources; ++i) {
+        const DOMNode* const source = srcmap->fItems->elementAt(i);
+        bool displaced = false;
+        if (bySets) {
+            const auto displacedBy = [this, source](unsigned int index) {
+                return displacesListed(source, fItems->elementAt(index));
+            };
+            displaced = byNamespaceKeys.find(
+                            textHash(byNamespaceKeys, matchName(source), textHash(byNamespaceKeys, source->getNamespaceURI())),
+                            displacedBy)
+                || byNameKeys.find(textHash(byNameKeys, source->getNodeName()), displacedBy);
+        } else {
+            for (unsigned long index = 0; index < listed && !displaced; ++index)
+                displaced = displacesListed(source, fItems->elementAt(index));
+        }
+        if (displaced)
+            continue;
+        DOMNode* const clone = source->cloneNode(true);
+        castToNodeImpl(clone)->setFlag(DOMNodeImpl::SPECIFIED, castToNodeImpl(source)->isSpecified());
+        missing[missingCount++] = clone;
+    }
+    if (!missingCount)
+        return;
+
+    // Listed first, the clones would have kept their places in the name
+    // order, each put after them going before a node of its own name:
+    // merged in that order, a listed node goes before a clone of the same
+    // name.
+    const unsigned long total = listed + missingCount;
+    DOMNode* mergedOnStack[kOnStack];
+    DOMNode** const merged = total <= kOnStack ? mergedOnStack : scratch<DOMNode*>(manager, total, 0);
+    ArrayJanitor<DOMNode*> janMerged(merged == mergedOnStack ? 0 : merged, manager);
+    unsigned long fromListed = 0;
+    unsigned long fromMissing = 0;
+    for (unsigned long index = 0; index < total; ++index) {
+        const bool listedNext = fromMissing == missingCount
+            || (fromListed < listed
+                && compareNames(fItems->elementAt(fromListed)->getNodeName(), missing[fromMissing]->getNodeName()) <= 0);
+        merged[index] = listedNext ? fItems->elementAt(fromListed++) : missing[fromMissing++];
+    }
+    if (!fItems)
+        fItems = new (doc->allocate(sizeof(DOMNodeVector))) DOMNodeVector(doc, total);
+    fItems->reset();
+    for (unsigned long index = 0; index < total; ++index)
+        fItems->addElement(merged[index]);
+    for (unsigned long index = 0; index < missingCount; ++index)
+        attach(missing[index]);
+}
+
 DOMNamedNodeMapImpl* DOMNamedNodeMapImpl::cloneMap(DOMNode* newOwner)
 {
     return cloneMapIn(newOwner, static_cast<DOMDocumentImpl*>(newOwner->getOwnerDocument()));

@@ -54,6 +54,11 @@ public:
     // For the DOM parser: takes the nodes marked (by index, one mark per
     // listed node) out of the map in one pass and releases them.
     void releaseMarkedByParser(const bool* marked);
+    // For the DOM parser: deep clones, specified flags kept, of the nodes
+    // of srcmap that nothing listed here would have displaced, had they
+    // been listed first and this map's nodes put after them: the same map
+    // as cloneContent and those puts, without the clones they displace.
+    void addMissingClonesByParser(const DOMNamedNodeMapImpl* srcmap);
 
     bool readOnly() const;
     // The index of this very node, or -1.
@@ -86,6 +91,8 @@ protected:
     DOMNode* fMapOwner;
 
 private:
+    // Whether listed, put after node, would displace it.
+    static bool displacesListed(const DOMNode* node, const DOMNode* listed);
     // setNamedItemsByParser in one pass; false, with nothing changed, for
     // the puts whose outcome hangs on their order (nodes of one name listed
     // twice, or meeting under two names).

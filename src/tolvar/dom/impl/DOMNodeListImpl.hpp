@@ -1,6 +1,7 @@
-// The live list of a node's children. It keeps nothing but the node: every
-// call walks the children again. A list over no node is the empty list that
-// nodes without children share.
+// The live list of a node's children. It keeps nothing at all: it sits in
+// the node's parent part, which it finds from its own place there, and
+// every call walks the children again. The empty list that nodes without
+// children share is of a class of its own.
 #ifndef TOLVAR_DOM_IMPL_DOMNODELISTIMPL_HPP
 #define TOLVAR_DOM_IMPL_DOMNODELISTIMPL_HPP
 
@@ -11,10 +12,7 @@ namespace tolvar {
 
 class DOMNodeListImpl : public DOMNodeList, public XMemory {
 public:
-    explicit DOMNodeListImpl(DOMNode* node)
-        : fListNode(node)
-    {
-    }
+    DOMNodeListImpl() {}
     ~DOMNodeListImpl() override;
 
     DOMNode* item(unsigned long index) const override;
@@ -22,8 +20,6 @@ public:
 
     // The shared empty list, made on first use and deleted by Terminate.
     static DOMNodeListImpl* getEmptyList();
-
-    DOMNode* fListNode;
 
 private:
     DOMNodeListImpl(const DOMNodeListImpl&) = delete;

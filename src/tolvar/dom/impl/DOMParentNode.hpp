@@ -18,14 +18,12 @@ public:
     explicit DOMParentNode(DOMDocument* ownerDoc)
         : fOwnerDocument(ownerDoc)
         , fFirstChild(0)
-        , fChildNodeList(embeddingNode())
     {
     }
     // Same owner document, no children (cloneChildren copies them).
     DOMParentNode(const DOMParentNode& other)
         : fOwnerDocument(other.fOwnerDocument)
         , fFirstChild(0)
-        , fChildNodeList(embeddingNode())
     {
     }
     ~DOMParentNode() {}
@@ -70,12 +68,6 @@ public:
 
 private:
     DOMParentNode& operator=(const DOMParentNode&) = delete;
-
-    // The node whose node base sits right in front of this part.
-    DOMNode* embeddingNode()
-    {
-        return reinterpret_cast<DOMNode*>(reinterpret_cast<char*>(this) - sizeof(DOMNodeImpl) - sizeof(void*));
-    }
 
     void linkChild(DOMNode* newChild, DOMNode* refChild);
     void insertFragment(DOMNode* fragment, DOMNode* refChild);

@@ -38,7 +38,7 @@ public:
     void appendDataByParser(const XMLCh* chars, unsigned int length)
     {
         if (length)
-            fCharacterData.fDataBuf->append(chars, length);
+            fCharacterData.fDataBuf->appendByParser(chars, length);
     }
     void release() override;
 

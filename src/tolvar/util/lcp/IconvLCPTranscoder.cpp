@@ -6,6 +6,8 @@
 #include <cstring>
 #include <cwchar>
 
+#include <langinfo.h>
+
 namespace tolvar {
 
 namespace {
@@ -32,6 +34,32 @@ wchar_t nextWide(const XMLCh*& src)
     return static_cast<wchar_t>(value);
 }
 
+// Whether the current locale's code set writes each ASCII character as its
+// own byte and keeps no shift state: then runs of ASCII are copied without
+// asking the C library character by character (file names and folders are
+// mostly ASCII). Other code sets take the general path all the way.
+bool asciiIsItself()
+{
+    const char* const codeset = nl_langinfo(CODESET);
+    return std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "ANSI_X3.4-1968") == 0
+        || std::strncmp(codeset, "ISO-8859-", 9) == 0;
+}
+
+// Copies the ASCII run at the front of src into out (a null out only
+// counts), at most max units; src and written move past it.
+template <class TIn, class TOut>
+void copyAsciiRun(const TIn*& src, std::size_t& remaining, TOut* const out, std::size_t& written,
+    const std::size_t max)
+{
+    while (remaining && written < max && static_cast<unsigned int>(*src) < 0x80 && *src) {
+        if (out)
+            out[written] = static_cast<TOut>(*src);
+        ++written;
+        ++src;
+        --remaining;
+    }
+}
+
 // Narrows characters of src into out while they fit in maxBytes; returns
 // the bytes written. A character the locale cannot write becomes one '?'
 // per XMLCh unit, so the rest of the text is kept. complete tells whether
@@ -42,6 +70,10 @@ std::size_t narrowFitting(const XMLCh* src, char* const out, const std::size_t m
     std::mbstate_t state;
     std::memset(&state, 0, sizeof(state));
     std::size_t written = 0;
+    if (asciiIsItself()) {
+        std::size_t unbounded = kFailed;
+        copyAsciiRun(src, unbounded, out, written, maxBytes);
+    }
     char bytes[MB_LEN_MAX];
     while (*src && written < maxBytes) {
         const XMLCh* const start = src;
@@ -79,6 +111,8 @@ std::size_t widenText(const char* src, XMLCh* const out, const std::size_t maxUn
     std::memset(&state, 0, sizeof(state));
     std::size_t remaining = std::strlen(src);
     std::size_t written = 0;
+    if (asciiIsItself())
+        copyAsciiRun(src, remaining, out, written, maxUnits);
     while (remaining && written < maxUnits) {
         wchar_t wide;
         const std::size_t n = std::mbrtowc(&wide, src, remaining, &state);

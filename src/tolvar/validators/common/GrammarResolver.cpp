@@ -82,6 +82,21 @@ RefHashTableOfEnumerator<Grammar> GrammarResolver::getGrammarEnumerator() const
     return RefHashTableOfEnumerator<Grammar>(fGrammarRegistry, false);
 }
 
+bool GrammarResolver::holdsSchemaGrammar() const
+{
+    const RefHashTableOf<Grammar>* const tables[] = { fGrammarRegistry, fUseCachedGrammar ? fCachedGrammarRegistry : 0 };
+    for (const RefHashTableOf<Grammar>* const table : tables) {
+        if (!table)
+            continue;
+        RefHashTableOfEnumerator<Grammar> grammars(const_cast<RefHashTableOf<Grammar>*>(table), false);
+        while (grammars.hasMoreElements()) {
+            if (grammars.nextElement().getGrammarType() == Grammar::SchemaGrammarType)
+                return true;
+        }
+    }
+    return false;
+}
+
 // ---------------------------------------------------------------------------
 //  Caching
 // ---------------------------------------------------------------------------

@@ -33,6 +33,9 @@ public:
     // Whether this parse has the key; the cached pool is not asked.
     bool containsNameSpace(const XMLCh* const nameSpaceKey);
     RefHashTableOfEnumerator<Grammar> getGrammarEnumerator() const;
+    // Whether a lookup can find a schema grammar: one of this parse, or of
+    // the cached pool when cached grammars are used.
+    bool holdsSchemaGrammar() const;
 
     // Called at the start of every parse and grammar load: drops the
     // grammars of the last one that only it owned.

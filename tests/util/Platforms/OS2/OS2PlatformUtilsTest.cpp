@@ -132,6 +132,24 @@ TEST_F(PortFileTest, WrittenBytesReadBackInPiecesAndAfterReset)
     XMLPlatformUtils::closeFile(in);
 }
 
+// Once a read met the end, later reads return nothing without asking the
+// system again, even when the file has grown since; a reset reads anew.
+TEST_F(PortFileTest, TheEndOnceMetStaysUntilReset)
+{
+    writeFile(path("grow.txt"), "abcd");
+    FileHandle in = XMLPlatformUtils::openFile(path("grow.txt").c_str());
+    ASSERT_NE(in, nullptr);
+    XMLByte buf[16] = {};
+    EXPECT_EQ(XMLPlatformUtils::readFileBuffer(in, 16, buf), 4u);
+    EXPECT_EQ(XMLPlatformUtils::readFileBuffer(in, 16, buf), 0u);
+    writeFile(path("grow.txt"), "abcdefgh");
+    EXPECT_EQ(XMLPlatformUtils::readFileBuffer(in, 16, buf), 0u);
+    XMLPlatformUtils::resetFile(in);
+    EXPECT_EQ(XMLPlatformUtils::readFileBuffer(in, 16, buf), 8u);
+    EXPECT_EQ(buf[7], 'h');
+    XMLPlatformUtils::closeFile(in);
+}
+
 TEST_F(PortFileTest, OpeningToWriteTruncates)
 {
     writeFile(path("t.txt"), "0123456789");

@@ -238,7 +238,13 @@ FileHandle XMLPlatformUtils::openFile(const char* const fileName)
 {
     if (!fileName)
         return 0;
-    return std::fopen(fileName, "rb");
+    FILE* const stream = std::fopen(fileName, "rb");
+    // Readers ask for large blocks: unbuffered, each read goes straight
+    // into the caller's buffer, without a stream buffer to allocate and
+    // fill first.
+    if (stream)
+        std::setvbuf(stream, 0, _IONBF, 0);
+    return stream;
 }
 
 FileHandle XMLPlatformUtils::openFile(const XMLCh* const fileName)
@@ -309,7 +315,9 @@ unsigned int XMLPlatformUtils::readFileBuffer(FileHandle theFile, const unsigned
     FILE* const stream = streamOf(theFile);
     if (!stream || (toRead && !toFill))
         ThrowXML(XMLPlatformUtilsException, XMLExcepts::CouldNotReadDataFromFile);
-    const std::size_t got = toRead ? std::fread(toFill, 1, toRead, stream) : 0;
+    // The end of a file, once met, stays the end (as for fgetc) until the
+    // stream is repositioned: a reader that asks again reads no more.
+    const std::size_t got = toRead && !std::feof(stream) ? std::fread(toFill, 1, toRead, stream) : 0;
     if (std::ferror(stream))
         ThrowXML(XMLPlatformUtilsException, XMLExcepts::CouldNotReadDataFromFile);
     return static_cast<unsigned int>(got);
