@@ -542,8 +542,10 @@ ExitStatus loadGrammars(TParser& parser, const Options& options, Counter& counte
                 std::fprintf(stderr, "%s:0:0: warning: a schema of its namespace is loaded already: not read again\n",
                     file.c_str());
             } else {
-                counter.document = local(source->getSystemId());
-                if (!parser.loadGrammar(*source, Grammar::SchemaGrammarType, true) && counter.worst == Clean) {
+                counter.document = source->getSystemId();
+                const bool loaded = parser.loadGrammar(*source, Grammar::SchemaGrammarType, true) != nullptr;
+                counter.document = nullptr;
+                if (!loaded && counter.worst == Clean) {
                     std::fprintf(stderr, "%s:0:0: fatal: no schema could be read from the file\n", file.c_str());
                     counter.worst = Fatal;
                 }

@@ -519,6 +519,13 @@ protected:
         return compact(progressive ? rig().scanProgressively(text, settings) : rig().scan(text, settings));
     }
 
+    // The default scanner reports an empty element without namespaces as
+    // one start event, its reports before it.
+    bool emptyIsOneEvent(const bool namespaces) const
+    {
+        return !namespaces && std::string(GetParam()) == "IGXMLScanner";
+    }
+
     std::unique_ptr<ScannerRig> owned;
     ScannerRig& rig() { return *owned; }
 };
@@ -526,10 +533,13 @@ protected:
 TEST_P(DGXMLScannerEventsTest, AnEmptyElementIsAStartAndAnEndWithItsReportsBetween)
 {
     const std::string text = "<!DOCTYPE a [<!ELEMENT a (b)><!ELEMENT b (c)><!ELEMENT c EMPTY>]><a><b/></a>";
-    const std::vector<std::string> tail = { "startElement b uri=1",
-        "error 7 \"Element 'b' is not valid for content model: '(c)'\"", "endElement b uri=1",
-        "endElement a uri=1 root", "endDocument" };
     for (const bool namespaces : { false, true }) {
+        const std::string report = "error 7 \"Element 'b' is not valid for content model: '(c)'\"";
+        const std::vector<std::string> tail = emptyIsOneEvent(namespaces)
+            ? std::vector<std::string> { report, "startElement b uri=1 empty", "endElement a uri=1 root",
+                  "endDocument" }
+            : std::vector<std::string> { "startElement b uri=1", report, "endElement b uri=1",
+                  "endElement a uri=1 root", "endDocument" };
         for (const bool progressive : { false, true }) {
             const std::vector<std::string> events = scan(text, { namespaces, true }, progressive);
             ASSERT_GE(events.size(), tail.size());
@@ -571,11 +581,17 @@ TEST_P(DGXMLScannerEventsTest, AnAbandonedStartTagIsFinishedWithWhatWasRead)
             tail.insert(tail.end(), c.reports.begin(), c.reports.end());
             tail.push_back(
                 "startElement b uri=1 r{" + std::string(namespaces ? "1" : "4294967295") + "}=\"1\"");
-            if (c.child)
+            const bool oneEvent = emptyIsOneEvent(namespaces);
+            if (c.child && oneEvent)
+                tail.push_back("startElement c uri=1 empty");
+            else if (c.child)
                 tail.insert(tail.end(), { "startElement c uri=1", "endElement c uri=1" });
-            tail.insert(tail.end(), { "endElement b uri=1", "error 6 \"Required attribute 'r' was not provided\"",
-                                        "startElement b uri=1", "endElement b uri=1", "endElement a uri=1 root",
-                                        "endDocument" });
+            tail.insert(tail.end(), { "endElement b uri=1", "error 6 \"Required attribute 'r' was not provided\"" });
+            if (oneEvent)
+                tail.push_back("startElement b uri=1 empty");
+            else
+                tail.insert(tail.end(), { "startElement b uri=1", "endElement b uri=1" });
+            tail.insert(tail.end(), { "endElement a uri=1 root", "endDocument" });
             ASSERT_GE(events.size(), tail.size());
             EXPECT_EQ(
                 std::vector<std::string>(events.end() - static_cast<std::ptrdiff_t>(tail.size()), events.end()), tail)
@@ -597,6 +613,8 @@ TEST_P(DGXMLScannerEventsTest, PrefixesResolveAfterTheTagsDeclarations)
         { "<!DOCTYPE e [<!ATTLIST e xmlns:p CDATA #FIXED 'u'>]><e p:a='1'><p:c/></e>",
             { "startElement e uri=1 root p:a{5}=\"1\" xmlns:p{4}=\"u\"/default", "startElement p:c uri=5 prefix=p",
                 "endElement p:c uri=5 prefix=p", "endElement e uri=1 root", "endDocument" } },
+        // Reported with the declared prefix; the default scanner names the
+        // attribute (below).
         { "<e xmlns:p=''/>",
             { "fatal 300 \"The value of the attribute 'p' is invalid. Prefixed namespace bindings may not be "
               "empty.\"",
@@ -617,7 +635,12 @@ TEST_P(DGXMLScannerEventsTest, PrefixesResolveAfterTheTagsDeclarations)
         // The document type declaration's own records go before.
         while (!events.empty() && events[0].rfind("startElement", 0) != 0 && events[0].rfind("fatal", 0) != 0)
             events.erase(events.begin());
-        EXPECT_EQ(events, c.events) << c.text;
+        std::vector<std::string> expected = c.events;
+        const std::string prefixOnly = "attribute 'p' is invalid";
+        const std::size_t at = expected.empty() ? std::string::npos : expected[0].find(prefixOnly);
+        if (at != std::string::npos && std::string(GetParam()) == "IGXMLScanner")
+            expected[0].replace(at, prefixOnly.size(), "attribute 'xmlns:p' is invalid");
+        EXPECT_EQ(events, expected) << c.text;
     }
 }
 
@@ -658,7 +681,7 @@ TEST_P(DGXMLScannerEventsTest, BrokenStartTagsRecoverAsInTheWellFormednessScanne
             std::vector<std::string> expected;
             for (const std::string& record : compact(wf.scan(doc, { namespaces, false }))) {
                 const std::size_t empty = record.find(" empty");
-                if (record.rfind("startElement ", 0) != 0 || empty == std::string::npos) {
+                if (record.rfind("startElement ", 0) != 0 || empty == std::string::npos || emptyIsOneEvent(namespaces)) {
                     expected.push_back(record);
                     continue;
                 }

@@ -41,6 +41,15 @@ using Records = std::vector<std::string>;
 
 const std::string kXsi = " xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance'";
 
+// A schema location whose document cannot be opened reaches the user only
+// as the schema parser's warning.
+std::string unopened(const std::string& location)
+{
+    return "warning 7 \"An exception occurred! Type:RuntimeException, Message:Warning: The primary document entity "
+           "could not be opened. Id="
+        + location + "\"";
+}
+
 // Records, before each end event, the verdicts the element's declaration
 // carries then: validity and how far it was validated (1 none or no
 // verdict, 2 invalid or partial, 3 valid or full).
@@ -242,7 +251,8 @@ TEST_P(SchemaValidationDriverTest, TheXsiAttributes)
     } cases[] = {
         { "<s xmlns='urn:x'" + kXsi + " xsi:schemaLocation='urn:x a.xsd urn:y'/>",
             { "fatal 295 \"The schemaLocation attribute does not contain pairs of values.\"" } },
-        { "<s xmlns='urn:x'" + kXsi + " xsi:schemaLocation='urn:x a.xsd  urn:y\tb.xsd'/>", {} },
+        // urn:x has its grammar; b.xsd for urn:y is read and cannot be opened.
+        { "<s xmlns='urn:x'" + kXsi + " xsi:schemaLocation='urn:x a.xsd  urn:y\tb.xsd'/>", { unopened("b.xsd") } },
         // xsi:nil is read as a boolean.
         { "<n xmlns='urn:x'" + kXsi + " xsi:nil='true'>c</n>", { nilled } },
         { "<n xmlns='urn:x'" + kXsi + " xsi:nil='1'>c</n>", { nilled } },
@@ -305,7 +315,8 @@ TEST_P(SchemaValidationDriverTest, AutomaticValidationStartsWithAGrammarForTheRo
     scanner().setValidationScheme(XMLScanner::Val_Auto);
     const std::string body = "><q/></e>";
     EXPECT_EQ(reports("<e xmlns='urn:x'" + body), Records {});
-    EXPECT_EQ(reports("<e xmlns='urn:x'" + kXsi + " xsi:schemaLocation='urn:y y.xsd'" + body), Records {});
+    EXPECT_EQ(reports("<e xmlns='urn:x'" + kXsi + " xsi:schemaLocation='urn:y y.xsd'" + body),
+        Records { unopened("y.xsd") });
     const Records found = reports("<e xmlns='urn:x'" + kXsi + " xsi:schemaLocation='urn:x x.xsd'" + body);
     ASSERT_EQ(found.size(), 2u) << joined(found);
     EXPECT_EQ(found[0], "error 2 \"Unknown element 'q'\"");
