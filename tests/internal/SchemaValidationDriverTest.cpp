@@ -244,6 +244,10 @@ TEST_P(SchemaValidationDriverTest, TheXsiAttributes)
     SchemaElementDecl& nillable = x.element(u"n", *x.simpleType(u"string"));
     nillable.setMiscFlags(SchemaElementDecl::NILLABLE);
     x.element(u"s", *x.simpleType(u"string"));
+    // u has no type (any content), c has children; both are nillable.
+    x.element(u"u").setMiscFlags(SchemaElementDecl::NILLABLE);
+    x.element(u"a", *x.simpleType(u"string"));
+    x.element(u"c", x.complexType(u"C", SchemaElementDecl::Children, "(a?)")).setMiscFlags(SchemaElementDecl::NILLABLE);
     const std::string nilled = "error 75 \"Element n with attribute xsi:nil=true must be empty\"";
     const struct {
         std::string text;
@@ -261,6 +265,20 @@ TEST_P(SchemaValidationDriverTest, TheXsiAttributes)
         { "<n xmlns='urn:x'" + kXsi + " xsi:nil='yes'>c</n>", {} },
         { "<n xmlns='urn:x'" + kXsi + " xsi:nil='true'/>", {} },
         { "<s xmlns='urn:x'" + kXsi + " xsi:nil='true'/>", { "error 74 \"xsi:nil must not be specified for the element s with nillable equals false\"" } },
+        // Not even false on an element that is not nillable.
+        { "<s xmlns='urn:x'" + kXsi + " xsi:nil='false'/>", { "error 74 \"xsi:nil must not be specified for the element s with nillable equals false\"" } },
+        // A nilled element holds nothing, whatever its type: text of any
+        // content, or a child, even one after which the child's own tag
+        // gave no xsi:nil.
+        { "<u xmlns='urn:x'" + kXsi + " xsi:nil='true'>text</u>", { "error 75 \"Element u with attribute xsi:nil=true must be empty\"" } },
+        { "<u xmlns='urn:x'" + kXsi + " xsi:nil='true'/>", {} },
+        { "<c xmlns='urn:x'" + kXsi + " xsi:nil='true'><a/></c>", { "error 75 \"Element c with attribute xsi:nil=true must be empty\"" } },
+        { "<c xmlns='urn:x'" + kXsi + " xsi:nil='true'/>", {} },
+        // xsi:type is a QName: white space around it is no part of it.
+        { "<u xmlns='urn:x' xmlns:xs='http://www.w3.org/2001/XMLSchema'" + kXsi + " xsi:type='\n xs:int \t'>1</u>", {} },
+        { "<u xmlns='urn:x' xmlns:xs='http://www.w3.org/2001/XMLSchema'" + kXsi + " xsi:type='\n xs:int \t'>z</u>",
+            { "error 46 \"Datatype error: Type:InvalidDatatypeValueException, Message:Value 'z' does not match "
+              "regular expression facet '[+\\\\-]?[0-9]+'.\"" } },
         // Under another prefix, and only where it is bound.
         { "<n xmlns='urn:x' xmlns:i='http://www.w3.org/2001/XMLSchema-instance' i:nil='1'>c</n>", { nilled } },
         { "<n xmlns='urn:x' nil='1'>c</n>", { "error 17 \"Attribute 'nil' is not declared for element 'n'\"" } },

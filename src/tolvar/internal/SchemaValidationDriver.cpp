@@ -133,7 +133,7 @@ SchemaValidationDriver::SchemaValidationDriver(WFXMLScanner& scanner, SchemaVali
         fContentStates = static_cast<unsigned int*>(manager->allocate(fContentStatesCapacity * sizeof(unsigned int)));
         fLevels = static_cast<Level*>(manager->allocate(fContentStatesCapacity * sizeof(Level)));
         for (unsigned int index = 0; index < fContentStatesCapacity; ++index)
-            fLevels[index] = Level { 0, kTopLevelScope, false };
+            fLevels[index] = Level { 0, kTopLevelScope, false, false };
         fXPathMatchers = new (manager) XPathMatcherStack(manager);
         fValueStores = new (manager) ValueStoreCache(manager);
         fActivator = new (manager) FieldActivator(fValueStores, fXPathMatchers, manager);
@@ -174,7 +174,7 @@ void SchemaValidationDriver::resizeElemState()
     }
     for (unsigned int index = fContentStatesCapacity; index < newCapacity; ++index) {
         states[index] = 0;
-        levels[index] = Level { 0, kTopLevelScope, false };
+        levels[index] = Level { 0, kTopLevelScope, false, false };
     }
     fMemoryManager->deallocate(fContentStates);
     fMemoryManager->deallocate(fLevels);
@@ -518,7 +518,14 @@ void SchemaValidationDriver::readXsiAttributes(const unsigned int count)
         } else if (XMLString::equals(localPart, SchemaSymbols::fgXSI_NONAMESPACESCHEMALOCACTION)) {
             resolveSchemaGrammar(value, XMLUni::fgZeroLenString);
         } else if (XMLString::equals(localPart, SchemaSymbols::fgXSI_TYPE)) {
-            fXsiType.set(value);
+            // A QName: white space around it collapses away.
+            const XMLCh* start = value;
+            while (isSpace(*start))
+                ++start;
+            const XMLCh* end = start + XMLString::stringLen(start);
+            while (end > start && isSpace(end[-1]))
+                --end;
+            fXsiType.set(start, static_cast<unsigned int>(end - start));
             fXsiTypeGiven = true;
         } else if (XMLString::equals(localPart, SchemaSymbols::fgATT_NILL)) {
             fXsiNil.set(value);
@@ -555,7 +562,7 @@ bool SchemaValidationDriver::startTagOfAnyGrammar(const XMLElementDecl& tagDecl,
     if (!fWithDTD || fGrammarKind == Grammar::SchemaGrammarType || (fSchemaPossible != kNoSchema && claimsTag(tagDecl)))
         return true;
     // The DTD's, under the grammar in force now.
-    levelAt(depth) = Level { 0, kTopLevelScope, false };
+    levelAt(depth) = Level { 0, kTopLevelScope, false, false };
     elemStack.setLevelGrammar(fScanner.fGrammar);
     return false;
 }
@@ -743,6 +750,7 @@ void SchemaValidationDriver::giveXsiAttributes()
     if (!validator)
         return;
     validator->setNilRequested(fXsiNilGiven && validator->isNilValue(fXsiNil.terminatedText()));
+    validator->setNilGiven(fXsiNilGiven);
     if (!fXsiTypeGiven)
         return;
     ScopedBufferBid prefixBid(&fScanner.fBufferPool);
@@ -864,7 +872,8 @@ bool SchemaValidationDriver::startTag(
         }
     }
     elemStack.setScope(currentScope);
-    fLevels[elemDepth] = Level { &decl, currentScope, false };
+    const SchemaValidator* const nilValidator = fScanner.fValidate ? schemaValidator() : 0;
+    fLevels[elemDepth] = Level { &decl, currentScope, false, nilValidator && nilValidator->getNilRequested() };
     fContentStates[elemDepth] = 0;
     elemStack.setLevelGrammar(fScanner.fGrammar);
 
@@ -884,7 +893,7 @@ bool SchemaValidationDriver::startTag(
 void SchemaValidationDriver::dtdTagStarted()
 {
     ElemStack& elemStack = fScanner.fElemStack;
-    levelAt(elemStack.getLevel() - 1) = Level { 0, kTopLevelScope, true };
+    levelAt(elemStack.getLevel() - 1) = Level { 0, kTopLevelScope, true, false };
     elemStack.setLevelGrammar(fScanner.fGrammar);
 }
 
@@ -927,8 +936,12 @@ unsigned int SchemaValidationDriver::buildAttList(const unsigned int count, Sche
         const SchemaAttDef* wildcardDecl = 0;
         SchemaAttDef* decl = elemDecl.getAttDef(localPart, static_cast<int>(uriId));
         if (!decl || decl->getOrigin() == XMLAttDef::OriginFaultIn) {
+            // A simple type named by xsi:type takes no attributes, even
+            // on an element that has no type of its own.
             const ComplexTypeInfo* const type = elemDecl.getEffectiveTypeInfo();
-            const SchemaAttDef* const wildcard = type ? type->getAttWildCard() : elemDecl.getAttWildCard();
+            const bool simpleXsiType = schema && schema->getXsiSimpleValidator();
+            const SchemaAttDef* const wildcard
+                = type ? type->getAttWildCard() : (simpleXsiType ? 0 : elemDecl.getAttWildCard());
             if (wildcard) {
                 if (anyAttributeValidation(*wildcard, uriId, skip, lax) && fScanner.fGrammarResolver) {
                     const Grammar* const grammar = fScanner.fGrammarResolver->getGrammar(uriText(uriId));
@@ -1172,6 +1185,8 @@ XMLElementDecl* SchemaValidationDriver::elementEnded(const ElemStack::StackElem*
     const bool isRoot = depth == 0;
     if (fScanner.fValidate) {
         XMLValidator* const validator = fScanner.fValidator;
+        if (SchemaValidator* const schema = schemaValidator())
+            schema->setNilRequested(fLevels[depth].nil);
         const int result = validator->checkContent(decl, top->fChildren, top->fChildCount);
         if (result >= 0) {
             reportContentMismatch(*validator, result, *decl, *top, emptyTag);

@@ -94,7 +94,7 @@ public:
             && !(fXsiSeen && fScanner.fPendingPrefixedAttrs->size())) {
             fCharContent.clear();
             elemStack.setValidating(fScanner.fValidate);
-            fLevels[depth] = Level { 0, -1, false };
+            fLevels[depth] = Level { 0, -1, false, false };
             elemStack.setLevelGrammar(fScanner.fGrammar);
             return false;
         }
@@ -156,6 +156,8 @@ private:
         int scope;
         // An element of the DTD whose tag changed the grammar.
         bool switched;
+        // Nilled by xsi:nil: its children start tags give their own.
+        bool nil;
     };
     struct Lookup {
         XMLElementDecl* decl;

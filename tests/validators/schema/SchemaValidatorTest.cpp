@@ -611,7 +611,8 @@ TEST_F(SchemaValidatorTest, MixedAndAnyContentFixedToAValueHasThatTextAndNoEleme
         { "any, empty", &anyFixed, "", 0, false, {} },
         { "any, another text", &anyFixed, "beta alpha", 0, false, report("anyFixed") },
         { "any, a child", &anyFixed, "", 1, false, report("anyFixed") },
-        { "any, nilled", &anyFixed, "", 0, true, {} },
+        // A nilled element may have no fixed value, as for a simple type.
+        { "any, nilled", &anyFixed, "", 0, true, { "75 Element anyFixed with attribute xsi:nil=true must be empty" } },
         { "mixed, the value", &mixedFixed, "alpha beta", 0, false, {} },
         { "mixed, another text", &mixedFixed, "alpha", 0, false, report("mixedFixed") },
         { "mixed, a child the model takes", &mixedFixed, "alpha beta", 1, false, report("mixedFixed") },

@@ -76,6 +76,7 @@ SchemaValidator::SchemaValidator(XMLErrorReporter* const errReporter, MemoryMana
     , fGrammarResolver(0)
     , fXsiTypeName(0)
     , fNilRequested(false)
+    , fNilGiven(false)
     , fXsiSimpleValidator(0)
     , fContentBuffer(1023, manager)
     , fPendingSpace(false)
@@ -143,6 +144,7 @@ void SchemaValidator::reset()
     fXsiTypeName = 0;
     fXsiSimpleValidator = 0;
     fNilRequested = false;
+    fNilGiven = false;
     fContentBuffer.clear();
 }
 
@@ -184,7 +186,10 @@ void SchemaValidator::validateElement(const XMLElementDecl* const elemDef)
         valid = false;
     }
 
-    if (fNilRequested && !(decl->getMiscFlags() & SchemaElementDecl::NILLABLE)) {
+    // A non-nillable element may not carry xsi:nil at all, false or true.
+    const bool nilGiven = fNilGiven;
+    fNilGiven = false;
+    if ((fNilRequested || nilGiven) && !(decl->getMiscFlags() & SchemaElementDecl::NILLABLE)) {
         fNilRequested = false;
         emitError(XMLValid::XsiNilMustNotSpecifiedElement, rawNameOf(decl));
         valid = false;
@@ -582,6 +587,19 @@ bool SchemaValidator::checkSimpleContent(SchemaElementDecl* const decl, const in
         return false;
     }
 
+    const XMLCh* value = fContentBuffer.terminatedText();
+    const XMLCh* const dflt = decl->getDefaultValue();
+    const bool fixed = (decl->getMiscFlags() & SchemaElementDecl::FIXED) != 0;
+    // A nilled element must be empty (any-typed content too) and may have
+    // no fixed value; it takes no default and its content is not validated.
+    if (fNilRequested) {
+        if (childCount || *value || (dflt && fixed)) {
+            emitError(XMLValid::ElementAttributeXsiNilTrueMust, rawNameOf(decl));
+            return false;
+        }
+        return true;
+    }
+
     DatatypeValidator* dv = 0;
     if (simple) {
         const ComplexTypeInfo* const xsiComplex = decl->getXsiComplexTypeInfo();
@@ -599,20 +617,8 @@ bool SchemaValidator::checkSimpleContent(SchemaElementDecl* const decl, const in
         return false;
     }
 
-    const XMLCh* value = fContentBuffer.terminatedText();
-    const XMLCh* const dflt = decl->getDefaultValue();
-    const bool fixed = (decl->getMiscFlags() & SchemaElementDecl::FIXED) != 0;
     bool valid = true;
     try {
-        // A nilled element must be empty and may have no fixed value; it
-        // takes no default and its (empty) content is not validated.
-        if (fNilRequested) {
-            if (*value || (dflt && fixed)) {
-                emitError(XMLValid::ElementAttributeXsiNilTrueMust, rawNameOf(decl));
-                valid = false;
-            }
-            return valid;
-        }
         setValidatorContexts(dv, false);
         if (*value && dv->getType() == DatatypeValidator::NOTATION)
             value = notationText(value);

@@ -81,6 +81,8 @@ public:
     // The xsi:type of the next start tag; the validator owns it from now on.
     void setXsiTypeName(QName* const qname);
     void setNilRequested(const bool isNil) { fNilRequested = isNil; }
+    // Whether the next start tag carries xsi:nil, whatever its value.
+    void setNilGiven(const bool given) { fNilGiven = given; }
     // Whether an xsi:nil value asks for nil: it is read as an xs:boolean
     // ("true" or "1") once its white space is collapsed. Needs the
     // resolver, which holds the built-in types.
@@ -184,6 +186,7 @@ private:
     GrammarResolver* fGrammarResolver;
     QName* fXsiTypeName;
     bool fNilRequested;
+    bool fNilGiven;
     DatatypeValidator* fXsiSimpleValidator;
     XMLBuffer fContentBuffer;
     // Collapsed white space is owed before the element's next text.
