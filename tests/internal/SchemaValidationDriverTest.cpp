@@ -185,6 +185,13 @@ TEST_P(SchemaValidationDriverTest, ElementsAreLookedUpInTheGrammarOfTheirNamespa
         // The type of an xsi:type in a namespace without a grammar.
         { "<e xmlns='urn:x' xmlns:y='urn:y'" + kXsi + " xsi:type='y:t'/>",
             { "error 72 \"There is no Grammar for uri: urn:y.\"" } },
+        // An element without a declaration is validated against the type
+        // its xsi:type names, and is not unknown.
+        { "<q xmlns='urn:x' xmlns:xs='http://www.w3.org/2001/XMLSchema'" + kXsi + " xsi:type='xs:int'>1</q>", {} },
+        { "<q xmlns='urn:x' xmlns:xs='http://www.w3.org/2001/XMLSchema'" + kXsi + " xsi:type='xs:int'>z</q>",
+            { "error 46 \"Datatype error: Type:InvalidDatatypeValueException, Message:Value 'z' does not match "
+              "regular expression facet '[+\\\\-]?[0-9]+'.\"" } },
+        { "<q xmlns='urn:x'>1</q>", { unknown } },
     };
     for (const auto& c : cases)
         EXPECT_EQ(reports(c.text), c.reports) << c.text << joined(scan(c.text));
@@ -346,6 +353,11 @@ TEST_P(SchemaValidationDriverTest, AutomaticValidationStartsWithAGrammarForTheRo
     none.element(u"r", *none.simpleType(u"int"));
     EXPECT_EQ(reports("<r>1</r>"), Records {});
     EXPECT_EQ(reports("<r" + kXsi + " xsi:noNamespaceSchemaLocation='r.xsd'>z</r>").size(), 1u);
+    // With validation always on, that grammar serves them without a hint.
+    scanner().setValidationScheme(XMLScanner::Val_Always);
+    const Records always = reports("<r>z</r>");
+    ASSERT_EQ(always.size(), 1u) << joined(always);
+    EXPECT_EQ(always[0].rfind("error 46 ", 0), 0u) << always[0];
 }
 
 // T has a required int r, a defaulted d, a fixed f, a prohibited p, and a

@@ -588,8 +588,6 @@ bool SchemaValidationDriver::claimsTag(const XMLElementDecl& tagDecl)
         if (unknown)
             return false;
     }
-    if (uriId == fScanner.fEmptyNamespaceId)
-        return false;
     if (uriId >= fSchemaNamespaces.size() || !fSchemaNamespaces.elementAt(uriId)) {
         const Grammar* const schema = fScanner.fGrammarResolver->getGrammar(uriText(uriId));
         const bool hasSchema = schema && schema->getGrammarType() == Grammar::SchemaGrammarType;
@@ -646,7 +644,9 @@ SchemaValidationDriver::Lookup SchemaValidationDriver::findElementDecl(
         }
     } else {
         decl = lookUp(emptyId, localPart, rawName, scope);
-        if (!decl && orgUri != emptyId) {
+        // The grammar of no grammar's namespace (the document's DTD, or an
+        // empty one) has no namespace either: the resolver's is still asked.
+        if (!decl && (orgUri != emptyId || start == fFallbackGrammar)) {
             switchGrammar(XMLUni::fgZeroLenString);
             decl = lookUp(emptyId, localPart, rawName, scope);
         }
@@ -664,7 +664,11 @@ SchemaValidationDriver::Lookup SchemaValidationDriver::findElementDecl(
     }
 
     if (!decl) {
-        if (fScanner.fGrammar != start)
+        // A tag the DTD left to the schema grammar of its namespace stays
+        // with that grammar.
+        const bool leftByDTD = start->getGrammarType() != Grammar::SchemaGrammarType
+            && fScanner.fGrammar->getGrammarType() == Grammar::SchemaGrammarType;
+        if (fScanner.fGrammar != start && !leftByDTD)
             useGrammar(start);
         // Under the DTD the DTD code knows what to say.
         if (fScanner.fGrammar->getGrammarType() == Grammar::SchemaGrammarType) {
@@ -815,8 +819,12 @@ bool SchemaValidationDriver::startTag(
             decl.setValidationAttempted(PSVIDefs::VALIDATION_FULL);
         if (fScanner.fValidate) {
             decl.setOrigin(XMLElementDecl::FaultedIn);
-            fScanner.fValidator->emitError(XMLValid::UnknownElement, decl.getFullName());
-            decl.setValidity(PSVIDefs::VALIDITY_INVALID);
+            // An element without a declaration is validated against the
+            // type its xsi:type names.
+            if (!fXsiTypeGiven) {
+                fScanner.fValidator->emitError(XMLValid::UnknownElement, decl.getFullName());
+                decl.setValidity(PSVIDefs::VALIDITY_INVALID);
+            }
         }
     } else {
         const bool declared = decl.getOrigin() == XMLElementDecl::Declared;
@@ -830,7 +838,7 @@ bool SchemaValidationDriver::startTag(
                 decl.setValidationAttempted(PSVIDefs::VALIDATION_FULL);
                 decl.setValidity(PSVIDefs::VALIDITY_VALID);
             }
-            if (!declared && fScanner.fValidate) {
+            if (!declared && fScanner.fValidate && !fXsiTypeGiven) {
                 fScanner.fValidator->emitError(XMLValid::UnknownElement, decl.getFullName());
                 decl.setValidity(PSVIDefs::VALIDITY_INVALID);
                 decl.setValidationAttempted(PSVIDefs::VALIDATION_FULL);
