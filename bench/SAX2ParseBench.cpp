@@ -26,35 +26,15 @@
 namespace {
 
 using namespace tolvar;
+using tolvar::bench::haveOrders;
 using tolvar::bench::CountingManager;
-
-const std::string& orders()
-{
-    static const std::string doc
-        = tolvar::bench::corpusDir().empty() ? std::string() : tolvar::bench::readFile(tolvar::bench::corpusDir() + "/orders.xml");
-    return doc;
-}
-
-bool haveOrders(benchmark::State& state)
-{
-    if (!orders().empty())
-        return true;
-    state.SkipWithError("no corpus: set TOLVAR_BENCH_CORPUS to the folder of gen_corpus.py's output");
-    return false;
-}
-
-void finish(benchmark::State& state, const std::uint64_t events)
-{
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * orders().size()));
-    state.counters["events"] = benchmark::Counter(static_cast<double>(events), benchmark::Counter::kAvgIterations);
-}
 
 void BM_TolvarSAX2(benchmark::State& state, const XMLCh* const scannerName)
 {
     static tolvar::bench::Library library;
     if (!haveOrders(state))
         return;
-    const std::string& bytes = orders();
+    const std::string& bytes = tolvar::bench::ordersDocument();
 
     CountingManager manager;
     tolvar::bench::CountingContent content([&manager] { return manager.allocations(); });
@@ -80,7 +60,7 @@ void BM_TolvarSAX2(benchmark::State& state, const XMLCh* const scannerName)
     }
     if (reader.getErrorCount())
         state.SkipWithError("the document has errors");
-    finish(state, events);
+    tolvar::bench::finishOrders(state, events);
     state.counters["allocs_late"] = static_cast<double>(content.fLateAllocations);
 }
 
@@ -102,7 +82,7 @@ void BM_LibXML2SAX2UserParseMemory(benchmark::State& state)
 {
     if (!haveOrders(state))
         return;
-    const std::string& bytes = orders();
+    const std::string& bytes = tolvar::bench::ordersDocument();
 
     xmlSAXHandler sax {};
     sax.initialized = XML_SAX2_MAGIC;
@@ -124,7 +104,7 @@ void BM_LibXML2SAX2UserParseMemory(benchmark::State& state)
             state.SkipWithError("libxml2 found errors");
         events += counts.events;
     }
-    finish(state, events);
+    tolvar::bench::finishOrders(state, events);
 }
 
 BENCHMARK(BM_LibXML2SAX2UserParseMemory)->Unit(benchmark::kMillisecond);

@@ -9,8 +9,6 @@
 #include <tolvar/framework/LocalFileInputSource.hpp>
 #include <tolvar/framework/MemBufInputSource.hpp>
 #include <tolvar/parsers/SAX2XMLReaderImpl.hpp>
-#include <tolvar/sax/Attributes.hpp>
-#include <tolvar/sax/ContentHandler.hpp>
 #include <tolvar/sax/ErrorHandler.hpp>
 #include <tolvar/sax/SAXParseException.hpp>
 #include <tolvar/util/XMLString.hpp>
@@ -19,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchContent.hpp"
 #include "BenchCorpus.hpp"
 #include "BenchSupport.hpp"
 
@@ -27,6 +26,7 @@
 #include <libxml/xmlschemas.h>
 #endif
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -35,48 +35,7 @@
 namespace {
 
 using namespace tolvar;
-
-const std::string& orders()
-{
-    static const std::string doc = tolvar::bench::corpusDir().empty()
-        ? std::string()
-        : tolvar::bench::readFile(tolvar::bench::corpusDir() + "/orders.xml");
-    return doc;
-}
-
-bool haveOrders(benchmark::State& state)
-{
-    if (!orders().empty())
-        return true;
-    state.SkipWithError("no corpus: set TOLVAR_BENCH_CORPUS to the folder of gen_corpus.py's output");
-    return false;
-}
-
-void finish(benchmark::State& state, const std::uint64_t events)
-{
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * orders().size()));
-    state.counters["events"] = benchmark::Counter(static_cast<double>(events), benchmark::Counter::kAvgIterations);
-}
-
-// Counts the content events, as the peer's callbacks do.
-class CountingContent : public ContentHandler {
-public:
-    void characters(const XMLCh* const, const unsigned int) override { ++fEvents; }
-    void endDocument() override { ++fEvents; }
-    void endElement(const XMLCh* const, const XMLCh* const, const XMLCh* const) override { ++fEvents; }
-    void ignorableWhitespace(const XMLCh* const, const unsigned int) override { ++fEvents; }
-    void processingInstruction(const XMLCh* const, const XMLCh* const) override { ++fEvents; }
-    void setDocumentLocator(const Locator* const) override { }
-    void startDocument() override { ++fEvents; }
-    void startElement(const XMLCh* const, const XMLCh* const, const XMLCh* const, const Attributes& attrs) override
-    {
-        fEvents += 1 + attrs.getLength();
-    }
-    void startPrefixMapping(const XMLCh* const, const XMLCh* const) override { ++fEvents; }
-    void endPrefixMapping(const XMLCh* const) override { ++fEvents; }
-
-    std::uint64_t fEvents = 0;
-};
+using tolvar::bench::haveOrders;
 
 // The first report, for the message of a run that must not have any.
 class FirstError : public ErrorHandler {
@@ -104,11 +63,12 @@ void BM_TolvarSchema(benchmark::State& state, const bool cached)
     static tolvar::bench::Library library;
     if (!haveOrders(state))
         return;
-    const std::string& bytes = orders();
+    const std::string& bytes = tolvar::bench::ordersDocument();
     const std::string documentPath = tolvar::bench::corpusDir() + "/orders.xml";
     const std::string schemaPath = tolvar::bench::corpusDir() + "/orders.xsd";
 
-    CountingContent content;
+    // Counts the content events, as the peer's callbacks do.
+    tolvar::bench::CountingContent content([] { return std::size_t(0); });
     FirstError errors;
     SAX2XMLReaderImpl reader;
     reader.setContentHandler(&content);
@@ -138,7 +98,7 @@ void BM_TolvarSchema(benchmark::State& state, const bool cached)
     }
     if (reader.getErrorCount() || !errors.fFirst.empty())
         state.SkipWithError(("the document did not validate: " + errors.fFirst).c_str());
-    finish(state, events);
+    tolvar::bench::finishOrders(state, events);
 }
 
 BENCHMARK_CAPTURE(BM_TolvarSchema, OrdersGrammarCached, true)->Unit(benchmark::kMillisecond);
@@ -174,7 +134,7 @@ void BM_LibXML2SchemaValidateStream(benchmark::State& state)
 {
     if (!haveOrders(state))
         return;
-    const std::string& bytes = orders();
+    const std::string& bytes = tolvar::bench::ordersDocument();
     xmlSchemaPtr schema = libxmlSchema();
     if (!schema) {
         state.SkipWithError("libxml2 did not parse orders.xsd");
@@ -210,7 +170,7 @@ void BM_LibXML2SchemaValidateStream(benchmark::State& state)
         events += counts.events;
     }
     xmlSchemaFreeValidCtxt(validator);
-    finish(state, events);
+    tolvar::bench::finishOrders(state, events);
 }
 
 BENCHMARK(BM_LibXML2SchemaValidateStream)->Unit(benchmark::kMillisecond);
@@ -219,7 +179,7 @@ void BM_LibXML2SchemaValidateDoc(benchmark::State& state)
 {
     if (!haveOrders(state))
         return;
-    const std::string& bytes = orders();
+    const std::string& bytes = tolvar::bench::ordersDocument();
     xmlSchemaPtr schema = libxmlSchema();
     if (!schema) {
         state.SkipWithError("libxml2 did not parse orders.xsd");
