@@ -16,6 +16,7 @@
 #include "BenchSupport.hpp"
 
 #if defined(TOLVAR_BENCH_HAVE_LIBXML2)
+#include "LibXML2Counting.hpp"
 #include <libxml/SAX2.h>
 #include <libxml/parser.h>
 #endif
@@ -69,14 +70,7 @@ BENCHMARK_CAPTURE(BM_TolvarSAX2, OrdersDefaultScanner, static_cast<const XMLCh*>
 
 #if defined(TOLVAR_BENCH_HAVE_LIBXML2)
 
-struct LibXMLCounts {
-    std::uint64_t events = 0;
-};
-
-void countEvent(void* context)
-{
-    ++static_cast<LibXMLCounts*>(context)->events;
-}
+using tolvar::bench::LibXMLCounts;
 
 void BM_LibXML2SAX2UserParseMemory(benchmark::State& state)
 {
@@ -84,18 +78,7 @@ void BM_LibXML2SAX2UserParseMemory(benchmark::State& state)
         return;
     const std::string& bytes = tolvar::bench::ordersDocument();
 
-    xmlSAXHandler sax {};
-    sax.initialized = XML_SAX2_MAGIC;
-    sax.startDocument = countEvent;
-    sax.endDocument = countEvent;
-    sax.startElementNs = [](void* context, const xmlChar*, const xmlChar*, const xmlChar*, int namespaces,
-                             const xmlChar**, int attributes, int, const xmlChar**) {
-        static_cast<LibXMLCounts*>(context)->events += 1 + namespaces + attributes;
-    };
-    sax.endElementNs = [](void* context, const xmlChar*, const xmlChar*, const xmlChar*) { countEvent(context); };
-    sax.characters = [](void* context, const xmlChar*, int) { countEvent(context); };
-    sax.ignorableWhitespace = sax.characters;
-    sax.processingInstruction = [](void* context, const xmlChar*, const xmlChar*) { countEvent(context); };
+    xmlSAXHandler sax = tolvar::bench::countingSAX2Handler();
 
     std::uint64_t events = 0;
     for (auto _ : state) {

@@ -22,6 +22,7 @@
 #include "BenchSupport.hpp"
 
 #if defined(TOLVAR_BENCH_HAVE_LIBXML2)
+#include "LibXML2Counting.hpp"
 #include <libxml/parser.h>
 #include <libxml/xmlschemas.h>
 #endif
@@ -106,15 +107,7 @@ BENCHMARK_CAPTURE(BM_TolvarSchema, OrdersGrammarFromHint, false)->Unit(benchmark
 
 #if defined(TOLVAR_BENCH_HAVE_LIBXML2)
 
-struct LibXMLCounts {
-    std::uint64_t events = 0;
-    std::uint64_t errors = 0;
-};
-
-void countEvent(void* context)
-{
-    ++static_cast<LibXMLCounts*>(context)->events;
-}
+using tolvar::bench::LibXMLCounts;
 
 // The schema parsed once for the run.
 xmlSchemaPtr libxmlSchema()
@@ -141,18 +134,7 @@ void BM_LibXML2SchemaValidateStream(benchmark::State& state)
         return;
     }
 
-    xmlSAXHandler sax {};
-    sax.initialized = XML_SAX2_MAGIC;
-    sax.startDocument = countEvent;
-    sax.endDocument = countEvent;
-    sax.startElementNs = [](void* context, const xmlChar*, const xmlChar*, const xmlChar*, int namespaces,
-                             const xmlChar**, int attributes, int, const xmlChar**) {
-        static_cast<LibXMLCounts*>(context)->events += 1 + namespaces + attributes;
-    };
-    sax.endElementNs = [](void* context, const xmlChar*, const xmlChar*, const xmlChar*) { countEvent(context); };
-    sax.characters = [](void* context, const xmlChar*, int) { countEvent(context); };
-    sax.ignorableWhitespace = sax.characters;
-    sax.processingInstruction = [](void* context, const xmlChar*, const xmlChar*) { countEvent(context); };
+    xmlSAXHandler sax = tolvar::bench::countingSAX2Handler();
 
     xmlSchemaValidCtxtPtr validator = xmlSchemaNewValidCtxt(schema);
     std::uint64_t events = 0;
