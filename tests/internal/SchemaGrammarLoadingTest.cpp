@@ -200,6 +200,21 @@ TEST_P(SchemaGrammarLoadingTest, ASchemaThatIsNotWellFormedEndsTheParse)
         EXPECT_NE(code, 297u);
 }
 
+// The importing schema's grammar is the resolver's before the imported
+// document's fatal error ends the load or the parse: it is deleted once,
+// by the resolver, at the next reset.
+TEST_P(SchemaGrammarLoadingTest, AFatalErrorInAnImportedDocumentLeavesTheImportersGrammarToTheResolver)
+{
+    documents.add("a.xsd", schema("urn:a", "<xs:import namespace='urn:b' schemaLocation='b.xsd'/><xs:element name='r'/>"));
+    documents.add("b.xsd", "<xs:schema " + kXs + " targetNamespace='urn:b'><xs:element name='r'></xs:schema>");
+    EXPECT_EQ(load("a.xsd", false), nullptr);
+    EXPECT_FALSE(codes().empty());
+    scan(instance("urn:a a.xsd", "urn:a"));
+    EXPECT_FALSE(codes().empty());
+    scan(instance("", "", "", "a.xsd"));
+    EXPECT_FALSE(codes().empty());
+}
+
 TEST_P(SchemaGrammarLoadingTest, ASchemaThatCannotBeOpenedIsOnlyAWarning)
 {
     scan(instance("", "", "", "missing.xsd"));

@@ -425,18 +425,30 @@ void SchemaValidationDriver::resolveSchemaGrammar(const XMLCh* const location, c
         fScanner.fElemStack.setValidating(true);
     }
     takeSchemaValidator();
-    SchemaGrammar* const grammar = new (fMemoryManager) SchemaGrammar(fMemoryManager);
-    // The grammar is the resolver's as soon as the traversal registers it.
-    {
-        Janitor<SchemaGrammar> unregistered(grammar);
-        TraverseSchema traversal(root, fScanner.fURIStringPool, grammar, resolver, &fScanner, source->getSystemId(),
-            fScanner.fEntityHandler, fScanner.fErrorReporter, fMemoryManager);
-        unregistered.release();
-    }
+    SchemaGrammar* const grammar = compileSchema(*root, source->getSystemId());
     if (fGrammarKind == Grammar::DTDGrammarType)
         useGrammar(grammar);
     if (fScanner.fValidate)
         fScanner.fValidator->preContentValidation(false, false);
+}
+
+// The grammar is the resolver's as soon as the traversal registers it
+// (before it reads the schema's content): a traversal that throws deletes
+// only a grammar the resolver does not hold.
+SchemaGrammar* SchemaValidationDriver::compileSchema(DOMElement& root, const XMLCh* const systemId)
+{
+    GrammarResolver* const resolver = fScanner.fGrammarResolver;
+    SchemaGrammar* const grammar = new (fMemoryManager) SchemaGrammar(fMemoryManager);
+    try {
+        TraverseSchema traversal(&root, fScanner.fURIStringPool, grammar, resolver, &fScanner, systemId,
+            fScanner.fEntityHandler, fScanner.fErrorReporter, fMemoryManager);
+    } catch (...) {
+        const XMLCh* const targetNamespace = grammar->getTargetNamespace();
+        if (!targetNamespace || resolver->getGrammar(targetNamespace) != grammar)
+            delete grammar;
+        throw;
+    }
+    return grammar;
 }
 
 Grammar* SchemaValidationDriver::loadXMLSchemaGrammar(const InputSource& src, const bool toCache)
@@ -463,13 +475,7 @@ Grammar* SchemaValidationDriver::loadXMLSchemaGrammar(const InputSource& src, co
     if (!root || !resolver)
         return 0;
 
-    SchemaGrammar* const grammar = new (fMemoryManager) SchemaGrammar(fMemoryManager);
-    {
-        Janitor<SchemaGrammar> unregistered(grammar);
-        TraverseSchema traversal(root, fScanner.fURIStringPool, grammar, resolver, &fScanner, src.getSystemId(),
-            fScanner.fEntityHandler, fScanner.fErrorReporter, fMemoryManager);
-        unregistered.release();
-    }
+    SchemaGrammar* const grammar = compileSchema(*root, src.getSystemId());
     if (fScanner.fValidate) {
         fScanner.fValidator->setGrammar(grammar);
         fScanner.fValidator->preContentValidation(false, true);

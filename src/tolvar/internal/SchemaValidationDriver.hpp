@@ -27,10 +27,12 @@ namespace tolvar {
 
 class ComplexTypeInfo;
 class ContentLeafNameTypeVector;
+class DOMElement;
 class FieldActivator;
 class IdentityConstraint;
 class InputSource;
 class SchemaElementDecl;
+class SchemaGrammar;
 class SchemaValidator;
 class ValueStoreCache;
 class XMLContentModel;
@@ -198,6 +200,7 @@ private:
     // The source of a schema location: the entity handler's, else a URL or
     // a local file relative to the entity being read.
     InputSource* schemaSource(XMLBuffer& location);
+    SchemaGrammar* compileSchema(DOMElement& root, const XMLCh* const systemId);
     void readXsiAttributes(const unsigned int count);
 
     // Start tags.
