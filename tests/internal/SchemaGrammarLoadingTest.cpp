@@ -215,6 +215,23 @@ TEST_P(SchemaGrammarLoadingTest, AFatalErrorInAnImportedDocumentLeavesTheImporte
     EXPECT_FALSE(codes().empty());
 }
 
+// A name the DOM refuses (a local part that is no name) ends the schema
+// document's tree with a DOMException: the load and the parse report it as
+// a fatal error of the schema and go on, throwing nothing.
+TEST_P(SchemaGrammarLoadingTest, ANameTheSchemaTreeRefusesIsAFatalErrorOfTheSchema)
+{
+    documents.add("p.xsd", "<xs:schema " + kXs + "><xs:element name='r'/><xs:0element name='b'/></xs:schema>");
+    for (const bool exitOnFatal : { true, false }) {
+        rig->scanner().setExitOnFirstFatal(exitOnFatal);
+        EXPECT_NO_THROW(load("p.xsd", false));
+        ASSERT_FALSE(texts().empty());
+        EXPECT_EQ(texts()[0], "292 An exception occurred! Type:DOMException, Message:NAMESPACE_ERR");
+        EXPECT_NO_THROW(scan(instance("", "", "", "p.xsd")));
+        ASSERT_FALSE(texts().empty());
+        EXPECT_EQ(texts()[0], "292 An exception occurred! Type:DOMException, Message:NAMESPACE_ERR");
+    }
+}
+
 TEST_P(SchemaGrammarLoadingTest, ASchemaThatCannotBeOpenedIsOnlyAWarning)
 {
     scan(instance("", "", "", "missing.xsd"));
