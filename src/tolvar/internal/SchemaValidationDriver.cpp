@@ -1158,6 +1158,47 @@ void SchemaValidationDriver::activateSelectorFor(IdentityConstraint* const ic, c
     matcher->startDocumentFragment();
 }
 
+// The element's content as identity constraints compare it. A QName's
+// value is its namespace and local part, whatever the prefix: the text
+// becomes "{uri}local" while the element's bindings are in force (an
+// unbound prefix leaves the text as it is).
+const XMLCh* SchemaValidationDriver::identityContent(const SchemaElementDecl& decl, XMLBuffer& toFill)
+{
+    const XMLCh* const content = fCharContent.terminatedText();
+    const ComplexTypeInfo* const xsiType = decl.getXsiComplexTypeInfo();
+    const DatatypeValidator* dv = decl.getXsiSimpleTypeInfo();
+    if (!dv)
+        dv = xsiType ? xsiType->getDatatypeValidator() : decl.getDatatypeValidator();
+    if (!dv || dv->getType() != DatatypeValidator::QName)
+        return content;
+    const XMLCh* start = content;
+    while (isSpace(*start))
+        ++start;
+    const XMLCh* end = start + XMLString::stringLen(start);
+    while (end > start && isSpace(end[-1]))
+        --end;
+    const XMLCh* colon = start;
+    while (colon < end && *colon != chColon)
+        ++colon;
+    // Counts of 0 would mean "to the end of the text".
+    toFill.clear();
+    if (colon < end && colon > start)
+        toFill.append(start, static_cast<unsigned int>(colon - start));
+    bool unknown = false;
+    const unsigned int uriId = fScanner.fElemStack.mapPrefixToURI(toFill.terminatedText(), ElemStack::Mode_Element, unknown);
+    if (unknown)
+        return content;
+    const XMLCh* const local = colon < end ? colon + 1 : start;
+    const XMLCh* const uri = uriText(uriId);
+    toFill.clear();
+    toFill.append(chOpenCurly);
+    toFill.append(uri);
+    toFill.append(chCloseCurly);
+    if (end > local)
+        toFill.append(local, static_cast<unsigned int>(end - local));
+    return toFill.terminatedText();
+}
+
 // Keys and uniques of the ending scope move up before any key reference
 // of the same scope is checked.
 void SchemaValidationDriver::endIdentityConstraints(SchemaElementDecl& decl)
@@ -1165,7 +1206,8 @@ void SchemaValidationDriver::endIdentityConstraints(SchemaElementDecl& decl)
     const int oldCount = fXPathMatchers->getMatcherCount();
     if (!oldCount && !decl.getIdentityConstraintCount())
         return;
-    const XMLCh* const content = fCharContent.terminatedText();
+    ScopedBufferBid qNameBid(&fScanner.fBufferPool);
+    const XMLCh* const content = identityContent(decl, qNameBid.buffer());
     for (int index = oldCount - 1; index >= 0; --index)
         fXPathMatchers->getMatcherAt(static_cast<unsigned int>(index))->endElement(decl, content);
     fXPathMatchers->popContext();

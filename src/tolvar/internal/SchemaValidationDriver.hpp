@@ -200,6 +200,7 @@ private:
     // The source of a schema location: the entity handler's, else a URL or
     // a local file relative to the entity being read.
     InputSource* schemaSource(XMLBuffer& location);
+    const XMLCh* identityContent(const SchemaElementDecl& decl, XMLBuffer& toFill);
     SchemaGrammar* compileSchema(DOMElement& root, const XMLCh* const systemId);
     void readXsiAttributes(const unsigned int count);
 
