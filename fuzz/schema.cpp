@@ -119,10 +119,13 @@ public:
     void resetErrors() override { }
 
 private:
+    // A report without a system id before the document started is the
+    // instance's own (its first line could not be read).
     bool aboutInstance(const SAXParseException& e)
     {
         check(e.getMessage() != 0, "a report has a text");
-        return units(e.getSystemId()) == units(kInstanceId);
+        const std::u16string id = units(e.getSystemId());
+        return id == units(kInstanceId) || (id.empty() && !fChecker.started());
     }
 
     EventChecker& fChecker;

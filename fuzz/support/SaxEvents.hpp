@@ -115,6 +115,7 @@ public:
     void finish();
     bool sawFatal() const { return fFatal; }
     bool ended() const { return fEnded; }
+    bool started() const { return fStarted; }
 
     // ContentHandler and DocumentHandler
     void characters(const XMLCh* const chars, const unsigned int length) override;
