@@ -123,16 +123,24 @@ xmlSchemaPtr libxmlSchema()
     return schema;
 }
 
-void BM_LibXML2SchemaValidateStream(benchmark::State& state)
+// The schema, or null when the run is skipped (no corpus, or a schema
+// libxml2 could not parse).
+xmlSchemaPtr ordersSchemaOrSkip(benchmark::State& state)
 {
     if (!haveOrders(state))
+        return nullptr;
+    xmlSchemaPtr schema = libxmlSchema();
+    if (!schema)
+        state.SkipWithError("libxml2 did not parse orders.xsd");
+    return schema;
+}
+
+void BM_LibXML2SchemaValidateStream(benchmark::State& state)
+{
+    xmlSchemaPtr schema = ordersSchemaOrSkip(state);
+    if (!schema)
         return;
     const std::string& bytes = tolvar::bench::ordersDocument();
-    xmlSchemaPtr schema = libxmlSchema();
-    if (!schema) {
-        state.SkipWithError("libxml2 did not parse orders.xsd");
-        return;
-    }
 
     xmlSAXHandler sax = tolvar::bench::countingSAX2Handler();
 
@@ -159,14 +167,10 @@ BENCHMARK(BM_LibXML2SchemaValidateStream)->Unit(benchmark::kMillisecond);
 
 void BM_LibXML2SchemaValidateDoc(benchmark::State& state)
 {
-    if (!haveOrders(state))
+    xmlSchemaPtr schema = ordersSchemaOrSkip(state);
+    if (!schema)
         return;
     const std::string& bytes = tolvar::bench::ordersDocument();
-    xmlSchemaPtr schema = libxmlSchema();
-    if (!schema) {
-        state.SkipWithError("libxml2 did not parse orders.xsd");
-        return;
-    }
     xmlSchemaValidCtxtPtr validator = xmlSchemaNewValidCtxt(schema);
     for (auto _ : state) {
         xmlDocPtr doc = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), "orders.xml", nullptr, 0);
