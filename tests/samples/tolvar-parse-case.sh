@@ -127,6 +127,14 @@ noexternal)
     printf '<!DOCTYPE d [<!ENTITY e SYSTEM "file://%s/secret.txt">]><d>&e;</d>' "$work" >general.xml
     printf '<!DOCTYPE d [<!ENTITY %% p SYSTEM "secret.dtd"> %%p;]><d/>' >parameter.xml
     printf '<!DOCTYPE d SYSTEM "secret.dtd"><d/>' >subset.xml
+    printf '<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema"><xs:element name="d" type="xs:int"/></xs:schema>' >secret.xsd
+    printf '<d xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xsi:noNamespaceSchemaLocation="secret.xsd">x</d>' >hint.xml
+    # The schema a hint names is read (its type refuses the text)...
+    run --validate=always hint.xml
+    expect_status 1
+    # ...unless schema processing is off.
+    run --no-external --no-schema hint.xml
+    expect_status 0
     run --validate=never general.xml
     expect_status 0
     expect_out "characters=10 "
@@ -143,6 +151,11 @@ noexternal)
             run --api=$api --no-external --validate=$validate parameter.xml
             expect_status 2
             expect_err "fatal: .*'[^']*secret.dtd'"
+        done
+        for validate in never always; do
+            run --api=$api --no-external --validate=$validate hint.xml
+            expect_status 2
+            expect_err "fatal: .*'secret.xsd'"
         done
         run --api=$api --no-external --validate=always subset.xml
         expect_status 2
