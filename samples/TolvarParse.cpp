@@ -16,6 +16,8 @@
 #include <tolvar/internal/XMLScanner.hpp>
 #include <tolvar/parsers/SAX2XMLReaderImpl.hpp>
 #include <tolvar/dom/DOMDocument.hpp>
+#include <tolvar/dom/DOMException.hpp>
+#include <tolvar/dom/DOMImplementation.hpp>
 #include <tolvar/parsers/SAXParser.hpp>
 #include <tolvar/parsers/TolvarDOMParser.hpp>
 #include <tolvar/sax/AttributeList.hpp>
@@ -76,6 +78,18 @@ std::string local(const XMLCh* text)
     char* toRelease = narrow;
     XMLString::release(&toRelease);
     return out;
+}
+
+// The text of a DOM exception: the DOM parsers pass on what node creation
+// throws, a name the namespaces-aware DOM refuses for one.
+std::string domMessage(const DOMException& e)
+{
+    if (e.msg)
+        return local(e.msg);
+    XMLCh text[256];
+    if (DOMImplementation::loadDOMExceptionMsg(e.code, text, 255))
+        return local(text);
+    return "DOM exception " + std::to_string(e.code);
 }
 
 // Refuses every external id: the parse ends with a fatal error naming it.
@@ -565,6 +579,9 @@ ExitStatus loadGrammars(TParser& parser, const Options& options, Counter& counte
         } catch (const XMLException& e) {
             std::fprintf(stderr, "%s:0:0: fatal: %s\n", file.c_str(), local(e.getMessage()).c_str());
             counter.worst = Fatal;
+        } catch (const DOMException& e) {
+            std::fprintf(stderr, "%s:0:0: fatal: %s\n", file.c_str(), domMessage(e).c_str());
+            counter.worst = Fatal;
         }
         if (counter.worst > worst)
             worst = counter.worst;
@@ -593,6 +610,9 @@ ExitStatus parseAll(TParser& parser, const Options& options, Counter& counter)
             }
         } catch (const XMLException& e) {
             std::fprintf(stderr, "%s:0:0: fatal: %s\n", file.c_str(), local(e.getMessage()).c_str());
+            counter.worst = Fatal;
+        } catch (const DOMException& e) {
+            std::fprintf(stderr, "%s:0:0: fatal: %s\n", file.c_str(), domMessage(e).c_str());
             counter.worst = Fatal;
         }
         const double ms

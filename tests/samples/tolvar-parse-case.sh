@@ -40,6 +40,13 @@ fatal)
     run bad.xml
     expect_status 2
     expect_err "^$work/bad.xml:1:[0-9]+: fatal: Expected end of tag 'a'$"
+    # A name the namespace-aware DOM refuses ends that file's parse, not the
+    # program.
+    printf '<r xmlns:p="urn:p"><p:0a/></r>' >refused.xml
+    run --api=dom refused.xml good.xml
+    expect_status 2
+    expect_err "^refused.xml:0:0: fatal: .+"
+    expect_out "^good.xml: elements="
     ;;
 missing)
     # Named as given, at line and column 0.
