@@ -388,6 +388,38 @@ bool DOMNamedNodeMapImpl::displacesListed(const DOMNode* node, const DOMNode* li
         && XMLString::equals(node->getNamespaceURI(), listed->getNamespaceURI());
 }
 
+// Both maps are sorted by name, so one walk over the two finds, for each
+// node of srcmap, the listed nodes of its name. An element the parser made
+// mostly holds every default of its declaration already, each under its
+// own name: then nothing is missing and no set need be built.
+bool DOMNamedNodeMapImpl::displacesAllByName(const DOMNamedNodeMapImpl* srcmap) const
+{
+    const unsigned long sources = srcmap->getLength();
+    const unsigned long listed = getLength();
+    unsigned long from = 0;
+    for (unsigned long i = 0; i < sources; ++i) {
+        const DOMNode* const source = srcmap->fItems->elementAt(i);
+        const XMLCh* const name = source->getNodeName();
+        while (from < listed) {
+            const XMLCh* const listedName = fItems->elementAt(from)->getNodeName();
+            if (listedName == name || compareNames(listedName, name) >= 0)
+                break;
+            ++from;
+        }
+        bool displaced = false;
+        for (unsigned long at = from; at < listed && !displaced; ++at) {
+            const DOMNode* const candidate = fItems->elementAt(at);
+            const XMLCh* const listedName = candidate->getNodeName();
+            if (listedName != name && compareNames(listedName, name) != 0)
+                break;
+            displaced = displacesListed(source, candidate);
+        }
+        if (!displaced)
+            return false;
+    }
+    return true;
+}
+
 void DOMNamedNodeMapImpl::addMissingClonesByParser(const DOMNamedNodeMapImpl* srcmap)
 {
     const unsigned long sources = srcmap ? srcmap->getLength() : 0;
@@ -409,6 +441,8 @@ void DOMNamedNodeMapImpl::addMissingClonesByParser(const DOMNamedNodeMapImpl* sr
     // name, so that a list of thousands costs linear time.
     constexpr unsigned long kPairsOneByOne = 256;
     const bool bySets = listed && sources > kPairsOneByOne / listed;
+    if (bySets && listed >= sources && displacesAllByName(srcmap))
+        return;
     AttrNameSet byNamespaceKeys(manager);
     AttrNameSet byNameKeys(manager);
     if (bySets) {

@@ -93,6 +93,9 @@ protected:
 private:
     // Whether listed, put after node, would displace it.
     static bool displacesListed(const DOMNode* node, const DOMNode* listed);
+    // Whether each node of srcmap has a listed node of its own name that
+    // displaces it; false when the walk cannot tell.
+    bool displacesAllByName(const DOMNamedNodeMapImpl* srcmap) const;
     // setNamedItemsByParser in one pass; false, with nothing changed, for
     // the puts whose outcome hangs on their order (nodes of one name listed
     // twice, or meeting under two names).
