@@ -931,8 +931,9 @@ std::string withoutFillers(const std::string& maps)
 }
 
 // Many defaults take the parser's paths for large maps (defaults found by
-// name in one walk, or through sets when that walk cannot tell); the maps
-// must be those of few, fillers aside.
+// name in one walk, or through sets when that walk cannot tell, and the
+// sorted order of one map reused for the next); the maps must be those of
+// few, fillers aside.
 TEST_P(DOMParserDTDTest, ManyDefaultsGiveTheMapsOfFew)
 {
     const char* const documents[] = {
@@ -962,6 +963,31 @@ TEST_P(DOMParserDTDTest, ManyDefaultsGiveTheMapsOfFew)
             const std::string manyMaps = mapsOf(manyDoc);
             EXPECT_NE(manyMaps.find("zf49"), std::string::npos);
             EXPECT_EQ(withoutFillers(manyMaps), mapsOf(fewDoc));
+        }
+    }
+}
+
+// Each document sorts its own names: a parser that kept the order of the
+// last one's could take it for the next, whose names may sit where the
+// earlier ones did.
+TEST_P(DOMParserDTDTest, EachDocumentSortsItsOwnDefaults)
+{
+    std::string ascending;
+    std::string descending;
+    for (int i = 0; i < 100; ++i) {
+        ascending += " a" + std::to_string(100 + i) + " CDATA 'v'";
+        descending += " a" + std::to_string(199 - i) + " CDATA 'v'";
+    }
+    DOMParserRun run(api(), Settings());
+    for (const std::string& list : { ascending, descending, ascending }) {
+        DOMDocument* const doc = run.parse("<!DOCTYPE r [<!ATTLIST r" + list + ">]><r/>", steps());
+        ASSERT_NE(doc, nullptr);
+        const DOMElementImpl* const root = static_cast<const DOMElementImpl*>(doc->getDocumentElement());
+        for (const DOMNamedNodeMap* const map : { static_cast<const DOMNamedNodeMap*>(root->getAttributes()),
+                 static_cast<const DOMNamedNodeMap*>(root->getDefaultAttributes()) }) {
+            ASSERT_EQ(map->getLength(), 100u);
+            for (unsigned long i = 0; i < 100; ++i)
+                EXPECT_EQ(text(map->item(i)->getNodeName()), "a" + std::to_string(100 + i));
         }
     }
 }
