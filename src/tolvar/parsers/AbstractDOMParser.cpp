@@ -586,7 +586,7 @@ DOMAttr* AbstractDOMParser::makeAttributeNS(const XMLCh* const name, const unsig
     DOMBuilderCache::NodeName& slot = fBuilderCache->attributeSlot(name, uriId);
     if (slot.fReady)
         return fDocument->createAttributeNSByParser(slot.fName, slot.fNamespace, slot.fLocalName, slot.fPrefix);
-    DOMAttr* const attr = fDocument->createAttributeNS(uriTextOf(uriId), name);
+    DOMAttr* const attr = fDocument->createAttributeNSOfPooledName(uriTextOf(uriId), name);
     DOMBuilderCache::fill(slot, attr);
     return attr;
 }
