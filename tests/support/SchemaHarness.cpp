@@ -78,8 +78,8 @@ SchemaGrammar* SchemaHarness::run(InputSource& source, const SchemaSettings& set
             return nullptr;
         grammar = std::make_unique<SchemaGrammar>();
         TraverseSchema traverse(root, &fURIPool, grammar.get(), fResolver.get(), fScanner.get(),
-            source.getSystemId(), fScanner->getEntityHandler(), &fReporter, XMLPlatformUtils::fgMemoryManager,
-            settings.seam);
+            source.getSystemId(), fScanner->getEntityHandler(), &fReporter,
+            settings.manager ? settings.manager : XMLPlatformUtils::fgMemoryManager, settings.seam);
     } catch (const XMLErrs::Codes code) {
         fThrown = static_cast<int>(code);
     } catch (const unsigned int code) {

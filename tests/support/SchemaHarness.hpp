@@ -19,6 +19,7 @@
 
 namespace tolvar {
 class GrammarResolver;
+class MemoryManager;
 class SchemaGrammar;
 class SecurityManager;
 class XMLScanner;
@@ -32,6 +33,8 @@ struct SchemaSettings {
     bool fullChecking = false;
     SecurityManager* securityManager = nullptr;
     TraverseSchema::Seam* seam = nullptr;
+    // The manager the traversal is given; null gives the library's.
+    MemoryManager* manager = nullptr;
 };
 
 class SchemaHarness {

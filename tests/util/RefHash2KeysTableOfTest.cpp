@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <functional>
 #include <new>
+#include <string>
 #include <vector>
 
 namespace tolvar::test {
@@ -179,6 +180,58 @@ TEST_F(TwoKeyTableTest, RefusesAZeroModulusAndAHashOutsideTheBuckets)
     for (const auto& call : calls)
         EXPECT_TRUE(throwsXML<RuntimeException>(call, XMLExcepts::HashingKeyReturnedInvalidBadHash, kTableSource));
     EXPECT_TRUE(table.isEmpty());
+}
+
+// Counts the key comparisons a table makes.
+class ComparisonCounter : public HashXMLCh {
+public:
+    bool equals(const void* const key1, const void* const key2) override
+    {
+        ++comparisons;
+        return HashXMLCh::equals(key1, key2);
+    }
+    unsigned long comparisons = 0;
+};
+
+TEST_F(TwoKeyTableTest, BucketsDoubleAsTheTableFillsSoLookupsStayShort)
+{
+    // A schema may hold any number of substitution groups, notations or
+    // attributes of one type: the chains must not grow with it.
+    const int count = 20000;
+    std::vector<XStr> keys;
+    keys.reserve(count);
+    for (int id = 0; id < count; ++id)
+        keys.emplace_back(("key" + std::to_string(id)).c_str());
+    ComparisonCounter* const counter = new (&mm) ComparisonCounter();
+    RefHash2KeysTableOf<PlainElem> table(29, true, counter, &mm);
+    for (int id = 0; id < count; ++id)
+        table.put(keys[id].data(), id % 3, elem(id));
+
+    counter->comparisons = 0;
+    for (int id = 0; id < count; ++id) {
+        ASSERT_NE(table.get(keys[id], id % 3), nullptr) << id;
+        EXPECT_EQ(table.get(keys[id], id % 3)->id(), id);
+        EXPECT_EQ(table.get(keys[id], id % 3 + 1), nullptr);
+    }
+    // Three lookups each: a chain of a few entries, not thousands.
+    EXPECT_LT(counter->comparisons, 12ul * count);
+
+    std::vector<int> seen = valuesInOrder(table);
+    std::sort(seen.begin(), seen.end());
+    ASSERT_EQ(seen.size(), static_cast<std::size_t>(count));
+    for (int id = 0; id < count; ++id)
+        EXPECT_EQ(seen[id], id);
+
+    // Removing keeps the others; emptying starts the count again.
+    for (int id = 0; id < count; id += 2)
+        table.removeKey(keys[id], id % 3);
+    EXPECT_EQ(table.get(keys[0], 0), nullptr);
+    EXPECT_EQ(table.get(keys[1], 1)->id(), 1);
+    table.removeAll();
+    EXPECT_TRUE(table.isEmpty());
+    EXPECT_EQ(destroyedIds().size(), static_cast<std::size_t>(count));
+    table.put(keys[5].data(), 2, elem(5));
+    EXPECT_EQ(table.get(keys[5], 2)->id(), 5);
 }
 
 TEST_F(TwoKeyTableTest, KeysByAddressAndStringValuesFreedAsArrays)

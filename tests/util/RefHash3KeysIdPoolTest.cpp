@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <new>
 #include <string>
@@ -138,6 +139,47 @@ TEST_F(IdPoolTest, RemoveAllEmptiesThePoolAndRestartsTheIds)
     }
     EXPECT_EQ(destroyedIds().size(), 3u);
     delete borrowedToo;
+}
+
+// Distinct triples only, a triple replaced, and a value put again under
+// its own triple: every value still held goes exactly once, the replaced
+// ones went at their replacement, and a reused pool counts afresh.
+TEST_F(IdPoolTest, RemoveAllDeletesEachHeldValueOnce)
+{
+    struct Put {
+        int key2;
+        int value; // 0: the value the triple holds already
+    };
+    struct Case {
+        const char* label;
+        std::vector<Put> puts;
+        std::vector<int> destroyed;
+    };
+    const Case cases[] = {
+        { "distinct", { { 1, 1 }, { 2, 2 }, { 3, 3 }, { 4, 4 } }, { 1, 2, 3, 4 } },
+        { "replaced", { { 1, 1 }, { 2, 2 }, { 1, 3 }, { 3, 4 } }, { 1, 2, 3, 4 } },
+        { "put again", { { 1, 1 }, { 1, 0 }, { 2, 2 }, { 1, 0 } }, { 1, 2 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::size_t liveBefore = mm.liveBlocks();
+        {
+            RefHash3KeysIdPool<IdElem> pool(7, true, 0, &mm);
+            for (int round = 0; round < 2; ++round) {
+                destroyedIds().clear();
+                for (const Put& put : c.puts) {
+                    IdElem* const value = put.value ? elem(put.value) : pool.getByKey(name, put.key2, 0);
+                    pool.put(name.data(), put.key2, 0, value);
+                }
+                pool.removeAll();
+                std::vector<int> destroyed = destroyedIds();
+                std::sort(destroyed.begin(), destroyed.end());
+                EXPECT_EQ(destroyed, c.destroyed) << "round " << round;
+                EXPECT_TRUE(pool.isEmpty());
+            }
+        }
+        EXPECT_EQ(mm.liveBlocks(), liveBefore);
+    }
 }
 
 TEST_F(IdPoolTest, EnumeratesInIdOrderAndReachesValuesPutMeanwhile)

@@ -169,6 +169,57 @@ void clearChains(Elem** const buckets, const unsigned int bucketCount, Release r
     }
 }
 
+// Three quarters of a bucket count, the fraction dropped: the entry count
+// at which a growing table doubles its buckets.
+inline unsigned int growthThreshold(const unsigned int bucketCount)
+{
+    return static_cast<unsigned int>((static_cast<std::size_t>(bucketCount) * 3) >> 2);
+}
+
+// Moves every entry into twice as many buckets, at the index bucketOf gives
+// for the new count, keeping the order of entries that shared a chain (so a
+// chain still runs from its newest entry). Every entry moves, even behind a
+// bad hash value, so that none is lost: one that a faulty hasher misplaces
+// goes to bucket 0, and the answer is false. Past the largest count nothing
+// changes.
+template <class Elem, class BucketOf>
+bool doubleBuckets(Elem**& buckets, unsigned int& bucketCount, MemoryManager* const manager, BucketOf bucketOf)
+{
+    const std::size_t doubled = static_cast<std::size_t>(bucketCount) * 2;
+    if (doubled > UINT_MAX)
+        return true; // no more bucket counts to grow to: the chains grow instead
+    const unsigned int newCount = static_cast<unsigned int>(doubled);
+    Elem** const newList = allocateZeroed<Elem*>(manager, newCount);
+    bool goodHashes = true;
+    for (unsigned int index = 0; index < bucketCount; ++index) {
+        // Oldest first, so that putting each at the front of its new chain
+        // keeps the newest in front.
+        Elem* reversed = 0;
+        for (Elem* entry = buckets[index]; entry;) {
+            Elem* const next = entry->fNext;
+            entry->fNext = reversed;
+            reversed = entry;
+            entry = next;
+        }
+        Elem* entry = reversed;
+        while (entry) {
+            Elem* const next = entry->fNext;
+            unsigned int hashVal = bucketOf(*entry, newCount);
+            if (hashVal >= newCount) {
+                goodHashes = false;
+                hashVal = 0;
+            }
+            entry->fNext = newList[hashVal];
+            newList[hashVal] = entry;
+            entry = next;
+        }
+    }
+    manager->deallocate(buckets);
+    buckets = newList;
+    bucketCount = newCount;
+    return goodHashes;
+}
+
 // One step of a bucket-by-bucket walk: the next entry of the current chain,
 // else the head of the next non-empty bucket. curHash starts at all bits
 // set (before bucket 0) and ends at bucketCount, with current null.

@@ -1,6 +1,8 @@
 // A chained hash table from a pair of keys, a pointer (as a rule an XMLCh
 // string) and an int, to values it may own. Only the first key is hashed.
-// The bucket count is fixed: nothing is counted and nothing rehashes.
+// The bucket count given is where it starts: the table doubles it once its
+// entries reach three quarters of it, so chains stay short however many
+// entries a document makes.
 #ifndef TOLVAR_UTIL_REFHASH2KEYSTABLEOF_HPP
 #define TOLVAR_UTIL_REFHASH2KEYSTABLEOF_HPP
 
@@ -68,12 +70,14 @@ private:
     // The entry of the pair, or null; hashVal receives its bucket either way.
     Elem* findBucketElem(const void* const key1, const int key2, unsigned int& hashVal) const;
     void removeBucketElem(const void* const key1, const int key2, unsigned int& hashVal);
+    void growBuckets();
 
     MemoryManager* fMemoryManager;
     bool fAdoptedElems;
     Elem** fBucketList;
     unsigned int fHashModulus;
     HashBase* fHash;
+    unsigned int fCount;
 };
 
 // Walks a table's values bucket by bucket in increasing index, each chain

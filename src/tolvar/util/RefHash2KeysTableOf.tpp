@@ -17,6 +17,7 @@ RefHash2KeysTableOf<TVal>::RefHash2KeysTableOf(const unsigned int modulus, const
     , fBucketList(0)
     , fHashModulus(modulus)
     , fHash(0)
+    , fCount(0)
 {
     initialize(modulus);
     fHash = detail::hasherOrDefault(0, fMemoryManager, fBucketList);
@@ -30,6 +31,7 @@ RefHash2KeysTableOf<TVal>::RefHash2KeysTableOf(const unsigned int modulus, const
     , fBucketList(0)
     , fHashModulus(modulus)
     , fHash(0)
+    , fCount(0)
 {
     initialize(modulus);
     fHash = detail::hasherOrDefault(hashBase, fMemoryManager, fBucketList);
@@ -42,6 +44,7 @@ RefHash2KeysTableOf<TVal>::RefHash2KeysTableOf(const unsigned int modulus, Memor
     , fBucketList(0)
     , fHashModulus(modulus)
     , fHash(0)
+    , fCount(0)
 {
     initialize(modulus);
     fHash = detail::hasherOrDefault(0, fMemoryManager, fBucketList);
@@ -124,7 +127,20 @@ void RefHash2KeysTableOf<TVal>::put(void* key1, int key2, TVal* const valueToAdo
         existing->fKey2 = key2;
         return;
     }
+    if (fCount >= detail::growthThreshold(fHashModulus)) {
+        growBuckets();
+        hashVal = bucketOf(key1);
+    }
     fBucketList[hashVal] = new (fMemoryManager) Elem(key1, key2, valueToAdopt, fBucketList[hashVal]);
+    ++fCount;
+}
+
+template <class TVal>
+void RefHash2KeysTableOf<TVal>::growBuckets()
+{
+    if (!detail::doubleBuckets(fBucketList, fHashModulus, fMemoryManager,
+            [this](const Elem& entry, const unsigned int modulus) { return fHash->getHashVal(entry.fKey1, modulus); }))
+        ThrowXML(RuntimeException, XMLExcepts::HashingKeyReturnedInvalidBadHash);
 }
 
 template <class TVal>
@@ -138,6 +154,7 @@ void RefHash2KeysTableOf<TVal>::removeBucketElem(const void* const key1, const i
     if (fAdoptedElems && entry->fData)
         detail::deleteOwned(entry->fData);
     delete entry;
+    --fCount;
 }
 
 template <class TVal>
@@ -154,6 +171,7 @@ void RefHash2KeysTableOf<TVal>::removeAll()
         if (fAdoptedElems && entry.fData)
             detail::deleteOwned(entry.fData);
     });
+    fCount = 0;
 }
 
 template <class TVal>

@@ -251,11 +251,19 @@ void RefHash3KeysIdPool<TVal>::growBuckets()
     fHashModulus = newModulus;
 }
 
+// While no triple has been put twice there are as many ids as entries, each
+// id on the value of its own entry: the values then go in id order, the
+// order they came in, which walks memory forward rather than by hash.
 template <class TVal>
 void RefHash3KeysIdPool<TVal>::removeAll()
 {
-    detail::clearChains(fBucketList, fHashModulus, [this](Elem& entry) {
-        if (fAdoptedElems && entry.fData)
+    const bool byId = fAdoptedElems && fIdCounter == fCount;
+    if (byId) {
+        for (unsigned int id = 1; id <= fIdCounter; ++id)
+            detail::deleteOwned(fIdPtrs[id]);
+    }
+    detail::clearChains(fBucketList, fHashModulus, [this, byId](Elem& entry) {
+        if (fAdoptedElems && !byId && entry.fData)
             detail::deleteOwned(entry.fData);
     });
     fIdCounter = 0;

@@ -116,11 +116,10 @@ inline const TVal* RefHashTableOf<TVal>::get(const void* const key) const
     return entry ? entry->fData : 0;
 }
 
-// Three quarters of the bucket count, the fraction dropped.
 template <class TVal>
 inline unsigned int RefHashTableOf<TVal>::growthThreshold() const
 {
-    return static_cast<unsigned int>((static_cast<std::size_t>(fHashModulus) * 3) >> 2);
+    return detail::growthThreshold(fHashModulus);
 }
 
 // Putting the value an entry already holds keeps it rather than deleting it.
@@ -154,33 +153,8 @@ void RefHashTableOf<TVal>::put(void* key, TVal* const valueToAdopt)
 template <class TVal>
 void RefHashTableOf<TVal>::rehash()
 {
-    const std::size_t doubled = static_cast<std::size_t>(fHashModulus) * 2;
-    if (doubled > UINT_MAX)
-        return; // no more bucket counts to grow to: the chains grow instead
-    const unsigned int newModulus = static_cast<unsigned int>(doubled);
-    Elem** const newList = detail::allocateZeroed<Elem*>(fMemoryManager, newModulus);
-
-    // Every entry moves, even behind a bad hash value, so that none is lost;
-    // one that a faulty hasher misplaces goes to bucket 0.
-    bool badHash = false;
-    for (unsigned int index = 0; index < fHashModulus; ++index) {
-        Elem* entry = fBucketList[index];
-        while (entry) {
-            Elem* const next = entry->fNext;
-            unsigned int hashVal = fHash->getHashVal(entry->fKey, newModulus);
-            if (hashVal >= newModulus) {
-                badHash = true;
-                hashVal = 0;
-            }
-            entry->fNext = newList[hashVal];
-            newList[hashVal] = entry;
-            entry = next;
-        }
-    }
-    fMemoryManager->deallocate(fBucketList);
-    fBucketList = newList;
-    fHashModulus = newModulus;
-    if (badHash)
+    if (!detail::doubleBuckets(fBucketList, fHashModulus, fMemoryManager,
+            [this](const Elem& entry, const unsigned int modulus) { return fHash->getHashVal(entry.fKey, modulus); }))
         ThrowXML(RuntimeException, XMLExcepts::HashingKeyReturnedInvalidBadHash);
 }
 

@@ -576,5 +576,25 @@ TEST_F(TraverseSchemaElementsTest, ALongChainOfHeadsNeedsNoDeepStackAndStopsAtTh
         "{urn:t}e41 global Any wildcard(11,6) head=e42");
 }
 
+// Every head has a list of its own in the grammar's table, and every
+// notation a name in the traversal's: many of either cost no more per
+// entry than a few.
+TEST_F(TraverseSchemaElementsTest, ManyHeadsAndNotationsCostLinearTime)
+{
+    const int count = 30000;
+    std::string body;
+    for (int i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        body += element("h" + n) + element("m" + n, " substitutionGroup='h" + n + "'")
+            + "<xs:notation name='n" + n + "' public='p" + n + "'/>";
+    }
+    SchemaGrammar* grammar = nullptr;
+    const double seconds = runOnSmallStack([&] { grammar = harness->compile(tdoc(body)); });
+    EXPECT_LT(seconds, 3.0 * slowdownFactor() * machineLoadFactor());
+    EXPECT_TRUE(harness->codes().empty()) << harness->codes().size();
+    EXPECT_EQ(membersOf(grammar, "urn:t", "h0"), (std::vector<std::string> { "m0" }));
+    EXPECT_EQ(membersOf(grammar, "urn:t", "h29999"), (std::vector<std::string> { "m29999" }));
+}
+
 } // namespace
 } // namespace tolvar::test

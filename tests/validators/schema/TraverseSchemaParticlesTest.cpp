@@ -8,12 +8,14 @@
 #include <tolvar/util/QName.hpp>
 #include <tolvar/util/XMLString.hpp>
 #include <tolvar/validators/common/ContentSpecNode.hpp>
+#include <tolvar/validators/common/GrammarResolver.hpp>
 #include <tolvar/validators/schema/ComplexTypeInfo.hpp>
 #include <tolvar/validators/schema/SchemaElementDecl.hpp>
 #include <tolvar/validators/schema/SchemaGrammar.hpp>
 #include <tolvar/validators/schema/TolvarGroupInfo.hpp>
 #include <tolvar/validators/schema/TraverseSchema.hpp>
 
+#include "support/CountingMemoryManager.hpp"
 #include "support/ParticleText.hpp"
 #include "support/SchemaHarness.hpp"
 #include "support/SchemaText.hpp"
@@ -115,6 +117,30 @@ TEST_F(TraverseSchemaParticlesTest, CompositorsLeanLeftAndKeepTheLevelOfAStrayCh
     };
     for (const ParticleCase& c : cases)
         expectParticles(*this, c);
+}
+
+// What the traversal makes for the grammar stays with the grammar after the
+// traversal is gone, and all of it goes back to the traversal's manager
+// with the grammar.
+TEST_F(TraverseSchemaParticlesTest, TheRecordsOutliveTheTraversalAndGoBackWithTheGrammar)
+{
+    CountingMemoryManager mm;
+    SchemaSettings settings;
+    settings.manager = &mm;
+    const std::string body = complexType("T",
+        sequence(element("a", " type='xs:string'") + element("b", " minOccurs='0'") + "<xs:group ref='G'/>"))
+        + "<xs:group name='G'>" + sequence(element("c") + element("d")) + "</xs:group>"
+        + "<xs:simpleType name='S'><xs:restriction base='xs:string'><xs:maxLength value='3'/>"
+          "</xs:restriction></xs:simpleType>";
+    SchemaGrammar* const grammar = harness->compile(tdoc(body), settings);
+    ASSERT_NE(grammar, nullptr);
+    EXPECT_EQ(harness->codes(), std::vector<unsigned int> {});
+    EXPECT_GT(mm.liveBlocks(), 0u);
+    EXPECT_EQ(particleOf(grammar, "urn:t,T"), "sequence(sequence(a, b[0,1]), sequence(c, d))");
+    EXPECT_NE(grammar->getDatatypeRegistry()->getDatatypeValidator(XStr("urn:t,S")), nullptr);
+
+    delete harness->resolver().orphanGrammar(XStr("urn:t"));
+    EXPECT_EQ(mm.liveBlocks(), 0u);
 }
 
 TEST_F(TraverseSchemaParticlesTest, WildcardsByNamespaceAndProcessing)

@@ -179,7 +179,8 @@ TraverseSchema::TraverseSchema(DOMElement* const schemaRoot, XMLStringPool* cons
     , fDocParser(0)
     , fErrorReporter()
     , fLocator(0)
-    , fMemoryManager(manager)
+    , fArena(ArenaMemoryManager::createOwned(manager))
+    , fMemoryManager(fArena.get())
     , fAttributeChecker(manager)
     , fGlobalDeclBits()
     , fResolvedComponents(0)
@@ -3343,6 +3344,37 @@ void indexList(PointerPairSet& index, const void* const owner, const List& list)
         index.insert(owner, list.elementAt(i));
 }
 
+// A list shorter than this is scanned, which costs less than probing a set
+// that has outgrown the cache; a longer one is indexed once and looked up
+// there from then on. The lists only grow, so a short one was never indexed.
+const unsigned int kScannedListSize = 32;
+
+template <class List>
+bool listHolds(PointerPairSet& index, const void* const owner, const List* const list, const void* const member)
+{
+    const unsigned int count = list ? list->size() : 0;
+    if (count < kScannedListSize) {
+        for (unsigned int i = 0; i < count; ++i) {
+            if (list->elementAt(i) == member)
+                return true;
+        }
+        return false;
+    }
+    indexList(index, owner, *list);
+    return index.contains(owner, member);
+}
+
+// True when member is not in the list yet; an indexed list's index takes
+// it at once, as the caller adds it.
+template <class List>
+bool enterOnce(PointerPairSet& index, const void* const owner, const List* const list, const void* const member)
+{
+    if (!list || list->size() < kScannedListSize)
+        return !listHolds(index, owner, list, member);
+    indexList(index, owner, *list);
+    return index.insert(owner, member);
+}
+
 // A pointer vector grows by a fixed step; a long element list gets room by
 // doubling instead, so that filling it stays linear.
 template <class List>
@@ -3370,11 +3402,7 @@ bool TraverseSchema::skipAbsentParticle(const DOMElement* const elem)
 
 void TraverseSchema::addElementOnce(ComplexTypeInfo* const typeInfo, SchemaElementDecl* const elemDecl)
 {
-    if (typeInfo->getElements())
-        indexList(fListMembers, typeInfo, *typeInfo->getElements());
-    else
-        fListMembers.insert(typeInfo, 0);
-    if (!fListMembers.insert(typeInfo, elemDecl))
+    if (!enterOnce(fListMembers, typeInfo, typeInfo->getElements(), elemDecl))
         return;
     if (typeInfo->getElements())
         roomForOneMore(*typeInfo->getElements());
@@ -3383,8 +3411,7 @@ void TraverseSchema::addElementOnce(ComplexTypeInfo* const typeInfo, SchemaEleme
 
 void TraverseSchema::addElementOnce(TolvarGroupInfo* const groupInfo, SchemaElementDecl* const elemDecl)
 {
-    indexList(fListMembers, groupInfo, *groupInfo->getElements());
-    if (!fListMembers.insert(groupInfo, elemDecl))
+    if (!enterOnce(fListMembers, groupInfo, groupInfo->getElements(), elemDecl))
         return;
     roomForOneMore(*groupInfo->getElements());
     groupInfo->addElement(elemDecl);
@@ -4412,8 +4439,7 @@ SchemaGrammar* TraverseSchema::schemaGrammarOf(const unsigned int uriId)
 
 bool TraverseSchema::addSubstitute(ValueVectorOf<SchemaElementDecl*>* const list, SchemaElementDecl* const elemDecl)
 {
-    indexList(fListMembers, list, *list);
-    if (!fListMembers.insert(list, elemDecl))
+    if (!enterOnce(fListMembers, list, list, elemDecl))
         return false;
     list->addElement(elemDecl);
     return true;
@@ -4421,8 +4447,7 @@ bool TraverseSchema::addSubstitute(ValueVectorOf<SchemaElementDecl*>* const list
 
 bool TraverseSchema::holdsSubstitute(ValueVectorOf<SchemaElementDecl*>* const list, const SchemaElementDecl* const elemDecl)
 {
-    indexList(fListMembers, list, *list);
-    return fListMembers.contains(list, elemDecl);
+    return listHolds(fListMembers, list, list, elemDecl);
 }
 
 void TraverseSchema::addToImportersLists(const SchemaElementDecl* const head, SchemaElementDecl* const elemDecl)

@@ -7,6 +7,7 @@
 #define TOLVAR_VALIDATORS_SCHEMA_TRAVERSESCHEMA_HPP
 
 #include <tolvar/framework/XMLBuffer.hpp>
+#include <tolvar/util/ArenaMemoryManager.hpp>
 #include <tolvar/util/Janitor.hpp>
 #include <tolvar/util/PlatformUtils.hpp>
 #include <tolvar/util/PointerPairSet.hpp>
@@ -520,6 +521,9 @@ private:
     XSDDOMParser* fDocParser;
     XSDErrorReporter fErrorReporter;
     XSDLocator* fLocator;
+    // Everything the traversal makes comes from this arena, which the
+    // grammars it fills keep alive until their last record is freed.
+    ArenaMemoryManager::Owner fArena;
     MemoryManager* fMemoryManager;
     GeneralAttributeCheck fAttributeChecker;
 
