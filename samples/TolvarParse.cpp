@@ -31,6 +31,7 @@
 
 #include "TreeCount.hpp"
 
+#include <cctype>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
@@ -153,11 +154,6 @@ private:
             severity, local(e.getMessage()).c_str());
     }
 };
-
-bool startsWith(const std::string& text, const char* prefix)
-{
-    return text.compare(0, std::strlen(prefix), prefix) == 0;
-}
 
 // What an option asks for beyond its setting.
 enum OptionAction { Go, Help, Version, Refused };
@@ -390,9 +386,25 @@ private:
     Counter& fCounter;
 };
 
+// A URL scheme (a letter, then letters, digits, '+', '-' or '.', then ':')
+// begins the text.
+bool namesScheme(const std::string& text)
+{
+    if (text.empty() || !std::isalpha(static_cast<unsigned char>(text[0])))
+        return false;
+    for (const char c : text) {
+        if (c == ':')
+            return true;
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.')
+            return false;
+    }
+    return false;
+}
+
 // "-" as standard input (system id "stdin", so relative references resolve
-// against the current directory), a file: URL as a URL, anything else as a
-// local path (made absolute by the source).
+// against the current directory), a text naming a scheme as a URL (so only
+// file: URLs are opened, never another scheme's text as a path), anything
+// else as a local path (made absolute by the source).
 std::unique_ptr<InputSource> makeSource(const std::string& file)
 {
     if (file == "-") {
@@ -401,17 +413,17 @@ std::unique_ptr<InputSource> makeSource(const std::string& file)
         source->setSystemId(stdinId);
         return source;
     }
-    XMLCh* const text = XMLString::transcode(file.c_str());
-    if (!text)
+    // Released however the source's construction ends: a URL that does not
+    // parse throws.
+    struct Transcoded {
+        ~Transcoded() { XMLString::release(&units); }
+        XMLCh* units;
+    } text { XMLString::transcode(file.c_str()) };
+    if (!text.units)
         return nullptr;
-    std::unique_ptr<InputSource> source;
-    if (startsWith(file, "file:"))
-        source = std::make_unique<URLInputSource>(XMLURL(text));
-    else
-        source = std::make_unique<LocalFileInputSource>(text);
-    XMLCh* toRelease = text;
-    XMLString::release(&toRelease);
-    return source;
+    if (namesScheme(file))
+        return std::make_unique<URLInputSource>(XMLURL(text.units));
+    return std::make_unique<LocalFileInputSource>(text.units);
 }
 
 template <class TParser>

@@ -50,6 +50,25 @@ missing)
         [ ! -s out.txt ] || fail "a count line for $file"
     done
     ;;
+schemes)
+    # An argument naming another scheme is never read as a local path:
+    # "https://../good.xml" from sub/ would name ../good.xml as a path.
+    mkdir sub
+    cd sub || exit 1
+    cp ../good.xml good.xml
+    for file in "https://../good.xml" "gopher:../good.xml" "ftp://../good.xml"; do
+        run "$file"
+        expect_status 2
+        expect_err "^$file:0:0: fatal: .*protocol"
+        [ ! -s out.txt ] || fail "a count line for $file"
+    done
+    # Paths and file: URLs are read as before.
+    for file in ../good.xml "file:../good.xml" "file://$work/good.xml"; do
+        run "$file"
+        expect_status 0
+        expect_out "^$file: elements=2 "
+    done
+    ;;
 help)
     run --help
     expect_status 0
