@@ -4,6 +4,9 @@
 #ifndef TOLVAR_BENCH_BENCHCORPUS_HPP
 #define TOLVAR_BENCH_BENCHCORPUS_HPP
 
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -41,6 +44,28 @@ inline const std::string& corpusDir()
 #endif
     }();
     return dir;
+}
+
+// The corpus's orders.xml, read once (empty without a corpus).
+inline const std::string& ordersDocument()
+{
+    static const std::string doc = corpusDir().empty() ? std::string() : readFile(corpusDir() + "/orders.xml");
+    return doc;
+}
+
+inline bool haveOrders(benchmark::State& state)
+{
+    if (!ordersDocument().empty())
+        return true;
+    state.SkipWithError("no corpus: set TOLVAR_BENCH_CORPUS to the folder of gen_corpus.py's output");
+    return false;
+}
+
+// Bytes of orders.xml per second, and the events of a parse.
+inline void finishOrders(benchmark::State& state, const std::uint64_t events)
+{
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * ordersDocument().size()));
+    state.counters["events"] = benchmark::Counter(static_cast<double>(events), benchmark::Counter::kAvgIterations);
 }
 
 } // namespace tolvar::bench

@@ -16,6 +16,7 @@
 #include "BenchSupport.hpp"
 
 #if defined(TOLVAR_BENCH_HAVE_LIBXML2)
+#include "LibXML2Counting.hpp"
 #include <libxml/SAX2.h>
 #include <libxml/parser.h>
 #endif
@@ -26,35 +27,15 @@
 namespace {
 
 using namespace tolvar;
+using tolvar::bench::haveOrders;
 using tolvar::bench::CountingManager;
-
-const std::string& orders()
-{
-    static const std::string doc
-        = tolvar::bench::corpusDir().empty() ? std::string() : tolvar::bench::readFile(tolvar::bench::corpusDir() + "/orders.xml");
-    return doc;
-}
-
-bool haveOrders(benchmark::State& state)
-{
-    if (!orders().empty())
-        return true;
-    state.SkipWithError("no corpus: set TOLVAR_BENCH_CORPUS to the folder of gen_corpus.py's output");
-    return false;
-}
-
-void finish(benchmark::State& state, const std::uint64_t events)
-{
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * orders().size()));
-    state.counters["events"] = benchmark::Counter(static_cast<double>(events), benchmark::Counter::kAvgIterations);
-}
 
 void BM_TolvarSAX2(benchmark::State& state, const XMLCh* const scannerName)
 {
     static tolvar::bench::Library library;
     if (!haveOrders(state))
         return;
-    const std::string& bytes = orders();
+    const std::string& bytes = tolvar::bench::ordersDocument();
 
     CountingManager manager;
     tolvar::bench::CountingContent content([&manager] { return manager.allocations(); });
@@ -80,7 +61,7 @@ void BM_TolvarSAX2(benchmark::State& state, const XMLCh* const scannerName)
     }
     if (reader.getErrorCount())
         state.SkipWithError("the document has errors");
-    finish(state, events);
+    tolvar::bench::finishOrders(state, events);
     state.counters["allocs_late"] = static_cast<double>(content.fLateAllocations);
 }
 
@@ -89,33 +70,15 @@ BENCHMARK_CAPTURE(BM_TolvarSAX2, OrdersDefaultScanner, static_cast<const XMLCh*>
 
 #if defined(TOLVAR_BENCH_HAVE_LIBXML2)
 
-struct LibXMLCounts {
-    std::uint64_t events = 0;
-};
-
-void countEvent(void* context)
-{
-    ++static_cast<LibXMLCounts*>(context)->events;
-}
+using tolvar::bench::LibXMLCounts;
 
 void BM_LibXML2SAX2UserParseMemory(benchmark::State& state)
 {
     if (!haveOrders(state))
         return;
-    const std::string& bytes = orders();
+    const std::string& bytes = tolvar::bench::ordersDocument();
 
-    xmlSAXHandler sax {};
-    sax.initialized = XML_SAX2_MAGIC;
-    sax.startDocument = countEvent;
-    sax.endDocument = countEvent;
-    sax.startElementNs = [](void* context, const xmlChar*, const xmlChar*, const xmlChar*, int namespaces,
-                             const xmlChar**, int attributes, int, const xmlChar**) {
-        static_cast<LibXMLCounts*>(context)->events += 1 + namespaces + attributes;
-    };
-    sax.endElementNs = [](void* context, const xmlChar*, const xmlChar*, const xmlChar*) { countEvent(context); };
-    sax.characters = [](void* context, const xmlChar*, int) { countEvent(context); };
-    sax.ignorableWhitespace = sax.characters;
-    sax.processingInstruction = [](void* context, const xmlChar*, const xmlChar*) { countEvent(context); };
+    xmlSAXHandler sax = tolvar::bench::countingSAX2Handler();
 
     std::uint64_t events = 0;
     for (auto _ : state) {
@@ -124,7 +87,7 @@ void BM_LibXML2SAX2UserParseMemory(benchmark::State& state)
             state.SkipWithError("libxml2 found errors");
         events += counts.events;
     }
-    finish(state, events);
+    tolvar::bench::finishOrders(state, events);
 }
 
 BENCHMARK(BM_LibXML2SAX2UserParseMemory)->Unit(benchmark::kMillisecond);

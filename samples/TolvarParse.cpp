@@ -5,14 +5,19 @@
 //   tolvar-parse [options] FILE...     (tolvar-parse --help lists them)
 //
 // FILE is a path, a file: URL, or - for standard input. Exit status, the
-// highest over all files: 0 no error, 1 only validity errors, 2 a fatal
-// error or a file that could not be read, 64 a usage error.
+// highest over all files and the schemas --load-grammar reads: 0 no error,
+// 1 only validity (or schema) errors, 2 a fatal error or a file that could
+// not be read, 64 a usage error.
 
 #include <tolvar/framework/LocalFileInputSource.hpp>
 #include <tolvar/framework/StdInInputSource.hpp>
 #include <tolvar/framework/URLInputSource.hpp>
+#include <tolvar/framework/XMLPScanToken.hpp>
+#include <tolvar/internal/XMLScanner.hpp>
 #include <tolvar/parsers/SAX2XMLReaderImpl.hpp>
 #include <tolvar/dom/DOMDocument.hpp>
+#include <tolvar/dom/DOMException.hpp>
+#include <tolvar/dom/DOMImplementation.hpp>
 #include <tolvar/parsers/SAXParser.hpp>
 #include <tolvar/parsers/TolvarDOMParser.hpp>
 #include <tolvar/sax/AttributeList.hpp>
@@ -28,6 +33,8 @@
 #include <tolvar/util/XMLString.hpp>
 #include <tolvar/util/XMLURL.hpp>
 #include <tolvar/util/XMLUni.hpp>
+#include <tolvar/validators/common/Grammar.hpp>
+#include <tolvar/validators/common/GrammarResolver.hpp>
 
 #include "TreeCount.hpp"
 
@@ -56,6 +63,8 @@ struct Options {
     std::string scanner;
     bool noExternal = false;
     bool quiet = false;
+    // Schemas to read and cache before the files, in order.
+    std::vector<std::string> grammars;
     std::vector<std::string> files;
 };
 
@@ -69,6 +78,18 @@ std::string local(const XMLCh* text)
     char* toRelease = narrow;
     XMLString::release(&toRelease);
     return out;
+}
+
+// The text of a DOM exception: the DOM parsers pass on what node creation
+// throws, a name the namespaces-aware DOM refuses for one.
+std::string domMessage(const DOMException& e)
+{
+    if (e.msg)
+        return local(e.msg);
+    XMLCh text[256];
+    if (DOMImplementation::loadDOMExceptionMsg(e.code, text, 255))
+        return local(text);
+    return "DOM exception " + std::to_string(e.code);
 }
 
 // Refuses every external id: the parse ends with a fatal error naming it.
@@ -178,7 +199,7 @@ const OptionSpec kOptions[] = {
             o.dom = v == "dom";
             return Go;
         } },
-    { "--validate", "never|always|auto", "validation (default auto: when the document has a DTD)",
+    { "--validate", "never|always|auto", "validation (default auto: when the document has a DTD or a schema hint)",
         [](Options& o, const std::string& v, std::string& problem) {
             if (v == "never")
                 o.validate = Options::Never;
@@ -228,6 +249,18 @@ const OptionSpec kOptions[] = {
             problem = "unknown scanner '" + v + "'";
             return Refused;
         } },
+    { "--load-grammar", "FILE",
+        "read FILE as an XML Schema, cached for the files that follow, which\n"
+        "                                 it validates with --validate=always (repeatable; not read\n"
+        "                                 when its namespace is loaded already)",
+        [](Options& o, const std::string& v, std::string& problem) {
+            if (v.empty()) {
+                problem = "no schema file named";
+                return Refused;
+            }
+            o.grammars.push_back(v);
+            return Go;
+        } },
     { "--no-external", "", "read no external DTD subset or entity: each one named is a fatal error",
         [](Options& o, const std::string&, std::string&) {
             o.noExternal = true;
@@ -258,8 +291,9 @@ void printHelp()
             name += std::string("=") + spec.values;
         std::printf("  %-30s %s\n", name.c_str(), spec.help);
     }
-    std::printf("\nexit status, the highest over all files: 0 no error, 1 only validity errors,\n"
-                "2 a fatal error or a file that could not be read, 64 a usage error.\n");
+    std::printf("\nexit status, the highest over all files and schemas: 0 no error, 1 only\n"
+                "validity or schema errors, 2 a fatal error or a file that could not be\n"
+                "read, 64 a usage error. With --load-grammar, FILE may be left out.\n");
 }
 
 int usage(const std::string& problem)
@@ -299,7 +333,7 @@ OptionAction readOptions(int argc, char** argv, Options& options, std::string& p
         if (action != Go)
             return action;
     }
-    if (options.files.empty()) {
+    if (options.files.empty() && options.grammars.empty()) {
         problem = "no file to parse";
         return Refused;
     }
@@ -319,6 +353,7 @@ void configure(SAX2XMLReaderImpl& reader, const Options& options, Counter& count
     reader.setFeature(XMLUni::fgTolvarSchemaFullChecking, options.fullCheck);
     reader.setFeature(XMLUni::fgSAX2CoreValidation, options.validate != Options::Never);
     reader.setFeature(XMLUni::fgTolvarDynamic, options.validate == Options::Auto);
+    reader.setFeature(XMLUni::fgTolvarUseCachedGrammarInParse, !options.grammars.empty());
     if (!options.scanner.empty()) {
         XMLCh* name = XMLString::transcode(options.scanner.c_str());
         reader.setProperty(XMLUni::fgTolvarScannerName, name);
@@ -340,6 +375,7 @@ void configure(SAXParser& parser, const Options& options, Counter& counter, Refu
     parser.setValidationScheme(options.validate == Options::Never ? SAXParser::Val_Never
             : options.validate == Options::Always                 ? SAXParser::Val_Always
                                                                   : SAXParser::Val_Auto);
+    parser.useCachedGrammarInParse(!options.grammars.empty());
     if (!options.scanner.empty()) {
         XMLCh* name = XMLString::transcode(options.scanner.c_str());
         parser.useScanner(name);
@@ -366,6 +402,7 @@ public:
         fParser.setValidationScheme(options.validate == Options::Never ? AbstractDOMParser::Val_Never
                 : options.validate == Options::Always                 ? AbstractDOMParser::Val_Always
                                                                       : AbstractDOMParser::Val_Auto);
+        fParser.useCachedGrammarInParse(!options.grammars.empty());
         if (!options.scanner.empty()) {
             XMLCh* name = XMLString::transcode(options.scanner.c_str());
             fParser.useScanner(name);
@@ -380,10 +417,22 @@ public:
             countTree(top, fCounter.elements, fCounter.attributes, fCounter.characterUnits);
         fParser.resetDocumentPool();
     }
+    Grammar* loadGrammar(const InputSource& source, const short grammarType, const bool toCache)
+    {
+        return fParser.loadGrammar(source, grammarType, toCache);
+    }
 
 private:
-    TolvarDOMParser fParser;
+    // The DOM parser with its grammar resolver in reach.
+    class Parser : public TolvarDOMParser {
+    public:
+        using AbstractDOMParser::getGrammarResolver;
+    };
+
+    Parser fParser;
     Counter& fCounter;
+
+    friend GrammarResolver* resolverOf(const DOMCounting& counting) { return counting.fParser.getGrammarResolver(); }
 };
 
 // A URL scheme (a letter, then letters, digits, '+', '-' or '.', then ':')
@@ -426,10 +475,124 @@ std::unique_ptr<InputSource> makeSource(const std::string& file)
     return std::make_unique<LocalFileInputSource>(text.units);
 }
 
+// The targetNamespace attribute of a document's root element (empty when
+// it has none), read without the rest; false when the document does not get
+// that far.
+class RootAttributes : public ContentHandler {
+public:
+    bool seen = false;
+    std::basic_string<XMLCh> targetNamespace;
+
+    void startElement(const XMLCh* const, const XMLCh* const, const XMLCh* const, const Attributes& attrs) override
+    {
+        static const XMLCh kTargetNamespace[] = { 't', 'a', 'r', 'g', 'e', 't', 'N', 'a', 'm', 'e', 's', 'p', 'a',
+            'c', 'e', 0 };
+        if (seen)
+            return;
+        seen = true;
+        const XMLCh* const value = attrs.getValue(kTargetNamespace);
+        targetNamespace = value ? value : XMLUni::fgZeroLenString;
+    }
+    void characters(const XMLCh* const, const unsigned int) override { }
+    void endDocument() override { }
+    void endElement(const XMLCh* const, const XMLCh* const, const XMLCh* const) override { }
+    void ignorableWhitespace(const XMLCh* const, const unsigned int) override { }
+    void processingInstruction(const XMLCh* const, const XMLCh* const) override { }
+    void setDocumentLocator(const Locator* const) override { }
+    void startDocument() override { }
+    void startPrefixMapping(const XMLCh* const, const XMLCh* const) override { }
+    void endPrefixMapping(const XMLCh* const) override { }
+};
+
+bool targetNamespaceOf(const InputSource& source, std::basic_string<XMLCh>& targetNamespace)
+{
+    SAX2XMLReaderImpl reader;
+    RootAttributes root;
+    reader.setContentHandler(&root);
+    reader.setFeature(XMLUni::fgSAX2CoreNameSpaces, false);
+    reader.setFeature(XMLUni::fgSAX2CoreValidation, false);
+    reader.setFeature(XMLUni::fgTolvarLoadExternalDTD, false);
+    XMLPScanToken token;
+    try {
+        if (reader.parseFirst(source, token)) {
+            while (!root.seen && reader.parseNext(token)) { }
+            reader.parseReset(token);
+        }
+    } catch (const XMLException&) {
+        return false;
+    }
+    targetNamespace = root.targetNamespace;
+    return root.seen;
+}
+
+// Whether the cached pool holds a grammar of the namespace. A load leaves
+// the resolver's use of the pool off until the next parse.
+bool isCached(GrammarResolver& resolver, const XMLCh* const targetNamespace)
+{
+    resolver.useCachedGrammarInParse(true);
+    return resolver.getGrammar(targetNamespace) != 0;
+}
+
+GrammarResolver* resolverOf(const SAX2XMLReaderImpl& reader)
+{
+    return reader.getScanner().getGrammarResolver();
+}
+
+GrammarResolver* resolverOf(const SAXParser& parser)
+{
+    return parser.getScanner().getGrammarResolver();
+}
+
+// Reads each schema of --load-grammar and caches it; the worst outcome. A
+// schema nothing could be read from (the file cannot be opened, or holds
+// no element) counts as a fatal error. A schema of a namespace loaded
+// already (by an earlier file, or as a document one included or imported)
+// is not read again.
+template <class TParser>
+ExitStatus loadGrammars(TParser& parser, const Options& options, Counter& counter)
+{
+    ExitStatus worst = Clean;
+    for (const std::string& file : options.grammars) {
+        counter.restart();
+        try {
+            counter.given = file;
+            std::unique_ptr<InputSource> source = makeSource(file);
+            std::basic_string<XMLCh> targetNamespace;
+            if (!source) {
+                std::fprintf(
+                    stderr, "%s:0:0: fatal: the file name cannot be read in this locale\n", file.c_str());
+                counter.worst = Fatal;
+            } else if (file != "-" // standard input cannot be read twice: it is always loaded
+                && targetNamespaceOf(*source, targetNamespace)
+                && isCached(*resolverOf(parser), targetNamespace.c_str())) {
+                std::fprintf(stderr, "%s:0:0: warning: a schema of its namespace is loaded already: not read again\n",
+                    file.c_str());
+            } else {
+                counter.document = source->getSystemId();
+                const bool loaded = parser.loadGrammar(*source, Grammar::SchemaGrammarType, true) != nullptr;
+                counter.document = nullptr;
+                if (!loaded && counter.worst == Clean) {
+                    std::fprintf(stderr, "%s:0:0: fatal: no schema could be read from the file\n", file.c_str());
+                    counter.worst = Fatal;
+                }
+            }
+        } catch (const XMLException& e) {
+            std::fprintf(stderr, "%s:0:0: fatal: %s\n", file.c_str(), local(e.getMessage()).c_str());
+            counter.worst = Fatal;
+        } catch (const DOMException& e) {
+            std::fprintf(stderr, "%s:0:0: fatal: %s\n", file.c_str(), domMessage(e).c_str());
+            counter.worst = Fatal;
+        }
+        if (counter.worst > worst)
+            worst = counter.worst;
+    }
+    return worst;
+}
+
 template <class TParser>
 ExitStatus parseAll(TParser& parser, const Options& options, Counter& counter)
 {
-    ExitStatus worst = Clean;
+    ExitStatus worst = loadGrammars(parser, options, counter);
     for (const std::string& file : options.files) {
         counter.restart();
         const auto start = std::chrono::steady_clock::now();
@@ -447,6 +610,9 @@ ExitStatus parseAll(TParser& parser, const Options& options, Counter& counter)
             }
         } catch (const XMLException& e) {
             std::fprintf(stderr, "%s:0:0: fatal: %s\n", file.c_str(), local(e.getMessage()).c_str());
+            counter.worst = Fatal;
+        } catch (const DOMException& e) {
+            std::fprintf(stderr, "%s:0:0: fatal: %s\n", file.c_str(), domMessage(e).c_str());
             counter.worst = Fatal;
         }
         const double ms

@@ -317,6 +317,49 @@ def parse_seeds():
             write('sax_progressive', '%s-%s' % (name, tag), head + b'\x00' + doc)
 
 
+# The schema target reads a settings byte (bit 0 full checking, bit 1 the
+# schema-only scanner, bit 2 the schema loaded first, bit 3 validation
+# auto), the schema (served as s.xsd), the instance and a second schema
+# document (t.xsd). The seeds are the schema case set of tests/data/schema,
+# the documents it names renamed to those two.
+def schema_seeds():
+    import re
+    folder = os.path.join('tests', 'data', 'schema')
+
+    def read(name):
+        with open(os.path.join(folder, name), 'rb') as f:
+            return f.read()
+
+    def renamed(text, first, second):
+        for old, new in ((first, b's.xsd'), (second, b't.xsd')):
+            if old:
+                text = text.replace(old.encode(), new)
+        return text
+
+    count = 0
+    for line in open(os.path.join(folder, 'cases.txt'), encoding='utf-8'):
+        fields = line.split('#', 1)[0].split()
+        if len(fields) < 3:
+            continue
+        schema, instance, options = fields[:3]
+        doc = read(instance) if instance != '-' else b''
+        if schema == '-':
+            hint = re.search(rb'(?:schemaLocation="\S+ |noNamespaceSchemaLocation=")([^" ]+)"', doc)
+            schema = hint.group(1).decode() if hint else '-'
+        if schema == '-':
+            continue
+        text = read(schema)
+        imported = re.search(rb'<xs:(?:import|include|redefine)[^>]*schemaLocation="([^"]+)"', text)
+        second_name = imported.group(1).decode() if imported else None
+        second = read(second_name) if second_name else b''
+        flags = (1 if 'full' in options else 0) | (8 if 'auto' in options else 0)
+        for scanner in (0, 2):
+            for preload in (0, 4):
+                body = b'\x1f\x1f'.join(renamed(part, schema, second_name) for part in (text, doc, second))
+                write('schema', 'case-%03d-%d' % (count, scanner | preload), bytes([flags | scanner | preload]) + body)
+        count += 1
+
+
 if __name__ == '__main__':
     transcoder_seeds()
     uri_seeds()
@@ -327,3 +370,4 @@ if __name__ == '__main__':
     content_model_seeds()
     datatype_seeds()
     parse_seeds()
+    schema_seeds()

@@ -110,6 +110,20 @@ bool readParseInput(const std::uint8_t* data, const std::size_t size, const std:
     return true;
 }
 
+std::vector<std::string> splitParts(const std::uint8_t* data, const std::size_t size, const std::size_t count)
+{
+    std::vector<std::string> parts(count);
+    const std::uint8_t* const end = data + size;
+    const std::uint8_t* at = data;
+    for (std::size_t i = 0; at && i < count; ++i) {
+        const std::uint8_t* next = 0;
+        const std::uint8_t* const partEnd = i + 1 < count ? part(at, end, next) : end;
+        parts[i].assign(at, partEnd);
+        at = next;
+    }
+    return parts;
+}
+
 MemoryEntityResolver::MemoryEntityResolver(const ParseInput& input)
     : fInput(input)
 {

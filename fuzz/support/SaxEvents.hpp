@@ -64,6 +64,10 @@ struct ParseInput {
 // least two; the bytes after the second are left to the target).
 bool readParseInput(const std::uint8_t* data, std::size_t size, std::size_t headerBytes, ParseInput& out);
 
+// The bytes split at each "\x1F\x1F" into at most count parts (the last one
+// keeps any further separators); parts left out are empty.
+std::vector<std::string> splitParts(const std::uint8_t* data, std::size_t size, std::size_t count);
+
 // Serves any system id ending in "ext.dtd" or "ext.ent" from memory; every
 // other one as an empty entity, or as one that cannot be opened. Never
 // null, so the parser never opens a file or URL of its own.
@@ -111,6 +115,7 @@ public:
     void finish();
     bool sawFatal() const { return fFatal; }
     bool ended() const { return fEnded; }
+    bool started() const { return fStarted; }
 
     // ContentHandler and DocumentHandler
     void characters(const XMLCh* const chars, const unsigned int length) override;

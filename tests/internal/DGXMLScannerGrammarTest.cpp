@@ -129,9 +129,15 @@ TEST_P(DGXMLScannerGrammarTest, LoadGrammarReadsADTDIntoAGrammar)
     EXPECT_EQ(log.only({ "startDTD", "startEntity", "endEntity", "endDTD" }),
         (Records { "startDTD DTD system=\"" + dtdPath + "\"", "startEntity [dtd]", "endEntity [dtd]", "endDTD" }));
 
-    // Nothing but DTDs: a schema load answers null and reports nothing.
+    // The DTD scanner loads nothing but DTDs: a schema load answers null and
+    // reports nothing. The default scanner reads the file as a schema
+    // document, which the DTD's text is not.
+    log.clear();
     EXPECT_EQ(reader->loadGrammar(dtdPath.c_str(), Grammar::SchemaGrammarType), nullptr);
-    EXPECT_TRUE(reports().empty());
+    if (XMLString::equals(GetParam(), XMLUni::fgDGXMLScanner))
+        EXPECT_TRUE(reports().empty());
+    else
+        EXPECT_FALSE(reports().empty());
 }
 
 TEST_P(DGXMLScannerGrammarTest, LoadGrammarReportsWhatStopsIt)

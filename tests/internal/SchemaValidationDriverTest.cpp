@@ -41,6 +41,15 @@ using Records = std::vector<std::string>;
 
 const std::string kXsi = " xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance'";
 
+// A schema location whose document cannot be opened reaches the user only
+// as the schema parser's warning.
+std::string unopened(const std::string& location)
+{
+    return "warning 7 \"An exception occurred! Type:RuntimeException, Message:Warning: The primary document entity "
+           "could not be opened. Id="
+        + location + "\"";
+}
+
 // Records, before each end event, the verdicts the element's declaration
 // carries then: validity and how far it was validated (1 none or no
 // verdict, 2 invalid or partial, 3 valid or full).
@@ -176,6 +185,13 @@ TEST_P(SchemaValidationDriverTest, ElementsAreLookedUpInTheGrammarOfTheirNamespa
         // The type of an xsi:type in a namespace without a grammar.
         { "<e xmlns='urn:x' xmlns:y='urn:y'" + kXsi + " xsi:type='y:t'/>",
             { "error 72 \"There is no Grammar for uri: urn:y.\"" } },
+        // An element without a declaration is validated against the type
+        // its xsi:type names, and is not unknown.
+        { "<q xmlns='urn:x' xmlns:xs='http://www.w3.org/2001/XMLSchema'" + kXsi + " xsi:type='xs:int'>1</q>", {} },
+        { "<q xmlns='urn:x' xmlns:xs='http://www.w3.org/2001/XMLSchema'" + kXsi + " xsi:type='xs:int'>z</q>",
+            { "error 46 \"Datatype error: Type:InvalidDatatypeValueException, Message:Value 'z' does not match "
+              "regular expression facet '[+\\\\-]?[0-9]+'.\"" } },
+        { "<q xmlns='urn:x'>1</q>", { unknown } },
     };
     for (const auto& c : cases)
         EXPECT_EQ(reports(c.text), c.reports) << c.text << joined(scan(c.text));
@@ -235,6 +251,10 @@ TEST_P(SchemaValidationDriverTest, TheXsiAttributes)
     SchemaElementDecl& nillable = x.element(u"n", *x.simpleType(u"string"));
     nillable.setMiscFlags(SchemaElementDecl::NILLABLE);
     x.element(u"s", *x.simpleType(u"string"));
+    // u has no type (any content), c has children; both are nillable.
+    x.element(u"u").setMiscFlags(SchemaElementDecl::NILLABLE);
+    x.element(u"a", *x.simpleType(u"string"));
+    x.element(u"c", x.complexType(u"C", SchemaElementDecl::Children, "(a?)")).setMiscFlags(SchemaElementDecl::NILLABLE);
     const std::string nilled = "error 75 \"Element n with attribute xsi:nil=true must be empty\"";
     const struct {
         std::string text;
@@ -242,7 +262,8 @@ TEST_P(SchemaValidationDriverTest, TheXsiAttributes)
     } cases[] = {
         { "<s xmlns='urn:x'" + kXsi + " xsi:schemaLocation='urn:x a.xsd urn:y'/>",
             { "fatal 295 \"The schemaLocation attribute does not contain pairs of values.\"" } },
-        { "<s xmlns='urn:x'" + kXsi + " xsi:schemaLocation='urn:x a.xsd  urn:y\tb.xsd'/>", {} },
+        // urn:x has its grammar; b.xsd for urn:y is read and cannot be opened.
+        { "<s xmlns='urn:x'" + kXsi + " xsi:schemaLocation='urn:x a.xsd  urn:y\tb.xsd'/>", { unopened("b.xsd") } },
         // xsi:nil is read as a boolean.
         { "<n xmlns='urn:x'" + kXsi + " xsi:nil='true'>c</n>", { nilled } },
         { "<n xmlns='urn:x'" + kXsi + " xsi:nil='1'>c</n>", { nilled } },
@@ -251,6 +272,20 @@ TEST_P(SchemaValidationDriverTest, TheXsiAttributes)
         { "<n xmlns='urn:x'" + kXsi + " xsi:nil='yes'>c</n>", {} },
         { "<n xmlns='urn:x'" + kXsi + " xsi:nil='true'/>", {} },
         { "<s xmlns='urn:x'" + kXsi + " xsi:nil='true'/>", { "error 74 \"xsi:nil must not be specified for the element s with nillable equals false\"" } },
+        // Not even false on an element that is not nillable.
+        { "<s xmlns='urn:x'" + kXsi + " xsi:nil='false'/>", { "error 74 \"xsi:nil must not be specified for the element s with nillable equals false\"" } },
+        // A nilled element holds nothing, whatever its type: text of any
+        // content, or a child, even one after which the child's own tag
+        // gave no xsi:nil.
+        { "<u xmlns='urn:x'" + kXsi + " xsi:nil='true'>text</u>", { "error 75 \"Element u with attribute xsi:nil=true must be empty\"" } },
+        { "<u xmlns='urn:x'" + kXsi + " xsi:nil='true'/>", {} },
+        { "<c xmlns='urn:x'" + kXsi + " xsi:nil='true'><a/></c>", { "error 75 \"Element c with attribute xsi:nil=true must be empty\"" } },
+        { "<c xmlns='urn:x'" + kXsi + " xsi:nil='true'/>", {} },
+        // xsi:type is a QName: white space around it is no part of it.
+        { "<u xmlns='urn:x' xmlns:xs='http://www.w3.org/2001/XMLSchema'" + kXsi + " xsi:type='\n xs:int \t'>1</u>", {} },
+        { "<u xmlns='urn:x' xmlns:xs='http://www.w3.org/2001/XMLSchema'" + kXsi + " xsi:type='\n xs:int \t'>z</u>",
+            { "error 46 \"Datatype error: Type:InvalidDatatypeValueException, Message:Value 'z' does not match "
+              "regular expression facet '[+\\\\-]?[0-9]+'.\"" } },
         // Under another prefix, and only where it is bound.
         { "<n xmlns='urn:x' xmlns:i='http://www.w3.org/2001/XMLSchema-instance' i:nil='1'>c</n>", { nilled } },
         { "<n xmlns='urn:x' nil='1'>c</n>", { "error 17 \"Attribute 'nil' is not declared for element 'n'\"" } },
@@ -305,7 +340,8 @@ TEST_P(SchemaValidationDriverTest, AutomaticValidationStartsWithAGrammarForTheRo
     scanner().setValidationScheme(XMLScanner::Val_Auto);
     const std::string body = "><q/></e>";
     EXPECT_EQ(reports("<e xmlns='urn:x'" + body), Records {});
-    EXPECT_EQ(reports("<e xmlns='urn:x'" + kXsi + " xsi:schemaLocation='urn:y y.xsd'" + body), Records {});
+    EXPECT_EQ(reports("<e xmlns='urn:x'" + kXsi + " xsi:schemaLocation='urn:y y.xsd'" + body),
+        Records { unopened("y.xsd") });
     const Records found = reports("<e xmlns='urn:x'" + kXsi + " xsi:schemaLocation='urn:x x.xsd'" + body);
     ASSERT_EQ(found.size(), 2u) << joined(found);
     EXPECT_EQ(found[0], "error 2 \"Unknown element 'q'\"");
@@ -317,6 +353,11 @@ TEST_P(SchemaValidationDriverTest, AutomaticValidationStartsWithAGrammarForTheRo
     none.element(u"r", *none.simpleType(u"int"));
     EXPECT_EQ(reports("<r>1</r>"), Records {});
     EXPECT_EQ(reports("<r" + kXsi + " xsi:noNamespaceSchemaLocation='r.xsd'>z</r>").size(), 1u);
+    // With validation always on, that grammar serves them without a hint.
+    scanner().setValidationScheme(XMLScanner::Val_Always);
+    const Records always = reports("<r>z</r>");
+    ASSERT_EQ(always.size(), 1u) << joined(always);
+    EXPECT_EQ(always[0].rfind("error 46 ", 0), 0u) << always[0];
 }
 
 // T has a required int r, a defaulted d, a fixed f, a prohibited p, and a

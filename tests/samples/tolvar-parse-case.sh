@@ -40,6 +40,13 @@ fatal)
     run bad.xml
     expect_status 2
     expect_err "^$work/bad.xml:1:[0-9]+: fatal: Expected end of tag 'a'$"
+    # A name the namespace-aware DOM refuses ends that file's parse, not the
+    # program.
+    printf '<r xmlns:p="urn:p"><p:0a/></r>' >refused.xml
+    run --api=dom refused.xml good.xml
+    expect_status 2
+    expect_err "^refused.xml:0:0: fatal: .+"
+    expect_out "^good.xml: elements="
     ;;
 missing)
     # Named as given, at line and column 0.
@@ -74,7 +81,7 @@ help)
     expect_status 0
     expect_out "^usage: tolvar-parse \[options\] FILE\.\.\.$"
     for option in --api= --validate= --ns --no-ns --schema --no-schema --full-check --scanner= \
-        --no-external --quiet --help --version; do
+        --load-grammar= --no-external --quiet --help --version; do
         expect_out "^  $option"
     done
     [ ! -s err.txt ] || fail "output on standard error"
@@ -127,6 +134,14 @@ noexternal)
     printf '<!DOCTYPE d [<!ENTITY e SYSTEM "file://%s/secret.txt">]><d>&e;</d>' "$work" >general.xml
     printf '<!DOCTYPE d [<!ENTITY %% p SYSTEM "secret.dtd"> %%p;]><d/>' >parameter.xml
     printf '<!DOCTYPE d SYSTEM "secret.dtd"><d/>' >subset.xml
+    printf '<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema"><xs:element name="d" type="xs:int"/></xs:schema>' >secret.xsd
+    printf '<d xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xsi:noNamespaceSchemaLocation="secret.xsd">x</d>' >hint.xml
+    # The schema a hint names is read (its type refuses the text)...
+    run --validate=always hint.xml
+    expect_status 1
+    # ...unless schema processing is off.
+    run --no-external --no-schema hint.xml
+    expect_status 0
     run --validate=never general.xml
     expect_status 0
     expect_out "characters=10 "
@@ -144,6 +159,11 @@ noexternal)
             expect_status 2
             expect_err "fatal: .*'[^']*secret.dtd'"
         done
+        for validate in never always; do
+            run --api=$api --no-external --validate=$validate hint.xml
+            expect_status 2
+            expect_err "fatal: .*'secret.xsd'"
+        done
         run --api=$api --no-external --validate=always subset.xml
         expect_status 2
         expect_err "fatal: .*'[^']*secret.dtd'"
@@ -153,7 +173,8 @@ noexternal)
     done
     ;;
 usage)
-    for args in "--bogus good.xml" "--scanner=Nope good.xml" "--validate=sometimes good.xml" ""; do
+    for args in "--bogus good.xml" "--scanner=Nope good.xml" "--validate=sometimes good.xml" "" \
+        "--load-grammar good.xml" "--load-grammar= good.xml"; do
         # shellcheck disable=SC2086
         run $args
         expect_status 64
@@ -204,6 +225,65 @@ scanners)
         expect_status 0
         expect_out "elements=2 "
     done
+    ;;
+schema)
+    # Validated against the schemas its hints name, through each API: the
+    # keys and key references hold; a member id given twice is a duplicate
+    # key, and the loan of the member whose id is gone refers to no key.
+    cp "$data/library.xsd" "$data/people.xsd" .
+    sed 's/id="m2"/id="m1"/' "$data/library.xml" >twice.xml
+    for api in sax2 sax dom; do
+        run --api=$api --validate=always "$data/library.xml"
+        expect_status 0
+        expect_out "^$data/library.xml: elements=21 "
+        [ ! -s err.txt ] || fail "reports on the valid library ($api)"
+        run --api=$api --validate=always twice.xml
+        expect_status 1
+        expect_out "^twice.xml: elements=21 "
+        expect_err "^$work/twice.xml:21:[0-9]+: error: Duplicate key value declared for identity constraint of element 'library'\.$"
+        expect_err "^$work/twice.xml:24:[0-9]+: error: The key for identity constraint of element 'library' is not found\.$"
+    done
+    ;;
+loadgrammar)
+    # A schema loaded first validates the documents that name none; one
+    # whose namespace is loaded already (here imported) is not read again.
+    cp "$data/library.xsd" "$data/people.xsd" .
+    sed 's/ xsi:schemaLocation="[^"]*"//' "$data/library.xml" >nohint.xml
+    sed 's/id="m2"/id="m1"/' nohint.xml >twice.xml
+    run --validate=always nohint.xml
+    expect_status 1
+    expect_err "error: Unknown element 'library'$"
+    for api in sax2 sax dom; do
+        run --api=$api --validate=always --load-grammar=library.xsd nohint.xml
+        expect_status 0
+        expect_out "^nohint.xml: elements=21 "
+        [ ! -s err.txt ] || fail "reports on the valid library ($api)"
+        run --api=$api --validate=always --load-grammar=library.xsd --load-grammar=people.xsd twice.xml
+        expect_status 1
+        expect_err "^people.xsd:0:0: warning: a schema of its namespace is loaded already: not read again$"
+        expect_err "^$work/twice.xml:21:[0-9]+: error: Duplicate key value"
+    done
+    # No file to parse: only the schemas are read.
+    run --load-grammar=library.xsd
+    expect_status 0
+    [ ! -s out.txt ] && [ ! -s err.txt ] || fail "output from loading a valid schema"
+    # A schema error is a validity error; a schema that is not well formed,
+    # holds no element or cannot be opened is a fatal one. Either way the
+    # files that follow are parsed.
+    printf '<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema">\n<xs:element name="a" type="nope"/></xs:schema>' >wrong.xsd
+    printf '<xs:schema' >broken.xsd
+    printf '<!-- no element -->' >none.xsd
+    run --load-grammar=wrong.xsd good.xml
+    expect_status 1
+    expect_err "^$work/wrong.xsd:2:[0-9]+: error: "
+    expect_out "^good.xml: elements=2 "
+    for file in broken.xsd none.xsd missing.xsd; do
+        run --load-grammar=$file good.xml
+        expect_status 2
+        expect_err "fatal: "
+        expect_out "^good.xml: elements=2 "
+    done
+    expect_err "^missing.xsd:0:0: fatal: no schema could be read from the file$"
     ;;
 *)
     echo "unknown case $case"

@@ -134,6 +134,9 @@ private:
                 : c == '|'  ? ContentSpecNode::Choice
                 : c == '&'  ? ContentSpecNode::All
                             : (fail("separator expected"), ContentSpecNode::Sequence);
+            // "(p|)": a group of that kind with one particle.
+            if (!right && take(')'))
+                return new (fManager) ContentSpecNode(type, left.release(), nullptr, true, true, fManager);
             std::unique_ptr<ContentSpecNode> next(particle());
             if (right) {
                 left.reset(new (fManager)

@@ -11,7 +11,8 @@
 //                                 each optionally followed by ~lax or ~skip
 //   (p,q,r) (p|q|r) (p&q&r)       sequence, choice, all, leaning left as
 //                                 the traversal builds them: ((p,q),r)
-//   (p)                           a group of one particle: (p, none)
+//   (p)                           a sequence of one particle: (p, none)
+//   (p|) (p&) (p,)                a group of that kind of one particle
 //   p?  p*  p+  p[2,5]  p[3,u]  p[4]   bounds on the node (u: unbounded)
 // URI ids come from the builder's URI pool, filled as a scanner fills its
 // own (the empty namespace first), or from a pool the test passes in.

@@ -1,10 +1,14 @@
 #include <tolvar/framework/XMLValidator.hpp>
 
 #include <tolvar/framework/MessageReporting.hpp>
+#include <tolvar/framework/XMLAttDef.hpp>
 #include <tolvar/internal/XMLScanner.hpp>
+#include <tolvar/util/ArrayJanitor.hpp>
+#include <tolvar/util/XMLString.hpp>
 #include <tolvar/util/XMLMsgLoader.hpp>
 #include <tolvar/util/XMLMutex.hpp>
 #include <tolvar/util/XMLUni.hpp>
+#include <tolvar/validators/common/Grammar.hpp>
 
 namespace tolvar {
 
@@ -48,6 +52,26 @@ XMLValidator::XMLValidator(XMLErrorReporter* const errReporter)
 
 XMLValidator::~XMLValidator()
 {
+}
+
+void XMLValidator::checkNotationNames(Grammar& grammar, const XMLAttDef& attDef)
+{
+    MemoryManager* const manager = fScanner ? fScanner->getMemoryManager() : XMLPlatformUtils::fgMemoryManager;
+    XMLCh* const list = XMLString::replicate(attDef.getEnumValues(), manager);
+    ArrayJanitor<XMLCh> janList(list, manager);
+    XMLCh* piece = list;
+    for (;;) {
+        XMLCh* end = piece;
+        while (*end && *end != 0x20) // names are split at single spaces
+            ++end;
+        const bool lastPiece = !*end;
+        *end = 0;
+        if (!grammar.getNotationDecl(piece))
+            emitError(XMLValid::AttributeRefersUnknownNotation, attDef.getFullName(), piece);
+        if (lastPiece)
+            return;
+        piece = end + 1;
+    }
 }
 
 void XMLValidator::setScannerInfo(XMLScanner* const owningScanner, ReaderMgr* const readerMgr,

@@ -62,6 +62,10 @@ public:
 protected:
     XMLValidator(XMLErrorReporter* const errReporter = 0);
 
+    // XMLValid 14 for each name of a NOTATION attribute's enumeration
+    // (split at single spaces) that the grammar does not declare.
+    void checkNotationNames(Grammar& grammar, const XMLAttDef& attDef);
+
     XMLBufferMgr* getBufferMgr() const { return fBufferPool; }
     XMLErrorReporter* getErrorReporter() const { return fErrorReporter; }
     ReaderMgr* getReaderMgr() const { return fReaderMgr; }

@@ -190,10 +190,17 @@ Grammar* DGXMLScanner::loadGrammar(const InputSource& src, const short grammarTy
             resetForGrammarLoad();
             if (grammarType == Grammar::DTDGrammarType)
                 loaded = loadDTDGrammar(src, toCache);
+            else if (grammarType == Grammar::SchemaGrammarType)
+                loaded = loadXMLSchemaGrammar(src, toCache);
             fReaderMgr.reset();
         },
         true);
     return loaded;
+}
+
+Grammar* DGXMLScanner::loadXMLSchemaGrammar(const InputSource&, const bool)
+{
+    return 0;
 }
 
 Grammar* DGXMLScanner::loadDTDGrammar(const InputSource& src, const bool toCache)

@@ -54,6 +54,8 @@ protected:
     const XMLCh* rootElemName() const { return fRootElemName; }
     // The body of a DTD load, after the resets every load does.
     virtual Grammar* loadDTDGrammar(const InputSource& src, const bool toCache);
+    // A schema is read only by the scanners that validate against schemas.
+    virtual Grammar* loadXMLSchemaGrammar(const InputSource& src, const bool toCache);
     // Defaults, normalisation by type and the checks of the start tag.
     unsigned int tagAttributesRead(XMLElementDecl* const decl, const unsigned int count, const bool namespaceForm) override;
     // The content check of the element; its end carries the grammar's

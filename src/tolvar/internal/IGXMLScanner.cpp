@@ -70,6 +70,11 @@ Grammar* IGXMLScanner::loadDTDGrammar(const InputSource& src, const bool toCache
     return loaded;
 }
 
+Grammar* IGXMLScanner::loadXMLSchemaGrammar(const InputSource& src, const bool toCache)
+{
+    return fSchemaDriver.loadXMLSchemaGrammar(src, toCache);
+}
+
 void IGXMLScanner::cachedGrammarsDeleted()
 {
     fSchemaDriver.forgetEnded();

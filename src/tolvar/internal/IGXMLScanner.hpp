@@ -51,6 +51,7 @@ protected:
     // As for a document type declaration, a validator given that does not
     // handle DTDs gives way to the own one, unless it must validate.
     Grammar* loadDTDGrammar(const InputSource& src, const bool toCache) override;
+    Grammar* loadXMLSchemaGrammar(const InputSource& src, const bool toCache) override;
     // With namespaces, the xsi attributes come first: the element then goes
     // to the DTD code now, or to the schema half once its names are bound.
     unsigned int tagAttributesRead(XMLElementDecl* const decl, const unsigned int count, const bool namespaceForm) override;

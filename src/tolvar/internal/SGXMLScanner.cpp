@@ -51,18 +51,21 @@ void SGXMLScanner::scanReset(const InputSource& src)
     WFXMLScanner::scanReset(src);
 }
 
-Grammar* SGXMLScanner::loadGrammar(const InputSource&, const short, const bool)
+Grammar* SGXMLScanner::loadGrammar(const InputSource& src, const short grammarType, const bool toCache)
 {
     fSchemaDriver.contentEnded();
     fReaderMgr.reset();
+    Grammar* loaded = 0;
     runGuarded(
         [&] {
             resetForGrammarLoad();
             fSchemaDriver.clearXsiSeen();
+            if (grammarType == Grammar::SchemaGrammarType)
+                loaded = fSchemaDriver.loadXMLSchemaGrammar(src, toCache);
             fReaderMgr.reset();
         },
         true);
-    return 0;
+    return loaded;
 }
 
 void SGXMLScanner::cachedGrammarsDeleted()

@@ -1,6 +1,11 @@
 #include <tolvar/internal/SchemaValidationDriver.hpp>
 
+#include <tolvar/dom/DOMDocument.hpp>
+#include <tolvar/dom/DOMElement.hpp>
+#include <tolvar/framework/LocalFileInputSource.hpp>
 #include <tolvar/framework/ScopedBufferBid.hpp>
+#include <tolvar/framework/URLInputSource.hpp>
+#include <tolvar/framework/XMLEntityHandler.hpp>
 #include <tolvar/framework/XMLAttDefList.hpp>
 #include <tolvar/framework/XMLAttr.hpp>
 #include <tolvar/framework/XMLDocumentHandler.hpp>
@@ -8,6 +13,8 @@
 #include <tolvar/internal/ScannerSupport.hpp>
 #include <tolvar/internal/WFXMLScanner.hpp>
 #include <tolvar/util/Janitor.hpp>
+#include <tolvar/util/MalformedURLException.hpp>
+#include <tolvar/util/XMLURL.hpp>
 #include <tolvar/util/RuntimeException.hpp>
 #include <tolvar/util/StringPool.hpp>
 #include <tolvar/util/XMLString.hpp>
@@ -23,6 +30,8 @@
 #include <tolvar/validators/schema/SchemaSymbols.hpp>
 #include <tolvar/validators/schema/SchemaValidator.hpp>
 #include <tolvar/validators/schema/SubstitutionGroupComparator.hpp>
+#include <tolvar/validators/schema/TraverseSchema.hpp>
+#include <tolvar/validators/schema/XSDDOMParser.hpp>
 #include <tolvar/validators/schema/identity/FieldActivator.hpp>
 #include <tolvar/validators/schema/identity/IC_Selector.hpp>
 #include <tolvar/validators/schema/identity/IdentityConstraint.hpp>
@@ -64,6 +73,21 @@ int modelOf(const SchemaElementDecl& decl)
     if (const ComplexTypeInfo* const type = decl.getComplexTypeInfo())
         return type->getContentType();
     return decl.getModelType();
+}
+
+// A schema location as it is opened: "%20" is a space, and the markers of
+// characters that came from references go.
+void normalizeURI(const XMLCh* const value, XMLBuffer& toFill)
+{
+    toFill.clear();
+    for (const XMLCh* cur = value; cur && *cur; ++cur) {
+        if (cur[0] == '%' && cur[1] == '2' && cur[2] == '0') {
+            toFill.append(chSpace);
+            cur += 2;
+        } else if (*cur != 0xFFFF) {
+            toFill.append(*cur);
+        }
+    }
 }
 
 } // namespace
@@ -109,7 +133,7 @@ SchemaValidationDriver::SchemaValidationDriver(WFXMLScanner& scanner, SchemaVali
         fContentStates = static_cast<unsigned int*>(manager->allocate(fContentStatesCapacity * sizeof(unsigned int)));
         fLevels = static_cast<Level*>(manager->allocate(fContentStatesCapacity * sizeof(Level)));
         for (unsigned int index = 0; index < fContentStatesCapacity; ++index)
-            fLevels[index] = Level { 0, kTopLevelScope, false };
+            fLevels[index] = Level { 0, kTopLevelScope, false, false };
         fXPathMatchers = new (manager) XPathMatcherStack(manager);
         fValueStores = new (manager) ValueStoreCache(manager);
         fActivator = new (manager) FieldActivator(fValueStores, fXPathMatchers, manager);
@@ -150,7 +174,7 @@ void SchemaValidationDriver::resizeElemState()
     }
     for (unsigned int index = fContentStatesCapacity; index < newCapacity; ++index) {
         states[index] = 0;
-        levels[index] = Level { 0, kTopLevelScope, false };
+        levels[index] = Level { 0, kTopLevelScope, false, false };
     }
     fMemoryManager->deallocate(fContentStates);
     fMemoryManager->deallocate(fLevels);
@@ -328,25 +352,137 @@ void SchemaValidationDriver::parseSchemaLocation(const XMLCh* const value)
     }
 }
 
-// A grammar the resolver holds for the namespace serves; nothing is read
-// from the location.
-void SchemaValidationDriver::resolveSchemaGrammar(const XMLCh* const, const XMLCh* const uri)
+void SchemaValidationDriver::takeSchemaValidator()
 {
-    Grammar* const grammar = fScanner.fGrammarResolver ? fScanner.fGrammarResolver->getGrammar(uri) : 0;
-    if (!grammar || grammar->getGrammarType() != Grammar::SchemaGrammarType)
+    if (!fWithDTD || fScanner.fValidator->handlesSchema())
         return;
+    if (userValidatorInForce())
+        ThrowXML(RuntimeException, XMLExcepts::SchemaSeenButInstalledValidatorDoes);
+    fScanner.fValidator = fOwnSchemaValidator;
+}
+
+InputSource* SchemaValidationDriver::schemaSource(XMLBuffer& location)
+{
+    if (XMLEntityHandler* const handler = fScanner.fEntityHandler) {
+        ScopedBufferBid expandedBid(&fScanner.fBufferPool);
+        XMLBuffer& expanded = expandedBid.buffer();
+        if (handler->expandSystemId(location.terminatedText(), expanded))
+            location.set(expanded.terminatedText());
+        if (InputSource* const source = handler->resolveEntity(XMLUni::fgZeroLenString, location.terminatedText(), 0))
+            return source;
+    }
+
+    ReaderMgr::LastExtEntityInfo lastInfo;
+    fScanner.fReaderMgr.getLastExtEntityInfo(lastInfo);
+    return urlOrLocalFileSource(
+        lastInfo.systemId, location.terminatedText(), fScanner.fStandardUriConformant, fMemoryManager);
+}
+
+void SchemaValidationDriver::resolveSchemaGrammar(const XMLCh* const location, const XMLCh* const uri)
+{
+    GrammarResolver* const resolver = fScanner.fGrammarResolver;
+    if (!resolver)
+        return;
+    Grammar* const held = resolver->getGrammar(uri);
+    if (held && held->getGrammarType() == Grammar::SchemaGrammarType) {
+        fSchemaPossible = kHasSchema;
+        if (fScanner.fValidationScheme == XMLScanner::Val_Auto && !fScanner.fValidate) {
+            fScanner.fValidate = true;
+            fScanner.fElemStack.setValidating(true);
+        }
+        takeSchemaValidator();
+        if (fGrammarKind == Grammar::DTDGrammarType)
+            useGrammar(held);
+        return;
+    }
+
+    XSDDOMParser parser(0, fMemoryManager);
+    parser.useLoadingScanner(fScanner);
+    ScopedBufferBid locationBid(&fScanner.fBufferPool);
+    XMLBuffer& normalized = locationBid.buffer();
+    normalizeURI(location, normalized);
+    Janitor<InputSource> source(schemaSource(normalized));
+    if (parser.parseSchemaDocument(*source) && fScanner.fExitOnFirstFatal)
+        fScanner.emitError(XMLErrs::FatalErrorEncounteredDuringSchemaScan);
+
+    const DOMDocument* const document = parser.getDocument();
+    DOMElement* const root = document ? document->getDocumentElement() : 0;
+    if (!root)
+        return;
+
+    const XMLCh* const targetNamespace = root->getAttribute(SchemaSymbols::fgATT_TARGETNAMESPACE);
+    if (!XMLString::equals(targetNamespace, uri)) {
+        if (fScanner.fValidate || fScanner.fValidationScheme == XMLScanner::Val_Auto)
+            fScanner.fValidator->emitError(XMLValid::SchemaDifferentTargetNamespaceFromOne, location, uri);
+        Grammar* const own = resolver->getGrammar(targetNamespace);
+        if (own && own->getGrammarType() == Grammar::SchemaGrammarType)
+            return;
+    }
+
     fSchemaPossible = kHasSchema;
     if (fScanner.fValidationScheme == XMLScanner::Val_Auto && !fScanner.fValidate) {
         fScanner.fValidate = true;
         fScanner.fElemStack.setValidating(true);
     }
+    takeSchemaValidator();
+    SchemaGrammar* const grammar = compileSchema(*root, source->getSystemId());
+    if (fGrammarKind == Grammar::DTDGrammarType)
+        useGrammar(grammar);
+    if (fScanner.fValidate)
+        fScanner.fValidator->preContentValidation(false, false);
+}
+
+// The grammar is the resolver's as soon as the traversal registers it
+// (before it reads the schema's content): a traversal that throws deletes
+// only a grammar the resolver does not hold.
+SchemaGrammar* SchemaValidationDriver::compileSchema(DOMElement& root, const XMLCh* const systemId)
+{
+    GrammarResolver* const resolver = fScanner.fGrammarResolver;
+    SchemaGrammar* const grammar = new (fMemoryManager) SchemaGrammar(fMemoryManager);
+    try {
+        TraverseSchema traversal(&root, fScanner.fURIStringPool, grammar, resolver, &fScanner, systemId,
+            fScanner.fEntityHandler, fScanner.fErrorReporter, fMemoryManager);
+    } catch (...) {
+        const XMLCh* const targetNamespace = grammar->getTargetNamespace();
+        if (!targetNamespace || resolver->getGrammar(targetNamespace) != grammar)
+            delete grammar;
+        throw;
+    }
+    return grammar;
+}
+
+Grammar* SchemaValidationDriver::loadXMLSchemaGrammar(const InputSource& src, const bool toCache)
+{
+    GrammarResolver* const resolver = fScanner.fGrammarResolver;
+    fOwnSchemaValidator->reset();
+    fOwnSchemaValidator->setReporter(fScanner.fErrorReporter);
+    fOwnSchemaValidator->setExitOnFatal(fScanner.fExitOnFirstFatal);
+    fOwnSchemaValidator->setResolver(resolver);
+    if (fScanner.fOutsideValidator && fScanner.fValidator != fOwnSchemaValidator)
+        fScanner.fValidator->reset();
     if (fWithDTD && !fScanner.fValidator->handlesSchema()) {
-        if (userValidatorInForce())
+        if (fScanner.fOutsideValidator && fScanner.fValidate)
             ThrowXML(RuntimeException, XMLExcepts::SchemaSeenButInstalledValidatorDoes);
         fScanner.fValidator = fOwnSchemaValidator;
     }
-    if (fGrammarKind == Grammar::DTDGrammarType)
-        useGrammar(grammar);
+
+    XSDDOMParser parser(0, fMemoryManager);
+    parser.useLoadingScanner(fScanner);
+    if (parser.parseSchemaDocument(const_cast<InputSource&>(src)) && fScanner.fExitOnFirstFatal)
+        fScanner.emitError(XMLErrs::FatalErrorEncounteredDuringSchemaScan);
+    const DOMDocument* const document = parser.getDocument();
+    DOMElement* const root = document ? document->getDocumentElement() : 0;
+    if (!root || !resolver)
+        return 0;
+
+    SchemaGrammar* const grammar = compileSchema(*root, src.getSystemId());
+    if (fScanner.fValidate) {
+        fScanner.fValidator->setGrammar(grammar);
+        fScanner.fValidator->preContentValidation(false, true);
+    }
+    if (toCache)
+        resolver->cacheGrammars();
+    return grammar;
 }
 
 // The prefixes of the attributes are not resolved yet: those of the tag's
@@ -388,7 +524,14 @@ void SchemaValidationDriver::readXsiAttributes(const unsigned int count)
         } else if (XMLString::equals(localPart, SchemaSymbols::fgXSI_NONAMESPACESCHEMALOCACTION)) {
             resolveSchemaGrammar(value, XMLUni::fgZeroLenString);
         } else if (XMLString::equals(localPart, SchemaSymbols::fgXSI_TYPE)) {
-            fXsiType.set(value);
+            // A QName: white space around it collapses away.
+            const XMLCh* start = value;
+            while (isSpace(*start))
+                ++start;
+            const XMLCh* end = start + XMLString::stringLen(start);
+            while (end > start && isSpace(end[-1]))
+                --end;
+            fXsiType.set(start, static_cast<unsigned int>(end - start));
             fXsiTypeGiven = true;
         } else if (XMLString::equals(localPart, SchemaSymbols::fgATT_NILL)) {
             fXsiNil.set(value);
@@ -425,7 +568,7 @@ bool SchemaValidationDriver::startTagOfAnyGrammar(const XMLElementDecl& tagDecl,
     if (!fWithDTD || fGrammarKind == Grammar::SchemaGrammarType || (fSchemaPossible != kNoSchema && claimsTag(tagDecl)))
         return true;
     // The DTD's, under the grammar in force now.
-    levelAt(depth) = Level { 0, kTopLevelScope, false };
+    levelAt(depth) = Level { 0, kTopLevelScope, false, false };
     elemStack.setLevelGrammar(fScanner.fGrammar);
     return false;
 }
@@ -451,8 +594,6 @@ bool SchemaValidationDriver::claimsTag(const XMLElementDecl& tagDecl)
         if (unknown)
             return false;
     }
-    if (uriId == fScanner.fEmptyNamespaceId)
-        return false;
     if (uriId >= fSchemaNamespaces.size() || !fSchemaNamespaces.elementAt(uriId)) {
         const Grammar* const schema = fScanner.fGrammarResolver->getGrammar(uriText(uriId));
         const bool hasSchema = schema && schema->getGrammarType() == Grammar::SchemaGrammarType;
@@ -509,7 +650,9 @@ SchemaValidationDriver::Lookup SchemaValidationDriver::findElementDecl(
         }
     } else {
         decl = lookUp(emptyId, localPart, rawName, scope);
-        if (!decl && orgUri != emptyId) {
+        // The grammar of no grammar's namespace (the document's DTD, or an
+        // empty one) has no namespace either: the resolver's is still asked.
+        if (!decl && (orgUri != emptyId || start == fFallbackGrammar)) {
             switchGrammar(XMLUni::fgZeroLenString);
             decl = lookUp(emptyId, localPart, rawName, scope);
         }
@@ -527,7 +670,11 @@ SchemaValidationDriver::Lookup SchemaValidationDriver::findElementDecl(
     }
 
     if (!decl) {
-        if (fScanner.fGrammar != start)
+        // A tag the DTD left to the schema grammar of its namespace stays
+        // with that grammar.
+        const bool leftByDTD = start->getGrammarType() != Grammar::SchemaGrammarType
+            && fScanner.fGrammar->getGrammarType() == Grammar::SchemaGrammarType;
+        if (fScanner.fGrammar != start && !leftByDTD)
             useGrammar(start);
         // Under the DTD the DTD code knows what to say.
         if (fScanner.fGrammar->getGrammarType() == Grammar::SchemaGrammarType) {
@@ -613,6 +760,7 @@ void SchemaValidationDriver::giveXsiAttributes()
     if (!validator)
         return;
     validator->setNilRequested(fXsiNilGiven && validator->isNilValue(fXsiNil.terminatedText()));
+    validator->setNilGiven(fXsiNilGiven);
     if (!fXsiTypeGiven)
         return;
     ScopedBufferBid prefixBid(&fScanner.fBufferPool);
@@ -677,8 +825,12 @@ bool SchemaValidationDriver::startTag(
             decl.setValidationAttempted(PSVIDefs::VALIDATION_FULL);
         if (fScanner.fValidate) {
             decl.setOrigin(XMLElementDecl::FaultedIn);
-            fScanner.fValidator->emitError(XMLValid::UnknownElement, decl.getFullName());
-            decl.setValidity(PSVIDefs::VALIDITY_INVALID);
+            // An element without a declaration is validated against the
+            // type its xsi:type names.
+            if (!fXsiTypeGiven) {
+                fScanner.fValidator->emitError(XMLValid::UnknownElement, decl.getFullName());
+                decl.setValidity(PSVIDefs::VALIDITY_INVALID);
+            }
         }
     } else {
         const bool declared = decl.getOrigin() == XMLElementDecl::Declared;
@@ -692,7 +844,7 @@ bool SchemaValidationDriver::startTag(
                 decl.setValidationAttempted(PSVIDefs::VALIDATION_FULL);
                 decl.setValidity(PSVIDefs::VALIDITY_VALID);
             }
-            if (!declared && fScanner.fValidate) {
+            if (!declared && fScanner.fValidate && !fXsiTypeGiven) {
                 fScanner.fValidator->emitError(XMLValid::UnknownElement, decl.getFullName());
                 decl.setValidity(PSVIDefs::VALIDITY_INVALID);
                 decl.setValidationAttempted(PSVIDefs::VALIDATION_FULL);
@@ -734,7 +886,8 @@ bool SchemaValidationDriver::startTag(
         }
     }
     elemStack.setScope(currentScope);
-    fLevels[elemDepth] = Level { &decl, currentScope, false };
+    const SchemaValidator* const nilValidator = fScanner.fValidate ? schemaValidator() : 0;
+    fLevels[elemDepth] = Level { &decl, currentScope, false, nilValidator && nilValidator->getNilRequested() };
     fContentStates[elemDepth] = 0;
     elemStack.setLevelGrammar(fScanner.fGrammar);
 
@@ -754,7 +907,7 @@ bool SchemaValidationDriver::startTag(
 void SchemaValidationDriver::dtdTagStarted()
 {
     ElemStack& elemStack = fScanner.fElemStack;
-    levelAt(elemStack.getLevel() - 1) = Level { 0, kTopLevelScope, true };
+    levelAt(elemStack.getLevel() - 1) = Level { 0, kTopLevelScope, true, false };
     elemStack.setLevelGrammar(fScanner.fGrammar);
 }
 
@@ -797,8 +950,12 @@ unsigned int SchemaValidationDriver::buildAttList(const unsigned int count, Sche
         const SchemaAttDef* wildcardDecl = 0;
         SchemaAttDef* decl = elemDecl.getAttDef(localPart, static_cast<int>(uriId));
         if (!decl || decl->getOrigin() == XMLAttDef::OriginFaultIn) {
+            // A simple type named by xsi:type takes no attributes, even
+            // on an element that has no type of its own.
             const ComplexTypeInfo* const type = elemDecl.getEffectiveTypeInfo();
-            const SchemaAttDef* const wildcard = type ? type->getAttWildCard() : elemDecl.getAttWildCard();
+            const bool simpleXsiType = schema && schema->getXsiSimpleValidator();
+            const SchemaAttDef* const wildcard
+                = type ? type->getAttWildCard() : (simpleXsiType ? 0 : elemDecl.getAttWildCard());
             if (wildcard) {
                 if (anyAttributeValidation(*wildcard, uriId, skip, lax) && fScanner.fGrammarResolver) {
                     const Grammar* const grammar = fScanner.fGrammarResolver->getGrammar(uriText(uriId));
@@ -1001,6 +1158,47 @@ void SchemaValidationDriver::activateSelectorFor(IdentityConstraint* const ic, c
     matcher->startDocumentFragment();
 }
 
+// The element's content as identity constraints compare it. A QName's
+// value is its namespace and local part, whatever the prefix: the text
+// becomes "{uri}local" while the element's bindings are in force (an
+// unbound prefix leaves the text as it is).
+const XMLCh* SchemaValidationDriver::identityContent(const SchemaElementDecl& decl, XMLBuffer& toFill)
+{
+    const XMLCh* const content = fCharContent.terminatedText();
+    const ComplexTypeInfo* const xsiType = decl.getXsiComplexTypeInfo();
+    const DatatypeValidator* dv = decl.getXsiSimpleTypeInfo();
+    if (!dv)
+        dv = xsiType ? xsiType->getDatatypeValidator() : decl.getDatatypeValidator();
+    if (!dv || dv->getType() != DatatypeValidator::QName)
+        return content;
+    const XMLCh* start = content;
+    while (isSpace(*start))
+        ++start;
+    const XMLCh* end = start + XMLString::stringLen(start);
+    while (end > start && isSpace(end[-1]))
+        --end;
+    const XMLCh* colon = start;
+    while (colon < end && *colon != chColon)
+        ++colon;
+    // Counts of 0 would mean "to the end of the text".
+    toFill.clear();
+    if (colon < end && colon > start)
+        toFill.append(start, static_cast<unsigned int>(colon - start));
+    bool unknown = false;
+    const unsigned int uriId = fScanner.fElemStack.mapPrefixToURI(toFill.terminatedText(), ElemStack::Mode_Element, unknown);
+    if (unknown)
+        return content;
+    const XMLCh* const local = colon < end ? colon + 1 : start;
+    const XMLCh* const uri = uriText(uriId);
+    toFill.clear();
+    toFill.append(chOpenCurly);
+    toFill.append(uri);
+    toFill.append(chCloseCurly);
+    if (end > local)
+        toFill.append(local, static_cast<unsigned int>(end - local));
+    return toFill.terminatedText();
+}
+
 // Keys and uniques of the ending scope move up before any key reference
 // of the same scope is checked.
 void SchemaValidationDriver::endIdentityConstraints(SchemaElementDecl& decl)
@@ -1008,7 +1206,8 @@ void SchemaValidationDriver::endIdentityConstraints(SchemaElementDecl& decl)
     const int oldCount = fXPathMatchers->getMatcherCount();
     if (!oldCount && !decl.getIdentityConstraintCount())
         return;
-    const XMLCh* const content = fCharContent.terminatedText();
+    ScopedBufferBid qNameBid(&fScanner.fBufferPool);
+    const XMLCh* const content = identityContent(decl, qNameBid.buffer());
     for (int index = oldCount - 1; index >= 0; --index)
         fXPathMatchers->getMatcherAt(static_cast<unsigned int>(index))->endElement(decl, content);
     fXPathMatchers->popContext();
@@ -1042,6 +1241,8 @@ XMLElementDecl* SchemaValidationDriver::elementEnded(const ElemStack::StackElem*
     const bool isRoot = depth == 0;
     if (fScanner.fValidate) {
         XMLValidator* const validator = fScanner.fValidator;
+        if (SchemaValidator* const schema = schemaValidator())
+            schema->setNilRequested(fLevels[depth].nil);
         const int result = validator->checkContent(decl, top->fChildren, top->fChildCount);
         if (result >= 0) {
             reportContentMismatch(*validator, result, *decl, *top, emptyTag);

@@ -27,9 +27,12 @@ namespace tolvar {
 
 class ComplexTypeInfo;
 class ContentLeafNameTypeVector;
+class DOMElement;
 class FieldActivator;
 class IdentityConstraint;
+class InputSource;
 class SchemaElementDecl;
+class SchemaGrammar;
 class SchemaValidator;
 class ValueStoreCache;
 class XMLContentModel;
@@ -93,7 +96,7 @@ public:
             && !(fXsiSeen && fScanner.fPendingPrefixedAttrs->size())) {
             fCharContent.clear();
             elemStack.setValidating(fScanner.fValidate);
-            fLevels[depth] = Level { 0, -1, false };
+            fLevels[depth] = Level { 0, -1, false, false };
             elemStack.setLevelGrammar(fScanner.fGrammar);
             return false;
         }
@@ -139,6 +142,12 @@ public:
     // The content ended.
     void contentEnded() { flush(); }
 
+    // Compiles the schema document of the source into a new grammar, checked
+    // and, with toCache, moved to the cached pool with the other grammars
+    // of the load; null when the document has no root element. The grammar
+    // in force does not change.
+    Grammar* loadXMLSchemaGrammar(const InputSource& src, const bool toCache);
+
     // Character data and a CDATA section in an element of a schema grammar.
     void sendCharData(XMLBuffer& toSend);
     void sendCDSection(XMLBuffer& section);
@@ -149,6 +158,8 @@ private:
         int scope;
         // An element of the DTD whose tag changed the grammar.
         bool switched;
+        // Nilled by xsi:nil: its children start tags give their own.
+        bool nil;
     };
     struct Lookup {
         XMLElementDecl* decl;
@@ -182,6 +193,15 @@ private:
     void useGrammar(Grammar* const grammar);
     void parseSchemaLocation(const XMLCh* const value);
     void resolveSchemaGrammar(const XMLCh* const location, const XMLCh* const uri);
+    // The validator in force must handle schemas: the own schema validator
+    // takes over from the own DTD one; one given by the application that
+    // does not is refused (RuntimeException 151).
+    void takeSchemaValidator();
+    // The source of a schema location: the entity handler's, else a URL or
+    // a local file relative to the entity being read.
+    InputSource* schemaSource(XMLBuffer& location);
+    const XMLCh* identityContent(const SchemaElementDecl& decl, XMLBuffer& toFill);
+    SchemaGrammar* compileSchema(DOMElement& root, const XMLCh* const systemId);
     void readXsiAttributes(const unsigned int count);
 
     // Start tags.

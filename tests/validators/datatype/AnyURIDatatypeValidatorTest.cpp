@@ -93,7 +93,12 @@ TEST_F(AnyURIDatatypeValidatorTest, NotationsAreAURIAColonAndALocalName)
         { u"http://x/y:gif", accepted() },
         { u"n", valueError(251, u"NOTATION 'n' must be a valid QName ") },
         { u"urn:x:", valueError(251, u"NOTATION 'urn:x:' must be a valid QName ") },
-        { u"abc:n", valueError(251) },
+        // The URI part is any URI reference: a relative one, as a schema's
+        // target namespace may be, passes; one no URI may be written as fails.
+        { u"abc:n", accepted() },
+        { u"tck_test:png", accepted() },
+        { u"a b:n", valueError(251) },
+        { u"%zz:n", valueError(251) },
         { u"urn:a:1n", valueError(251) },
         { u"", valueError(251) },
         { u":", valueError(251) },

@@ -359,6 +359,48 @@ TEST_F(SchemaValidatorTest, BlockingARestrictionBlocksEverySimpleXsiType)
     }
 }
 
+TEST_F(SchemaValidatorTest, EveryDerivationStepIsCheckedAgainstWhatTheElementAndItsTypeBlock)
+{
+    // top <- (restriction) middle <- (extension) extendedMiddle, and
+    // middle <- (restriction) restrictedMiddle <- (extension)
+    // extendedRestriction; elements of middle.
+    ComplexTypeInfo& top = fBuilder->complexType(u"top", SchemaElementDecl::Children, "(a?)");
+    ComplexTypeInfo& middle = derive(u"middle", top, kRestriction);
+    derive(u"extendedMiddle", middle, kExtension);
+    derive(u"extendedRestriction", derive(u"restrictedMiddle", middle, kRestriction), kExtension);
+    SchemaElementDecl& plain = fBuilder->element(u"plain", middle);
+    SchemaElementDecl& blocking = fBuilder->element(u"blocking", middle);
+    blocking.setBlockSet(kRestriction);
+
+    const struct {
+        const char* what;
+        int typeBlock;
+        SchemaElementDecl* element;
+        const char16_t* xsiType;
+        bool blocked;
+    } cases[] = {
+        { "the type blocks extension", kExtension, &plain, u"extendedMiddle", true },
+        { "the type blocks extension, a restriction", kExtension, &plain, u"restrictedMiddle", false },
+        { "the type blocks restriction", kRestriction, &plain, u"restrictedMiddle", true },
+        { "the element and the type together", kExtension, &blocking, u"restrictedMiddle", true },
+        { "a step further up", kRestriction, &plain, u"extendedRestriction", true },
+        { "only the first step blocked", kExtension, &plain, u"extendedRestriction", true },
+        // The declared type itself is no derivation, whatever it derives by.
+        { "the declared type named", kRestriction, &blocking, u"middle", false },
+        { "the declared type named, the type blocking", kRestriction, &plain, u"middle", false },
+        { "nothing blocked", 0, &plain, u"extendedMiddle", false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        middle.setBlockSet(c.typeBlock);
+        xsiType(u"urn:x", c.xsiType);
+        element(*c.element);
+        // The scanner resets the instance's xsi:type at its end.
+        c.element->setXsiComplexTypeInfo(0);
+        EXPECT_EQ(codes(), c.blocked ? std::vector<unsigned int> { 94 } : std::vector<unsigned int> {});
+    }
+}
+
 TEST_F(SchemaValidatorTest, AttributeValuesAreCheckedByTheirDeclarations)
 {
     SchemaGrammarBuilder& b = *fBuilder;
@@ -533,6 +575,56 @@ TEST_F(SchemaValidatorTest, SimpleContentIsValidatedWithDefaultsFixedValuesAndNi
         }
         EXPECT_EQ(got, c.expected);
         EXPECT_EQ(characters(), c.delivered);
+    }
+}
+
+TEST_F(SchemaValidatorTest, MixedAndAnyContentFixedToAValueHasThatTextAndNoElements)
+{
+    SchemaGrammarBuilder& b = *fBuilder;
+    SchemaElementDecl& anyFixed = b.element(u"anyFixed");
+    anyFixed.setDefaultValue(XStr("alpha beta"));
+    anyFixed.setMiscFlags(SchemaElementDecl::FIXED | SchemaElementDecl::NILLABLE);
+    SchemaElementDecl& mixedFixed = b.element(u"mixedFixed", b.complexType(u"mixed", SchemaElementDecl::Mixed_Complex, "(a?)"));
+    mixedFixed.setDefaultValue(XStr("alpha beta"));
+    mixedFixed.setMiscFlags(SchemaElementDecl::FIXED);
+    SchemaElementDecl& mixedDefault = b.element(u"mixedDefault", b.complexType(u"mixed2", SchemaElementDecl::Mixed_Complex, "(a?)"));
+    mixedDefault.setDefaultValue(XStr("alpha beta"));
+
+    QName child(XStr("a"), fBuilder->targetId());
+    QName* children[] = { &child };
+    const std::string differs = "76 Content of element '%' is different from the fixed attribute value in the "
+                                "element's schema declaration.";
+    const auto report = [&](const char* name) {
+        std::string text = differs;
+        text.replace(text.find('%'), 1, name);
+        return std::vector<std::string> { text };
+    };
+    const struct {
+        const char* name;
+        SchemaElementDecl* decl;
+        const char* content;
+        unsigned int childCount;
+        bool nil;
+        std::vector<std::string> expected;
+    } cases[] = {
+        { "any, the value", &anyFixed, "alpha beta", 0, false, {} },
+        { "any, empty", &anyFixed, "", 0, false, {} },
+        { "any, another text", &anyFixed, "beta alpha", 0, false, report("anyFixed") },
+        { "any, a child", &anyFixed, "", 1, false, report("anyFixed") },
+        // A nilled element may have no fixed value, as for a simple type.
+        { "any, nilled", &anyFixed, "", 0, true, { "75 Element anyFixed with attribute xsi:nil=true must be empty" } },
+        { "mixed, the value", &mixedFixed, "alpha beta", 0, false, {} },
+        { "mixed, another text", &mixedFixed, "alpha", 0, false, report("mixedFixed") },
+        { "mixed, a child the model takes", &mixedFixed, "alpha beta", 1, false, report("mixedFixed") },
+        { "mixed, only a default", &mixedDefault, "gamma", 1, false, {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fValidator->setNilRequested(c.nil);
+        fValidator->validateElement(c.decl);
+        fValidator->appendContent(XStr(c.content));
+        EXPECT_EQ(fValidator->checkContent(c.decl, children, c.childCount), -1);
+        EXPECT_EQ(reports(), c.expected);
     }
 }
 

@@ -184,9 +184,18 @@ TEST_F(SubstitutionGroupTest, TypesThatBlockTheDerivation)
     EXPECT_FALSE(equivalent(member, head));
     middle.setBlockSet(kRestriction);
     EXPECT_TRUE(equivalent(member, head));
-    // The base type itself is not on the way.
+    // What the head's own type blocks counts at every step: extension here.
     base.setBlockSet(kExtension);
+    EXPECT_FALSE(equivalent(member, head));
+    base.setBlockSet(kRestriction);
     EXPECT_TRUE(equivalent(member, head));
+    // A step further up that the head blocks: middle <- derived by
+    // restriction now.
+    derived.setDerivedBy(kRestriction);
+    head.setBlockSet(kExtension);
+    EXPECT_FALSE(equivalent(member, head));
+    derived.setDerivedBy(kExtension);
+    head.setBlockSet(0);
     // A base chain that comes round again ends the walk.
     base.setBlockSet(0);
     base.setBaseComplexTypeInfo(&derived);

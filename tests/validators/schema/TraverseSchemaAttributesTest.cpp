@@ -541,6 +541,14 @@ TEST_F(TraverseSchemaAttributesTest, RestrictionsKeepTheBaseRules)
             "Base type definition does not have any attributes" },
         { "a required base attribute dropped is inherited", "<xs:attribute name='a' use='required'/>", "", {},
             nullptr },
+        // A prohibited use is no use of the restriction: nothing of it is
+        // checked, its type among the rest.
+        { "an optional base attribute prohibited", "<xs:attribute name='a' type='xs:int'/>",
+            "<xs:attribute name='a' use='prohibited'/>", {}, nullptr },
+        { "an attribute the base lacks prohibited", "<xs:attribute name='a'/>",
+            "<xs:attribute name='b' use='prohibited'/>", {}, nullptr },
+        { "a required base attribute prohibited", "<xs:attribute name='a' use='required'/>",
+            "<xs:attribute name='a' use='prohibited'/>", { 125 }, nullptr },
     };
     for (const Case& c : cases) {
         SchemaDocuments run;

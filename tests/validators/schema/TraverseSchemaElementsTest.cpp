@@ -146,6 +146,8 @@ TEST_F(TraverseSchemaElementsTest, WhatADeclarationHolds)
             "{urn:t}e global Simple dv=int fixed value='abc'", { 73 }, nullptr },
         { "an empty default is kept unchecked", tdoc(element("e", " type='xs:int' default=''")), false,
             "{urn:t}e global Simple dv=int value=''", {}, nullptr },
+        { "an empty fixed value is kept unchecked", tdoc(element("e", " type='xs:int' fixed=''")), false,
+            "{urn:t}e global Simple dv=int fixed value=''", {}, nullptr },
         { "a value without type is a string", tdoc(element("e", " default='anything'")), false,
             "{urn:t}e global Any value='anything' wildcard(11,6)", {}, nullptr },
         { "a default for element-only content", tdoc(element("e", " type='T' default='x'") + elementOnly), false,
@@ -168,7 +170,10 @@ TEST_F(TraverseSchemaElementsTest, WhatADeclarationHolds)
         { "a type and an anonymous type", tdoc(element("e", " type='xs:string'", "<xs:complexType/>")), false,
             "{urn:t}e global Empty ct=urn:t,C0", { 61 },
             "Element 'e' cannot have both a type attribute and a simpleType/complexType type child" },
-        { "content after the type", tdoc(element("e", "", "<xs:complexType/><xs:unique name='u'/><xs:foo/><xs:bar/>")),
+        { "content after the type",
+            tdoc(element("e", "",
+                "<xs:complexType/><xs:unique name='u'><xs:selector xpath='.'/><xs:field xpath='@a'/></xs:unique>"
+                "<xs:foo/><xs:bar/>")),
             false, "{urn:t}e global Empty ct=urn:t,C0", { 20 }, nullptr },
         { "local, unqualified", tdoc(complexType("T", sequence(element("e", " type='xs:int'")))), true,
             "{}e local Simple dv=int", {}, nullptr },
@@ -253,9 +258,13 @@ TEST_F(TraverseSchemaElementsTest, References)
             tdoc(element("y") + complexType("T", sequence("<xs:element ref='y'><xs:complexType/></xs:element>"))),
             "sequence({urn:t}y, none)", { 42 },
             "A <element> declaration that has a ref attribute, cannot have child content." },
-        { "a reference into another namespace is left to the content model",
+        { "a reference into an imported namespace is left to the content model",
+            tdoc("<xs:import namespace='urn:p'/>" + complexType("T", sequence("<xs:element ref='p:y'/>")),
+                " xmlns:p='urn:p'"),
+            "sequence({urn:p}y, none)", {}, nullptr },
+        { "a reference into a namespace not imported",
             tdoc(complexType("T", sequence("<xs:element ref='p:y'/>")), " xmlns:p='urn:p'"), "sequence({urn:p}y, none)",
-            {}, nullptr },
+            { 159 }, "Schema Representation Constraint: Namespace 'urn:p' is referenced without <import> declaration" },
         { "an unprefixed reference in no namespace", doc(element("y") + complexType("T", sequence("<xs:element ref='y'/>"))),
             "sequence(y, none)", {}, nullptr },
     };
@@ -380,7 +389,10 @@ TEST_F(TraverseSchemaElementsTest, ALocalTypeExtendingItsEnclosingTypeIsFinished
 TEST_F(TraverseSchemaElementsTest, IdentityConstraintsAreNoStrayContent)
 {
     harness->compile(tdoc(element("e", "",
-        "<xs:complexType/><xs:key name='k'/><xs:keyref name='r' refer='k'/><xs:unique name='u'/>")));
+        "<xs:complexType/>"
+        "<xs:key name='k'><xs:selector xpath='.'/><xs:field xpath='@a'/></xs:key>"
+        "<xs:keyref name='r' refer='k'><xs:selector xpath='.'/><xs:field xpath='@b'/></xs:keyref>"
+        "<xs:unique name='u'><xs:selector xpath='.'/><xs:field xpath='@c'/></xs:unique>")));
     EXPECT_TRUE(harness->codes().empty()) << ::testing::PrintToString(harness->texts());
 }
 

@@ -140,22 +140,7 @@ void DTDValidator::preContentValidation(const bool, const bool validateDefAttr)
                 }
                 seenID = true;
             } else if (attDef.getType() == XMLAttDef::NOTATION && attDef.getEnumValues()) {
-                MemoryManager* const manager = scanner->getMemoryManager();
-                XMLCh* const list = XMLString::replicate(attDef.getEnumValues(), manager);
-                ArrayJanitor<XMLCh> janList(list, manager);
-                XMLCh* piece = list;
-                for (;;) {
-                    XMLCh* end = piece;
-                    while (*end && *end != chSpace)
-                        ++end;
-                    const bool lastPiece = !*end;
-                    *end = 0;
-                    if (!fDTDGrammar->getNotationDecl(piece))
-                        emitError(XMLValid::AttributeRefersUnknownNotation, attDef.getFullName(), piece);
-                    if (lastPiece)
-                        break;
-                    piece = end + 1;
-                }
+                checkNotationNames(*fDTDGrammar, attDef);
             }
 
             if (validateDefAttr && attDef.getValue())

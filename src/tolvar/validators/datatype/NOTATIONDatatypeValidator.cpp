@@ -5,6 +5,7 @@
 #include <tolvar/util/MemoryManager.hpp>
 #include <tolvar/util/XMLString.hpp>
 #include <tolvar/util/XMLUri.hpp>
+#include <tolvar/validators/datatype/AnyURIDatatypeValidator.hpp>
 
 #include <cstring>
 
@@ -45,11 +46,17 @@ void NOTATIONDatatypeValidator::checkValueSpace(const XMLCh* const content)
         ArrayJanitor<XMLCh> janUri(uriPart, fMemoryManager);
         std::memcpy(uriPart, content, colon * sizeof(XMLCh));
         uriPart[colon] = 0;
+        // A namespace name is any URI reference, a relative one too ("name"
+        // in a schema whose target namespace is that).
+        bool valid = false;
         try {
-            const XMLUri uri(uriPart, fMemoryManager);
+            const XMLUri base(AnyURIDatatypeValidator::fgBaseURIText, fMemoryManager);
+            valid = XMLUri::isValidURI(&base, uriPart);
         } catch (const XMLException&) {
-            ThrowXML1(InvalidDatatypeValueException, XMLExcepts::NOTATIONMustValidQName, content);
+            valid = false;
         }
+        if (!valid)
+            ThrowXML1(InvalidDatatypeValueException, XMLExcepts::NOTATIONMustValidQName, content);
     }
 
     if (!XMLString::isValidNCName(content + colon + 1))

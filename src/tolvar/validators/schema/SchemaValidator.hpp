@@ -6,8 +6,11 @@
 // scanner hands it the xsi attributes of a start tag before it asks for
 // the element, and the element's text as it comes.
 //
-// The checks of a grammar before content (preContentValidation) are not
-// made yet: that call does nothing.
+// Before content, every schema grammar of the parse not checked yet is
+// checked once (preContentValidation): its declarations, and with full
+// checking unique particle attribution, the particle restriction rules of
+// derived types and redefined groups, and the consistency of same-named
+// element declarations in one scope.
 #ifndef TOLVAR_VALIDATORS_SCHEMA_SCHEMAVALIDATOR_HPP
 #define TOLVAR_VALIDATORS_SCHEMA_SCHEMAVALIDATOR_HPP
 
@@ -15,17 +18,20 @@
 #include <tolvar/framework/XMLValidator.hpp>
 #include <tolvar/util/PlatformUtils.hpp>
 #include <tolvar/util/ValueStackOf.hpp>
+#include <tolvar/util/ValueVectorOf.hpp>
 #include <tolvar/validators/schema/XSDErrorReporter.hpp>
 
 namespace tolvar {
 
 class ComplexTypeInfo;
+class ContentSpecNode;
 class DatatypeValidator;
 class GrammarResolver;
 class MemoryManager;
 class QName;
 class SchemaElementDecl;
 class SchemaGrammar;
+class TolvarGroupInfo;
 
 class SchemaValidator : public XMLValidator {
 public:
@@ -75,6 +81,8 @@ public:
     // The xsi:type of the next start tag; the validator owns it from now on.
     void setXsiTypeName(QName* const qname);
     void setNilRequested(const bool isNil) { fNilRequested = isNil; }
+    // Whether the next start tag carries xsi:nil, whatever its value.
+    void setNilGiven(const bool given) { fNilGiven = given; }
     // Whether an xsi:nil value asks for nil: it is read as an xs:boolean
     // ("true" or "1") once its white space is collapsed. Needs the
     // resolver, which holds the built-in types.
@@ -94,13 +102,75 @@ public:
     XSDErrorReporter& getSchemaReporter() { return fSchemaReporter; }
     MemoryManager* getMemoryManager() const { return fMemoryManager; }
 
+    // The particle restriction check of one type derived by restriction; a
+    // violation is reported as XMLErrs 156 at the type.
+    void checkParticleDerivation(SchemaGrammar* const currentGrammar, ComplexTypeInfo* const currentTypeInfo);
+    // Same-named element declarations of one scope must have one type: the
+    // elements of a type (group null) or of a model group (type null).
+    void checkRefElementConsistency(SchemaGrammar* const currentGrammar, const ComplexTypeInfo* const curTypeInfo,
+        const TolvarGroupInfo* const curGroup = 0);
+    // Throws RuntimeException with the first rule the derived particle
+    // breaks as a restriction of the base particle.
+    void checkParticleDerivationOk(SchemaGrammar* const currentGrammar, ContentSpecNode* const curNode,
+        const int derivedScope, ContentSpecNode* const baseNode, const int baseScope,
+        const ComplexTypeInfo* const baseInfo = 0, const bool toCheckOccurrence = true);
+
 private:
+    typedef ValueVectorOf<ContentSpecNode*> ParticleList;
+
+    // The checks of preContentValidation on one grammar.
+    void checkDeclarations(SchemaGrammar& grammar, const bool validateDefAttr);
+    void checkFullSchema(SchemaGrammar& grammar);
+
+    // The particle rules, each throwing on its first violation.
+    void checkNameAndTypeOK(SchemaGrammar* const currentGrammar, const ContentSpecNode* const derivedSpecNode,
+        const int derivedScope, const ContentSpecNode* const baseSpecNode, const int baseScope,
+        const ComplexTypeInfo* const baseInfo);
+    void checkNSCompat(
+        const ContentSpecNode* const derivedSpecNode, const ContentSpecNode* const baseSpecNode, const bool toCheckOccurrence);
+    void checkNSSubset(const ContentSpecNode* const derivedSpecNode, const ContentSpecNode* const baseSpecNode);
+    void checkNSRecurseCheckCardinality(SchemaGrammar* const currentGrammar, const ContentSpecNode* const derivedSpecNode,
+        const ParticleList& derivedNodes, const int derivedScope, ContentSpecNode* const baseSpecNode,
+        const bool toCheckOccurrence);
+    void checkRecurse(SchemaGrammar* const currentGrammar, const ContentSpecNode* const derivedSpecNode,
+        const ParticleList& derivedNodes, const int derivedScope, const ContentSpecNode* const baseSpecNode,
+        const ParticleList& baseNodes, const int baseScope, const ComplexTypeInfo* const baseInfo,
+        const bool toLax = false);
+    void checkRecurseUnordered(SchemaGrammar* const currentGrammar, const ContentSpecNode* const derivedSpecNode,
+        const ParticleList& derivedNodes, const int derivedScope, const ContentSpecNode* const baseSpecNode,
+        const ParticleList& baseNodes, const int baseScope, const ComplexTypeInfo* const baseInfo);
+    void checkMapAndSum(SchemaGrammar* const currentGrammar, const ContentSpecNode* const derivedSpecNode,
+        const ParticleList& derivedNodes, const int derivedScope, const ContentSpecNode* const baseSpecNode,
+        const ParticleList& baseNodes, const int baseScope, const ComplexTypeInfo* const baseInfo);
+    void checkRecurseAsIfGroup(SchemaGrammar* const currentGrammar, ContentSpecNode* const derivedSpecNode,
+        const int derivedScope, const ContentSpecNode* const baseSpecNode, const ParticleList& baseNodes,
+        const int baseScope, const ComplexTypeInfo* const baseInfo);
+    void checkTypesOK(const SchemaElementDecl* const derivedElemDecl, const SchemaElementDecl* const baseElemDecl,
+        const XMLCh* const derivedElemName);
+    void checkICRestriction(const SchemaElementDecl* const derivedElemDecl, const SchemaElementDecl* const baseElemDecl,
+        const XMLCh* const derivedElemName, const XMLCh* const baseElemName);
+    // The declaration of the name in the scope, else at the top level,
+    // else in the scopes of complexTypeInfo and its bases.
+    SchemaElementDecl* findElement(const int scope, const unsigned int uriIndex, const XMLCh* const name,
+        SchemaGrammar* const grammar, const ComplexTypeInfo* const complexTypeInfo = 0);
+    bool isWildCardEltSubset(const ContentSpecNode* const derivedSpecNode, const ContentSpecNode* const baseSpecNode);
+    bool wildcardEltAllowsNamespace(const ContentSpecNode* const baseSpecNode, const unsigned int derivedURI);
+    // Appends the particles of specNode to nodes, flattening groups of the
+    // parent's kind that occur exactly once. Walks with a stack of its own.
+    void gatherChildren(const int parentType, ContentSpecNode* const specNode, ParticleList& nodes);
+    // Gathers the particles of a group into nodes; a group of one particle
+    // that occurs once answers that particle, any other the group itself.
+    ContentSpecNode* checkForPointlessOccurrences(ContentSpecNode* const specNode, const int nodeType, ParticleList& nodes);
+
     // xsi:type of the start tag on the declaration: true when it passes.
     bool checkXsiType(SchemaElementDecl* const decl);
     bool checkXsiSimpleType(SchemaElementDecl* const decl, const XMLCh* const uriText);
     // Character content of a simple-typed or any-typed element: false when
     // it is refused.
     bool checkSimpleContent(SchemaElementDecl* const decl, const int model, const unsigned int childCount);
+    // The fixed value of an element of mixed or any content: false, when it
+    // is reported, for element children or another text.
+    bool checkMixedFixedValue(SchemaElementDecl* const decl, const unsigned int childCount);
     // What checkContent leaves behind for the next element.
     void clearElementState();
     // Gives ENTITY, ID and IDREF validators (within lists and unions too)
@@ -116,6 +186,7 @@ private:
     GrammarResolver* fGrammarResolver;
     QName* fXsiTypeName;
     bool fNilRequested;
+    bool fNilGiven;
     DatatypeValidator* fXsiSimpleValidator;
     XMLBuffer fContentBuffer;
     // Collapsed white space is owed before the element's next text.

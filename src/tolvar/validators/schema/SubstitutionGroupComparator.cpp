@@ -64,27 +64,29 @@ const int kSubstitution = 1;
 const int kRestriction = 4;
 
 // Whether the types let the member stand for the head: blockSet is the
-// head's block set.
+// head's block set, to which what the head's type blocks is added.
 bool typesAllow(const SchemaElementDecl* const member, const SchemaElementDecl* const head, const int blockSet)
 {
+    const ComplexTypeInfo* const headType = effectiveType(head);
+    const int blocking = blockSet | (headType ? headType->getBlockSet() : 0);
     ComplexTypeInfo* const memberType = effectiveType(member);
     if (!memberType) {
         const DatatypeValidator* const memberValidator = validatorOf(member);
-        return !(memberValidator && memberValidator != validatorOf(head) && (blockSet & kRestriction));
+        return !(memberValidator && memberValidator != validatorOf(head) && (blocking & kRestriction));
     }
     const int derivedBy = memberType->getDerivedBy();
-    if (derivedBy & blockSet)
+    if (derivedBy & blocking)
         return false;
     // Up the base chain to the head's type, where no type may block the
-    // way the member's type was derived.
-    const ComplexTypeInfo* const headType = effectiveType(head);
+    // way the member's type was derived, nor may a step be one the head
+    // and its type block.
     bool blocked = false;
     visitChain(
         memberType, [](ComplexTypeInfo* const type) { return type->getBaseComplexTypeInfo(); },
         [&](ComplexTypeInfo* const type) {
             if (type == headType)
                 return true;
-            if (type->getBlockSet() & derivedBy) {
+            if ((type->getBlockSet() & derivedBy) || (type->getDerivedBy() & blocking)) {
                 blocked = true;
                 return true;
             }

@@ -37,7 +37,13 @@
 #include <tolvar/validators/schema/XSDDOMParser.hpp>
 #include <tolvar/validators/schema/XSDLocator.hpp>
 #include <tolvar/validators/schema/XUtil.hpp>
+#include <tolvar/validators/schema/identity/IC_Field.hpp>
+#include <tolvar/validators/schema/identity/IC_Key.hpp>
+#include <tolvar/validators/schema/identity/IC_KeyRef.hpp>
+#include <tolvar/validators/schema/identity/IC_Selector.hpp>
+#include <tolvar/validators/schema/identity/IC_Unique.hpp>
 #include <tolvar/validators/schema/identity/IdentityConstraint.hpp>
+#include <tolvar/validators/schema/identity/TolvarXPath.hpp>
 
 #include <climits>
 #include <cstdint>
@@ -2305,6 +2311,24 @@ bool TraverseSchema::importsNamespace(const XMLCh* const uriStr)
     return fCurrentDoc->isImportingNS(static_cast<int>(fURIStringPool->addOrFind(uriStr)));
 }
 
+bool TraverseSchema::declaresImportOf(const XMLCh* const uriStr)
+{
+    // The imports lead a document, after its includes and redefines.
+    const DOMElement* const root = fCurrentDoc->getRoot();
+    for (const DOMElement* child = root ? XUtil::getFirstChildElement(root) : 0; child;
+         child = XUtil::getNextSiblingElement(child)) {
+        if (hasLocalName(child, SchemaSymbols::fgELT_IMPORT)) {
+            const XMLCh* const importing = getElementAttValue(child, SchemaSymbols::fgATT_NAMESPACE);
+            if (sameNamespace(importing, uriStr))
+                return true;
+        } else if (!hasLocalName(child, SchemaSymbols::fgELT_ANNOTATION)
+            && !hasLocalName(child, SchemaSymbols::fgELT_INCLUDE) && !hasLocalName(child, SchemaSymbols::fgELT_REDEFINE)) {
+            return false;
+        }
+    }
+    return false;
+}
+
 SchemaInfo* TraverseSchema::importRecordOf(const XMLCh* const uriStr)
 {
     return fCurrentDoc->getImportInfo(static_cast<int>(fURIStringPool->addOrFind(uriStr)));
@@ -4082,7 +4106,9 @@ QName* TraverseSchema::traverseElementDecl(const DOMElement* const elem, const b
     if (validator)
         modelType = SchemaElementDecl::Simple;
 
-    const XMLCh* const valueConstraint = isEmptyText(fixedVal) ? defaultVal : fixedVal;
+    // A fixed value is the element's even when it is empty: the content must
+    // then be empty too.
+    const XMLCh* const valueConstraint = fixedVal ? fixedVal : defaultVal;
     if (!isEmptyText(valueConstraint))
         checkValueConstraint(elem, name, valueConstraint, typeInfo, validator, modelType, contentSpec);
 
@@ -4227,9 +4253,14 @@ QName* TraverseSchema::processElementDeclRef(const DOMElement* const elem, const
     const unsigned int uriId = isEmptyText(uri) ? static_cast<unsigned int>(fEmptyNSId) : fURIStringPool->addOrFind(uri);
     QName* name = new (fMemoryManager) QName(prefix, localPart, uriId, fMemoryManager);
 
-    // Another namespace is the content model's to resolve when it checks.
-    if (!isTargetNamespace(uri))
+    // Another namespace is the content model's to resolve when it checks,
+    // once the document imports it.
+    if (!isTargetNamespace(uri)) {
+        if (!importsNamespace(uri) && !declaresImportOf(uri))
+            reportSchemaError(elem, XMLUni::fgXMLErrDomain,
+                XMLErrs::SchemaRepresentationConstraintNamespaceReferencedWithout, uri);
         return name;
+    }
 
     SchemaElementDecl* refDecl = static_cast<SchemaElementDecl*>(
         fGrammar->getElemDecl(uriId, localPart, 0, kGlobalScope));
@@ -5515,6 +5546,14 @@ void TraverseSchema::checkAttUseRestriction(const DOMElement* const elem, const 
     const SchemaAttDef* const derivedUse, const bool admittedByBaseWildCard)
 {
     const XMLCh* const localPart = derivedUse->getAttName()->getLocalPart();
+    // A prohibited use is none of the derived type's uses: it has no type or
+    // value to compare, and may only not drop a required one.
+    if (derivedUse->getDefType() == XMLAttDef::Prohibited) {
+        if (baseUse && isRequiredUse(baseUse->getDefType()))
+            reportSchemaError(
+                elem, XMLUni::fgXMLErrDomain, XMLErrs::AttributeInconsistentREQUIREDSettingBase, localPart);
+        return;
+    }
     if (!baseUse) {
         if (!admittedByBaseWildCard)
             reportSchemaError(
@@ -5630,49 +5669,227 @@ void TraverseSchema::copyAttGroupAttributes(const DOMElement* const elem, Tolvar
 }
 
 // ===========================================================================
-// Identity constraints. Stand-ins: keys, uniques and key references make
-// nothing yet.
+// Identity constraints.
 // ===========================================================================
 
 void TraverseSchema::traverseUnique(const DOMElement* const icElem, SchemaElementDecl* const elemDecl)
 {
-    (void)icElem;
-    (void)elemDecl;
+    traverseUniqueOrKey(icElem, elemDecl, IdentityConstraint::ICType_UNIQUE);
 }
 
 void TraverseSchema::traverseKey(const DOMElement* const icElem, SchemaElementDecl* const elemDecl)
 {
-    (void)icElem;
-    (void)elemDecl;
+    traverseUniqueOrKey(icElem, elemDecl, IdentityConstraint::ICType_KEY);
 }
 
-void TraverseSchema::traverseKeyRef(const DOMElement* const icElem, SchemaElementDecl* const elemDecl, const unsigned int namespaceDepth)
+void TraverseSchema::traverseUniqueOrKey(
+    const DOMElement* const icElem, SchemaElementDecl* const elemDecl, const short icType)
 {
-    (void)icElem;
-    (void)elemDecl;
-    (void)namespaceDepth;
+    const bool isKey = icType == IdentityConstraint::ICType_KEY;
+    fAttributeChecker.checkAttributes(
+        icElem, isKey ? GeneralAttributeCheck::E_Key : GeneralAttributeCheck::E_Unique, this);
+    const XMLCh* const name = getElementAttValue(icElem, SchemaSymbols::fgATT_NAME);
+    if (!name || !*name)
+        return;
+    if (!XMLString::isValidNCName(name)) {
+        reportSchemaError(icElem, XMLUni::fgXMLErrDomain, XMLErrs::InvalidNameDeclarationIgnored,
+            isKey ? SchemaSymbols::fgELT_KEY : SchemaSymbols::fgELT_UNIQUE, name);
+        return;
+    }
+    if (!fICNames)
+        fICNames = new (fMemoryManager) RefHash2KeysTableOf<IdentityConstraint>(29, false, fMemoryManager);
+    if (fICNames->containsKey(name, fTargetNSId)) {
+        reportSchemaError(icElem, XMLUni::fgXMLErrDomain, XMLErrs::MoreOneIdentityConstraintNamed, name);
+        return;
+    }
+
+    const XMLCh* const elemName = elemDecl->getLocalPart();
+    IdentityConstraint* ic = isKey ? static_cast<IdentityConstraint*>(new (fMemoryManager)
+                                             IC_Key(name, elemName, fMemoryManager))
+                                   : new (fMemoryManager) IC_Unique(name, elemName, fMemoryManager);
+    Janitor<IdentityConstraint> janIC(ic);
+    XMLCh* const key = const_cast<XMLCh*>(fStringPool->getValueForId(fStringPool->addOrFind(name)));
+    fICNames->put(key, fTargetNSId, ic);
+    if (!traverseIdentityConstraint(ic, icElem)) {
+        fICNames->put(key, fTargetNSId, 0);
+        return;
+    }
+    elemDecl->addIdentityConstraint(janIC.release());
 }
 
-bool TraverseSchema::traverseIdentityConstraint(IdentityConstraint* const ic, const DOMElement* const icElem)
+void TraverseSchema::traverseKeyRef(const DOMElement* const icElem, SchemaElementDecl* const elemDecl,
+    const unsigned int namespaceDepth)
 {
-    (void)ic;
-    (void)icElem;
-    return false;
+    fAttributeChecker.checkAttributes(icElem, GeneralAttributeCheck::E_KeyRef, this);
+    const XMLCh* const name = getElementAttValue(icElem, SchemaSymbols::fgATT_NAME);
+    const XMLCh* const refer = getElementAttValue(icElem, SchemaSymbols::fgATT_REFER);
+    if (!name || !*name || !refer || !*refer)
+        return;
+    if (!XMLString::isValidNCName(name)) {
+        reportSchemaError(icElem, XMLUni::fgXMLErrDomain, XMLErrs::InvalidNameDeclarationIgnored,
+            SchemaSymbols::fgELT_KEYREF, name);
+        return;
+    }
+
+    // The referred name's prefix is bound in the document that holds the
+    // key reference, or on its own elements.
+    const XMLCh* const prefix = getPrefix(refer);
+    const XMLCh* const localPart = getLocalPart(refer);
+    const XMLCh* uriText = findInScopePrefix(icElem, prefix);
+    if (!uriText)
+        uriText = resolvePrefixToURI(icElem, prefix, namespaceDepth);
+    const int uriId = static_cast<int>(fURIStringPool->addOrFind(uriText ? uriText : XMLUni::fgZeroLenString));
+    IdentityConstraint* const referred = fICNames ? fICNames->get(localPart, uriId) : 0;
+    if (!referred) {
+        reportSchemaError(icElem, XMLUni::fgXMLErrDomain, XMLErrs::KeyReferenceDeclarationRefersUnknownKey, name, localPart);
+        return;
+    }
+    if (fICNames->containsKey(name, fTargetNSId)) {
+        reportSchemaError(icElem, XMLUni::fgXMLErrDomain, XMLErrs::MoreOneIdentityConstraintNamed, name);
+        return;
+    }
+
+    IC_KeyRef* const keyRef =
+        new (fMemoryManager) IC_KeyRef(name, elemDecl->getLocalPart(), referred, fMemoryManager);
+    Janitor<IdentityConstraint> janKeyRef(keyRef);
+    XMLCh* const key = const_cast<XMLCh*>(fStringPool->getValueForId(fStringPool->addOrFind(name)));
+    fICNames->put(key, fTargetNSId, keyRef);
+    if (!traverseIdentityConstraint(keyRef, icElem, static_cast<int>(namespaceDepth))) {
+        fICNames->put(key, fTargetNSId, 0);
+        return;
+    }
+    if (referred->getFieldCount() != keyRef->getFieldCount()) {
+        fICNames->put(key, fTargetNSId, 0);
+        reportSchemaError(icElem, XMLUni::fgXMLErrDomain, XMLErrs::CardinalityFieldsKeyrefKeyMustMatch, name,
+            referred->getIdentityConstraintName());
+        return;
+    }
+    elemDecl->addIdentityConstraint(janKeyRef.release());
+}
+
+namespace {
+
+// Puts "./" before each alternative of a selector that does not start at
+// the root or at the context ("a|b" becomes "./a|./b"), or before a
+// field's expression as a whole.
+void qualifyXPath(const XMLCh* const xpath, const bool eachAlternative, XMLBuffer& toFill)
+{
+    static const XMLCh kSelf[] = { '.', '/', 0 };
+    toFill.clear();
+    bool atStart = true;
+    for (const XMLCh* p = xpath; *p; ++p) {
+        if (atStart && *p != '/' && *p != '.')
+            toFill.append(kSelf);
+        toFill.append(*p);
+        atStart = eachAlternative && *p == '|';
+    }
+}
+
+} // namespace
+
+bool TraverseSchema::traverseIdentityConstraint(
+    IdentityConstraint* const ic, const DOMElement* const icElem, const int namespaceDepth)
+{
+    // The prefixes of the expressions are bound in the document that holds
+    // the constraint (for a deferred key reference the level it was
+    // recorded with), or on the schema's own elements around them.
+    class ConstraintPrefixes : public TolvarXPath::PrefixResolver {
+    public:
+        ConstraintPrefixes(TraverseSchema& schema, const int level)
+            : fSchema(schema)
+            , fLevel(level)
+            , fElem(0)
+        {
+        }
+        void setElement(const DOMElement* const elem) { fElem = elem; }
+        unsigned int resolvePrefix(const XMLCh* const prefix) override
+        {
+            if (const XMLCh* const inner = fSchema.findInScopePrefix(fElem, prefix))
+                return *inner ? fSchema.fURIStringPool->addOrFind(inner) : static_cast<unsigned int>(fSchema.fEmptyNSId);
+            return fSchema.fNamespaceScope->getNamespaceForPrefix(prefix, fLevel);
+        }
+
+    private:
+        TraverseSchema& fSchema;
+        const int fLevel;
+        const DOMElement* fElem;
+    };
+
+    ConstraintPrefixes prefixes(*this,
+        namespaceDepth < 0 ? static_cast<int>(fCurrentDoc->getNamespaceScopeLevel()) : namespaceDepth);
+    const unsigned int emptyId = static_cast<unsigned int>(fEmptyNSId);
+
+    const DOMElement* const selector = checkContent(icElem, XUtil::getFirstChildElement(icElem), false);
+    if (!selector)
+        return false;
+    if (!hasLocalName(selector, SchemaSymbols::fgELT_SELECTOR)) {
+        reportSchemaError(selector, XMLUni::fgXMLErrDomain, XMLErrs::ContentIdentityConstraintMustMatchAnnotation);
+        return false;
+    }
+    fAttributeChecker.checkAttributes(selector, GeneralAttributeCheck::E_Selector, this);
+    checkContent(selector, XUtil::getFirstChildElement(selector), true);
+
+    const XMLCh* const selectorXPath = getElementAttValue(selector, SchemaSymbols::fgATT_XPATH, true);
+    if (!selectorXPath || !*selectorXPath) {
+        reportSchemaError(selector, XMLUni::fgXMLErrDomain, XMLErrs::XpathExpressionEitherMissingEmpty);
+        return false;
+    }
+    const DOMElement* current = selector;
+    try {
+        qualifyXPath(selectorXPath, true, fBuffer);
+        prefixes.setElement(selector);
+        Janitor<TolvarXPath> xpath(new (fMemoryManager) TolvarXPath(fBuffer.terminatedText(), fStringPool, 0,
+            emptyId, true, fMemoryManager, &prefixes));
+        ic->setSelector(new (fMemoryManager) IC_Selector(xpath.get(), ic));
+        xpath.release();
+
+        const DOMElement* field = XUtil::getNextSiblingElement(selector);
+        if (!field) {
+            reportSchemaError(icElem, XMLUni::fgXMLErrDomain, XMLErrs::ContentIdentityConstraintMustMatchAnnotation);
+            return false;
+        }
+        for (; field; field = XUtil::getNextSiblingElement(field)) {
+            current = field;
+            if (!hasLocalName(field, SchemaSymbols::fgELT_FIELD)) {
+                reportSchemaError(field, XMLUni::fgXMLErrDomain, XMLErrs::ContentIdentityConstraintMustMatchAnnotation);
+                continue;
+            }
+            fAttributeChecker.checkAttributes(field, GeneralAttributeCheck::E_Field, this);
+            checkContent(field, XUtil::getFirstChildElement(field), true);
+            const XMLCh* const fieldXPath = getElementAttValue(field, SchemaSymbols::fgATT_XPATH, true);
+            if (!fieldXPath || !*fieldXPath) {
+                reportSchemaError(field, XMLUni::fgXMLErrDomain, XMLErrs::XpathExpressionEitherMissingEmpty);
+                return false;
+            }
+            qualifyXPath(fieldXPath, false, fBuffer);
+            prefixes.setElement(field);
+            Janitor<TolvarXPath> fieldPath(new (fMemoryManager) TolvarXPath(fBuffer.terminatedText(), fStringPool,
+                0, emptyId, false, fMemoryManager, &prefixes));
+            Janitor<IC_Field> icField(new (fMemoryManager) IC_Field(fieldPath.get(), ic));
+            fieldPath.release();
+            ic->addField(icField.release());
+        }
+    } catch (const XMLException& e) {
+        // Any refusal of an expression rejects the constraint only.
+        reportSchemaError(current, XMLUni::fgXMLErrDomain, XMLErrs::Message, e.getMessage());
+        return false;
+    }
+    return ic->getFieldCount() > 0;
 }
 
 bool TraverseSchema::isIdentityConstraintName(const XMLCh* const constraintName)
 {
-    return XMLString::equals(constraintName, SchemaSymbols::fgELT_KEY)
-        || XMLString::equals(constraintName, SchemaSymbols::fgELT_KEYREF)
-        || XMLString::equals(constraintName, SchemaSymbols::fgELT_UNIQUE);
+    return XMLString::equals(constraintName, SchemaSymbols::fgELT_UNIQUE)
+        || XMLString::equals(constraintName, SchemaSymbols::fgELT_KEY)
+        || XMLString::equals(constraintName, SchemaSymbols::fgELT_KEYREF);
 }
 
 const DOMElement* TraverseSchema::checkIdentityConstraintContent(const DOMElement* const content)
 {
-    const DOMElement* child = content;
-    while (child && isIdentityConstraintName(child->getLocalName()))
-        child = XUtil::getNextSiblingElement(child);
-    return child;
+    const DOMElement* elem = content;
+    while (elem && isIdentityConstraintName(elem->getLocalName()))
+        elem = XUtil::getNextSiblingElement(elem);
+    return elem;
 }
 
 } // namespace tolvar

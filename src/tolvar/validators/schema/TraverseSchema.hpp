@@ -471,7 +471,14 @@ private:
     void traverseKey(const DOMElement* const icElem, SchemaElementDecl* const elemDecl);
     void traverseKeyRef(const DOMElement* const icElem, SchemaElementDecl* const elemDecl,
         const unsigned int namespaceDepth);
-    bool traverseIdentityConstraint(IdentityConstraint* const ic, const DOMElement* const icElem);
+    // namespaceDepth: the namespace-scope level whose prefixes the
+    // expressions use; -1 for the current document's.
+    bool traverseIdentityConstraint(
+        IdentityConstraint* const ic, const DOMElement* const icElem, const int namespaceDepth = -1);
+    // Whether the current document has an import of the namespace, with or
+    // without a document to read.
+    bool declaresImportOf(const XMLCh* const uriStr);
+    void traverseUniqueOrKey(const DOMElement* const icElem, SchemaElementDecl* const elemDecl, const short icType);
     bool isIdentityConstraintName(const XMLCh* const constraintName);
     const DOMElement* checkIdentityConstraintContent(const DOMElement* const content);
 
@@ -546,6 +553,7 @@ private:
 
     friend class GeneralAttributeCheck;
     friend class TraverseSchemaTestAccess;
+    friend class TraverseSchemaIdentityTestAccess;
     friend class NestingGuard;
 };
 

@@ -1,9 +1,11 @@
 #include <tolvar/validators/schema/XSDDOMParser.hpp>
 
+#include <tolvar/dom/DOMException.hpp>
 #include <tolvar/dom/impl/DOMDocumentImpl.hpp>
 #include <tolvar/internal/ReaderMgr.hpp>
 #include <tolvar/internal/XMLScanner.hpp>
 #include <tolvar/sax/InputSource.hpp>
+#include <tolvar/util/XMLUni.hpp>
 
 namespace tolvar {
 
@@ -52,6 +54,25 @@ bool XSDDOMParser::parseSchemaDocument(InputSource& source)
     source.setIssueFatalErrorIfNotFound(false);
     try {
         parse(source);
+    } catch (const DOMException& e) {
+        // A name the tree refuses ends the schema document's parse: a fatal
+        // error of the document, not an exception for the loading scanner's
+        // caller.
+        source.setIssueFatalErrorIfNotFound(flag);
+        static const XMLCh domException[] = { 'D', 'O', 'M', 'E', 'x', 'c', 'e', 'p', 't', 'i', 'o', 'n', 0 };
+        static const XMLCh namespaceErr[] = { 'N', 'A', 'M', 'E', 'S', 'P', 'A', 'C', 'E', '_', 'E', 'R', 'R', 0 };
+        static const XMLCh characterErr[] = { 'I', 'N', 'V', 'A', 'L', 'I', 'D', '_', 'C', 'H', 'A', 'R', 'A', 'C',
+            'T', 'E', 'R', '_', 'E', 'R', 'R', 0 };
+        const XMLCh* const text = e.msg ? e.msg
+            : e.code == DOMException::NAMESPACE_ERR ? namespaceErr
+            : e.code == DOMException::INVALID_CHARACTER_ERR ? characterErr
+                                                             : XMLUni::fgZeroLenString;
+        try {
+            getScanner()->emitError(XMLErrs::ExceptionOccurredTypeMessage3, domException, text);
+        } catch (const XMLErrs::Codes) {
+        }
+        fSawFatal = true;
+        return true;
     } catch (...) {
         source.setIssueFatalErrorIfNotFound(flag);
         throw;

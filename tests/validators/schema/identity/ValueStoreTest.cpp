@@ -129,10 +129,18 @@ TEST_F(ValueStoreTest, DuplicatesAcrossValidatorsFollowTheirBaseChains)
         // One on the other's base chain compares by the base.
         { integer, u"1", decimal, u"1.0", true },
         { decimal, u"1.0", integer, u"1", true },
-        // Unrelated validators compare texts.
+        // Unrelated validators of one primitive type compare texts.
         { a, u"1", b, u"1.0", false },
         { a, u"1", b, u"1", true },
         { a, u"1", a, u"1.0", true },
+        { type(u"ID"), u"x", type(u"IDREF"), u"x", true },
+        // Values of two primitive types are two values.
+        { type(u"string"), u"3.0", decimal, u"3.0", false },
+        { type(u"anyURI"), u"x", type(u"string"), u"x", false },
+        { type(u"NMTOKENS"), u"1", type(u"IDREFS"), u"1", true },
+        { type(u"NMTOKENS"), u"1", type(u"ENTITIES"), u"1", true },
+        // Left open by anySimpleType.
+        { type(u"anySimpleType"), u"3.0", decimal, u"3.0", true },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(narrow(XStr(c.v1)) + " / " + narrow(XStr(c.v2)));

@@ -155,6 +155,31 @@ TEST_F(XPathMatcherTest, ElementFieldsTakeTheTextAndItsType)
     EXPECT_EQ(tuples(numbers), (std::vector<std::string> { "1", "1.0", "7" }));
 }
 
+TEST_F(XPathMatcherTest, AnElementValueIsOfItsSimpleXsiType)
+{
+    SchemaElementDecl& r = fBuilder->element(u"r");
+    SchemaElementDecl& v = fBuilder->element(u"v", *fBuilder->simpleType(u"anySimpleType"));
+    unique(r, "values", "./v", { "." });
+    DatatypeValidator* const text = fBuilder->simpleType(u"string");
+    DatatypeValidator* const decimal = fBuilder->simpleType(u"decimal");
+    const auto value = [&](DatatypeValidator* const type, const char16_t* const content) {
+        fDriver->startElement(v);
+        v.setXsiSimpleTypeInfo(type);
+        fDriver->characters(content);
+        fDriver->endElement();
+        v.setXsiSimpleTypeInfo(0);
+    };
+    // A string and a decimal of one text are two values; two decimals of
+    // one value are one.
+    fDriver->startElement(r);
+    value(text, u"3.0");
+    value(decimal, u"3.0");
+    EXPECT_TRUE(takeCodes().empty());
+    value(decimal, u"3");
+    EXPECT_EQ(takeCodes(), (std::vector<unsigned int> { 104 }));
+    fDriver->endElement();
+}
+
 TEST_F(XPathMatcherTest, AFieldThatMatchesTwiceIsReportedAndTheSecondValueStays)
 {
     SchemaElementDecl& r = fBuilder->element(u"r");

@@ -1,6 +1,7 @@
 #include <tolvar/validators/schema/identity/FieldActivator.hpp>
 
 #include <tolvar/util/Janitor.hpp>
+#include <tolvar/validators/schema/identity/FieldMatcher.hpp>
 #include <tolvar/validators/schema/identity/IC_Field.hpp>
 #include <tolvar/validators/schema/identity/ValueStoreCache.hpp>
 #include <tolvar/validators/schema/identity/XPathMatcherStack.hpp>
@@ -45,6 +46,16 @@ XPathMatcher* FieldActivator::activateField(IC_Field* const field, const int ini
     ValueStore* const store = fValueStoreCache->getValueStoreFor(field, initialDepth);
     if (!store)
         return 0;
+    // The matcher the field had under the previous selected element, when
+    // nothing took its slot since, starts again instead of a new one.
+    FieldMatcher* const finished = dynamic_cast<FieldMatcher*>(fMatcherStack->getFinishedMatcher());
+    if (finished && finished->getField() == field) {
+        finished->setValueStore(store);
+        field->setMayMatch(true);
+        fMatcherStack->reuseFinishedMatcher();
+        finished->startDocumentFragment();
+        return finished;
+    }
     Janitor<XPathMatcher> matcher(field->createMatcher(store, fMemoryManager));
     field->setMayMatch(true);
     XPathMatcher* const started = matcher.get();

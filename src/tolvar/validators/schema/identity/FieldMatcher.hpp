@@ -17,6 +17,10 @@ public:
         MemoryManager* const manager = XMLPlatformUtils::fgMemoryManager);
     ~FieldMatcher() override;
 
+    IC_Field* getField() const { return fField; }
+    // A finished matcher of the field serves the next selected element.
+    void setValueStore(ValueStore* const valueStore) { fValueStore = valueStore; }
+
 protected:
     // A nillable element's value counts against a key (reportNilError);
     // the value goes to the store and the field takes no other.

@@ -45,7 +45,7 @@ void appendPath(RefVectorOf<TolvarLocationPath>* const paths, Janitor<RefVectorO
 
 TolvarXPath::TolvarXPath(const XMLCh* const xpathExpr, XMLStringPool* const stringPool,
     NamespaceScope* const scopeContext, const unsigned int emptyNamespaceId, const bool isSelector,
-    MemoryManager* const manager)
+    MemoryManager* const manager, PrefixResolver* const prefixResolver)
     : fEmptyNamespaceId(emptyNamespaceId)
     , fExpression(0)
     , fLocationPaths(0)
@@ -54,7 +54,7 @@ TolvarXPath::TolvarXPath(const XMLCh* const xpathExpr, XMLStringPool* const stri
     try {
         fExpression = XMLString::replicate(xpathExpr ? xpathExpr : XMLUni::fgZeroLenString, manager);
         if (*fExpression) {
-            parseExpression(stringPool, scopeContext);
+            parseExpression(stringPool, Prefixes { scopeContext, prefixResolver });
             if (isSelector)
                 checkForSelectedAttributes();
         }
@@ -101,18 +101,27 @@ void TolvarXPath::checkForSelectedAttributes()
     }
 }
 
-unsigned int TolvarXPath::resolvePrefix(const XMLCh* const prefix, NamespaceScope* const scopeContext) const
+TolvarXPath::PrefixResolver::~PrefixResolver()
 {
-    const unsigned int depth = scopeContext->getDepth();
-    const unsigned int uriId =
-        depth ? scopeContext->getNamespaceForPrefix(prefix, static_cast<int>(depth) - 1) : fEmptyNamespaceId;
+}
+
+unsigned int TolvarXPath::resolvePrefix(const XMLCh* const prefix, const Prefixes& prefixes) const
+{
+    unsigned int uriId = fEmptyNamespaceId;
+    if (prefixes.resolver) {
+        uriId = prefixes.resolver->resolvePrefix(prefix);
+    } else {
+        const unsigned int depth = prefixes.scope->getDepth();
+        if (depth)
+            uriId = prefixes.scope->getNamespaceForPrefix(prefix, static_cast<int>(depth) - 1);
+    }
     if (uriId == fEmptyNamespaceId)
         ThrowXML1(XPathException, XMLExcepts::PrefixNotBoundNamespaceURIXpath, prefix);
     return uriId;
 }
 
 TolvarNodeTest* TolvarXPath::makeNodeTest(const ValueVectorOf<int>& tokens, unsigned int& index,
-    XMLStringPool* const stringPool, NamespaceScope* const scopeContext)
+    XMLStringPool* const stringPool, const Prefixes& prefixes)
 {
     const int token = tokens.elementAt(index);
     if (token == XPathScanner::NAMETEST_ANY)
@@ -121,9 +130,9 @@ TolvarNodeTest* TolvarXPath::makeNodeTest(const ValueVectorOf<int>& tokens, unsi
     const int prefixId = tokens.elementAt(++index);
     const XMLCh* prefix = XMLUni::fgZeroLenString;
     unsigned int uriId = fEmptyNamespaceId;
-    if (prefixId != -1 && scopeContext) {
+    if (prefixId != -1 && (prefixes.scope || prefixes.resolver)) {
         prefix = stringPool->getValueForId(static_cast<unsigned int>(prefixId));
-        uriId = resolvePrefix(prefix, scopeContext);
+        uriId = resolvePrefix(prefix, prefixes);
     }
     if (token == XPathScanner::NAMETEST_NAMESPACE)
         return new (fMemoryManager) TolvarNodeTest(prefix, uriId, fMemoryManager);
@@ -133,7 +142,7 @@ TolvarNodeTest* TolvarXPath::makeNodeTest(const ValueVectorOf<int>& tokens, unsi
     return new (fMemoryManager) TolvarNodeTest(&name, fMemoryManager);
 }
 
-void TolvarXPath::parseExpression(XMLStringPool* const stringPool, NamespaceScope* const scopeContext)
+void TolvarXPath::parseExpression(XMLStringPool* const stringPool, const Prefixes& prefixes)
 {
     ValueVectorOf<int> tokens(16, fMemoryManager);
     XPathScannerForSchema scanner(stringPool);
@@ -170,7 +179,7 @@ void TolvarXPath::parseExpression(XMLStringPool* const stringPool, NamespaceScop
                 ThrowXML(XPathException, XMLExcepts::MissingAttributeNameXpath);
             if (!isNameTest(tokens.elementAt(++i)))
                 ThrowXML(XPathException, XMLExcepts::ExpectedXpathTokenNAMETESTQNAMENAMETEST);
-            appendStep(steps.get(), TolvarStep::AxisType_ATTRIBUTE, makeNodeTest(tokens, i, stringPool, scopeContext),
+            appendStep(steps.get(), TolvarStep::AxisType_ATTRIBUTE, makeNodeTest(tokens, i, stringPool, prefixes),
                 fMemoryManager);
             break;
         }
@@ -185,7 +194,7 @@ void TolvarXPath::parseExpression(XMLStringPool* const stringPool, NamespaceScop
         case XPathScanner::NAMETEST_ANY:
         case XPathScanner::NAMETEST_NAMESPACE:
         case XPathScanner::NAMETEST_QNAME: {
-            appendStep(steps.get(), TolvarStep::AxisType_CHILD, makeNodeTest(tokens, i, stringPool, scopeContext),
+            appendStep(steps.get(), TolvarStep::AxisType_CHILD, makeNodeTest(tokens, i, stringPool, prefixes),
                 fMemoryManager);
             break;
         }

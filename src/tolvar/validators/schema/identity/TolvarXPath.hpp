@@ -20,12 +20,23 @@ class XMLStringPool;
 
 class TolvarXPath : public XMemory {
 public:
+    // Looks up the prefixes of an expression where the innermost level of
+    // a namespace scope is not the one to ask: the URI id bound to the
+    // prefix, or the empty namespace's id when none is.
+    class PrefixResolver {
+    public:
+        virtual ~PrefixResolver();
+        virtual unsigned int resolvePrefix(const XMLCh* const prefix) = 0;
+    };
+
     // Compiles a non-empty expression; a selector may not end a path in an
-    // attribute step. Names are interned in stringPool; scopeContext may
-    // be null (then every prefix is the empty namespace's).
+    // attribute step. Names are interned in stringPool. Prefixes are
+    // resolved by prefixResolver when one is given, else at the innermost
+    // level of scopeContext; with neither, every prefix is the empty
+    // namespace's.
     TolvarXPath(const XMLCh* const xpathExpr, XMLStringPool* const stringPool, NamespaceScope* const scopeContext,
         const unsigned int emptyNamespaceId, const bool isSelector = false,
-        MemoryManager* const manager = XMLPlatformUtils::fgMemoryManager);
+        MemoryManager* const manager = XMLPlatformUtils::fgMemoryManager, PrefixResolver* const prefixResolver = 0);
     ~TolvarXPath();
 
     TolvarXPath(const TolvarXPath&) = delete;
@@ -41,14 +52,20 @@ public:
     unsigned int getEmptyNamespaceId() const { return fEmptyNamespaceId; }
 
 private:
+    // Where the prefixes of the expression are looked up.
+    struct Prefixes {
+        NamespaceScope* scope;
+        PrefixResolver* resolver;
+    };
+
     void cleanUp();
-    void parseExpression(XMLStringPool* const stringPool, NamespaceScope* const scopeContext);
+    void parseExpression(XMLStringPool* const stringPool, const Prefixes& prefixes);
     void checkForSelectedAttributes();
     // The node test of the name-test token at tokens[index]; index moves to
     // its last integer.
     TolvarNodeTest* makeNodeTest(const ValueVectorOf<int>& tokens, unsigned int& index,
-        XMLStringPool* const stringPool, NamespaceScope* const scopeContext);
-    unsigned int resolvePrefix(const XMLCh* const prefix, NamespaceScope* const scopeContext) const;
+        XMLStringPool* const stringPool, const Prefixes& prefixes);
+    unsigned int resolvePrefix(const XMLCh* const prefix, const Prefixes& prefixes) const;
 
     unsigned int fEmptyNamespaceId;
     XMLCh* fExpression;

@@ -6,6 +6,7 @@
 #include <tolvar/util/Janitor.hpp>
 #include <tolvar/util/XMLString.hpp>
 #include <tolvar/validators/datatype/DatatypeValidator.hpp>
+#include <tolvar/validators/datatype/ListDatatypeValidator.hpp>
 #include <tolvar/validators/schema/identity/FieldValueKey.hpp>
 #include <tolvar/validators/schema/identity/IC_Field.hpp>
 #include <tolvar/validators/schema/identity/IC_KeyRef.hpp>
@@ -39,6 +40,34 @@ constexpr std::uint64_t kHashStart = 14695981039346656037ull;
 std::uint64_t mix(std::uint64_t hash, const std::uint64_t unit)
 {
     return (hash ^ unit) * 1099511628211ull;
+}
+
+
+// The primitive type whose value space holds a validator's values (the
+// types derived from string share string's), lists by the primitive of
+// their items; -1 when a union or anySimpleType leaves it open.
+int primitiveOf(const DatatypeValidator* const dv)
+{
+    switch (dv->getType()) {
+    case DatatypeValidator::String:
+    case DatatypeValidator::Name:
+    case DatatypeValidator::NCName:
+    case DatatypeValidator::ID:
+    case DatatypeValidator::IDREF:
+    case DatatypeValidator::ENTITY:
+        return DatatypeValidator::String;
+    case DatatypeValidator::List: {
+        const DatatypeValidator* const item =
+            static_cast<const ListDatatypeValidator*>(dv)->getItemTypeDTV();
+        const int itemPrimitive = item ? primitiveOf(item) : -1;
+        return itemPrimitive < 0 ? -1 : DatatypeValidator::AnySimpleType + 1 + itemPrimitive;
+    }
+    case DatatypeValidator::Union:
+    case DatatypeValidator::AnySimpleType:
+        return -1;
+    default:
+        return dv->getType();
+    }
 }
 
 } // namespace
@@ -195,6 +224,11 @@ bool ValueStore::isDuplicateOf(DatatypeValidator* const dv1, const XMLCh* const 
         return dv2->compare(val1, val2) == 0;
     if (isOnBaseChain(dv2, dv1))
         return dv1->compare(val1, val2) == 0;
+    // Values of two primitive types are never equal, whatever their texts.
+    const int primitive1 = primitiveOf(dv1);
+    const int primitive2 = primitiveOf(dv2);
+    if (primitive1 >= 0 && primitive2 >= 0 && primitive1 != primitive2)
+        return false;
     return XMLString::equals(val1, val2);
 }
 

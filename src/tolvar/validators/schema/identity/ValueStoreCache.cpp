@@ -45,7 +45,6 @@ void ValueStoreCache::init()
     fValueStores = new (fMemoryManager) RefVectorOf<ValueStore>(8, true, fMemoryManager);
     fStoreDepths = new (fMemoryManager) ValueVectorOf<int>(8, fMemoryManager);
     fStoreLevels = new (fMemoryManager) ValueStackOf<unsigned int>(8, fMemoryManager);
-    fGlobalICMap = newScopeTable(fMemoryManager);
     fIC2ValueStoreMap =
         new (fMemoryManager) RefHash2KeysTableOf<ValueStore>(13, false, new (fMemoryManager) HashPtr(), fMemoryManager);
     fGlobalMapStack = new (fMemoryManager) RefStackOf<RefHashTableOf<ValueStore>>(8, true, fMemoryManager);
@@ -70,7 +69,8 @@ void ValueStoreCache::cleanUp()
 void ValueStoreCache::startDocument()
 {
     fIC2ValueStoreMap->removeAll();
-    fGlobalICMap->removeAll();
+    delete fGlobalICMap;
+    fGlobalICMap = 0;
     fValueStores->removeAllElements();
     fStoreDepths->removeAllElements();
     fStoreLevels->removeAllElements();
@@ -79,10 +79,11 @@ void ValueStoreCache::startDocument()
 
 void ValueStoreCache::startElement()
 {
-    Janitor<RefHashTableOf<ValueStore>> table(newScopeTable(fMemoryManager));
+    // Most elements pass nothing up: a scope table is made when a store
+    // first enters it.
     fStoreLevels->push(fValueStores->size());
     fGlobalMapStack->push(fGlobalICMap);
-    fGlobalICMap = table.release();
+    fGlobalICMap = 0;
 }
 
 void ValueStoreCache::endElement()
@@ -92,11 +93,15 @@ void ValueStoreCache::endElement()
 
     // The enclosing element's table goes; what it held joins this one's.
     RefHashTableOf<ValueStore>* const enclosing = fGlobalMapStack->pop();
-    enclosing->setAdoptElements(false);
-    Janitor<RefHashTableOf<ValueStore>> janEnclosing(enclosing);
-    RefHashTableOfEnumerator<ValueStore> stores(enclosing);
-    while (stores.hasMoreElements())
-        mergeInto(fGlobalICMap, &stores.nextElement());
+    if (enclosing && !fGlobalICMap) {
+        fGlobalICMap = enclosing;
+    } else if (enclosing) {
+        enclosing->setAdoptElements(false);
+        Janitor<RefHashTableOf<ValueStore>> janEnclosing(enclosing);
+        RefHashTableOfEnumerator<ValueStore> stores(enclosing);
+        while (stores.hasMoreElements())
+            mergeInto(fGlobalICMap, &stores.nextElement());
+    }
 
     if (!fStoreLevels->empty())
         dropStoresFrom(fStoreLevels->pop());
@@ -164,13 +169,13 @@ void ValueStoreCache::transplant(IdentityConstraint* const ic, const int initial
             forget(store, initialDepth);
             fValueStores->orphanElementAt(i);
             fStoreDepths->removeElementAt(i);
-            return mergeInto(fGlobalICMap, store);
+            return mergeInto(scopeTable(), store);
         }
     }
     // One of an element further out stays; its values are copied.
     Janitor<ValueStore> copy(new (fMemoryManager) ValueStore(ic, fScanner, fMemoryManager));
     copy->append(store);
-    mergeInto(fGlobalICMap, copy.release());
+    mergeInto(scopeTable(), copy.release());
 }
 
 ValueStore* ValueStoreCache::getValueStoreFor(const IC_Field* const field, const int initialDepth)
@@ -185,7 +190,14 @@ ValueStore* ValueStoreCache::getValueStoreFor(const IdentityConstraint* const ic
 
 ValueStore* ValueStoreCache::getGlobalValueStoreFor(const IdentityConstraint* const ic)
 {
-    return fGlobalICMap->get(ic);
+    return fGlobalICMap ? fGlobalICMap->get(ic) : 0;
+}
+
+RefHashTableOf<ValueStore>* ValueStoreCache::scopeTable()
+{
+    if (!fGlobalICMap)
+        fGlobalICMap = newScopeTable(fMemoryManager);
+    return fGlobalICMap;
 }
 
 } // namespace tolvar

@@ -1,8 +1,8 @@
 // The value stores of one validating scanner: the store of each identity
 // constraint at each open element that declares it, found by (constraint,
-// element depth), and per element a scope table through which the values
-// of keys and uniques travel up to the ancestors, where key references
-// look them up.
+// element depth), and per element a scope table (made when a store first
+// enters it) through which the values of keys and uniques travel up to
+// the ancestors, where key references look them up.
 //
 // A store lives as long as its element is open; at the element's end its
 // values have been merged into the scope table (or its references
@@ -66,6 +66,8 @@ private:
     // for it already is merged with it, the smaller into the larger. The
     // table owns store afterwards (or it was deleted).
     static void mergeInto(RefHashTableOf<ValueStore>* const table, ValueStore* const store);
+    // The current scope table, made when there is none.
+    RefHashTableOf<ValueStore>* scopeTable();
     // Removes the stores from position start on, with their entries.
     void dropStoresFrom(const unsigned int start);
     // Removes the (constraint, depth) entry when it is this store's.
@@ -77,7 +79,8 @@ private:
     RefVectorOf<ValueStore>* fValueStores;
     ValueVectorOf<int>* fStoreDepths;
     ValueStackOf<unsigned int>* fStoreLevels;
-    // The current scope table: constraint to store (owning).
+    // The current scope table: constraint to store (owning); null while
+    // no store has entered it.
     RefHashTableOf<ValueStore>* fGlobalICMap;
     // (constraint, depth) to store (not owning).
     RefHash2KeysTableOf<ValueStore>* fIC2ValueStoreMap;

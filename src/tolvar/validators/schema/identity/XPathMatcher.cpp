@@ -238,9 +238,13 @@ void XPathMatcher::endElement(const XMLElementDecl& elemDecl, const XMLCh* const
         }
         if (earlierPathMatched(i) || fMatched[i] == 0 || (fMatched[i] & XP_MATCHED_A) == XP_MATCHED_A)
             continue;
+        // The value is of the instance's type: a simple xsi:type, else the
+        // simple content of a complex one, else the declared type.
         const SchemaElementDecl& schemaDecl = static_cast<const SchemaElementDecl&>(elemDecl);
         const ComplexTypeInfo* const xsiType = schemaDecl.getXsiComplexTypeInfo();
-        DatatypeValidator* const dv = xsiType ? xsiType->getDatatypeValidator() : schemaDecl.getDatatypeValidator();
+        DatatypeValidator* dv = schemaDecl.getXsiSimpleTypeInfo();
+        if (!dv)
+            dv = xsiType ? xsiType->getDatatypeValidator() : schemaDecl.getDatatypeValidator();
         matched(elemContent, dv, (schemaDecl.getMiscFlags() & SchemaElementDecl::NILLABLE) != 0);
         fMatched[i] = 0;
     }

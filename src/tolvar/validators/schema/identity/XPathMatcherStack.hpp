@@ -23,6 +23,14 @@ public:
     // Takes the matcher over, in the first slot past the count (deleting a
     // finished matcher there).
     void addMatcher(XPathMatcher* const matcher);
+    // The finished matcher in the first slot past the count, or null; and
+    // counting it again, as a matcher added there would be counted.
+    XPathMatcher* getFinishedMatcher() const
+    {
+        const unsigned int slot = static_cast<unsigned int>(fMatchersCount);
+        return slot < fMatchers->size() ? fMatchers->elementAt(slot) : 0;
+    }
+    void reuseFinishedMatcher() { ++fMatchersCount; }
     int getMatcherCount() const { return fMatchersCount; }
     XPathMatcher* getMatcherAt(const unsigned int index) const { return fMatchers->elementAt(index); }
 
