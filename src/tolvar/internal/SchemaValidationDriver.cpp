@@ -124,6 +124,8 @@ SchemaValidationDriver::SchemaValidationDriver(WFXMLScanner& scanner, SchemaVali
     , fEndedParentType(0)
     , fSchemaNamespaces(16, manager)
     , fSchemaPossible(0)
+    , fTargetText(0)
+    , fTargetId(0)
     , fUndeclaredAttr(manager)
     , fChildName(manager)
     , fValueBuffer(1023, manager)
@@ -274,7 +276,19 @@ unsigned int SchemaValidationDriver::targetNamespaceId(const Grammar* const gram
     const XMLCh* const target = grammar ? grammar->getTargetNamespace() : 0;
     if (!target || !*target)
         return fScanner.fEmptyNamespaceId;
-    return fScanner.fURIStringPool ? fScanner.fURIStringPool->getId(target) : 0;
+    const XMLStringPool* const pool = fScanner.fURIStringPool;
+    if (!pool)
+        return 0;
+    // A pool flushed since holds another text under the id, or none.
+    if (target == fTargetText && pool->exists(fTargetId)
+        && XMLString::equals(pool->getValueForId(fTargetId), target))
+        return fTargetId;
+    const unsigned int id = pool->getId(target);
+    if (id) {
+        fTargetText = target;
+        fTargetId = id;
+    }
+    return id;
 }
 
 // ---------------------------------------------------------------------------
