@@ -160,10 +160,12 @@ def main():
     one = os.path.join(small_dir, small[0])
     one_size = os.path.getsize(one)
 
-    never = [tp, "--validate=never"]
-    dom = [tp, "--api=dom", "--validate=never"]
-    valid = [tp, "--validate=always"]
-    dom_valid = [tp, "--api=dom", "--validate=always"]
+    # No peer reads the schemas that orders.xml's xsi:schemaLocation names:
+    # ours does not either, so that both do the same work.
+    never = [tp, "--validate=never", "--no-schema"]
+    dom = [tp, "--api=dom", "--validate=never", "--no-schema"]
+    valid = [tp, "--validate=always", "--no-schema"]
+    dom_valid = [tp, "--api=dom", "--validate=always", "--no-schema"]
     mb = "%.0f MB" % (size / 1e6)
 
     # key, work, peer label, peer, ours (whole), ours (in memory), goals,

@@ -106,10 +106,16 @@ bool streamValid(const peer::Bytes& bytes, const char* name, peer::Counts& count
     int status;
     while ((status = xmlTextReaderRead(reader)) == 1) {
         switch (xmlTextReaderNodeType(reader)) {
-        case XML_READER_TYPE_ELEMENT:
+        case XML_READER_TYPE_ELEMENT: {
             ++counts.elements;
-            counts.attributes += static_cast<unsigned long>(xmlTextReaderAttributeCount(reader));
+            // The reader counts namespace declarations among the
+            // attributes; SAX2 readers do not by default.
+            unsigned long attributes = static_cast<unsigned long>(xmlTextReaderAttributeCount(reader));
+            for (const xmlNs* ns = xmlTextReaderCurrentNode(reader)->nsDef; ns; ns = ns->next)
+                --attributes;
+            counts.attributes += attributes;
             break;
+        }
         case XML_READER_TYPE_TEXT:
         case XML_READER_TYPE_CDATA:
             ++counts.text;

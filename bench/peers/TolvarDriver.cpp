@@ -1,5 +1,5 @@
 // Tolvar-C on a document already in memory (a MemBufInputSource over the
-// bytes, not copied), configured as tolvar-parse configures it, so that
+// bytes, not copied), configured as compare.sh runs tolvar-parse, so that
 // bench/compare.sh can time the parse work alone beside the peers'
 // in-memory entry points: the SAX2 reader with namespaces, the DOM parser
 // and a walk of its tree, each without and with DTD validation.
@@ -74,6 +74,8 @@ bool saxWith(const peer::Bytes& bytes, const char* name, peer::Counts& counts, c
         gReader->setErrorHandler(&gCounter);
         gReader->setFeature(XMLUni::fgSAX2CoreValidation, validate);
         gReader->setFeature(XMLUni::fgTolvarDynamic, false);
+        // As tolvar-parse --no-schema: no schema a document names is read.
+        gReader->setFeature(XMLUni::fgTolvarSchema, false);
     }
     gCounter.counts = &counts;
     gCounter.fatal = false;
@@ -99,6 +101,7 @@ bool domWith(const peer::Bytes& bytes, const char* name, peer::Counts& counts, c
         gDOMParser->setDoNamespaces(true);
         gDOMParser->setIncludeIgnorableWhitespace(false);
         gDOMParser->setValidationScheme(validate ? AbstractDOMParser::Val_Always : AbstractDOMParser::Val_Never);
+        gDOMParser->setDoSchema(false);
     }
     gCounter.fatal = false;
     gDOMParser->parse(InPlace(bytes, name));

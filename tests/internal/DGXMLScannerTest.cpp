@@ -6,6 +6,7 @@
 #include <tolvar/internal/XMLScanner.hpp>
 #include <tolvar/parsers/SAX2XMLReaderImpl.hpp>
 #include <tolvar/sax/EntityResolver.hpp>
+#include <tolvar/util/SecurityManager.hpp>
 #include <tolvar/util/XMLUni.hpp>
 
 #include <tolvar/parsers/SAXParser.hpp>
@@ -283,6 +284,44 @@ TEST_P(DGXMLScannerTest, BillionLaughsTripTheAmplificationGuard)
         ASSERT_FALSE(events.empty());
         EXPECT_NE(events.back().find("entity expansions"), std::string::npos) << events.back();
     }
+}
+
+// The five predefined references are one character each, whatever the DTD
+// declares again under their names and wherever the reader's buffer ends:
+// no entity event, no standalone report, nothing counted against the
+// expansion limit.
+TEST_P(DGXMLScannerTest, PredefinedReferencesAreOneCharacterEach)
+{
+    SecurityManager limits;
+    limits.setEntityExpansionLimit(1);
+    reader->setProperty(XMLUni::fgTolvarSecurityManager, &limits);
+    const struct {
+        std::string text;
+        Records events;
+    } cases[] = {
+        { "<!DOCTYPE a [<!ENTITY lt '&#38;#38;'><!ENTITY e 'x'>]><a v='&lt;&quot;&apos;'>&lt;&gt;&amp;&apos;&quot;</a>",
+            { "startDTD a", "endDTD", "startElement {}a a v=\"<\\\"'\"", "characters \"<\"", "characters \">\"",
+                "characters \"&\"", "characters \"'\"", "characters \"\\\"\"", "endElement {}a a" } },
+        { "<?xml version='1.0' standalone='yes'?><!DOCTYPE a [<!ELEMENT a (#PCDATA)>]><a>&amp;&lt;&gt;</a>",
+            { "startDTD a", "endDTD", "startElement {}a a", "characters \"&\"", "characters \"<\"",
+                "characters \">\"", "endElement {}a a" } },
+        // Not a predefined name: looked up, and not declared.
+        { "<?xml version='1.0' standalone='yes'?><a>&ampx;&lt</a>",
+            { "startElement {}a a", "fatalError \"Entity 'ampx' was not found\"" } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parse(c.text), c.events) << c.text;
+    // References across the end of the reader's buffer of characters.
+    for (unsigned int length = 16370; length < 16395; ++length) {
+        const std::string text = "<a>" + std::string(length, 'x') + "&quot;&amp;y</a>";
+        parse(text);
+        std::string chars;
+        for (const std::string& record : log.only({ "characters" }))
+            chars += record.substr(std::strlen("characters \""), record.size() - std::strlen("characters \"") - 1);
+        EXPECT_EQ(chars, std::string(length, 'x') + "\\\"&y") << length;
+        EXPECT_TRUE(log.only({ "fatalError", "error" }).empty()) << length;
+    }
+    reader->setProperty(XMLUni::fgTolvarSecurityManager, static_cast<SecurityManager*>(0));
 }
 
 TEST_P(DGXMLScannerTest, AttributesTakeTheirDefaultsAndAreNormalisedByType)

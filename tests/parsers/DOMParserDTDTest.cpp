@@ -801,10 +801,10 @@ std::string mapsOf(const DOMNode* node)
 // The parser gives an element the document type's defaults it lacks, and
 // its declaration's defaults, as if the element had cloned all of them
 // when it was made and its own attributes had then replaced theirs: the
-// same maps, in the same order, also where a prefix the defaults use is
-// bound differently in the document (two attributes of one name, one in
-// a namespace). The expected maps are those of parsers that cloned every
-// default twice and put the element's attributes over them.
+// same maps, in the same order, but that no name is there twice where a
+// prefix the defaults use is bound differently in the document. The
+// expected maps are those of parsers that cloned every default twice and
+// put the element's attributes over them, less those second names.
 TEST_P(DOMParserDTDTest, EachElementTakesTheDefaultsItLacksOnce)
 {
     struct DefaultsCase {
@@ -843,12 +843,12 @@ TEST_P(DOMParserDTDTest, EachElementTakesTheDefaultsItLacksOnce)
             "<e/><e xmlns=\"urn:d\" p:c=\"x\"/><e xmlns:p=\"urn:q\"/></r>",
             "r[b|(null)=bv~ p:a|urn:p=given xmlns:p|http://www.w3.org/2000/xmlns/=urn:p~ / "
             "b|(null)=bv~ p:a|urn:p=pa~ xmlns:p|http://www.w3.org/2000/xmlns/=urn:p~ ]"
-            "e[p:c|urn:p=pc~ p:c|(null)=pc~ xmlns|http://www.w3.org/2000/xmlns/=urn:d~ / "
-            "p:c|urn:p=pc~ p:c|(null)=pc~ xmlns|http://www.w3.org/2000/xmlns/=urn:d~ ]"
-            "e[p:c|urn:p=x p:c|(null)=pc~ xmlns|http://www.w3.org/2000/xmlns/=urn:d / "
-            "p:c|urn:p=pc~ p:c|(null)=pc~ xmlns|http://www.w3.org/2000/xmlns/=urn:d~ ]"
-            "e[p:c|urn:q=pc~ p:c|(null)=pc~ xmlns|http://www.w3.org/2000/xmlns/=urn:d~ xmlns:p|http://www.w3.org/2000/xmlns/=urn:q / "
-            "p:c|urn:q=pc~ p:c|(null)=pc~ xmlns|http://www.w3.org/2000/xmlns/=urn:d~ ]",
+            "e[p:c|urn:p=pc~ xmlns|http://www.w3.org/2000/xmlns/=urn:d~ / "
+            "p:c|urn:p=pc~ xmlns|http://www.w3.org/2000/xmlns/=urn:d~ ]"
+            "e[p:c|urn:p=x xmlns|http://www.w3.org/2000/xmlns/=urn:d / "
+            "p:c|urn:p=pc~ xmlns|http://www.w3.org/2000/xmlns/=urn:d~ ]"
+            "e[p:c|urn:q=pc~ xmlns|http://www.w3.org/2000/xmlns/=urn:d~ xmlns:p|http://www.w3.org/2000/xmlns/=urn:q / "
+            "p:c|urn:q=pc~ xmlns|http://www.w3.org/2000/xmlns/=urn:d~ ]",
             "r[b|(null)=bv~ p:a|(null)=given xmlns:p|(null)=urn:p~ / "
             "b|(null)=bv~ p:a|(null)=pa~ xmlns:p|(null)=urn:p~ ]"
             "e[p:c|(null)=pc~ xmlns|(null)=urn:d~ / p:c|(null)=pc~ xmlns|(null)=urn:d~ ]"
@@ -874,8 +874,8 @@ TEST_P(DOMParserDTDTest, EachElementTakesTheDefaultsItLacksOnce)
             "d[a|(null)=1~ / a|(null)=1~ ]"
             "q:x[q:y|urn:q=y~ xmlns:q|http://www.w3.org/2000/xmlns/=urn:q~ z|(null)=z~ / "
             "q:y|urn:q=y~ xmlns:q|http://www.w3.org/2000/xmlns/=urn:q~ z|(null)=z~ ]"
-            "q:x[q:y|urn:other=given q:y|urn:q=y~ xmlns:q|http://www.w3.org/2000/xmlns/=urn:other z|(null)=z~ / "
-            "q:y|urn:other=y~ q:y|urn:q=y~ xmlns:q|http://www.w3.org/2000/xmlns/=urn:q~ z|(null)=z~ ]"
+            "q:x[q:y|urn:other=given xmlns:q|http://www.w3.org/2000/xmlns/=urn:other z|(null)=z~ / "
+            "q:y|urn:other=y~ xmlns:q|http://www.w3.org/2000/xmlns/=urn:q~ z|(null)=z~ ]"
             "q:x[q:y|urn:q=y~ xmlns:q|http://www.w3.org/2000/xmlns/=urn:q~ z|(null)=zz / "
             "q:y|urn:q=y~ xmlns:q|http://www.w3.org/2000/xmlns/=urn:q~ z|(null)=z~ ]",
             "d[a|(null)=1~ / a|(null)=1~ ]"
@@ -898,6 +898,34 @@ TEST_P(DOMParserDTDTest, EachElementTakesTheDefaultsItLacksOnce)
                 EXPECT_EQ(mapsOf(doc), namespaces ? c.withNamespaces : c.withoutNamespaces);
             }
         }
+    }
+}
+
+// The document type's defaults of prefixed names are bound where the
+// document binds their prefixes, and the scanner hands every default the
+// element lacks with its namespace: the element gets no second attribute
+// of a name it has, whatever namespace the document type's copy has.
+TEST_P(DOMParserDTDTest, AnElementHasEachAttributeNameOnce)
+{
+    const char* const document = "<!DOCTYPE r [<!ELEMENT r (d:m)*><!ATTLIST r xmlns:d CDATA #FIXED \"urn:d\">"
+                                 "<!ELEMENT d:m EMPTY><!ATTLIST d:m d:k CDATA #IMPLIED d:w CDATA \"0\" x CDATA \"1\">]>"
+                                 "<r><d:m d:k=\"a\"/><d:m d:w=\"5\"/></r>";
+    for (const bool validating : { false, true }) {
+        SCOPED_TRACE(validating ? "validating" : "not validating");
+        Settings settings = validating ? Settings().validating() : Settings();
+        settings.namespaces = true;
+        DOMParserRun run(api(), settings);
+        DOMDocument* const doc = run.parse(document, steps());
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(mapsOf(doc),
+            "r[xmlns:d|http://www.w3.org/2000/xmlns/=urn:d~ / xmlns:d|http://www.w3.org/2000/xmlns/=urn:d~ ]"
+            "d:m[d:k|urn:d=a d:w|urn:d=0~ x|(null)=1~ / d:w|urn:d=0~ x|(null)=1~ ]"
+            "d:m[d:w|urn:d=5 x|(null)=1~ / d:w|urn:d=0~ x|(null)=1~ ]");
+        // Taking the given attribute away brings its default back, once.
+        DOMElement* const second = static_cast<DOMElement*>(doc->getDocumentElement()->getLastChild());
+        second->removeAttributeNS(XStr("urn:d"), XStr("w"));
+        EXPECT_EQ(second->getAttributes()->getLength(), 2u);
+        EXPECT_EQ(text(second->getAttributeNS(XStr("urn:d"), XStr("w"))), "0");
     }
 }
 

@@ -297,7 +297,16 @@ XMLScanner::EntityExpRes DGXMLScanner::scanEntityRef(
 {
     secondCh = 0;
     escaped = false;
-    const unsigned int curReader = fReaderMgr.getCurrentReader()->getReaderNum();
+    XMLReader* const current = fReaderMgr.getCurrentReader();
+    const unsigned int curReader = current->getReaderNum();
+
+    // Every DTD grammar holds the five predefined entities as one-character
+    // entities, and a later declaration never replaces them: written out in
+    // the buffer they need no lookup.
+    if (detail::skippedPredefinedRef(*current, firstCh)) {
+        escaped = true;
+        return EntityExp_Returned;
+    }
 
     ScopedBufferBid nameBid(&fBufferPool);
     XMLBuffer& name = nameBid.buffer();

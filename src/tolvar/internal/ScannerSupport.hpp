@@ -159,6 +159,39 @@ inline bool namesForeignScheme(const XMLCh* const id)
     return false;
 }
 
+// A reference to one of the five predefined entities, written out in the
+// reader's buffer after its '&': true, with the character it stands for,
+// when one was there and is now skipped.
+inline bool skippedPredefinedRef(XMLReader& reader, XMLCh& ch)
+{
+    static const struct {
+        XMLCh name[6];
+        unsigned int length;
+        XMLCh ch;
+    } refs[] = {
+        { { 'a', 'm', 'p', ';' }, 4, chAmpersand },
+        { { 'l', 't', ';' }, 3, chOpenAngle },
+        { { 'g', 't', ';' }, 3, chCloseAngle },
+        { { 'q', 'u', 'o', 't', ';' }, 5, chDoubleQuote },
+        { { 'a', 'p', 'o', 's', ';' }, 5, chSingleQuote },
+    };
+    unsigned int avail;
+    const XMLCh* const chars = reader.getBuffered(avail);
+    for (const auto& ref : refs) {
+        if (avail < ref.length)
+            continue;
+        unsigned int index = 0;
+        while (index < ref.length && chars[index] == ref.name[index])
+            ++index;
+        if (index == ref.length) {
+            reader.skipBuffered(ref.length);
+            ch = ref.ch;
+            return true;
+        }
+    }
+    return false;
+}
+
 // The source of id relative to base: a URL, or, when it is none (relative
 // or malformed), a local file beside base. With standard URI conformance
 // a relative or malformed id throws MalformedURLException instead, and so

@@ -554,40 +554,6 @@ void WFXMLScanner::sendCDSection(XMLBuffer& section)
         fDocHandler->docCharacters(section.terminatedText(), section.length(), true);
 }
 
-namespace {
-
-// A reference to one of the five predefined entities, written out in the
-// buffer after its '&': the character it stands for and how many units it
-// takes, else 0.
-unsigned int bufferedPredefinedRef(const XMLCh* const chars, const unsigned int avail, XMLCh& ch)
-{
-    static const struct {
-        XMLCh name[6];
-        unsigned int length;
-        XMLCh ch;
-    } refs[] = {
-        { { 'a', 'm', 'p', ';' }, 4, chAmpersand },
-        { { 'l', 't', ';' }, 3, chOpenAngle },
-        { { 'g', 't', ';' }, 3, chCloseAngle },
-        { { 'q', 'u', 'o', 't', ';' }, 5, chDoubleQuote },
-        { { 'a', 'p', 'o', 's', ';' }, 5, chSingleQuote },
-    };
-    for (const auto& ref : refs) {
-        if (avail < ref.length)
-            continue;
-        unsigned int index = 0;
-        while (index < ref.length && chars[index] == ref.name[index])
-            ++index;
-        if (index == ref.length) {
-            ch = ref.ch;
-            return ref.length;
-        }
-    }
-    return 0;
-}
-
-} // namespace
-
 XMLScanner::EntityExpRes WFXMLScanner::scanEntityRef(
     const bool, XMLCh& firstCh, XMLCh& secondCh, bool& escaped)
 {
@@ -598,10 +564,7 @@ XMLScanner::EntityExpRes WFXMLScanner::scanEntityRef(
 
     // The predefined entities are the five names of fPredefinedEntities;
     // written out in the buffer they need no lookup.
-    unsigned int avail;
-    const XMLCh* const chars = reader->getBuffered(avail);
-    if (const unsigned int length = bufferedPredefinedRef(chars, avail, firstCh)) {
-        reader->skipBuffered(length);
+    if (detail::skippedPredefinedRef(*reader, firstCh)) {
         countExpansion();
         escaped = true;
         return EntityExp_Returned;

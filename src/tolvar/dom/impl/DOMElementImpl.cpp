@@ -419,7 +419,8 @@ void DOMElementImpl::setupDefaultAttributes()
 
 // The constructor would have cloned every default into both maps, and set
 // the attribute map's defaults flag when there was one; the parser's puts
-// would then have displaced the clones of the names it gave.
+// would then have displaced the clones of the names it gave. A clone of a
+// name the element has in another namespace is left out too.
 void DOMElementImpl::completeDefaultAttributes()
 {
     const DOMAttrMapImpl* const defaults = declaredDefaults();

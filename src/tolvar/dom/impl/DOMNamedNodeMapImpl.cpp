@@ -378,13 +378,16 @@ void DOMNamedNodeMapImpl::cloneContent(const DOMNamedNodeMapImpl* srcmap)
 
 // A listed node put by namespace would have displaced the first node of its
 // namespace URI and local name (a node without a local name matching by its
-// node name), one put by name the node of its node name.
+// node name), one put by name the node of its node name. A parsed element's
+// attributes are one of each name, and a default of a prefixed name may be
+// listed in the namespace the document binds its prefix to: a node of a
+// listed node's name is never added beside it.
 bool DOMNamedNodeMapImpl::displacesListed(const DOMNode* node, const DOMNode* listed)
 {
+    if (XMLString::equals(node->getNodeName(), listed->getNodeName()))
+        return true;
     const XMLCh* const localName = listed->getLocalName();
-    if (!localName)
-        return XMLString::equals(node->getNodeName(), listed->getNodeName());
-    return XMLString::equals(matchName(node), localName)
+    return localName && XMLString::equals(matchName(node), localName)
         && XMLString::equals(node->getNamespaceURI(), listed->getNamespaceURI());
 }
 
@@ -406,7 +409,8 @@ void DOMNamedNodeMapImpl::addMissingClonesByParser(const DOMNamedNodeMapImpl* sr
 
     // Few pairs are compared one by one; many go through sets of the
     // listed nodes' keys, one of namespace URI and local name, one of node
-    // name, so that a list of thousands costs linear time.
+    // name (every listed node's), so that a list of thousands costs linear
+    // time.
     constexpr unsigned long kPairsOneByOne = 256;
     const bool bySets = listed && sources > kPairsOneByOne / listed;
     AttrNameSet byNamespaceKeys(manager);
@@ -420,9 +424,8 @@ void DOMNamedNodeMapImpl::addMissingClonesByParser(const DOMNamedNodeMapImpl* sr
             if (const XMLCh* const localName = node->getLocalName()) {
                 byNamespaceKeys.findOrAdd(textHash(byNamespaceKeys, localName, textHash(byNamespaceKeys, node->getNamespaceURI())),
                     at, [](unsigned int) { return false; });
-            } else {
-                byNameKeys.findOrAdd(textHash(byNameKeys, node->getNodeName()), at, [](unsigned int) { return false; });
             }
+            byNameKeys.findOrAdd(textHash(byNameKeys, node->getNodeName()), at, [](unsigned int) { return false; });
         }
     }
     for (unsigned long i = 0; i < sources; ++i) {

@@ -56,8 +56,9 @@ public:
     void releaseMarkedByParser(const bool* marked);
     // For the DOM parser: deep clones, specified flags kept, of the nodes
     // of srcmap that nothing listed here would have displaced, had they
-    // been listed first and this map's nodes put after them: the same map
-    // as cloneContent and those puts, without the clones they displace.
+    // been listed first and this map's nodes put after them, and whose
+    // names nothing listed here has: the same map as cloneContent and those
+    // puts, without the clones they displace or that would repeat a name.
     void addMissingClonesByParser(const DOMNamedNodeMapImpl* srcmap);
 
     bool readOnly() const;
