@@ -884,12 +884,18 @@ bool SchemaValidationDriver::startTag(
     if (const ComplexTypeInfo* const type = decl.getEffectiveTypeInfo()) {
         currentScope = type->getScopeDefined();
         const XMLCh* const typeName = type->getTypeName();
-        const int comma = typeName && *typeName != chPound ? XMLString::indexOf(typeName, chComma) : -1;
+        const bool named = typeName && *typeName != chPound;
         const XMLCh* const target = fScanner.fGrammar->getTargetNamespace();
-        // Most types are of the grammar in force.
-        const bool ofCurrent = comma > 0 && target && XMLString::stringLen(target) == static_cast<unsigned int>(comma)
-            && XMLString::compareNString(typeName, target, static_cast<unsigned int>(comma)) == 0;
-        if (comma > 0 && !ofCurrent && fScanner.fGrammarResolver) {
+        // Most types are of the grammar in force: the name is that
+        // namespace (without a comma), then the comma. One pass tells.
+        unsigned int matched = 0;
+        if (named && target) {
+            while (target[matched] && target[matched] != chComma && target[matched] == typeName[matched])
+                ++matched;
+        }
+        const bool ofCurrent = matched > 0 && !target[matched] && typeName[matched] == chComma;
+        const int comma = named && !ofCurrent ? XMLString::indexOf(typeName, chComma) : -1;
+        if (comma > 0 && fScanner.fGrammarResolver) {
             ScopedBufferBid uriBid(&fScanner.fBufferPool);
             XMLBuffer& typeURI = uriBid.buffer();
             typeURI.set(typeName, static_cast<unsigned int>(comma));
