@@ -334,6 +334,25 @@ TEST_P(SchemaValidationDriverTest, ABuiltInTypeKeepsTheGrammarInForce)
     EXPECT_EQ(reports("<e xmlns='urn:x'><a>z</a></e>").size(), 1u);
 }
 
+// A type's name is its namespace, a comma and its local name; a namespace
+// may hold commas itself. The children stay with the type's grammar.
+TEST_P(SchemaValidationDriverTest, ATypeOfANamespaceWithACommaKeepsItsGrammar)
+{
+    for (const char16_t* uri : { u"urn:x,y", u"urn:x" }) {
+        SchemaGrammarBuilder& x = grammar(uri);
+        ComplexTypeInfo& t = x.complexType(u"T", SchemaElementDecl::Children, "(a)");
+        t.setTypeName(XStr((std::u16string(uri) + u",T").c_str()));
+        x.element(u"a", *x.simpleType(u"int"));
+        x.element(u"e", t);
+    }
+    for (const std::string uri : { "urn:x,y", "urn:x" }) {
+        const std::string head = "<e xmlns='" + uri + "'>";
+        EXPECT_EQ(verdicts(head + "<a>1</a></e>"), (Records { "verdict a 3/3", "verdict e 3/3" })) << uri;
+        EXPECT_EQ(reports(head + "<a>z</a></e>").size(), 1u) << uri;
+        EXPECT_EQ(reports(head + "<b/></e>").size(), 2u) << uri;
+    }
+}
+
 TEST_P(SchemaValidationDriverTest, AutomaticValidationStartsWithAGrammarForTheRoot)
 {
     declareElements(grammar(u"urn:x"));

@@ -124,6 +124,8 @@ SchemaValidationDriver::SchemaValidationDriver(WFXMLScanner& scanner, SchemaVali
     , fEndedParentType(0)
     , fSchemaNamespaces(16, manager)
     , fSchemaPossible(0)
+    , fTargetText(0)
+    , fTargetId(0)
     , fUndeclaredAttr(manager)
     , fChildName(manager)
     , fValueBuffer(1023, manager)
@@ -274,7 +276,19 @@ unsigned int SchemaValidationDriver::targetNamespaceId(const Grammar* const gram
     const XMLCh* const target = grammar ? grammar->getTargetNamespace() : 0;
     if (!target || !*target)
         return fScanner.fEmptyNamespaceId;
-    return fScanner.fURIStringPool ? fScanner.fURIStringPool->getId(target) : 0;
+    const XMLStringPool* const pool = fScanner.fURIStringPool;
+    if (!pool)
+        return 0;
+    // A pool flushed since holds another text under the id, or none.
+    if (target == fTargetText && pool->exists(fTargetId)
+        && XMLString::equals(pool->getValueForId(fTargetId), target))
+        return fTargetId;
+    const unsigned int id = pool->getId(target);
+    if (id) {
+        fTargetText = target;
+        fTargetId = id;
+    }
+    return id;
 }
 
 // ---------------------------------------------------------------------------
@@ -870,12 +884,18 @@ bool SchemaValidationDriver::startTag(
     if (const ComplexTypeInfo* const type = decl.getEffectiveTypeInfo()) {
         currentScope = type->getScopeDefined();
         const XMLCh* const typeName = type->getTypeName();
-        const int comma = typeName && *typeName != chPound ? XMLString::indexOf(typeName, chComma) : -1;
+        const bool named = typeName && *typeName != chPound;
         const XMLCh* const target = fScanner.fGrammar->getTargetNamespace();
-        // Most types are of the grammar in force.
-        const bool ofCurrent = comma > 0 && target && XMLString::stringLen(target) == static_cast<unsigned int>(comma)
-            && XMLString::compareNString(typeName, target, static_cast<unsigned int>(comma)) == 0;
-        if (comma > 0 && !ofCurrent && fScanner.fGrammarResolver) {
+        // Most types are of the grammar in force: the name is that
+        // namespace (without a comma), then the comma. One pass tells.
+        unsigned int matched = 0;
+        if (named && target) {
+            while (target[matched] && target[matched] != chComma && target[matched] == typeName[matched])
+                ++matched;
+        }
+        const bool ofCurrent = matched > 0 && !target[matched] && typeName[matched] == chComma;
+        const int comma = named && !ofCurrent ? XMLString::indexOf(typeName, chComma) : -1;
+        if (comma > 0 && fScanner.fGrammarResolver) {
             ScopedBufferBid uriBid(&fScanner.fBufferPool);
             XMLBuffer& typeURI = uriBid.buffer();
             typeURI.set(typeName, static_cast<unsigned int>(comma));

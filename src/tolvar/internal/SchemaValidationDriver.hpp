@@ -274,6 +274,10 @@ private:
     // Whether the resolver holds any schema grammar this document, once
     // asked; a grammar it gains on the way says so.
     unsigned char fSchemaPossible;
+    // The last grammar namespace asked for its id: nearly every tag asks
+    // for the same one. Checked against the pool before it is used.
+    mutable const XMLCh* fTargetText;
+    mutable unsigned int fTargetId;
 
     // Stands for the declaration of an attribute that has none.
     SchemaAttDef fUndeclaredAttr;

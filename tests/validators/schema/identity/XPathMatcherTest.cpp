@@ -55,6 +55,39 @@ TEST_F(XPathMatcherTest, AChildSelectorTakesTheChildrenOnly)
     EXPECT_TRUE(takeCodes().empty());
 }
 
+// After a subtree several levels deep that a step rules out, the path goes
+// on from the step it had before that subtree.
+TEST_F(XPathMatcherTest, AStepGoesOnAfterADeepSubtreeItRuledOut)
+{
+    ComplexTypeInfo& withId = typeWith({ { u"id", u"string" } });
+    SchemaElementDecl& r = fBuilder->element(u"r");
+    SchemaElementDecl& a = fBuilder->element(u"a", withId);
+    SchemaElementDecl& b = fBuilder->element(u"b");
+    SchemaElementDecl& c = fBuilder->element(u"c");
+    IC_Unique& ids = unique(r, "ids", "./b/a", { "./@id" });
+
+    fDriver->startElement(r);
+    fDriver->startElement(b);
+    fDriver->startElement(c);
+    fDriver->startElement(b);
+    fDriver->startElement(a, { { u"id", u"deep" } });
+    fDriver->endElement();
+    fDriver->endElement();
+    fDriver->endElement();
+    fDriver->startElement(a, { { u"id", u"1" } });
+    fDriver->endElement();
+    fDriver->endElement();
+    fDriver->startElement(a, { { u"id", u"top" } });
+    fDriver->endElement();
+    fDriver->startElement(b);
+    fDriver->startElement(a, { { u"id", u"2" } });
+    fDriver->endElement();
+    fDriver->endElement();
+    fDriver->endElement();
+    EXPECT_EQ(tuples(ids), (std::vector<std::string> { "1", "2" }));
+    EXPECT_TRUE(takeCodes().empty());
+}
+
 TEST_F(XPathMatcherTest, ADescendantSelectorTakesEveryLevelButTheContext)
 {
     ComplexTypeInfo& withId = typeWith({ { u"id", u"string" } });

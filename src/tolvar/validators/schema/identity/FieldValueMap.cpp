@@ -1,14 +1,28 @@
 #include <tolvar/validators/schema/identity/FieldValueMap.hpp>
 
+#include <tolvar/util/ArrayIndexOutOfBoundsException.hpp>
 #include <tolvar/util/ArrayJanitor.hpp>
+#include <tolvar/util/CollectionSupport.hpp>
 #include <tolvar/util/XMLString.hpp>
 
+#include <cstring>
+
 namespace tolvar {
+
+namespace {
+
+// The three arrays share one block: fields, validators, then values.
+constexpr std::size_t kSlotBytes = sizeof(IC_Field*) + sizeof(DatatypeValidator*) + sizeof(XMLCh*);
+
+} // namespace
 
 FieldValueMap::FieldValueMap(MemoryManager* const manager)
     : fFields(0)
     , fValidators(0)
     , fValues(0)
+    , fSize(0)
+    , fCapacity(0)
+    , fPacked(false)
     , fMemoryManager(manager)
 {
 }
@@ -18,22 +32,43 @@ FieldValueMap::FieldValueMap(const FieldValueMap& other)
     , fFields(0)
     , fValidators(0)
     , fValues(0)
+    , fSize(0)
+    , fCapacity(0)
+    , fPacked(false)
     , fMemoryManager(other.fMemoryManager)
 {
-    if (!other.fFields)
+    if (!other.fSize)
         return;
-    try {
-        fFields = new (fMemoryManager) ValueVectorOf<IC_Field*>(*other.fFields);
-        fValidators = new (fMemoryManager) ValueVectorOf<DatatypeValidator*>(*other.fValidators);
-        fValues = new (fMemoryManager) RefArrayVectorOf<XMLCh>(other.fFields->curCapacity(), true, fMemoryManager);
-        for (unsigned int i = 0; i < other.fValues->size(); ++i) {
-            ArrayJanitor<XMLCh> value(XMLString::replicate(other.fValues->elementAt(i), fMemoryManager), fMemoryManager);
-            fValues->addElement(value.get());
-            value.release();
+    // One block for the arrays and every text: a stored tuple costs one
+    // allocation.
+    const unsigned int count = other.fSize;
+    std::size_t textUnits = 0;
+    for (unsigned int i = 0; i < count; ++i) {
+        if (const XMLCh* const value = other.fValues[i])
+            textUnits += XMLString::stringLen(value) + 1;
+    }
+    const std::size_t arrays = detail::arrayBytes(count, kSlotBytes);
+    const std::size_t bytes = arrays + detail::arrayBytes(textUnits, sizeof(XMLCh));
+    char* const block = static_cast<char*>(fMemoryManager->allocate(bytes));
+    fFields = reinterpret_cast<IC_Field**>(block);
+    fValidators = reinterpret_cast<DatatypeValidator**>(fFields + count);
+    fValues = reinterpret_cast<XMLCh**>(fValidators + count);
+    fCapacity = count;
+    fSize = count;
+    fPacked = true;
+    XMLCh* text = reinterpret_cast<XMLCh*>(block + arrays);
+    for (unsigned int i = 0; i < count; ++i) {
+        fFields[i] = other.fFields[i];
+        fValidators[i] = other.fValidators[i];
+        const XMLCh* const value = other.fValues[i];
+        if (!value) {
+            fValues[i] = 0;
+            continue;
         }
-    } catch (...) {
-        cleanUp();
-        throw;
+        const std::size_t units = XMLString::stringLen(value) + 1;
+        std::memcpy(text, value, units * sizeof(XMLCh));
+        fValues[i] = text;
+        text += units;
     }
 }
 
@@ -44,19 +79,58 @@ FieldValueMap::~FieldValueMap()
 
 void FieldValueMap::cleanUp()
 {
-    delete fFields;
+    if (!fPacked) {
+        for (unsigned int i = 0; i < fSize; ++i)
+            fMemoryManager->deallocate(fValues[i]);
+    }
+    fMemoryManager->deallocate(fFields);
     fFields = 0;
-    delete fValidators;
     fValidators = 0;
-    delete fValues;
     fValues = 0;
+    fSize = 0;
+    fCapacity = 0;
+    fPacked = false;
+}
+
+unsigned int FieldValueMap::checked(const unsigned int index) const
+{
+    if (index >= fSize)
+        ThrowXML(ArrayIndexOutOfBoundsException, XMLExcepts::PassedIndexPastEndVector);
+    return index;
+}
+
+void FieldValueMap::reserve(const unsigned int capacity)
+{
+    char* const block = static_cast<char*>(fMemoryManager->allocate(detail::arrayBytes(capacity, kSlotBytes)));
+    IC_Field** const fields = reinterpret_cast<IC_Field**>(block);
+    DatatypeValidator** const validators = reinterpret_cast<DatatypeValidator**>(fields + capacity);
+    XMLCh** const values = reinterpret_cast<XMLCh**>(validators + capacity);
+    unsigned int copied = 0;
+    try {
+        for (; copied < fSize; ++copied)
+            values[copied] = fPacked ? XMLString::replicate(fValues[copied], fMemoryManager) : fValues[copied];
+    } catch (...) {
+        for (unsigned int i = 0; i < copied; ++i)
+            fMemoryManager->deallocate(values[i]);
+        fMemoryManager->deallocate(block);
+        throw;
+    }
+    for (unsigned int i = 0; i < fSize; ++i) {
+        fields[i] = fFields[i];
+        validators[i] = fValidators[i];
+    }
+    fMemoryManager->deallocate(fFields);
+    fFields = fields;
+    fValidators = validators;
+    fValues = values;
+    fCapacity = capacity;
+    fPacked = false;
 }
 
 int FieldValueMap::indexOf(const IC_Field* const key) const
 {
-    const unsigned int count = size();
-    for (unsigned int i = 0; i < count; ++i) {
-        if (fFields->elementAt(i) == key)
+    for (unsigned int i = 0; i < fSize; ++i) {
+        if (fFields[i] == key)
             return static_cast<int>(i);
     }
     return -1;
@@ -64,23 +138,22 @@ int FieldValueMap::indexOf(const IC_Field* const key) const
 
 void FieldValueMap::put(IC_Field* const key, DatatypeValidator* const dv, const XMLCh* const value)
 {
-    if (!fFields) {
-        fFields = new (fMemoryManager) ValueVectorOf<IC_Field*>(4, fMemoryManager);
-        fValidators = new (fMemoryManager) ValueVectorOf<DatatypeValidator*>(4, fMemoryManager);
-        fValues = new (fMemoryManager) RefArrayVectorOf<XMLCh>(4, true, fMemoryManager);
-    }
     ArrayJanitor<XMLCh> copy(XMLString::replicate(value, fMemoryManager), fMemoryManager);
     const int index = indexOf(key);
+    // A packed copy takes its texts apart before one is replaced.
+    if (fPacked || (index == -1 && fSize == fCapacity))
+        reserve(index == -1 && fSize == fCapacity ? (fCapacity ? fCapacity * 2 : 4) : fCapacity);
     if (index == -1) {
-        fValues->addElement(copy.get());
-        copy.release();
-        fFields->addElement(key);
-        fValidators->addElement(dv);
+        fFields[fSize] = key;
+        fValidators[fSize] = dv;
+        fValues[fSize] = copy.release();
+        ++fSize;
         return;
     }
-    fValidators->setElementAt(dv, static_cast<unsigned int>(index));
-    fValues->setElementAt(copy.get(), static_cast<unsigned int>(index));
-    copy.release();
+    const unsigned int position = static_cast<unsigned int>(index);
+    fValidators[position] = dv;
+    fMemoryManager->deallocate(fValues[position]);
+    fValues[position] = copy.release();
 }
 
 } // namespace tolvar

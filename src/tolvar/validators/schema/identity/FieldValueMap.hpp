@@ -5,8 +5,7 @@
 #define TOLVAR_VALIDATORS_SCHEMA_IDENTITY_FIELDVALUEMAP_HPP
 
 #include <tolvar/util/PlatformUtils.hpp>
-#include <tolvar/util/RefArrayVectorOf.hpp>
-#include <tolvar/util/ValueVectorOf.hpp>
+#include <tolvar/util/XMemory.hpp>
 
 namespace tolvar {
 
@@ -28,17 +27,25 @@ public:
     // replaced. The value is copied.
     void put(IC_Field* const key, DatatypeValidator* const dv, const XMLCh* const value);
 
-    unsigned int size() const { return fFields ? fFields->size() : 0; }
-    IC_Field* getFieldAt(const unsigned int index) const { return fFields->elementAt(index); }
-    DatatypeValidator* getValidatorAt(const unsigned int index) const { return fValidators->elementAt(index); }
-    const XMLCh* getValueAt(const unsigned int index) const { return fValues->elementAt(index); }
+    unsigned int size() const { return fSize; }
+    IC_Field* getFieldAt(const unsigned int index) const { return fFields[checked(index)]; }
+    DatatypeValidator* getValidatorAt(const unsigned int index) const { return fValidators[checked(index)]; }
+    const XMLCh* getValueAt(const unsigned int index) const { return fValues[checked(index)]; }
 
 private:
+    unsigned int checked(const unsigned int index) const;
+    // Room for the given number of fields, each value a block of its own.
+    void reserve(const unsigned int capacity);
     void cleanUp();
 
-    ValueVectorOf<IC_Field*>* fFields;
-    ValueVectorOf<DatatypeValidator*>* fValidators;
-    RefArrayVectorOf<XMLCh>* fValues;
+    // One block holds the three arrays; a copy holds its values' texts in
+    // it too (fPacked), as stored tuples are many and never change.
+    IC_Field** fFields;
+    DatatypeValidator** fValidators;
+    XMLCh** fValues;
+    unsigned int fSize;
+    unsigned int fCapacity;
+    bool fPacked;
     MemoryManager* fMemoryManager;
 };
 

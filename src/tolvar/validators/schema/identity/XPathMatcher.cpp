@@ -137,6 +137,12 @@ void XPathMatcher::startElement(const XMLElementDecl& elemDecl, const unsigned i
 {
     const XMLCh* const localName = elemDecl.getElementName()->getLocalPart();
     for (unsigned int i = 0; i < fLocationPathSize; ++i) {
+        // Below an element the path cannot go on from, the step stays as it
+        // is: nothing is saved for the end tag.
+        if (fNoMatchDepth[i] > 0) {
+            ++fNoMatchDepth[i];
+            continue;
+        }
         ValueStackOf<int>* const stepIndexes = fStepIndexes->elementAt(i);
         const int entryStep = fCurrentStep[i];
         stepIndexes->push(entryStep);
@@ -144,7 +150,7 @@ void XPathMatcher::startElement(const XMLElementDecl& elemDecl, const unsigned i
         // paths: a child step waits for its children and never tests it.
         const bool atFragmentRoot = stepIndexes->size() == 1;
 
-        if ((fMatched[i] & XP_MATCHED_D) == XP_MATCHED || fNoMatchDepth[i] > 0) {
+        if ((fMatched[i] & XP_MATCHED_D) == XP_MATCHED) {
             ++fNoMatchDepth[i];
             continue;
         }
@@ -231,6 +237,11 @@ void XPathMatcher::startElement(const XMLElementDecl& elemDecl, const unsigned i
 void XPathMatcher::endElement(const XMLElementDecl& elemDecl, const XMLCh* const elemContent)
 {
     for (unsigned int i = 0; i < fLocationPathSize; ++i) {
+        // Started below the element that stopped the path: nothing saved.
+        if (fNoMatchDepth[i] > 1) {
+            --fNoMatchDepth[i];
+            continue;
+        }
         fCurrentStep[i] = fStepIndexes->elementAt(i)->pop();
         if (fNoMatchDepth[i] > 0) {
             --fNoMatchDepth[i];
