@@ -42,7 +42,7 @@ SchemaGrammar* SchemaHarness::compile(const std::string& text, const SchemaSetti
 
 SchemaGrammar* SchemaHarness::compileFile(const char* name, const SchemaSettings& settings)
 {
-    const std::string path = std::string("data/schema/") + name;
+    const std::string path = std::string(TOLVAR_TEST_DATA_DIR "/schema/") + name;
     LocalFileInputSource source(XStr(path.c_str()));
     return run(source, settings);
 }

@@ -46,7 +46,7 @@ public:
     // text has no root element, stays the resolver's.
     SchemaGrammar* compile(const std::string& text, const SchemaSettings& settings = {},
         const char* systemId = "test.xsd");
-    // The same for a file of tests/data/schema/ (the tests run there).
+    // The same for a file of tests/data/schema/.
     SchemaGrammar* compileFile(const char* name, const SchemaSettings& settings = {});
 
     const std::vector<ErrorReport>& reports() const { return fReporter.reports(); }

@@ -81,7 +81,7 @@ DatatypeValidator* validatorOf(SchemaGrammar* const grammar, const char* const k
 
 std::string readFixture(const char* const name)
 {
-    std::ifstream in(std::string("data/schema/") + name, std::ios::binary);
+    std::ifstream in(std::string(TOLVAR_TEST_DATA_DIR "/schema/") + name, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
