@@ -901,6 +901,97 @@ TEST_P(DOMParserDTDTest, EachElementTakesTheDefaultsItLacksOnce)
     }
 }
 
+// Every attribute-list declaration of the document given 40 more
+// defaults, named so that they meet none of its own.
+std::string withFillers(const std::string& document)
+{
+    std::string fillers;
+    for (int i = 0; i < 40; ++i)
+        fillers += " zf" + std::to_string(10 + i) + " CDATA 'v'";
+    std::string out;
+    std::size_t from = 0;
+    for (std::size_t at; (at = document.find("<!ATTLIST ", from)) != std::string::npos;) {
+        const std::size_t nameEnd = document.find(' ', at + 10);
+        out += document.substr(from, nameEnd - from) + fillers;
+        from = nameEnd;
+    }
+    return out + document.substr(from);
+}
+
+// The maps of mapsOf without the fillers.
+std::string withoutFillers(const std::string& maps)
+{
+    std::string out;
+    std::size_t from = 0;
+    for (std::size_t at; (at = maps.find("zf", from)) != std::string::npos;) {
+        out += maps.substr(from, at - from);
+        from = maps.find("=v~ ", at) + 4;
+    }
+    return out + maps.substr(from);
+}
+
+// Many defaults take the parser's paths for large maps (defaults found by
+// name in one walk, or through sets when that walk cannot tell, and the
+// sorted order of one map reused for the next); the maps must be those of
+// few, fillers aside.
+TEST_P(DOMParserDTDTest, ManyDefaultsGiveTheMapsOfFew)
+{
+    const char* const documents[] = {
+        "<!DOCTYPE orders [<!ELEMENT orders (order*)><!ELEMENT order (line+)>"
+        "<!ATTLIST order id ID #REQUIRED status (open|paid) \"open\" kind CDATA #FIXED \"retail\">"
+        "<!ELEMENT line EMPTY><!ATTLIST line sku NMTOKEN #REQUIRED qty CDATA \"1\">"
+        "]><orders><order id=\"o1\"><line sku=\"a\"/><line sku=\"b\" qty=\"2\"/>"
+        "</order><order id=\"o2\" status=\"paid\" kind=\"retail\"><line sku=\"c\"/></order></orders>",
+        "<!DOCTYPE r [<!ATTLIST r xmlns:p CDATA #FIXED \"urn:p\" p:a CDATA \"pa\" b CDATA \"bv\">"
+        "<!ATTLIST e p:c CDATA \"pc\" xmlns CDATA \"urn:d\">]><r p:a=\"given\">"
+        "<e/><e xmlns=\"urn:d\" p:c=\"x\"/><e xmlns:p=\"urn:q\"/></r>",
+        "<!DOCTYPE d [<!ELEMENT d ANY><!ATTLIST d a CDATA \"1\"><!ATTLIST q:x xmlns:q CDATA \"urn:q\" "
+        "q:y CDATA \"y\" z CDATA \"z\">]><d><q:x/><q:x xmlns:q=\"urn:other\" q:y=\"given\"/>"
+        "<q:x z=\"zz\"/></d>",
+    };
+    for (const char* const document : documents) {
+        for (const bool namespaces : { true, false }) {
+            SCOPED_TRACE(std::string(document) + (namespaces ? ", namespaces" : ""));
+            Settings settings;
+            settings.namespaces = namespaces;
+            DOMParserRun few(api(), settings);
+            DOMDocument* const fewDoc = few.parse(document, steps());
+            DOMParserRun many(api(), settings);
+            DOMDocument* const manyDoc = many.parse(withFillers(document), steps());
+            ASSERT_NE(fewDoc, nullptr);
+            ASSERT_NE(manyDoc, nullptr);
+            const std::string manyMaps = mapsOf(manyDoc);
+            EXPECT_NE(manyMaps.find("zf49"), std::string::npos);
+            EXPECT_EQ(withoutFillers(manyMaps), mapsOf(fewDoc));
+        }
+    }
+}
+
+// Each document sorts its own names: a parser that kept the order of the
+// last one's could take it for the next, whose names may sit where the
+// earlier ones did.
+TEST_P(DOMParserDTDTest, EachDocumentSortsItsOwnDefaults)
+{
+    std::string ascending;
+    std::string descending;
+    for (int i = 0; i < 100; ++i) {
+        ascending += " a" + std::to_string(100 + i) + " CDATA 'v'";
+        descending += " a" + std::to_string(199 - i) + " CDATA 'v'";
+    }
+    DOMParserRun run(api(), Settings());
+    for (const std::string& list : { ascending, descending, ascending }) {
+        DOMDocument* const doc = run.parse("<!DOCTYPE r [<!ATTLIST r" + list + ">]><r/>", steps());
+        ASSERT_NE(doc, nullptr);
+        const DOMElementImpl* const root = static_cast<const DOMElementImpl*>(doc->getDocumentElement());
+        for (const DOMNamedNodeMap* const map : { static_cast<const DOMNamedNodeMap*>(root->getAttributes()),
+                 static_cast<const DOMNamedNodeMap*>(root->getDefaultAttributes()) }) {
+            ASSERT_EQ(map->getLength(), 100u);
+            for (unsigned long i = 0; i < 100; ++i)
+                EXPECT_EQ(text(map->item(i)->getNodeName()), "a" + std::to_string(100 + i));
+        }
+    }
+}
+
 // The document type's defaults of prefixed names are bound where the
 // document binds their prefixes, and the scanner hands every default the
 // element lacks with its namespace: the element gets no second attribute

@@ -586,7 +586,7 @@ DOMAttr* AbstractDOMParser::makeAttributeNS(const XMLCh* const name, const unsig
     DOMBuilderCache::NodeName& slot = fBuilderCache->attributeSlot(name, uriId);
     if (slot.fReady)
         return fDocument->createAttributeNSByParser(slot.fName, slot.fNamespace, slot.fLocalName, slot.fPrefix);
-    DOMAttr* const attr = fDocument->createAttributeNS(uriTextOf(uriId), name);
+    DOMAttr* const attr = fDocument->createAttributeNSOfPooledName(uriTextOf(uriId), name);
     DOMBuilderCache::fill(slot, attr);
     return attr;
 }
@@ -657,7 +657,7 @@ void AbstractDOMParser::addAttributesNS(DOMElement* elem, const RefVectorOf<XMLA
                 fBuilderCache->typeInfo(SchemaSymbols::fgDT_ANYURI, SchemaSymbols::fgURI_SCHEMAFORSCHEMA));
         }
     }
-    elemImpl->getAttrMap()->setNamedItemsByParser(made.rawData(), made.size());
+    elemImpl->getAttrMap()->setNamedItemsByParser(made.rawData(), made.size(), fBuilderCache->nameOrder());
 }
 
 void AbstractDOMParser::addAttributes(DOMElement* elem, const RefVectorOf<XMLAttr>& attrList,
@@ -679,7 +679,7 @@ void AbstractDOMParser::addAttributes(DOMElement* elem, const RefVectorOf<XMLAtt
             def->reset();
         }
     }
-    elemImpl->getAttrMap()->setNamedItemsByParser(made.rawData(), made.size());
+    elemImpl->getAttrMap()->setNamedItemsByParser(made.rawData(), made.size(), fBuilderCache->nameOrder());
 }
 
 void AbstractDOMParser::addDefaultAttributes(DOMElement* elem, XMLAttDefList& defs)
@@ -719,7 +719,7 @@ void AbstractDOMParser::addDefaultAttributes(DOMElement* elem, XMLAttDefList& de
     }
     if (!made.size())
         return;
-    elemImpl->getDefaultAttributes()->setNamedItemsByParser(made.rawData(), made.size());
+    elemImpl->getDefaultAttributes()->setNamedItemsByParser(made.rawData(), made.size(), fBuilderCache->nameOrder());
     elemImpl->getAttrMap()->setDefaultsAttached(true);
 }
 
@@ -988,7 +988,7 @@ void AbstractDOMParser::flushDocTypeMaps()
             = fBuilderCache->pendingNodes(static_cast<DOMBuilderCache::DocTypeMap>(index));
         if (!pending.size())
             continue;
-        static_cast<DOMNamedNodeMapImpl*>(maps[index])->setNamedItemsByParser(pending.rawData(), pending.size());
+        static_cast<DOMNamedNodeMapImpl*>(maps[index])->setNamedItemsByParser(pending.rawData(), pending.size(), fBuilderCache->nameOrder());
         pending.removeAllElements();
     }
 }
@@ -1214,7 +1214,7 @@ void AbstractDOMParser::addDefinitionDefaults(
         }
         map->releaseMarkedByParser(moved);
     }
-    map->setNamedItemsByParser(made.rawData(), made.size());
+    map->setNamedItemsByParser(made.rawData(), made.size(), fBuilderCache->nameOrder());
 }
 
 DOMAttr* AbstractDOMParser::makeDefault(

@@ -26,6 +26,7 @@ DOMBuilderCache::DOMBuilderCache(MemoryManager* const manager)
     , fPendingNotations(16, manager)
     , fPendingDefinitions(16, manager)
     , fDefinitions(29, false, manager)
+    , fNameOrder(manager)
 {
     fElements = static_cast<NodeName*>(fMemoryManager->allocate(2 * kNameSlots * sizeof(NodeName)));
     fAttributes = fElements + kNameSlots;
@@ -61,6 +62,7 @@ void DOMBuilderCache::clearSlots()
 void DOMBuilderCache::reset(DOMDocumentImpl* document)
 {
     fDocument = document;
+    fNameOrder.clear();
     if (++fStamp == 0) {
         // After four billion documents the stamps come round again.
         clearSlots();

@@ -10,6 +10,7 @@
 #ifndef TOLVAR_PARSERS_DOMBUILDERCACHE_HPP
 #define TOLVAR_PARSERS_DOMBUILDERCACHE_HPP
 
+#include <tolvar/dom/impl/DOMNamedNodeMapImpl.hpp>
 #include <tolvar/util/PlatformUtils.hpp>
 #include <tolvar/util/RefHashTableOf.hpp>
 #include <tolvar/util/ValueVectorOf.hpp>
@@ -113,6 +114,8 @@ public:
         return fNewNodes;
     }
     ValueVectorOf<const XMLAttDef*>& addedDefinitions() { return fAddedDefinitions; }
+    // The order of the last names the maps sorted, this document's.
+    DOMNamedNodeMapImpl::NameOrder* nameOrder() { return &fNameOrder; }
 
     // The document type's maps are filled while its declarations are read
     // from the nodes made for them, put in together: entities, notations
@@ -184,6 +187,7 @@ private:
     ValueVectorOf<DOMNode*>* const fPending[3]
         = { &fPendingEntities, &fPendingNotations, &fPendingDefinitions };
     RefHashTableOf<DOMElementImpl> fDefinitions;
+    DOMNamedNodeMapImpl::NameOrder fNameOrder;
 };
 
 } // namespace tolvar

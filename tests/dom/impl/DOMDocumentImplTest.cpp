@@ -774,6 +774,37 @@ TEST_F(DOMImportTest, TheFactoryChecksNamesUnlessTheParserDid)
     EXPECT_EQ(u16(doc->createElementNoCheck(XStr("1a"))->getTagName()), u"1a");
 }
 
+// The parser's factory for an attribute name pooled already answers as
+// createAttributeNS does: the same parts, the same refusals.
+TEST_F(DOMImportTest, APooledAttributeNameIsCheckedAndSplitAsAnyOther)
+{
+    const XStr xmlns("http://www.w3.org/2000/xmlns/");
+    const struct {
+        const XMLCh* uri;
+        const char* name;
+    } cases[] = { { 0, "a" }, { uri, "p:a" }, { xmlns, "xmlns" }, { xmlns, "xmlns:p" }, { uri, "xmlns:p" },
+        { 0, "p:a" }, { uri, "1a" }, { uri, "a:b:c" }, { uri, "xml:a" } };
+    const auto shape = [](const std::function<DOMAttr*()>& make) -> std::string {
+        try {
+            const DOMAttr* const a = make();
+            const auto part = [](const XMLCh* p) { return p ? narrow(p) : std::string("-"); };
+            return part(a->getName()) + "|" + part(a->getNamespaceURI()) + "|" + part(a->getPrefix()) + "|"
+                + part(a->getLocalName());
+        } catch (const DOMException& e) {
+            return "refused " + std::to_string(e.code);
+        }
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const XMLCh* const pooled = doc->getPooledString(XStr(c.name));
+        const std::string byPooled = shape([&] { return doc->createAttributeNSOfPooledName(c.uri, pooled); });
+        EXPECT_EQ(byPooled, shape([&] { return doc->createAttributeNS(c.uri, XStr(c.name)); }));
+        if (byPooled.rfind("refused", 0) != 0) {
+            EXPECT_EQ(doc->createAttributeNSOfPooledName(c.uri, pooled)->getName(), pooled);
+        }
+    }
+}
+
 TEST_F(DOMImportTest, AnImportedElementCopiesItsSpecifiedAttributes)
 {
     DOMElementImpl* const e = static_cast<DOMElementImpl*>(source->createElementNS(uri, XStr("p:e")));

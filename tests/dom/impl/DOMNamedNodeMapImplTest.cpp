@@ -8,6 +8,7 @@
 #include <tolvar/dom/impl/DOMElementImpl.hpp>
 #include <tolvar/dom/impl/DOMNamedNodeMapImpl.hpp>
 #include <tolvar/dom/impl/DOMNodeIDMap.hpp>
+#include <tolvar/util/PlatformUtils.hpp>
 
 #include "support/DOMTestSupport.hpp"
 
@@ -16,6 +17,7 @@
 #include <functional>
 #include <new>
 #include <random>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -372,6 +374,58 @@ TEST_F(DOMNamedNodeMapImplTest, PuttingManyAtOnceEndsAsPuttingThemOneByOne)
         }
         static_cast<DOMAttrMapImpl*>(all->getAttributes())->setNamedItemsByParser(batch.data(), batch.size());
         ASSERT_EQ(shape(all->getAttributes()), shape(one->getAttributes()));
+    }
+}
+
+// A remembered order serves a put only when its names come exactly as the
+// sorted ones did: every batch, put after the one before it through one
+// order, must end as the same batch put one by one.
+TEST_F(DOMNamedNodeMapImplTest, ARememberedOrderServesOnlyTheSameNamesInTheSameOrder)
+{
+    // Declared order is not name order: "n10" sorts before "n2".
+    std::vector<std::string> base;
+    for (int i = 0; i < 100; ++i)
+        base.push_back("n" + std::to_string(i));
+    struct Batch {
+        const char* what;
+        std::vector<std::string> names;
+    };
+    std::vector<std::string> swapped = base;
+    std::swap(swapped[3], swapped[40]);
+    std::vector<std::string> other = base;
+    other[77] = "m77";
+    std::vector<std::string> longer = base;
+    longer.push_back("n5");
+    std::vector<std::string> reversed(base.rbegin(), base.rend());
+    std::vector<std::string> fewer(base.begin(), base.begin() + 70);
+    const Batch batches[] = {
+        { "first", base },
+        { "the same again", base },
+        { "two swapped", swapped },
+        { "the same as the first", base },
+        { "one other name", other },
+        { "one name twice", longer },
+        { "reversed", reversed },
+        { "fewer", fewer },
+        { "the first after fewer", base },
+    };
+    DOMNamedNodeMapImpl::NameOrder order(XMLPlatformUtils::fgMemoryManager);
+    for (const Batch& batch : batches) {
+        SCOPED_TRACE(batch.what);
+        DOMElementImpl* const one = static_cast<DOMElementImpl*>(doc->createElement(XStr("one")));
+        DOMElementImpl* const all = static_cast<DOMElementImpl*>(doc->createElement(XStr("all")));
+        std::vector<DOMNode*> nodes;
+        for (std::size_t i = 0; i < batch.names.size(); ++i) {
+            const std::string value = std::to_string(i);
+            if (DOMNode* const out = one->getAttributes()->setNamedItem(attr(batch.names[i].c_str(), value.c_str())))
+                out->release();
+            nodes.push_back(attr(batch.names[i].c_str(), value.c_str()));
+        }
+        static_cast<DOMAttrMapImpl*>(all->getAttributes())->setNamedItemsByParser(nodes.data(), nodes.size(), &order);
+        ASSERT_EQ(names(all->getAttributes()), names(one->getAttributes()));
+        for (unsigned long i = 0; i < one->getAttributes()->getLength(); ++i)
+            EXPECT_EQ(narrow(all->getAttributes()->item(i)->getNodeValue()),
+                narrow(one->getAttributes()->item(i)->getNodeValue()));
     }
 }
 

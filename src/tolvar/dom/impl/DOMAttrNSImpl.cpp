@@ -27,6 +27,16 @@ DOMAttrNSImpl::DOMAttrNSImpl(DOMDocument* ownerDoc, const XMLCh* namespaceURI, c
     takeName(DOMQualifiedName(ownerImpl(), namespaceURI, qualifiedName, DOMNode::ATTRIBUTE_NODE, fAttrName));
 }
 
+DOMAttrNSImpl::DOMAttrNSImpl(DOMDocument* ownerDoc, const XMLCh* namespaceURI, const XMLCh* qualifiedName,
+    DOMDocumentImpl::PooledNames pooled)
+    : DOMAttrImpl(ownerDoc, qualifiedName, pooled)
+    , fNamespace(0)
+    , fLocalPart(0)
+    , fPrefixPart(0)
+{
+    takeName(DOMQualifiedName(ownerImpl(), namespaceURI, qualifiedName, DOMNode::ATTRIBUTE_NODE, fAttrName));
+}
+
 DOMAttrNSImpl::DOMAttrNSImpl(const DOMAttrNSImpl& other, bool deep)
     : DOMAttrImpl(other, deep)
     , fNamespace(other.fNamespace)

@@ -15,6 +15,9 @@ public:
     DOMAttrNSImpl(DOMDocument* ownerDoc, const XMLCh* name);
     // NAMESPACE_ERR (14) for a malformed name or a broken prefix rule.
     DOMAttrNSImpl(DOMDocument* ownerDoc, const XMLCh* namespaceURI, const XMLCh* qualifiedName);
+    // The same, for a qualified name pooled in ownerDoc already.
+    DOMAttrNSImpl(DOMDocument* ownerDoc, const XMLCh* namespaceURI, const XMLCh* qualifiedName,
+        DOMDocumentImpl::PooledNames pooled);
     // From parts pooled in ownerDoc, as an earlier attribute of the same
     // arguments has them.
     DOMAttrNSImpl(DOMDocument* ownerDoc, const XMLCh* qualifiedName, const XMLCh* namespaceURI,

@@ -778,6 +778,13 @@ DOMAttr* DOMDocumentImpl::createAttributeNS(const XMLCh* namespaceURI, const XML
     return new (allocate(sizeof(DOMAttrNSImpl), KIND_ATTR_NS)) DOMAttrNSImpl(this, namespaceURI, qualifiedName);
 }
 
+DOMAttr* DOMDocumentImpl::createAttributeNSOfPooledName(const XMLCh* namespaceURI, const XMLCh* qualifiedName)
+{
+    checkFactoryName(this, qualifiedName);
+    return new (allocate(sizeof(DOMAttrNSImpl), KIND_ATTR_NS))
+        DOMAttrNSImpl(this, namespaceURI, qualifiedName, PooledNames());
+}
+
 DOMEntity* DOMDocumentImpl::createEntity(const XMLCh* name)
 {
     checkFactoryName(this, name);

@@ -186,6 +186,9 @@ public:
     DOMAttr* createAttributeNSByParser(const XMLCh* qualifiedName, const XMLCh* namespaceURI,
         const XMLCh* localName, const XMLCh* prefix);
     DOMText* createTextNodeByParser(const XMLCh* chars, unsigned int length);
+    // For the DOM parser: createAttributeNS, checks and all, for a
+    // qualified name pooled here already.
+    DOMAttr* createAttributeNSOfPooledName(const XMLCh* namespaceURI, const XMLCh* qualifiedName);
     // For the DOM parser, which fills the reference itself: the entity's
     // content is not copied.
     DOMEntityReference* createEntityReferenceByParser(const XMLCh* name);

@@ -122,6 +122,71 @@ T* scratch(MemoryManager* manager, unsigned long count, const T& initial)
 
 } // namespace
 
+DOMNamedNodeMapImpl::NameOrder::NameOrder(MemoryManager* manager)
+    : fMemoryManager(manager)
+    , fNames(0)
+    , fOrder(0)
+    , fCount(0)
+    , fCapacity(0)
+{
+}
+
+DOMNamedNodeMapImpl::NameOrder::~NameOrder()
+{
+    fMemoryManager->deallocate(fNames);
+    fMemoryManager->deallocate(fOrder);
+}
+
+// Sorts the indexes by the names they pick. The sort's steps hang only on
+// how the names compare, so names that come as the remembered ones did
+// (the same pooled texts, in the same order) end in the remembered order:
+// the same one the sort would give.
+void DOMNamedNodeMapImpl::sortByName(unsigned int* indexes, const unsigned long count, const XMLCh* const* names,
+    NameOrder* order, MemoryManager* manager)
+{
+    // Below this the sort costs less than the memory.
+    constexpr unsigned long kRemembered = 64;
+    if (!order || count < kRemembered) {
+        std::sort(indexes, indexes + count,
+            [names](unsigned int one, unsigned int other) { return compareNames(names[one], names[other]) < 0; });
+        return;
+    }
+    bool known = order->fCount == count;
+    for (unsigned long place = 0; known && place < count; ++place)
+        known = order->fNames[place] == names[indexes[place]];
+    if (!known) {
+        if (order->fCapacity < count) {
+            const XMLCh** const newNames = static_cast<const XMLCh**>(order->fMemoryManager->allocate(count * sizeof(XMLCh*)));
+            unsigned int* newOrder;
+            try {
+                newOrder = static_cast<unsigned int*>(order->fMemoryManager->allocate(count * sizeof(unsigned int)));
+            } catch (...) {
+                order->fMemoryManager->deallocate(newNames);
+                throw;
+            }
+            order->fMemoryManager->deallocate(order->fNames);
+            order->fMemoryManager->deallocate(order->fOrder);
+            order->fNames = newNames;
+            order->fOrder = newOrder;
+            order->fCapacity = count;
+        }
+        order->fCount = 0;
+        for (unsigned long place = 0; place < count; ++place) {
+            order->fNames[place] = names[indexes[place]];
+            order->fOrder[place] = static_cast<unsigned int>(place);
+        }
+        const XMLCh* const* const came = order->fNames;
+        std::sort(order->fOrder, order->fOrder + count,
+            [came](unsigned int one, unsigned int other) { return compareNames(came[one], came[other]) < 0; });
+        order->fCount = count;
+    }
+    unsigned int* const sorted = scratch<unsigned int>(manager, count, 0);
+    ArrayJanitor<unsigned int> janSorted(sorted, manager);
+    for (unsigned long place = 0; place < count; ++place)
+        sorted[place] = indexes[order->fOrder[place]];
+    std::copy(sorted, sorted + count, indexes);
+}
+
 unsigned long DOMNamedNodeMapImpl::getLength() const
 {
     return getLengthOf(fItems);
@@ -391,6 +456,38 @@ bool DOMNamedNodeMapImpl::displacesListed(const DOMNode* node, const DOMNode* li
         && XMLString::equals(node->getNamespaceURI(), listed->getNamespaceURI());
 }
 
+// Both maps are sorted by name, so one walk over the two finds, for each
+// node of srcmap, the listed nodes of its name. An element the parser made
+// mostly holds every default of its declaration already, each under its
+// own name: then nothing is missing and no set need be built.
+bool DOMNamedNodeMapImpl::displacesAllByName(const DOMNamedNodeMapImpl* srcmap) const
+{
+    const unsigned long sources = srcmap->getLength();
+    const unsigned long listed = getLength();
+    unsigned long from = 0;
+    for (unsigned long i = 0; i < sources; ++i) {
+        const DOMNode* const source = srcmap->fItems->elementAt(i);
+        const XMLCh* const name = source->getNodeName();
+        while (from < listed) {
+            const XMLCh* const listedName = fItems->elementAt(from)->getNodeName();
+            if (listedName == name || compareNames(listedName, name) >= 0)
+                break;
+            ++from;
+        }
+        bool displaced = false;
+        for (unsigned long at = from; at < listed && !displaced; ++at) {
+            const DOMNode* const candidate = fItems->elementAt(at);
+            const XMLCh* const listedName = candidate->getNodeName();
+            if (listedName != name && compareNames(listedName, name) != 0)
+                break;
+            displaced = displacesListed(source, candidate);
+        }
+        if (!displaced)
+            return false;
+    }
+    return true;
+}
+
 void DOMNamedNodeMapImpl::addMissingClonesByParser(const DOMNamedNodeMapImpl* srcmap)
 {
     const unsigned long sources = srcmap ? srcmap->getLength() : 0;
@@ -413,6 +510,8 @@ void DOMNamedNodeMapImpl::addMissingClonesByParser(const DOMNamedNodeMapImpl* sr
     // time.
     constexpr unsigned long kPairsOneByOne = 256;
     const bool bySets = listed && sources > kPairsOneByOne / listed;
+    if (bySets && listed >= sources && displacesAllByName(srcmap))
+        return;
     AttrNameSet byNamespaceKeys(manager);
     AttrNameSet byNameKeys(manager);
     if (bySets) {
@@ -489,9 +588,9 @@ DOMNamedNodeMapImpl* DOMNamedNodeMapImpl::cloneMapIn(DOMNode* newOwner, DOMDocum
     return map;
 }
 
-void DOMNamedNodeMapImpl::setNamedItemsByParser(DOMNode* const* nodes, unsigned long count)
+void DOMNamedNodeMapImpl::setNamedItemsByParser(DOMNode* const* nodes, unsigned long count, NameOrder* order)
 {
-    if (count > kOneByOnePuts && putAllInOnePass(nodes, count))
+    if (count > kOneByOnePuts && putAllInOnePass(nodes, count, order))
         return;
     if (!fItems && count) {
         DOMDocumentImpl* const doc = ownerDocument();
@@ -529,7 +628,7 @@ void DOMNamedNodeMapImpl::releaseMarkedByParser(const bool* marked)
 // and keep the map sorted. Here the nodes they replace are found through
 // hashes first; a new node that replaces one of its own name takes its
 // place, the others are sorted and merged with the nodes that stay.
-bool DOMNamedNodeMapImpl::putAllInOnePass(DOMNode* const* nodes, unsigned long count)
+bool DOMNamedNodeMapImpl::putAllInOnePass(DOMNode* const* nodes, unsigned long count, NameOrder* order)
 {
     DOMDocumentImpl* const doc = ownerDocument();
     MemoryManager* const manager = doc->getMemoryManager();
@@ -664,8 +763,7 @@ bool DOMNamedNodeMapImpl::putAllInOnePass(DOMNode* const* nodes, unsigned long c
         else
             inserted[insertedCount++] = static_cast<unsigned int>(index);
     }
-    std::sort(inserted, inserted + insertedCount,
-        [newName](unsigned int one, unsigned int other) { return compareNames(newName[one], newName[other]) < 0; });
+    sortByName(inserted, insertedCount, newName, order, manager);
 
     // The new list: an inserted node goes before a listed node of its
     // name.

@@ -12,6 +12,7 @@ namespace tolvar {
 
 class DOMDocumentImpl;
 class DOMNodeVector;
+class MemoryManager;
 
 class DOMNamedNodeMapImpl : public DOMNamedNodeMap {
 public:
@@ -44,13 +45,38 @@ public:
     virtual DOMNode* removeNamedItemAt(unsigned long index);
     virtual void setReadOnly(bool readOnly, bool deep);
 
+    // The order a put of many nodes last sorted their names into, kept by
+    // the DOM parser from put to put: the maps of one element, and the
+    // elements of one type, mostly take the same names in the same order.
+    // Its names are one document's: clear it before the next.
+    class NameOrder {
+    public:
+        explicit NameOrder(MemoryManager* manager);
+        ~NameOrder();
+        void clear() { fCount = 0; }
+
+    private:
+        friend class DOMNamedNodeMapImpl;
+        NameOrder(const NameOrder&) = delete;
+        NameOrder& operator=(const NameOrder&) = delete;
+
+        MemoryManager* fMemoryManager;
+        // The names in the order they came, and for each place of the
+        // sorted order the place it came from.
+        const XMLCh** fNames;
+        unsigned int* fOrder;
+        unsigned long fCount;
+        unsigned long fCapacity;
+    };
+
     // For the DOM parser: puts count new nodes of this document, not owned
     // by any node, on a map it may write, each as setNamedItemNS (a node
     // with a local name) or setNamedItem (one without) would, one after
     // another and without the checks; the nodes they displace are released
     // (an ID attribute leaving the ID map). Many nodes are put in one pass
-    // in time n log n rather than one by one.
-    void setNamedItemsByParser(DOMNode* const* nodes, unsigned long count);
+    // in time n log n rather than one by one; with order, names that come
+    // as the last sorted ones did are not sorted again.
+    void setNamedItemsByParser(DOMNode* const* nodes, unsigned long count, NameOrder* order = 0);
     // For the DOM parser: takes the nodes marked (by index, one mark per
     // listed node) out of the map in one pass and releases them.
     void releaseMarkedByParser(const bool* marked);
@@ -94,10 +120,16 @@ protected:
 private:
     // Whether listed, put after node, would displace it.
     static bool displacesListed(const DOMNode* node, const DOMNode* listed);
+    // Whether each node of srcmap has a listed node of its own name that
+    // displaces it; false when the walk cannot tell.
+    bool displacesAllByName(const DOMNamedNodeMapImpl* srcmap) const;
     // setNamedItemsByParser in one pass; false, with nothing changed, for
     // the puts whose outcome hangs on their order (nodes of one name listed
     // twice, or meeting under two names).
-    bool putAllInOnePass(DOMNode* const* nodes, unsigned long count);
+    bool putAllInOnePass(DOMNode* const* nodes, unsigned long count, NameOrder* order);
+    // Sorts count indexes by the names they pick, through order when given.
+    static void sortByName(unsigned int* indexes, unsigned long count, const XMLCh* const* names, NameOrder* order,
+        MemoryManager* manager);
 
     DOMNamedNodeMapImpl(const DOMNamedNodeMapImpl&) = delete;
     DOMNamedNodeMapImpl& operator=(const DOMNamedNodeMapImpl&) = delete;
