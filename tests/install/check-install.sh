@@ -21,9 +21,9 @@ targets=$(find "$prefix" -name TolvarCTargets.cmake | head -n 1)
 includes=$(sed -n 's/.*INTERFACE_INCLUDE_DIRECTORIES "\(.*\)"/\1/p' "$targets")
 [ "$includes" = '${_IMPORT_PREFIX}/include' ] || fail "include directories '$includes'"
 grep -q 'INTERFACE_COMPILE_FEATURES "cxx_std_17"' "$targets" || fail "no cxx_std_17 usage requirement"
-grep -q 'SPDX_LICENSE "Apache-2.0"' "$targets" || fail "no licence on the exported target"
+grep -q 'SPDX_LICENSE "MIT"' "$targets" || fail "no licence on the exported target"
 pc=$(find "$prefix" -name tolvar-c.pc | head -n 1)
-grep -qx 'License: Apache-2.0' "$pc" || fail "no licence in the pkg-config file"
+grep -qx 'License: MIT' "$pc" || fail "no licence in the pkg-config file"
 
 cmake -S "$source_dir/consumer" -B "$work/consumer" -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
     -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_RPATH="$lib" >/dev/null
