@@ -543,6 +543,24 @@ GrammarResolver* resolverOf(const SAXParser& parser)
     return parser.getScanner().getGrammarResolver();
 }
 
+// Runs one file's work; an exception that ends it is that file's fatal
+// error.
+template <class TWork>
+void guarded(const std::string& file, Counter& counter, TWork work)
+{
+    std::string message;
+    try {
+        work();
+        return;
+    } catch (const XMLException& e) {
+        message = local(e.getMessage());
+    } catch (const DOMException& e) {
+        message = domMessage(e);
+    }
+    std::fprintf(stderr, "%s:0:0: fatal: %s\n", file.c_str(), message.c_str());
+    counter.worst = Fatal;
+}
+
 // Reads each schema of --load-grammar and caches it; the worst outcome. A
 // schema nothing could be read from (the file cannot be opened, or holds
 // no element) counts as a fatal error. A schema of a namespace loaded
@@ -554,7 +572,7 @@ ExitStatus loadGrammars(TParser& parser, const Options& options, Counter& counte
     ExitStatus worst = Clean;
     for (const std::string& file : options.grammars) {
         counter.restart();
-        try {
+        guarded(file, counter, [&] {
             counter.given = file;
             std::unique_ptr<InputSource> source = makeSource(file);
             std::basic_string<XMLCh> targetNamespace;
@@ -576,13 +594,7 @@ ExitStatus loadGrammars(TParser& parser, const Options& options, Counter& counte
                     counter.worst = Fatal;
                 }
             }
-        } catch (const XMLException& e) {
-            std::fprintf(stderr, "%s:0:0: fatal: %s\n", file.c_str(), local(e.getMessage()).c_str());
-            counter.worst = Fatal;
-        } catch (const DOMException& e) {
-            std::fprintf(stderr, "%s:0:0: fatal: %s\n", file.c_str(), domMessage(e).c_str());
-            counter.worst = Fatal;
-        }
+        });
         if (counter.worst > worst)
             worst = counter.worst;
     }
@@ -596,7 +608,7 @@ ExitStatus parseAll(TParser& parser, const Options& options, Counter& counter)
     for (const std::string& file : options.files) {
         counter.restart();
         const auto start = std::chrono::steady_clock::now();
-        try {
+        guarded(file, counter, [&] {
             counter.given = file;
             std::unique_ptr<InputSource> source = makeSource(file);
             if (!source) {
@@ -608,13 +620,7 @@ ExitStatus parseAll(TParser& parser, const Options& options, Counter& counter)
                 parser.parse(*source);
                 counter.document = nullptr;
             }
-        } catch (const XMLException& e) {
-            std::fprintf(stderr, "%s:0:0: fatal: %s\n", file.c_str(), local(e.getMessage()).c_str());
-            counter.worst = Fatal;
-        } catch (const DOMException& e) {
-            std::fprintf(stderr, "%s:0:0: fatal: %s\n", file.c_str(), domMessage(e).c_str());
-            counter.worst = Fatal;
-        }
+        });
         const double ms
             = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         if (!options.quiet && counter.worst != Fatal)
