@@ -15,6 +15,7 @@
 #include "support/LibraryFixture.hpp"
 #include "support/MemoryEntityResolver.hpp"
 #include "support/ScannerRig.hpp"
+#include "support/SchemaText.hpp"
 #include "support/ScopedTempDirectory.hpp"
 #include "support/SmallStackThread.hpp"
 #include "support/TestStrings.hpp"
@@ -37,7 +38,7 @@ std::string schema(const std::string& targetNamespace, const std::string& body)
     const std::string target = targetNamespace.empty()
         ? std::string()
         : " targetNamespace='" + targetNamespace + "' xmlns='" + targetNamespace + "'";
-    return "<xs:schema " + kXs + target + ">" + body + "</xs:schema>";
+    return schematext::doc(body, target);
 }
 
 // A document whose root r names its schemas.

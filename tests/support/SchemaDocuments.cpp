@@ -5,13 +5,14 @@
 #include <tolvar/validators/schema/ComplexTypeInfo.hpp>
 #include <tolvar/validators/schema/SchemaGrammar.hpp>
 
+#include "support/SchemaText.hpp"
 #include "support/TestStrings.hpp"
 
 namespace tolvar::test {
 
 std::string schemaText(const std::string& body, const std::string& attributes)
 {
-    return "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'" + attributes + ">" + body + "</xs:schema>";
+    return schematext::doc(body, attributes);
 }
 
 std::string withBillionLaughs(const std::string& schema)

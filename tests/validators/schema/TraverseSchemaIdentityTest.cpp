@@ -21,6 +21,7 @@
 
 #include "support/LibraryFixture.hpp"
 #include "support/SchemaHarness.hpp"
+#include "support/SchemaText.hpp"
 #include "support/TestStrings.hpp"
 
 #include <gtest/gtest.h>
@@ -72,12 +73,7 @@ public:
 namespace test {
 namespace {
 
-const std::string kXs = "xmlns:xs='http://www.w3.org/2001/XMLSchema'";
-
-std::string doc(const std::string& body, const std::string& attributes = "")
-{
-    return "<xs:schema " + kXs + attributes + ">" + body + "</xs:schema>";
-}
+using schematext::doc;
 
 // The constraints of one element declaration; the keyrefs are traversed
 // after every probe of the document, as the driver defers them.

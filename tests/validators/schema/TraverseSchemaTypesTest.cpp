@@ -21,6 +21,7 @@
 
 #include "support/LibraryFixture.hpp"
 #include "support/SchemaHarness.hpp"
+#include "support/SchemaText.hpp"
 #include "support/SmallStackThread.hpp"
 #include "support/TestStrings.hpp"
 
@@ -106,19 +107,8 @@ public:
 namespace test {
 namespace {
 
-const std::string kXs = "xmlns:xs='http://www.w3.org/2001/XMLSchema'";
-
-// A schema document on one line, so that columns tell reports apart.
-std::string doc(const std::string& body, const std::string& attributes = "")
-{
-    return "<xs:schema " + kXs + attributes + ">" + body + "</xs:schema>";
-}
-
-// The same in the namespace urn:t, whose names are unprefixed.
-std::string tdoc(const std::string& body, const std::string& attributes = "")
-{
-    return doc(body, " targetNamespace='urn:t' xmlns='urn:t'" + attributes);
-}
+using schematext::doc;
+using schematext::tdoc;
 
 std::string simpleType(
     const std::string& name, const std::string& content, const std::string& attributes = "")
